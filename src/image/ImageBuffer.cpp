@@ -1,0 +1,31 @@
+#include "image/ImageBuffer.h"
+
+#include <algorithm>
+
+void ImageBuffer::BinCodeInit()
+{
+    BinCode.fill(kFillValue);
+}
+
+void ImageBuffer::CopyCode(std::uint8_t Direction)
+{
+    if (Direction == 1)
+        ShadowCode = BinCode;
+    else
+        BinCode = ShadowCode;
+}
+
+std::uint32_t imageChecksum(const Image &image, int bufferSize)
+{
+    const int rows = (std::clamp(bufferSize, 0, kImageSize) + 15) / 16;
+    std::uint32_t sum = 0;
+    for (int i = 0; i < rows * 16; ++i)
+        sum += image[static_cast<std::size_t>(i)];
+    return sum;
+}
+
+void N16Click(ImageBuffer &image, WindowServices &windows)
+{
+    image.BinCodeInit();
+    windows.redrawGrid();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/WindowServices.h"
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int kImageSize = 65536;
+inline constexpr std::uint8_t kFillValue = 0xFF;
+
+using Image = std::array<std::uint8_t, kImageSize>;
+
+// The working image and its shadow: 64 KiB each, never resized. The shadow
+// is the backup during a file load and the receiving area of a chip Read.
+struct ImageBuffer {
+    Image BinCode{};
+    Image ShadowCode{};
+
+    // All 65536 bytes of BinCode to 0xFF; does not redraw.
+    void BinCodeInit();
+    // Direction exactly 1 backs BinCode up into ShadowCode; any other value
+    // restores ShadowCode over BinCode. Always the whole image.
+    void CopyCode(std::uint8_t Direction);
+};
+
+// The 32-bit sum of the bytes the grid shows for a buffer size: whole rows
+// of 16, so a 12-byte chip counts bytes 0..15.
+std::uint32_t imageChecksum(const Image &image, int bufferSize);
+
+// The clear-buffer command: fills all of BinCode with 0xFF and redraws. The
+// shadow, the buffer size and the file name shown stay as they are.
+void N16Click(ImageBuffer &image, WindowServices &windows);

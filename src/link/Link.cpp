@@ -1,0 +1,174 @@
+#include "link/Link.h"
+
+#include "link/ReplyCodes.h"
+#include "ui/Texts.h"
+
+namespace {
+constexpr int kSettleBeforeLines = 1000;
+constexpr int kSettleAfterLines = 3000;
+constexpr Command kOperationCommands[] = {Command::N3, Command::N4, Command::N5,
+                                          Command::N6, Command::N10, Command::N29};
+
+int sumOfFirstTen(const TPack &pack)
+{
+    int sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum += pack[i];
+    return sum;
+}
+} // namespace
+
+Link::Link(LinkState &state, SerialPort &port, LinkClock &clock, WindowServices &windows)
+    : m_state(state), m_port(port), m_clock(clock), m_windows(windows),
+      m_framer([this](const std::uint8_t *data, int count) { COMMReceiveData(data, count); })
+{
+    m_port.setReceiver(this);
+    m_clock.setWatchdogHandler([this] { Timer1Timer(); });
+}
+
+Link::~Link()
+{
+    m_port.setReceiver(nullptr);
+    m_clock.setWatchdogHandler({});
+}
+
+void Link::PackCRC()
+{
+    // The plain sum of bytes 0..9, formed byte by byte with a carry into the
+    // high byte; at most 10 * 255 = 0x09F6.
+    std::uint8_t high = 0;
+    std::uint8_t low = 0;
+    for (int i = 0; i < 10; ++i) {
+        const std::uint8_t b = m_state.SendBuf[i];
+        if (low + b > 255)
+            ++high;
+        low = static_cast<std::uint8_t>(low + b);
+    }
+    m_state.SendBuf[10] = high;
+    m_state.SendBuf[11] = low;
+}
+
+void Link::SendPack()
+{
+    m_framer.reset();
+    m_port.write(m_state.SendBuf.data(), static_cast<int>(m_state.SendBuf.size()));
+}
+
+void Link::DataToPack()
+{
+    m_state.SendBuf = m_state.ReplyBuf;
+}
+
+bool Link::CheckPackCRC() const
+{
+    const int sum = sumOfFirstTen(m_state.ReplyBuf);
+    return ((sum >> 8) & 0xFF) == m_state.SendBuf[10] && (sum & 0xFF) == m_state.SendBuf[11];
+}
+
+void Link::InitData()
+{
+    m_state.ReplyCode = 0;
+    for (int i = 0; i <= 8; ++i)
+        m_state.ReplyBuf[i] = 0;
+}
+
+void Link::InitData2()
+{
+    m_state.AwaitingReply = false;
+    for (const OperationInfo &info : kOperations)
+        m_state.*(info.flag) = false;
+    m_state.Phase = 0;
+    m_state.BlockIndex = 0;
+    m_state.Tally = 0;
+}
+
+void Link::setReplyHandler(Operation op, ReplyHandler handler)
+{
+    m_handlers[static_cast<std::size_t>(op)] = std::move(handler);
+}
+
+void Link::setAwaiting(Operation op, bool on)
+{
+    m_state.AwaitingReply = on;
+    m_state.*(operationInfo(op).flag) = on;
+}
+
+void Link::COMMReceiveData(const std::uint8_t *Buffer, int BufferLength)
+{
+    if (!m_state.AwaitingReply)
+        return;
+    // Each flag is tested when its turn comes; a handler that sets its own
+    // flag again for the next reply has had its turn for this one.
+    for (const OperationInfo &info : kOperations) {
+        const ReplyHandler &handler = m_handlers[static_cast<std::size_t>(info.op)];
+        if (m_state.*(info.flag) && handler)
+            handler(Buffer, BufferLength);
+    }
+}
+
+void Link::Timer1Timer()
+{
+    if (!m_state.AwaitingReply)
+        return;
+    m_clock.disarmWatchdog();
+    m_windows.showMessage(Text(TextKey::SCaptionError), Text(TextKey::SErrNoProgrammer));
+    for (const OperationInfo &info : kOperations) {
+        if (m_state.*(info.flag))
+            m_windows.closeDialog(info.dialog);
+    }
+    InitData2();
+}
+
+void Link::OpenCom()
+{
+    if (m_state.PortOpen)
+        m_port.close();
+    if (!m_port.open(m_state.PortName)) {
+        m_state.PortOpen = false;
+        m_windows.showMessage(Text(TextKey::SCaptionError), Text(TextKey::SErrPortBusy));
+        return;
+    }
+    m_state.PortOpen = true;
+    m_clock.blockingWait(kSettleBeforeLines);
+    // A device without modem lines (a pseudo-terminal) refuses them; that
+    // does not make the port unusable.
+    m_port.setDtr(true);
+    m_port.setRts(true);
+    m_clock.blockingWait(kSettleAfterLines);
+    for (Command command : kOperationCommands)
+        m_windows.enableCommand(command, true);
+}
+
+void Link::COMClick(int n)
+{
+    m_state.PortName = QStringLiteral("COM%1").arg(n);
+    m_windows.markPort(n);
+    OpenCom();
+}
+
+void Link::CheckErr(std::uint8_t code)
+{
+    if (const auto message = replyCodeMessage(code))
+        m_windows.showMessage(Text(TextKey::SCaptionError), Text(*message));
+}
+
+std::optional<ReplyShape> Link::expectedReply() const
+{
+    if (!m_state.AwaitingReply)
+        return std::nullopt;
+    for (const OperationInfo &info : kOperations) {
+        if (m_state.*(info.flag))
+            return info.reply;
+    }
+    return std::nullopt;
+}
+
+void Link::bytesArrived(const std::uint8_t *data, int count)
+{
+    m_framer.bytes(data, count, expectedReply());
+}
+
+void Link::lineSilent()
+{
+    m_framer.silence(expectedReply());
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The 12-byte frame exchanged with the programmer box in both directions:
+// byte 0 command or reply code, bytes 1..8 parameters or data, byte 9
+// reserved, bytes 10..11 the 16-bit sum of bytes 0..9, high byte first.
+using TPack = std::array<std::uint8_t, 12>;
+
+// Everything that ties the serial line to the running operation. One
+// instance for the whole program, touched only on the GUI thread; all zero,
+// false or empty at start.
+struct LinkState {
+    TPack SendBuf{};              // outgoing frame, never cleared
+    std::uint8_t ReplyCode = 0;   // latest status byte
+    TPack ReplyBuf{};             // latest block reply, or register reply in bytes 0..1
+
+    QString PortName;
+    bool PortOpen = false;
+    bool AwaitingReply = false;
+
+    // Operation flags, in the order the receive handler tests them.
+    bool Erasing = false;
+    bool Writing = false;
+    bool Reading = false;
+    bool Verifying = false;
+    bool RegReading = false;
+    bool RegWriting = false;
+    bool BlankChecking = false;
+
+    std::uint8_t Phase = 0;
+    std::int32_t BlockIndex = 0;
+    std::int32_t Tally = 0;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The six operation commands that can be enabled and disabled.
+enum class Command { N3, N4, N5, N6, N10, N29 };
+
+// The six operation dialogs.
+enum class Dialog { Read, Write, Verify, Zero, Erasure, Password };
+
+// Buttons of the operation dialogs; Button3 exists only in the register dialog.
+enum class DialogButton { Button1, Button2, Button3 };
+
+// Status bar panels: 0 buffer size, 1 selected cell, 2 checksum, 3 file name.
+enum class StatusPanel { BufferSize = 0, Cell = 1, Checksum = 2, FileName = 3 };
+
+// Everything the logic does to the windows goes through this interface, so
+// that the link, the chip operations and the file code run without a window.
+// The Qt windows implement it; tests implement it with a recorder.
+class WindowServices {
+public:
+    virtual ~WindowServices() = default;
+
+    // 1. Modal message box with an OK button and no icon; replies and the
+    //    watchdog keep being delivered while it is open.
+    virtual void showMessage(const QString &caption, const QString &text) = 0;
+    // 2. The standard error box ("Error", error icon, OK).
+    virtual void showError(const QString &text) = 0;
+    // 3. The standard confirmation ("Confirm", Yes default, No); true for Yes.
+    virtual bool ask(const QString &text) = 0;
+    // 4. Text of a status bar panel.
+    virtual void setStatusText(StatusPanel panel, const QString &text) = 0;
+    // 5. Hint shown while the pointer rests on the status bar.
+    virtual void setStatusHint(const QString &text) = 0;
+    // 6. Enable or disable an operation command (menu item, shortcut, toolbar button).
+    virtual void enableCommand(Command command, bool on) = 0;
+    // 7. Mark port command COMn (1..8) as the checked item of its radio group.
+    virtual void markPort(int n) = 0;
+    // 8. The current-chip label, and the caption of a chip menu item.
+    virtual void setChipLabel(const QString &text) = 0;
+    virtual QString chipCaption(const QString &itemName) = 0;
+    // 9. Rebuild the grid from the image and the buffer size, show the checksum.
+    virtual void redrawGrid() = 0;
+    // 10. The open and save file dialogs; nothing when cancelled.
+    virtual std::optional<QString> chooseFileToOpen() = 0;
+    virtual std::optional<QString> chooseFileToSave() = 0;
+    // 11. Enable or disable a dialog button.
+    virtual void enableDialogButton(Dialog dialog, DialogButton button, bool on) = 0;
+    // 12. Progress bar of the Read, Program, Verify or Blank-check dialog.
+    virtual void setProgressMaximum(Dialog dialog, int maximum) = 0;
+    virtual void setProgressPosition(Dialog dialog, int position) = 0;
+    // 13. Check boxes B0..B7 of the register dialog.
+    virtual bool registerBox(int bit) = 0;
+    virtual void setRegisterBox(int bit, bool checked) = 0;
+    // 14. Close (hide) an operation dialog; its close handler clears the link state.
+    virtual void closeDialog(Dialog dialog) = 0;
+};

@@ -1,0 +1,289 @@
+#include "LinkFixture.h"
+
+#include "ui/Texts.h"
+
+#include <QTest>
+
+class TestLink : public QObject {
+    Q_OBJECT
+private slots:
+    void dispatchFollowsFlagOrder();
+    void dispatchIgnoresEventsWhileNothingAwaits();
+    void handlerThatAwaitsAgainIsNotCalledTwice();
+    void laterFlagSetByEarlierHandlerIsServedInItsTurn();
+    void handlerGetsTheReceivedLength();
+    void watchdogReportsAndReturnsToIdle_data();
+    void watchdogReportsAndReturnsToIdle();
+    void watchdogClosesDialogsInFlagOrder();
+    void watchdogIsHarmlessWhenIdle();
+    void lateReplyWhileWatchdogMessageIsOpenIsStillDispatched();
+    void openComWaitsThenRaisesLinesThenEnablesCommands();
+    void openComFailureReportsAndKeepsCommands();
+    void openComSurvivesRefusedModemLines();
+    void choosingTheOpenPortReopensIt();
+    void switchingToAMissingPortClosesTheOldOne();
+    void checkErrShowsTheCodesMessage_data();
+    void checkErrShowsTheCodesMessage();
+};
+
+namespace {
+const Operation kAll[] = {Operation::Erase, Operation::Write, Operation::Read, Operation::Verify,
+                          Operation::RegRead, Operation::RegWrite, Operation::BlankCheck};
+const char *kOpNames[] = {"Erase", "Write", "Read", "Verify", "RegRead", "RegWrite", "BlankCheck"};
+
+void setAllFlags(LinkState &state, bool on)
+{
+    for (const OperationInfo &info : kOperations)
+        state.*(info.flag) = on;
+}
+} // namespace
+
+void TestLink::dispatchFollowsFlagOrder()
+{
+    LinkFixture f;
+    QStringList calls;
+    for (Operation op : kAll)
+        f.link.setReplyHandler(op, [&calls, op](const std::uint8_t *, int) { calls << kOpNames[int(op)]; });
+    f.state.AwaitingReply = true;
+    setAllFlags(f.state, true);
+    const std::uint8_t byte = 16;
+    f.link.COMMReceiveData(&byte, 1);
+    QCOMPARE(calls, (QStringList{"Erase", "Write", "Read", "Verify", "RegRead", "RegWrite", "BlankCheck"}));
+}
+
+void TestLink::dispatchIgnoresEventsWhileNothingAwaits()
+{
+    LinkFixture f;
+    int calls = 0;
+    for (Operation op : kAll)
+        f.link.setReplyHandler(op, [&calls](const std::uint8_t *, int) { ++calls; });
+    setAllFlags(f.state, true);
+    f.state.AwaitingReply = false;
+    const std::uint8_t byte = 16;
+    f.link.COMMReceiveData(&byte, 1);
+    QCOMPARE(calls, 0);
+}
+
+void TestLink::handlerThatAwaitsAgainIsNotCalledTwice()
+{
+    LinkFixture f;
+    int calls = 0;
+    f.link.setReplyHandler(Operation::Read, [&](const std::uint8_t *, int) {
+        ++calls;
+        f.link.setAwaiting(Operation::Read, false);
+        f.link.setAwaiting(Operation::Read, true);
+    });
+    f.link.setAwaiting(Operation::Read, true);
+    const std::uint8_t byte = 4;
+    f.link.COMMReceiveData(&byte, 1);
+    QCOMPARE(calls, 1);
+    QVERIFY(f.state.Reading && f.state.AwaitingReply);
+}
+
+void TestLink::laterFlagSetByEarlierHandlerIsServedInItsTurn()
+{
+    LinkFixture f;
+    QStringList calls;
+    f.link.setReplyHandler(Operation::Erase, [&](const std::uint8_t *, int) {
+        calls << "Erase";
+        f.state.Erasing = false;
+        f.state.Verifying = true;
+    });
+    f.link.setReplyHandler(Operation::Verify, [&](const std::uint8_t *, int) { calls << "Verify"; });
+    f.link.setAwaiting(Operation::Erase, true);
+    const std::uint8_t byte = 16;
+    f.link.COMMReceiveData(&byte, 1);
+    QCOMPARE(calls, (QStringList{"Erase", "Verify"}));
+}
+
+void TestLink::handlerGetsTheReceivedLength()
+{
+    LinkFixture f;
+    int seen = -1;
+    f.link.setReplyHandler(Operation::RegRead, [&](const std::uint8_t *, int count) { seen = count; });
+    f.link.setAwaiting(Operation::RegRead, true);
+    f.port.burst({15}); // a one-byte error report where two bytes were expected
+    QCOMPARE(seen, 1);
+}
+
+void TestLink::watchdogReportsAndReturnsToIdle_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("erase") << int(Operation::Erase) << "Erasure";
+    QTest::newRow("program") << int(Operation::Write) << "Write";
+    QTest::newRow("read") << int(Operation::Read) << "Read";
+    QTest::newRow("verify") << int(Operation::Verify) << "Verify";
+    QTest::newRow("register read") << int(Operation::RegRead) << "Password";
+    QTest::newRow("register write") << int(Operation::RegWrite) << "Password";
+    QTest::newRow("blank check") << int(Operation::BlankCheck) << "Zero";
+}
+
+void TestLink::watchdogReportsAndReturnsToIdle()
+{
+    QFETCH(int, op);
+    QFETCH(QString, dialog);
+    LinkFixture f;
+    f.windows.onClose = nullptr; // only the watchdog's own InitData2 clears the state here
+    f.link.setAwaiting(Operation(op), true);
+    f.state.Phase = 3;
+    f.state.BlockIndex = 7;
+    f.state.Tally = 2;
+    f.link.startWatchdog();
+    f.clock.fire();
+    QCOMPARE(f.windows.log, (QStringList{QStringLiteral("message 错误|没有连接编程器,通讯中断或设备超时"),
+                                         QStringLiteral("close ") + dialog}));
+    QVERIFY(!f.clock.armed);
+    QVERIFY(!f.state.AwaitingReply);
+    for (const OperationInfo &info : kOperations)
+        QVERIFY(!(f.state.*(info.flag)));
+    QCOMPARE(int(f.state.Phase), 0);
+    QCOMPARE(f.state.BlockIndex, 0);
+    QCOMPARE(f.state.Tally, 0);
+}
+
+void TestLink::watchdogClosesDialogsInFlagOrder()
+{
+    LinkFixture f;
+    f.windows.onClose = nullptr;
+    f.state.AwaitingReply = true;
+    setAllFlags(f.state, true);
+    f.link.startWatchdog();
+    f.clock.fire();
+    QCOMPARE(f.windows.log.mid(1), (QStringList{"close Erasure", "close Write", "close Read", "close Verify",
+                                                "close Password", "close Password", "close Zero"}));
+}
+
+void TestLink::watchdogIsHarmlessWhenIdle()
+{
+    LinkFixture f;
+    f.state.Reading = true; // a flag without AwaitingReply does not count
+    f.state.BlockIndex = 5;
+    f.link.startWatchdog();
+    f.clock.fire();
+    QVERIFY(f.windows.log.isEmpty());
+    QVERIFY(f.clock.armed); // it stays armed and keeps doing nothing
+    QCOMPARE(f.state.BlockIndex, 5);
+}
+
+void TestLink::lateReplyWhileWatchdogMessageIsOpenIsStillDispatched()
+{
+    LinkFixture f;
+    int calls = 0;
+    f.link.setReplyHandler(Operation::Read, [&](const std::uint8_t *, int) { ++calls; });
+    f.link.setAwaiting(Operation::Read, true);
+    f.windows.onMessage = [&](const RecordingWindows::Message &) {
+        f.port.receive({4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4});
+    };
+    f.link.startWatchdog();
+    f.clock.fire();
+    QCOMPARE(calls, 1);
+    QVERIFY(!f.state.AwaitingReply);
+}
+
+void TestLink::openComWaitsThenRaisesLinesThenEnablesCommands()
+{
+    LinkFixture f;
+    QStringList events;
+    f.port.events = &events;
+    f.clock.events = &events;
+    f.link.COM3Click();
+    QCOMPARE(f.state.PortName, QStringLiteral("COM3"));
+    QCOMPARE(f.windows.markedPort, 3);
+    QVERIFY(f.state.PortOpen);
+    QCOMPARE(events, (QStringList{"open COM3", "wait 1000", "dtr 1", "rts 1", "wait 3000"}));
+    QVERIFY(f.port.dtr && f.port.rts);
+    for (Command c : {Command::N3, Command::N4, Command::N5, Command::N6, Command::N10, Command::N29})
+        QVERIFY2(f.windows.commands[c], qPrintable(commandName(c)));
+    QVERIFY(f.windows.messages.empty());
+}
+
+void TestLink::openComFailureReportsAndKeepsCommands()
+{
+    LinkFixture f;
+    f.port.unavailable = {QStringLiteral("COM5")};
+    f.link.COM5Click();
+    QVERIFY(!f.state.PortOpen);
+    QCOMPARE(f.state.PortName, QStringLiteral("COM5"));
+    QCOMPARE(f.windows.markedPort, 5);
+    QVERIFY(f.clock.waits.empty());
+    QVERIFY(f.windows.commands.empty());
+    QCOMPARE(f.windows.lastMessage().caption, QStringLiteral("错误"));
+    QCOMPARE(f.windows.lastMessage().text, QStringLiteral("串口被占用或没有此串口"));
+}
+
+void TestLink::openComSurvivesRefusedModemLines()
+{
+    LinkFixture f;
+    f.port.refuseModemLines = true;
+    f.link.COM1Click();
+    QVERIFY(f.state.PortOpen);
+    QVERIFY(f.windows.messages.empty());
+    QVERIFY(f.windows.commands[Command::N3]);
+}
+
+void TestLink::choosingTheOpenPortReopensIt()
+{
+    LinkFixture f;
+    f.link.COM2Click();
+    QStringList events;
+    f.port.events = &events;
+    f.clock.events = &events;
+    f.link.COM2Click();
+    QCOMPARE(events, (QStringList{"close", "open COM2", "wait 1000", "dtr 1", "rts 1", "wait 3000"}));
+    QVERIFY(f.state.PortOpen);
+}
+
+void TestLink::switchingToAMissingPortClosesTheOldOne()
+{
+    LinkFixture f;
+    f.link.COM1Click();
+    f.port.unavailable = {QStringLiteral("COM4")};
+    f.link.COM4Click();
+    QVERIFY(!f.port.isOpen);
+    QVERIFY(!f.state.PortOpen);
+    QCOMPARE(f.state.PortName, QStringLiteral("COM4"));
+    QCOMPARE(f.windows.markedPort, 4);
+    QCOMPARE(f.windows.lastMessage().text, QStringLiteral("串口被占用或没有此串口"));
+    // The commands stay as the earlier open left them.
+    QVERIFY(f.windows.commands[Command::N3]);
+}
+
+void TestLink::checkErrShowsTheCodesMessage_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message"); // empty: no message at all
+    const QString unavailable = QStringLiteral("编程器不可用或通讯错误");
+    QTest::newRow("10") << 10 << QStringLiteral("数据帧格式错误或未知的错误");
+    QTest::newRow("11") << 11 << QString();
+    QTest::newRow("12") << 12 << QStringLiteral("发送的数据帧CRC错误");
+    QTest::newRow("13") << 13 << QStringLiteral("发送命令超时");
+    QTest::newRow("14") << 14 << QStringLiteral("通讯错误！");
+    QTest::newRow("15") << 15 << QStringLiteral("IC写入失败");
+    QTest::newRow("19") << 19 << QStringLiteral("电源控制错误");
+    for (int code : {0, 4, 9, 16, 17, 18, 20, 255})
+        QTest::newRow(qPrintable(QString::number(code))) << code << unavailable;
+}
+
+void TestLink::checkErrShowsTheCodesMessage()
+{
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    LinkFixture f;
+    f.link.setAwaiting(Operation::Read, true);
+    f.state.BlockIndex = 3;
+    f.link.startWatchdog();
+    f.link.CheckErr(std::uint8_t(code));
+    if (message.isEmpty()) {
+        QVERIFY(f.windows.log.isEmpty());
+    } else {
+        QCOMPARE(f.windows.log, QStringList{QStringLiteral("message 错误|") + message});
+    }
+    // It changes no state: its callers clear flags and close dialogs.
+    QVERIFY(f.state.AwaitingReply && f.state.Reading);
+    QCOMPARE(f.state.BlockIndex, 3);
+    QVERIFY(f.clock.armed);
+}
+
+QTEST_GUILESS_MAIN(TestLink)
+#include "tst_link.moc"

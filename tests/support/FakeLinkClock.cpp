@@ -1,0 +1,14 @@
+#include "support/FakeLinkClock.h"
+
+void FakeLinkClock::blockingWait(int milliseconds)
+{
+    waits.push_back(milliseconds);
+    if (events)
+        events->append(QStringLiteral("wait %1").arg(milliseconds));
+}
+
+void FakeLinkClock::fire()
+{
+    if (armed && m_handler)
+        m_handler();
+}
