@@ -1,0 +1,200 @@
+#include "chips/BlockReadEngine.h"
+
+#include "link/ReplyCodes.h"
+#include "ui/Texts.h"
+
+#include <algorithm>
+
+// What distinguishes Read, Verify and Blank check.
+struct BlockReadEngine::Kind {
+    enum Use { StoreInShadow, CompareWithImage, CountNotBlank };
+    Operation op;
+    Dialog dialog;
+    Use use;
+};
+
+namespace {
+constexpr BlockReadEngine::Kind kRead{Operation::Read, Dialog::Read, BlockReadEngine::Kind::StoreInShadow};
+constexpr BlockReadEngine::Kind kVerify{Operation::Verify, Dialog::Verify, BlockReadEngine::Kind::CompareWithImage};
+constexpr BlockReadEngine::Kind kBlankCheck{Operation::BlankCheck, Dialog::Zero, BlockReadEngine::Kind::CountNotBlank};
+constexpr BlockReadEngine::Kind kKinds[] = {kRead, kVerify, kBlankCheck};
+
+constexpr int kBlockSize = 8;
+constexpr std::uint8_t kBlockPhase = 3;
+} // namespace
+
+BlockReadEngine::BlockReadEngine(Link &link, ChipParams &chip, ImageBuffer &image, WindowServices &windows)
+    : m_link(link), m_state(link.state()), m_chip(chip), m_image(image), m_windows(windows)
+{
+}
+
+void BlockReadEngine::startRead()
+{
+    start(kRead);
+}
+
+void BlockReadEngine::startVerify()
+{
+    start(kVerify);
+}
+
+void BlockReadEngine::startBlankCheck()
+{
+    start(kBlankCheck);
+}
+
+void BlockReadEngine::start(const Kind &kind)
+{
+    m_windows.enableDialogButton(kind.dialog, DialogButton::Button1, false);
+    m_windows.enableDialogButton(kind.dialog, DialogButton::Button2, false);
+    m_windows.setProgressMaximum(kind.dialog, m_chip.BufferSize);
+    m_windows.setProgressPosition(kind.dialog, 0);
+    m_link.InitData();
+    m_state.BlockIndex = 0;
+    m_link.setAwaiting(kind.op, true);
+    m_link.startWatchdog();
+    issueNextBlock(kind);
+}
+
+void BlockReadEngine::issueNextBlock(const Kind &kind)
+{
+    m_state.Phase = kBlockPhase;
+    m_link.setAwaiting(kind.op, true);
+    m_link.startWatchdog();
+    switch (m_chip.ChipType) {
+    case ChipFamily::I2C: Read24Cxx(); break;
+    case ChipFamily::MicroWire: Read93Cxx(); break;
+    case ChipFamily::SPI: Read25Cxx(); break;
+    default: break; // no chip selected: nothing goes out and the watchdog reports it
+    }
+}
+
+void BlockReadEngine::Read24Cxx()
+{
+    sendBlockRequest(i2cAddress(m_chip, kBlockSize * m_state.BlockIndex));
+}
+
+void BlockReadEngine::Read93Cxx()
+{
+    const std::int32_t units = twoByteMode(m_chip) ? 4 * m_state.BlockIndex : 8 * m_state.BlockIndex;
+    sendBlockRequest(microWireAddress(m_chip, units));
+}
+
+void BlockReadEngine::Read25Cxx()
+{
+    sendBlockRequest(spiAddress(m_chip, kBlockSize * m_state.BlockIndex));
+}
+
+void BlockReadEngine::sendBlockRequest(RequestAddress address)
+{
+    TPack &pack = m_state.SendBuf;
+    pack[0] = 4;
+    pack[1] = address.byte1;
+    pack[2] = address.byte2;
+    pack[3] = address.byte3;
+    pack[4] = 0;
+    pack[5] = 0;
+    pack[6] = m_chip.ChipType;
+    pack[7] = m_chip.ChipMode;
+    pack[8] = 0;
+    // Byte 9 keeps what the outgoing pack held.
+    for (const Kind &kind : kKinds) {
+        if (m_state.*(operationInfo(kind.op).flag))
+            m_windows.setProgressPosition(kind.dialog, kBlockSize * (m_state.BlockIndex + 1));
+    }
+    ++m_state.BlockIndex;
+    m_link.PackCRC();
+    m_link.SendPack();
+}
+
+void BlockReadEngine::ReadICStr(const std::uint8_t *Buffer, int count)
+{
+    handleReply(kRead, Buffer, count);
+}
+
+void BlockReadEngine::VerifyICStr(const std::uint8_t *Buffer, int count)
+{
+    handleReply(kVerify, Buffer, count);
+}
+
+void BlockReadEngine::ZeroStr(const std::uint8_t *Buffer, int count)
+{
+    handleReply(kBlankCheck, Buffer, count);
+}
+
+void BlockReadEngine::handleReply(const Kind &kind, const std::uint8_t *Buffer, int count)
+{
+    m_link.setAwaiting(kind.op, false);
+    m_link.stopWatchdog();
+
+    // Only the bytes received are copied; a short error report leaves the
+    // rest of the reply area as it was.
+    const int taken = std::clamp(count, 0, static_cast<int>(m_state.ReplyBuf.size()));
+    std::copy(Buffer, Buffer + taken, m_state.ReplyBuf.begin());
+
+    if (m_state.ReplyBuf[0] != ReplyCode::BlockData) {
+        m_link.CheckErr(m_state.ReplyBuf[0]);
+        m_windows.closeDialog(kind.dialog);
+        return;
+    }
+    m_link.DataToPack();
+    if (!m_link.CheckPackCRC()) {
+        m_windows.showMessage(Text(TextKey::SCaptionError), Text(TextKey::SErrReplyFrameCrc));
+        m_windows.closeDialog(kind.dialog);
+        return;
+    }
+
+    const std::int32_t base = kBlockSize * (m_state.BlockIndex - 1);
+    for (int k = 0; k < kBlockSize; ++k) {
+        const std::int32_t offset = base + k;
+        if (offset < 0 || offset >= kImageSize)
+            break;
+        const std::uint8_t byte = m_state.ReplyBuf[static_cast<std::size_t>(1 + k)];
+        switch (kind.use) {
+        case Kind::StoreInShadow:
+            m_image.ShadowCode[static_cast<std::size_t>(offset)] = byte;
+            break;
+        case Kind::CompareWithImage:
+            if (m_image.BinCode[static_cast<std::size_t>(offset)] != byte)
+                ++m_state.Tally;
+            break;
+        case Kind::CountNotBlank:
+            if (byte != kFillValue)
+                ++m_state.Tally;
+            break;
+        }
+    }
+
+    if (static_cast<std::int64_t>(kBlockSize) * m_state.BlockIndex < m_chip.BufferSize)
+        issueNextBlock(kind);
+    else
+        finish(kind);
+}
+
+void BlockReadEngine::finish(const Kind &kind)
+{
+    m_link.setAwaiting(kind.op, false);
+    m_link.stopWatchdog();
+    switch (kind.use) {
+    case Kind::StoreInShadow:
+        m_image.CopyCode(0);
+        m_windows.showMessage(Text(TextKey::SCaptionInfo), Text(TextKey::SReadDone));
+        break;
+    case Kind::CompareWithImage:
+        if (m_state.Tally == 0)
+            m_windows.showMessage(Text(TextKey::SCaptionInfo), Text(TextKey::SVerifyOk));
+        else
+            m_windows.showMessage(Text(TextKey::SVerifyError), Text(TextKey::SVerifyErrorCountPrefix)
+                                                                  + QString::number(m_state.Tally)
+                                                                  + Text(TextKey::SVerifyErrorCountSuffix));
+        break;
+    case Kind::CountNotBlank:
+        if (m_state.Tally == 0)
+            m_windows.showMessage(Text(TextKey::SCaptionInfo), Text(TextKey::SChipBlank));
+        else
+            m_windows.showMessage(Text(TextKey::SVerifyError), Text(TextKey::SChipNotBlank));
+        break;
+    }
+    m_windows.closeDialog(kind.dialog);
+    m_windows.redrawGrid();
+}

@@ -1,0 +1,31 @@
+#include "chips/ChipFamily.h"
+
+namespace {
+std::uint8_t highByte(std::int32_t value)
+{
+    return static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+std::uint8_t lowByte(std::int32_t value)
+{
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+} // namespace
+
+RequestAddress i2cAddress(const ChipParams &chip, std::int32_t byteAddress)
+{
+    if (twoByteMode(chip))
+        return {highByte(byteAddress), lowByte(byteAddress), 0};
+    return {0, lowByte(byteAddress), highByte(byteAddress)};
+}
+
+RequestAddress microWireAddress(const ChipParams &chip, std::int32_t unitAddress)
+{
+    return {highByte(unitAddress), lowByte(unitAddress), chip.AddrBits};
+}
+
+RequestAddress spiAddress(ChipParams &chip, std::int32_t byteAddress)
+{
+    const std::uint8_t high = highByte(byteAddress);
+    chip.AddrBits = high != 0 ? 1 : 0;
+    return {high, lowByte(byteAddress), chip.AddrBits};
+}

@@ -1,0 +1,118 @@
+#include "chips/EraseRegisterEngine.h"
+
+#include "link/ReplyCodes.h"
+#include "ui/Texts.h"
+
+#include <algorithm>
+
+namespace {
+constexpr std::uint8_t kEraseCommand = 5;
+constexpr std::uint8_t kRegisterReadCommand = 6;
+constexpr std::uint8_t kRegisterWriteCommand = 7;
+constexpr int kRegisterBits = 8;
+
+// The register dialog's buttons in the order the engine enables them:
+// write, read, exit.
+constexpr DialogButton kRegisterButtons[] = {DialogButton::Button1, DialogButton::Button2, DialogButton::Button3};
+
+void showOutcome(WindowServices &windows, bool ok, TextKey success, TextKey failure)
+{
+    if (ok)
+        windows.showMessage(Text(TextKey::SCaptionInfo), Text(success));
+    else
+        windows.showMessage(Text(TextKey::SCaptionError), Text(failure));
+}
+} // namespace
+
+EraseRegisterEngine::EraseRegisterEngine(Link &link, const ChipParams &chip, WindowServices &windows)
+    : m_link(link), m_state(link.state()), m_chip(chip), m_windows(windows)
+{
+}
+
+void EraseRegisterEngine::sendSimpleRequest(Operation op, std::uint8_t command)
+{
+    // Only bytes 0, 6 and 7 (and byte 1 of a register write, set by the
+    // caller) are the request's own; the others go out as the pack held them.
+    m_link.InitData();
+    m_link.setAwaiting(op, true);
+    m_state.SendBuf[0] = command;
+    m_state.SendBuf[6] = m_chip.ChipType;
+    m_state.SendBuf[7] = m_chip.ChipMode;
+}
+
+void EraseRegisterEngine::startErase()
+{
+    m_windows.enableDialogButton(Dialog::Erasure, DialogButton::Button1, false);
+    m_windows.enableDialogButton(Dialog::Erasure, DialogButton::Button2, false);
+    sendSimpleRequest(Operation::Erase, kEraseCommand);
+    m_link.PackCRC();
+    m_link.startWatchdog();
+    m_link.SendPack();
+}
+
+void EraseRegisterEngine::ErasureStr(const std::uint8_t *Buffer, int count)
+{
+    if (count >= 1)
+        m_state.ReplyCode = Buffer[0];
+    m_link.setAwaiting(Operation::Erase, false);
+    m_link.stopWatchdog();
+    showOutcome(m_windows, m_state.ReplyCode == ReplyCode::Done, TextKey::SEraseOk, TextKey::SEraseFailed);
+    m_windows.closeDialog(Dialog::Erasure);
+}
+
+void EraseRegisterEngine::enableRegisterButtons(bool on)
+{
+    for (DialogButton button : kRegisterButtons)
+        m_windows.enableDialogButton(Dialog::Password, button, on);
+}
+
+void EraseRegisterEngine::startRegisterRead()
+{
+    enableRegisterButtons(false);
+    sendSimpleRequest(Operation::RegRead, kRegisterReadCommand);
+    m_link.PackCRC();
+    m_link.startWatchdog();
+    m_link.SendPack();
+}
+
+void EraseRegisterEngine::ReadRegStr(const std::uint8_t *Buffer, int count)
+{
+    // A one-byte failure code leaves byte 1 at the 0 that the start cleared.
+    std::copy(Buffer, Buffer + std::clamp(count, 0, 2), m_state.ReplyBuf.begin());
+    m_link.setAwaiting(Operation::RegRead, false);
+    m_link.stopWatchdog();
+    showOutcome(m_windows, m_state.ReplyBuf[0] == ReplyCode::RegisterData, TextKey::SRegReadOk,
+                TextKey::SRegReadFailed);
+    for (int bit = kRegisterBits - 1; bit >= 0; --bit)
+        m_windows.setRegisterBox(bit, false);
+    for (int bit = kRegisterBits - 1; bit >= 0; --bit) {
+        if (m_state.ReplyBuf[1] & (1u << bit))
+            m_windows.setRegisterBox(bit, true);
+    }
+    enableRegisterButtons(true);
+}
+
+void EraseRegisterEngine::startRegisterWrite()
+{
+    enableRegisterButtons(false);
+    sendSimpleRequest(Operation::RegWrite, kRegisterWriteCommand);
+    std::uint8_t value = 0;
+    for (int bit = 0; bit < kRegisterBits; ++bit) {
+        if (m_windows.registerBox(bit))
+            value = static_cast<std::uint8_t>(value | (1u << bit));
+    }
+    m_state.SendBuf[1] = value;
+    m_link.PackCRC();
+    m_link.startWatchdog();
+    m_link.SendPack();
+}
+
+void EraseRegisterEngine::WriteRegStr(const std::uint8_t *Buffer, int count)
+{
+    if (count >= 1)
+        m_state.ReplyCode = Buffer[0];
+    m_link.setAwaiting(Operation::RegWrite, false);
+    m_link.stopWatchdog();
+    showOutcome(m_windows, m_state.ReplyCode == ReplyCode::Done, TextKey::SRegWriteOk, TextKey::SRegWriteFailed);
+    enableRegisterButtons(true);
+}

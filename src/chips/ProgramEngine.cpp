@@ -1,0 +1,151 @@
+#include "chips/ProgramEngine.h"
+
+#include "link/ReplyCodes.h"
+#include "ui/Texts.h"
+
+#include <cmath>
+
+namespace {
+constexpr int kPageSize = 128;
+constexpr int kDataPackSize = 8;
+constexpr std::uint8_t kPacksPerPage = 16;
+constexpr std::uint8_t kPacksOfSmallMicroWire = 2; // the 12-byte 93C06
+} // namespace
+
+ProgramEngine::ProgramEngine(Link &link, ChipParams &chip, const ImageBuffer &image, WindowServices &windows)
+    : m_link(link), m_state(link.state()), m_chip(chip), m_image(image), m_windows(windows)
+{
+}
+
+void ProgramEngine::start()
+{
+    m_windows.enableDialogButton(Dialog::Write, DialogButton::Button1, false);
+    m_windows.enableDialogButton(Dialog::Write, DialogButton::Button2, false);
+    m_windows.setProgressMaximum(Dialog::Write, m_chip.BufferSize);
+    m_windows.setProgressPosition(Dialog::Write, 0);
+    m_link.InitData();
+    m_state.BlockIndex = 0;
+    m_state.Tally = 0;
+    await();
+    sendPageRequest();
+}
+
+void ProgramEngine::await()
+{
+    m_link.setAwaiting(Operation::Write, true);
+    m_link.startWatchdog();
+}
+
+void ProgramEngine::sendPageRequest()
+{
+    switch (m_chip.ChipType) {
+    case ChipFamily::I2C: Write24Cxx(); break;
+    case ChipFamily::MicroWire: Write93Cxx(); break;
+    case ChipFamily::SPI: Write25Cxx(); break;
+    default: break; // no chip selected: nothing goes out and the watchdog reports it
+    }
+}
+
+void ProgramEngine::Write24Cxx()
+{
+    m_state.Phase = kPacksPerPage;
+    buildPageRequest(i2cAddress(m_chip, kPageSize * m_state.BlockIndex));
+}
+
+void ProgramEngine::Write93Cxx()
+{
+    m_state.Phase = m_chip.BufferSize == 12 ? kPacksOfSmallMicroWire : kPacksPerPage;
+    const std::int32_t units = twoByteMode(m_chip) ? 64 * m_state.BlockIndex : 128 * m_state.BlockIndex;
+    buildPageRequest(microWireAddress(m_chip, units));
+}
+
+void ProgramEngine::Write25Cxx()
+{
+    m_state.Phase = kPacksPerPage;
+    buildPageRequest(spiAddress(m_chip, kPageSize * m_state.BlockIndex));
+}
+
+void ProgramEngine::buildPageRequest(RequestAddress address)
+{
+    TPack &pack = m_state.SendBuf;
+    pack[0] = 2;
+    pack[1] = address.byte1;
+    pack[2] = address.byte2;
+    pack[3] = address.byte3;
+    pack[4] = 0;
+    pack[5] = m_state.Phase;
+    pack[6] = m_chip.ChipType;
+    pack[7] = m_chip.ChipMode;
+    pack[8] = 0;
+    // Byte 9 keeps what the outgoing pack held.
+    ++m_state.BlockIndex;
+    m_link.PackCRC();
+    m_link.SendPack();
+}
+
+void ProgramEngine::WriteData()
+{
+    TPack &pack = m_state.SendBuf;
+    pack[0] = 3;
+    for (int i = 0; i < kDataPackSize; ++i) {
+        pack[static_cast<std::size_t>(1 + i)] = m_image.BinCode[static_cast<std::size_t>(m_state.Tally)];
+        ++m_state.Tally;
+    }
+    m_windows.setProgressPosition(Dialog::Write, m_state.Tally);
+    --m_state.Phase;
+    m_link.PackCRC();
+    m_link.SendPack();
+}
+
+void ProgramEngine::sendDataOrFail()
+{
+    // A box that acknowledges past the end of the image (a closing page
+    // request answered 16, or data packs answered 11) would make the next
+    // pack come from beyond the 64 KiB image: end as on an unexpected reply.
+    if (m_state.Tally < 0 || m_state.Tally + kDataPackSize > kImageSize) {
+        m_link.setAwaiting(Operation::Write, false);
+        m_link.stopWatchdog();
+        fail();
+        return;
+    }
+    WriteData();
+}
+
+void ProgramEngine::fail()
+{
+    // Closing the dialog clears ReplyCode: keep the code for the message.
+    const std::uint8_t code = m_state.ReplyCode;
+    m_windows.closeDialog(Dialog::Write);
+    m_link.CheckErr(code);
+}
+
+void ProgramEngine::WriteICStr(const std::uint8_t *Buffer, int count)
+{
+    m_link.setAwaiting(Operation::Write, false);
+    m_link.stopWatchdog();
+    if (count < 1)
+        return;
+    const std::uint8_t code = Buffer[0];
+    m_state.ReplyCode = code;
+
+    if (code == ReplyCode::PageAck) {
+        const long pages = m_chip.BufferSize <= 64 ? 1 : std::lround(m_chip.BufferSize / 8.0 / 16.0);
+        if (pages < m_state.BlockIndex) {
+            m_windows.showMessage(Text(TextKey::SCaptionInfo), Text(TextKey::SWriteDone));
+            m_windows.closeDialog(Dialog::Write);
+            return;
+        }
+        await();
+        sendDataOrFail();
+        return;
+    }
+    if (code == ReplyCode::Done) {
+        await();
+        if (m_state.Phase == 0)
+            sendPageRequest();
+        else
+            sendDataOrFail();
+        return;
+    }
+    fail();
+}
