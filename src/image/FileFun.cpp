@@ -1,6 +1,153 @@
+// The file unit: the open and save commands, the choice of loader, the
+// binary loader and the binary writer.
+
 #include "image/FileFun.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+QString withFullStop(const QString &text)
+{
+    return text.endsWith(u'.') ? text : text + u'.';
+}
+
+// The part of the name from its last dot on, when no separator or drive
+// colon follows that dot (the dot then belongs to a folder); else empty.
+QString extensionOf(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0)
+        return {};
+    const QStringView after = QStringView(path).mid(dot + 1);
+    const bool inFolder = std::any_of(after.begin(), after.end(), [](QChar c) {
+        return c == u'\\' || c == u':' || c == u'/';
+    });
+    return inFolder ? QString() : path.mid(dot);
+}
+
+// Reads up to `size` bytes (fewer when the file is shorter); false when a
+// read fails.
+bool readUpTo(QFile &file, std::uint8_t *target, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = file.read(reinterpret_cast<char *>(target) + done, size - done);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return true;
+}
+
+} // namespace
+
+SaveError::SaveError(const QString &description)
+    : std::runtime_error(withFullStop(description).toStdString()), m_description(withFullStop(description))
+{
+}
 
 FileFun::FileFun(ImageBuffer &image, const ChipParams &chip, WindowServices &windows)
     : m_image(image), m_chip(chip), m_windows(windows)
 {
+}
+
+void FileFun::N1Click()
+{
+    if (const auto path = m_windows.chooseFileToOpen())
+        OpenCodeFile(*path);
+}
+
+void FileFun::N15Click()
+{
+    if (const auto path = m_windows.chooseFileToSave())
+        SaveCodeFile(*path);
+}
+
+void FileFun::OpenCodeFile(const QString &path)
+{
+    if (extensionOf(path).toLower() == u".hex")
+        LoadHexFile(path);
+    else
+        LoadBinFile(path);
+}
+
+void FileFun::LoadBinFile(const QString &path)
+{
+    m_image.CopyCode(1);
+    m_image.BinCodeInit();
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !readUpTo(file, m_image.BinCode.data(), usedSize())) {
+        reportOpenError(path);
+        return;
+    }
+    file.close();
+    showLoaded(path);
+}
+
+void FileFun::SaveCodeFile(const QString &path)
+{
+    SaveBinFile(path);
+}
+
+void FileFun::SaveBinFile(const QString &path)
+{
+    // Written to a temporary file that replaces the target only on commit;
+    // on any failure the temporary file is discarded with `file`.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw SaveError(file.errorString());
+    const char *data = reinterpret_cast<const char *>(m_image.BinCode.data());
+    qint64 left = usedSize();
+    // A full disk or a file-size limit shows as a short write first; only
+    // the next write reports the error.
+    while (left > 0) {
+        const qint64 written = file.write(data, left);
+        if (written <= 0)
+            throw SaveError(file.errorString());
+        data += written;
+        left -= written;
+    }
+    if (!file.commit())
+        throw SaveError(file.errorString());
+}
+
+int FileFun::usedSize() const
+{
+    return std::clamp(m_chip.BufferSize, 0, kImageSize);
+}
+
+QString FileFun::fileMessage(const QString &path, std::initializer_list<TextKey> lines)
+{
+    QString message = path;
+    for (const TextKey key : lines)
+        message += u'\r' + Text(key);
+    return message;
+}
+
+void FileFun::showLoaded(const QString &path)
+{
+    const QString panel = u'[' + path + u']';
+    m_windows.redrawGrid();
+    m_windows.setStatusText(StatusPanel::FileName, panel);
+    // The hint's prefix is fixed, not a text of the table.
+    m_windows.setStatusHint(QStringLiteral("文件名：") + panel);
+}
+
+void FileFun::reportOpenError(const QString &path)
+{
+    m_windows.showError(fileMessage(path, {TextKey::SFileOpenError, TextKey::SCheckFile}));
+    restoreAndRedraw();
+}
+
+void FileFun::restoreAndRedraw()
+{
+    m_image.CopyCode(0);
+    m_windows.redrawGrid();
 }

@@ -2,43 +2,68 @@
 
 #include "chips/ChipParams.h"
 #include "image/ImageBuffer.h"
+#include "ui/Texts.h"
 #include "ui/WindowServices.h"
 
 #include <QString>
 
+#include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 
 // A save that failed. It is left to the application's general error
-// handler, which shows `what()` (the platform's description, ending in a
-// full stop) in an error box captioned with the application title.
+// handler, which shows `description()` (the platform's description of the
+// error, ending in a full stop) in an error box captioned with the
+// application title.
 class SaveError : public std::runtime_error {
 public:
-    explicit SaveError(const QString &description)
-        : std::runtime_error(description.toStdString()), m_description(description) {}
+    explicit SaveError(const QString &description);
     QString description() const { return m_description; }
 
 private:
     QString m_description;
 };
 
-// The file unit: opening a file into the image (Intel HEX or raw binary by
-// extension) and saving the image as raw binary.
+// The value of one hexadecimal digit: 0-9, A-F and a-f give 0 to 15, every
+// other character gives 0 without complaint.
+std::uint8_t HexCharValue(char c);
+
+// The file unit: opening a file into the image (Intel HEX or raw binary,
+// chosen by the extension) and saving the part of the image in use as raw
+// binary. Every load backs the image up into ShadowCode first and puts it
+// back whole when the load does not succeed.
 class FileFun {
 public:
     FileFun(ImageBuffer &image, const ChipParams &chip, WindowServices &windows);
 
-    // Menu commands: open (asks for a file) and save (asks for a file;
-    // throws SaveError when writing fails).
+    // Menu commands: open and save, each through its file dialog; a
+    // cancelled dialog does nothing. N15Click throws SaveError when the
+    // file cannot be written.
     void N1Click();
     void N15Click();
 
+    // Chooses the loader by the extension: ".hex" in any letter case goes
+    // to the HEX loader, everything else to the binary loader.
     void OpenCodeFile(const QString &path);
     void LoadHexFile(const QString &path);
     void LoadBinFile(const QString &path);
-    void SaveCodeFile();
+    // Write BinCode[0 .. BufferSize-1] as raw bytes. The file is replaced
+    // only once all of it is written, so a failed save (SaveError) leaves an
+    // earlier file of that name as it was.
+    void SaveCodeFile(const QString &path);
     void SaveBinFile(const QString &path);
 
 private:
+    // The part of the image in use, never more than the image holds.
+    int usedSize() const;
+    // A file message: the path, then each text on a line of its own, the
+    // lines joined with a carriage return.
+    static QString fileMessage(const QString &path, std::initializer_list<TextKey> lines);
+    // The outcomes every load shares.
+    void showLoaded(const QString &path);
+    void reportOpenError(const QString &path);
+    void restoreAndRedraw();
+
     ImageBuffer &m_image;
     const ChipParams &m_chip;
     WindowServices &m_windows;

@@ -1,0 +1,146 @@
+// The Intel HEX loader: records with 16-bit addresses, read character by
+// character with one character of look-ahead.
+
+#include "image/CharStream.h"
+#include "image/FileFun.h"
+#include "ui/Texts.h"
+
+#include <QFile>
+
+namespace {
+
+enum class HexOutcome { Success, AddressError, NotHex, OpenError };
+
+// What a record does, by its type. Every type without a meaning of its own
+// is stored as data.
+enum class RecordKind { Data, End, UpperAddress, StartAddress };
+
+RecordKind recordKind(int type)
+{
+    switch (type) {
+    case 0x01:
+        return RecordKind::End;
+    case 0x02: // extended segment address
+    case 0x04: // extended linear address
+        return RecordKind::UpperAddress;
+    case 0x03: // start segment address
+    case 0x05: // start linear address
+        return RecordKind::StartAddress;
+    default:
+        return RecordKind::Data;
+    }
+}
+
+// A field of `digits` hexadecimal digits, high digit first.
+int readField(CharStream &in, int digits)
+{
+    int value = 0;
+    for (int i = 0; i < digits; ++i)
+        value = value * 16 + HexCharValue(static_cast<char>(in.read()));
+    return value;
+}
+
+// A record ends with CR LF, LF or CR.
+bool readLineEnd(CharStream &in)
+{
+    const std::uint8_t c = in.read();
+    if (c == '\r') {
+        in.skip('\n');
+        return true;
+    }
+    return c == '\n';
+}
+
+// Reads records until the end record or the first thing that stops the
+// load, storing data bytes below `usedSize`. Nothing is skipped before a
+// record's colon; the checksum is read but not checked.
+HexOutcome readRecords(CharStream &in, Image &image, int usedSize)
+{
+    using enum HexOutcome;
+    for (;;) {
+        if (in.read() != ':' || in.atEnd())
+            return NotHex;
+        const int count = readField(in, 2);
+        if (in.atEnd())
+            return NotHex;
+        const int address = readField(in, 4);
+        if (in.atEnd())
+            return NotHex;
+        const RecordKind kind = recordKind(readField(in, 2));
+        if (in.atEnd())
+            return NotHex;
+        if (kind == RecordKind::End)
+            return Success;
+
+        for (int i = 0; i < count; ++i) {
+            // A record cut short by the end of the file ends the load with
+            // the bytes stored so far.
+            if (in.atEnd())
+                return Success;
+            if (kind == RecordKind::Data && address + i >= usedSize)
+                return AddressError;
+            const int value = readField(in, 2);
+            if (kind == RecordKind::Data)
+                image[static_cast<std::size_t>(address + i)] = static_cast<std::uint8_t>(value);
+            // A non-zero upper address puts every following byte beyond the
+            // 64 KiB image.
+            else if (kind == RecordKind::UpperAddress && value != 0)
+                return AddressError;
+        }
+        readField(in, 2); // checksum
+        if (!readLineEnd(in))
+            return NotHex;
+    }
+}
+
+} // namespace
+
+std::uint8_t HexCharValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return static_cast<std::uint8_t>(c - '0');
+    if (c >= 'A' && c <= 'F')
+        return static_cast<std::uint8_t>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f')
+        return static_cast<std::uint8_t>(c - 'a' + 10);
+    return 0;
+}
+
+void FileFun::LoadHexFile(const QString &path)
+{
+    m_image.CopyCode(1);
+    m_image.BinCodeInit();
+
+    HexOutcome outcome = HexOutcome::OpenError;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        CharStream in(file);
+        outcome = readRecords(in, m_image.BinCode, usedSize());
+        if (in.failed())
+            outcome = HexOutcome::OpenError;
+        file.close();
+    }
+
+    switch (outcome) {
+    case HexOutcome::Success:
+        showLoaded(path);
+        break;
+    case HexOutcome::AddressError:
+        m_windows.showError(fileMessage(path, {TextKey::SHexAddressBeyondChip}));
+        restoreAndRedraw();
+        break;
+    case HexOutcome::NotHex:
+        if (m_windows.ask(fileMessage(path, {TextKey::SAskOpenAsBin}))) {
+            // The binary loader takes its own backup of the restored image
+            // and reports its own outcome.
+            m_image.CopyCode(0);
+            LoadBinFile(path);
+        } else {
+            restoreAndRedraw();
+        }
+        break;
+    case HexOutcome::OpenError:
+        reportOpenError(path);
+        break;
+    }
+}
