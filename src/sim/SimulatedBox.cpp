@@ -1,0 +1,147 @@
+#include "sim/SimulatedBox.h"
+
+namespace {
+constexpr std::uint8_t kMicroWire = 3;
+constexpr std::uint8_t kSpi = 5;
+constexpr int kMaxPacksPerPage = 16;
+constexpr int kDataBytes = 8;
+
+std::uint8_t chipType(const std::uint8_t *request)
+{
+    return request[6];
+}
+} // namespace
+
+std::uint16_t packSum(const std::uint8_t *pack)
+{
+    std::uint16_t sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum = static_cast<std::uint16_t>(sum + pack[i]);
+    return sum;
+}
+
+SimulatedBox::SimulatedBox()
+{
+    m_memory.fill(0xFF);
+}
+
+void SimulatedBox::setFault(const BoxFault &fault)
+{
+    m_fault = fault;
+    m_faultCountdown = fault.kind == BoxFault::Kind::None ? 0 : fault.atRequest;
+}
+
+SimulatedBox::Reply SimulatedBox::handle(const std::uint8_t *request, int n)
+{
+    ++m_requests;
+    m_last = {};
+    BoxFault::Kind fault = BoxFault::Kind::None;
+    if (m_faultCountdown > 0 && --m_faultCountdown == 0)
+        fault = m_fault.kind;
+
+    switch (fault) {
+    case BoxFault::Kind::ErrorCode:
+        return {m_fault.code};
+    case BoxFault::Kind::Silence:
+        return {};
+    case BoxFault::Kind::SplitReply:
+    case BoxFault::Kind::ExtraBytes:
+        m_last.delivery = fault;
+        break;
+    default:
+        break;
+    }
+
+    if (n != kRequestSize)
+        return {FrameError};
+    const std::uint16_t sum = packSum(request);
+    if (request[10] != (sum >> 8) || request[11] != (sum & 0xFF))
+        return {RequestSumError};
+
+    Reply reply = carryOut(request);
+    if (fault == BoxFault::Kind::WrongChecksum && reply.size() == kRequestSize)
+        ++reply[11];
+    return reply;
+}
+
+SimulatedBox::Reply SimulatedBox::carryOut(const std::uint8_t *request)
+{
+    if (request[0] != Data)
+        m_page.reset();
+    switch (request[0]) {
+    case PageWrite:
+        return startPage(request);
+    case Data:
+        return takeData(request);
+    case BlockRead:
+        return readBlock(request);
+    case Erase:
+        return erase(request);
+    case RegisterRead:
+        if (chipType(request) != kSpi)
+            return {FrameError};
+        return {RegisterRead, m_status};
+    case RegisterWrite:
+        if (chipType(request) != kSpi)
+            return {FrameError};
+        m_status = request[1];
+        return {Done};
+    default:
+        return {FrameError};
+    }
+}
+
+SimulatedBox::Reply SimulatedBox::startPage(const std::uint8_t *request)
+{
+    const auto start = decodeAddress(request);
+    const int packs = request[5];
+    if (!start || packs < 1 || packs > kMaxPacksPerPage)
+        return {FrameError};
+    m_page = Page{*start, packs, 0, {}};
+    m_page->bytes.reserve(static_cast<std::size_t>(packs * kDataBytes));
+    return {PageAccepted};
+}
+
+SimulatedBox::Reply SimulatedBox::takeData(const std::uint8_t *request)
+{
+    if (!m_page)
+        return {FrameError};
+    m_page->bytes.insert(m_page->bytes.end(), request + 1, request + 1 + kDataBytes);
+    if (++m_page->packsReceived == m_page->packsExpected)
+        writePage();
+    return {Done};
+}
+
+void SimulatedBox::writePage()
+{
+    for (std::size_t k = 0; k < m_page->bytes.size(); ++k)
+        m_memory[m_page->start.at(static_cast<std::uint32_t>(k))] = m_page->bytes[k];
+    m_page.reset();
+    m_last.wrotePage = true;
+    ++m_changes;
+}
+
+SimulatedBox::Reply SimulatedBox::readBlock(const std::uint8_t *request) const
+{
+    const auto start = decodeAddress(request);
+    if (!start)
+        return {FrameError};
+    Reply reply(kRequestSize, 0);
+    reply[0] = BlockRead;
+    for (int k = 0; k < kDataBytes; ++k)
+        reply[static_cast<std::size_t>(1 + k)] = m_memory[start->at(static_cast<std::uint32_t>(k))];
+    const std::uint16_t sum = packSum(reply.data());
+    reply[10] = static_cast<std::uint8_t>(sum >> 8);
+    reply[11] = static_cast<std::uint8_t>(sum & 0xFF);
+    return reply;
+}
+
+SimulatedBox::Reply SimulatedBox::erase(const std::uint8_t *request)
+{
+    if (chipType(request) != kMicroWire)
+        return {FrameError};
+    m_memory.fill(0xFF);
+    m_last.erased = true;
+    ++m_changes;
+    return {Done};
+}

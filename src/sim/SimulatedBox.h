@@ -1,0 +1,115 @@
+#pragma once
+
+#include "sim/BoxAddress.h"
+#include "sim/BoxFault.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// A programmer box without hardware: it takes 12-byte request packs and
+// answers them as the real box does, over one chip memory.
+//
+// Requests and replies:
+// - every request's sum (bytes 10 high, 11 low = plain sum of bytes 0..9) is
+//   checked first; a bad one is answered 12 and not carried out;
+// - 4 (block read) is answered [4, eight bytes, 0, sum high, sum low];
+// - 2 (page-write start) is answered 11 and opens a page of byte 5 data
+//   packs (1..16) at the request's address; 3 (data) is answered 16 and
+//   adds its eight bytes to the page, and the page's last pack writes the
+//   whole page into the memory;
+// - 5 (erase) fills the memory with 0xFF and is answered 16;
+// - 6 (register read) is answered [6, status register];
+// - 7 (register write) stores byte 1 in the status register, answered 16.
+//
+// Choices of this box where the real one is not pinned down:
+// - Memory: one 64 KiB memory for every chip type, 0xFF (blank) at start,
+//   byte-addressed in image order; addresses wrap inside the space that the
+//   request's addressing reaches (see BoxAddress.h), never outside 64 KiB.
+//   The box does not know a chip's capacity: the 12-byte MicroWire chips
+//   keep the four bytes past their end that Program and Read touch.
+// - Byte 9 of a block-data reply is 0.
+// - Answered 10 (frame format error): a request that is not 12 bytes long, an
+//   unknown command, an unknown family in byte 6, a MicroWire address width
+//   of 0 or beyond 64 KiB, a page of 0 or more than 16 packs, a data pack
+//   without an open page, erase of a chip that is not MicroWire, register
+//   read or write on a chip that is not SPI. Error replies are one byte.
+// - Any request other than a data pack abandons an unfinished page; its
+//   bytes are not written.
+// - The status register is plain storage: all eight bits read back as
+//   written, and no bit protects the memory. It is 0 at start.
+// - A request answered by an injected error code or silence is not carried
+//   out (see BoxFault.h for the fault kinds).
+class SimulatedBox {
+public:
+    static constexpr int kRequestSize = 12;
+    static constexpr int kMemorySize = 65536;
+    using Memory = std::array<std::uint8_t, kMemorySize>;
+    using Reply = std::vector<std::uint8_t>;
+
+    enum Code : std::uint8_t {
+        PageWrite = 2,
+        Data = 3,
+        BlockRead = 4,
+        Erase = 5,
+        RegisterRead = 6,
+        RegisterWrite = 7,
+        FrameError = 10,
+        PageAccepted = 11,
+        RequestSumError = 12,
+        Done = 16,
+    };
+
+    // What the last handled request did besides its reply.
+    struct LastRequest {
+        bool wrotePage = false;    // a page went into the memory
+        bool erased = false;       // the memory was erased
+        BoxFault::Kind delivery = BoxFault::Kind::None; // SplitReply or ExtraBytes due now
+    };
+
+    SimulatedBox();
+
+    // Handles one request of `n` bytes and returns the reply (empty: silence).
+    Reply handle(const std::uint8_t *request, int n);
+
+    Memory &memory() { return m_memory; }
+    const Memory &memory() const { return m_memory; }
+    std::uint8_t statusRegister() const { return m_status; }
+    void setStatusRegister(std::uint8_t value) { m_status = value; }
+
+    // Arms a fault for the fault's Nth request from now; Kind::None disarms.
+    void setFault(const BoxFault &fault);
+    const LastRequest &lastRequest() const { return m_last; }
+    // Requests handled since the start, bad ones included.
+    int requestCount() const { return m_requests; }
+    // Counts every change of the memory (page written, erase).
+    int memoryChanges() const { return m_changes; }
+
+private:
+    struct Page {
+        ChipAddress start{};
+        int packsExpected = 0;
+        int packsReceived = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    Reply carryOut(const std::uint8_t *request);
+    Reply startPage(const std::uint8_t *request);
+    Reply takeData(const std::uint8_t *request);
+    Reply readBlock(const std::uint8_t *request) const;
+    Reply erase(const std::uint8_t *request);
+    void writePage();
+
+    Memory m_memory;
+    std::uint8_t m_status = 0;
+    std::optional<Page> m_page;
+    BoxFault m_fault;
+    int m_faultCountdown = 0;
+    int m_requests = 0;
+    int m_changes = 0;
+    LastRequest m_last;
+};
+
+// The pack sum as the box checks and writes it: the plain sum of bytes 0..9.
+std::uint16_t packSum(const std::uint8_t *pack);
