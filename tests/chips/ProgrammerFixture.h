@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/Programmer.h"
+#include "support/FakeLinkClock.h"
+#include "support/FakeSerialPort.h"
+#include "support/RecordingWindows.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+
+using Frame = FakeSerialPort::Frame;
+
+// A box that answers without looking at addresses: block reads get the next
+// eight bytes of `chip` (in request order), page requests 11, data packs,
+// erases and register writes 16, register reads 6 and `statusRegister`.
+// `overrides` replaces the answer to the request of that index (0-based;
+// an empty frame is silence); a reply is followed by the end of its burst.
+struct ScriptedBox {
+    std::vector<std::uint8_t> chip = std::vector<std::uint8_t>(65536, 0xFF);
+    std::uint8_t statusRegister = 0;
+    std::map<int, Frame> overrides;
+    int requests = 0;
+    int blocksRead = 0;
+
+    Frame answer(const Frame &request);
+};
+
+inline Frame blockReply(const std::uint8_t *data, std::uint8_t byte9 = 0)
+{
+    Frame reply{4};
+    reply.insert(reply.end(), data, data + 8);
+    reply.push_back(byte9);
+    int sum = 0;
+    for (std::uint8_t b : reply)
+        sum += b;
+    reply.push_back(std::uint8_t(sum >> 8));
+    reply.push_back(std::uint8_t(sum & 0xFF));
+    return reply;
+}
+
+inline Frame ScriptedBox::answer(const Frame &request)
+{
+    const int index = requests++;
+    Frame reply;
+    switch (request.at(0)) {
+    case 4:
+        reply = blockReply(&chip[std::size_t(8 * blocksRead++) % chip.size()]);
+        break;
+    case 2: reply = {11}; break;
+    case 6: reply = {6, statusRegister}; break;
+    case 7: statusRegister = request.at(1); reply = {16}; break;
+    default: reply = {16}; break;
+    }
+    if (auto it = overrides.find(index); it != overrides.end())
+        reply = it->second;
+    return reply;
+}
+
+// The whole logic over a fake port whose replies come from a scripted box,
+// with dialogs that clear the link state when they close.
+struct ProgrammerFixture {
+    FakeSerialPort port;
+    FakeLinkClock clock;
+    RecordingWindows windows;
+    Programmer programmer{port, clock, windows};
+    ScriptedBox box;
+    std::deque<Frame> replies;
+    // Answers each request with the scripted box unless replaced.
+    std::function<Frame(const Frame &)> respond = [this](const Frame &r) { return box.answer(r); };
+
+    explicit ProgrammerFixture(const char *chipItem = "A24C01")
+    {
+        windows.onClose = [this](Dialog) { programmer.dialogClosed(); };
+        port.open(QStringLiteral("COM1"));
+        port.onWrite = [this](const Frame &request) { replies.push_back(respond(request)); };
+        programmer.image.BinCodeInit();
+        select(chipItem);
+    }
+
+    void select(const char *item) { programmer.chips.select(*findChip(item)); }
+
+    // Delivers replies, one burst each, until the box has nothing more to say.
+    void run()
+    {
+        while (!replies.empty()) {
+            const Frame reply = replies.front();
+            replies.pop_front();
+            if (!reply.empty())
+                port.burst(reply);
+        }
+    }
+
+    // The requests written with a given command byte.
+    std::vector<Frame> requestsOf(std::uint8_t command) const
+    {
+        std::vector<Frame> out;
+        for (const Frame &w : port.writes)
+            if (w.at(0) == command)
+                out.push_back(w);
+        return out;
+    }
+
+    bool idle() const
+    {
+        const LinkState &s = programmer.state;
+        return !s.AwaitingReply && !s.Erasing && !s.Writing && !s.Reading && !s.Verifying && !s.RegReading
+               && !s.RegWriting && !s.BlankChecking;
+    }
+};
