@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Which device a port name of the program ("COM1" .. "COM8") opens.
+//
+// On Windows the names are the system's own port names. Elsewhere:
+// 1. the settings file (QSettings, INI format, user scope, named after the
+//    program's registry section) may name a device for COMn in group
+//    `Ports`, key `COMn`, for example `Ports/COM1=/dev/ttyUSB0`;
+// 2. without an entry, COMn is the n-th plugged-in USB serial adapter:
+//    /dev/ttyUSB* in number order, then /dev/ttyACM* in number order;
+// 3. without such an adapter there is no device, and the port cannot open.
+// A name that is not of the form COMn (a device path) is opened as it is.
+
+// The rule itself: `configured` is the settings entry for the name (empty
+// when there is none), `usbDevices` the adapters in order.
+QString resolvePortDevice(const QString &portName, const QString &configured, const QStringList &usbDevices);
+
+// The USB serial adapters among device names such as "ttyUSB1", "ttyACM0",
+// "tty3" (the entries of /dev), as full paths in the order of the rule.
+QStringList usbSerialDevices(const QStringList &deviceNames);
+
+// The device for a port name on this system (settings and /dev read now);
+// empty when there is none.
+QString portDevice(const QString &portName);

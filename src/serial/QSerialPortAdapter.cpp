@@ -1,0 +1,91 @@
+#include "serial/QSerialPortAdapter.h"
+
+#include "serial/PortMapping.h"
+
+QSerialPortAdapter::QSerialPortAdapter(QObject *parent) : QObject(parent)
+{
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(kSilenceMs);
+    m_silence.setTimerType(Qt::PreciseTimer);
+    connect(&m_silence, &QTimer::timeout, this, [this] {
+        if (m_receiver)
+            m_receiver->lineSilent();
+    });
+    connect(&m_port, &QSerialPort::readyRead, this, &QSerialPortAdapter::readAvailable);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QSerialPortAdapter::lineError);
+}
+
+QSerialPortAdapter::~QSerialPortAdapter()
+{
+    close();
+}
+
+bool QSerialPortAdapter::open(const QString &portName)
+{
+    const QString device = portDevice(portName);
+    if (device.isEmpty())
+        return false;
+    m_port.setPortName(device);
+    m_port.setBaudRate(kBaudRate);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port.open(QIODevice::ReadWrite))
+        return false;
+    setDtr(false);
+    setRts(false);
+    return true;
+}
+
+void QSerialPortAdapter::close()
+{
+    m_silence.stop();
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+bool QSerialPortAdapter::write(const std::uint8_t *data, int count)
+{
+    if (!m_port.isOpen() || count <= 0)
+        return false;
+    return m_port.write(reinterpret_cast<const char *>(data), count) == count;
+}
+
+bool QSerialPortAdapter::setDtr(bool on)
+{
+    if (!m_port.isOpen())
+        return false;
+    const bool done = m_port.setDataTerminalReady(on);
+    m_port.clearError();
+    return done;
+}
+
+bool QSerialPortAdapter::setRts(bool on)
+{
+    if (!m_port.isOpen())
+        return false;
+    const bool done = m_port.setRequestToSend(on);
+    m_port.clearError();
+    return done;
+}
+
+void QSerialPortAdapter::readAvailable()
+{
+    const QByteArray bytes = m_port.readAll();
+    if (bytes.isEmpty())
+        return;
+    m_silence.start();
+    if (m_receiver)
+        m_receiver->bytesArrived(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                 static_cast<int>(bytes.size()));
+}
+
+void QSerialPortAdapter::lineError(QSerialPort::SerialPortError error)
+{
+    // A device that went away (an adapter unplugged) would otherwise keep
+    // signalling; close it. Writes are then refused, and the reply watchdog
+    // tells the user. Other line errors are not reported, as before.
+    if (error == QSerialPort::ResourceError)
+        close();
+}
