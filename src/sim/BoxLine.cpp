@@ -1,0 +1,229 @@
+#include "sim/BoxLine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+namespace {
+void setNonBlocking(int fd)
+{
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+QString systemError(const char *what)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
+} // namespace
+
+BoxLine::BoxLine(SimulatedBox &box, int fd) : m_box(box), m_fd(fd)
+{
+    if (::pipe(m_stopPipe) == 0) {
+        setNonBlocking(m_stopPipe[0]);
+        setNonBlocking(m_stopPipe[1]);
+    }
+    setNonBlocking(m_fd);
+}
+
+BoxLine::~BoxLine()
+{
+    stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    ::close(m_stopPipe[0]);
+    ::close(m_stopPipe[1]);
+}
+
+void BoxLine::setFault(const BoxFault &fault)
+{
+    withBox([&](SimulatedBox &box) { box.setFault(fault); });
+}
+
+void BoxLine::start()
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+void BoxLine::stop()
+{
+    m_stopRequested = true;
+    const char wake = 1;
+    [[maybe_unused]] const auto written = ::write(m_stopPipe[1], &wake, 1);
+}
+
+BoxLine::Clock::duration BoxLine::bytesTime(std::size_t count) const
+{
+    if (!m_timing.paced)
+        return Clock::duration::zero();
+    using namespace std::chrono;
+    return duration_cast<Clock::duration>(nanoseconds(1'000'000'000LL * kBitsPerByte * static_cast<long long>(count) / kBaudRate));
+}
+
+bool BoxLine::run()
+{
+#ifdef __linux__
+    // Wake-ups within a microsecond, so that the paced line keeps its speed.
+    ::prctl(PR_SET_TIMERSLACK, 1000UL);
+#endif
+    std::vector<std::uint8_t> request;
+    request.reserve(SimulatedBox::kRequestSize);
+    Clock::time_point inFree = Clock::now();
+    m_outFree = inFree;
+    bool ok = true;
+    while (!m_stopRequested) {
+        pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+        const int ready = ::poll(fds, 2, m_unsettled ? kSettleMs : -1);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0) {
+            m_error = systemError("poll");
+            ok = false;
+            break;
+        }
+        if (ready == 0) {
+            settle();
+            continue;
+        }
+        if (fds[1].revents)
+            break;
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL) && !(fds[0].revents & POLLIN)) {
+            m_error = QStringLiteral("the line was closed");
+            ok = false;
+            break;
+        }
+        std::uint8_t buffer[4096];
+        const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
+        if (count < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (count <= 0) {
+            m_error = count < 0 ? systemError("read") : QStringLiteral("the line was closed");
+            ok = false;
+            break;
+        }
+        // Each byte arrives one byte time after the previous one at the earliest.
+        const Clock::time_point now = Clock::now();
+        for (ssize_t i = 0; i < count && ok && !m_stopRequested; ++i) {
+            inFree = std::max(inFree, now) + bytesTime(1);
+            request.push_back(buffer[i]);
+            if (request.size() == SimulatedBox::kRequestSize) {
+                // False on a stop during a paced wait, or a failed write.
+                ok = answer(request, inFree) || m_stopRequested;
+                request.clear();
+            }
+        }
+        if (!ok)
+            break;
+    }
+    if (m_unsettled)
+        settle();
+    char drained[16];
+    while (::read(m_stopPipe[0], drained, sizeof drained) > 0) {
+    }
+    m_stopRequested = false;
+    return ok;
+}
+
+bool BoxLine::answer(const std::vector<std::uint8_t> &request, Clock::time_point received)
+{
+    SimulatedBox::Reply reply;
+    SimulatedBox::LastRequest last;
+    {
+        std::lock_guard<std::mutex> lock(m_boxMutex);
+        const int changes = m_box.memoryChanges();
+        reply = m_box.handle(request.data(), static_cast<int>(request.size()));
+        last = m_box.lastRequest();
+        m_unsettled = m_unsettled || m_box.memoryChanges() != changes;
+    }
+    if (reply.empty())
+        return true;
+    Clock::time_point start = std::max(received, m_outFree);
+    if (last.wrotePage)
+        start += std::chrono::milliseconds(m_timing.pageWriteMs);
+
+    switch (last.delivery) {
+    case BoxFault::Kind::SplitReply: {
+        const auto cut = reply.begin() + static_cast<std::ptrdiff_t>(reply.size() / 2);
+        const std::vector<std::uint8_t> first(reply.begin(), cut);
+        if (!first.empty()) {
+            start += bytesTime(first.size());
+            if (!sendAt(first, start))
+                return false;
+        }
+        start += std::chrono::milliseconds(kSplitPauseMs);
+        reply.erase(reply.begin(), cut);
+        break;
+    }
+    case BoxFault::Kind::ExtraBytes: {
+        const SimulatedBox::Reply copy = reply;
+        reply.insert(reply.end(), copy.begin(), copy.end());
+        break;
+    }
+    default:
+        break;
+    }
+    return sendAt(reply, start + bytesTime(reply.size()));
+}
+
+bool BoxLine::sendAt(const std::vector<std::uint8_t> &bytes, Clock::time_point when)
+{
+    if (!sleepUntil(when))
+        return false;
+    m_outFree = when;
+    return writeAll(bytes.data(), bytes.size());
+}
+
+bool BoxLine::sleepUntil(Clock::time_point when)
+{
+    for (;;) {
+        const auto left = when - Clock::now();
+        if (left <= Clock::duration::zero())
+            return true;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+        pollfd stopper{m_stopPipe[0], POLLIN, 0};
+        if (::ppoll(&stopper, 1, &wait, nullptr) > 0)
+            return false;
+    }
+}
+
+bool BoxLine::writeAll(const std::uint8_t *data, std::size_t count)
+{
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    while (count > 0) {
+        const ssize_t written = ::write(m_fd, data, count);
+        if (written > 0) {
+            data += written;
+            count -= static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EINTR) {
+            m_error = systemError("write");
+            return false;
+        }
+        // The other side is not reading yet: wait for room, or for a stop.
+        pollfd fds[2] = {{m_fd, POLLOUT, 0}, {m_stopPipe[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) > 0 && fds[1].revents)
+            return false;
+    }
+    return true;
+}
+
+void BoxLine::sendUnasked(const std::vector<std::uint8_t> &bytes)
+{
+    writeAll(bytes.data(), bytes.size());
+}
+
+void BoxLine::settle()
+{
+    m_unsettled = false;
+    if (onSettled) {
+        std::lock_guard<std::mutex> lock(m_boxMutex);
+        onSettled(m_box);
+    }
+}

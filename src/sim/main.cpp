@@ -1,0 +1,86 @@
+// zazovod-sim: the simulated programmer box on a pseudo-terminal.
+
+#include "sim/BoxLine.h"
+#include "sim/MemoryFile.h"
+#include "sim/PseudoTerminal.h"
+#include "sim/SimOptions.h"
+#include "sim/StableLink.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+BoxLine *g_line = nullptr;
+
+void stopOnSignal(int)
+{
+    if (g_line)
+        g_line->stop();
+}
+
+void catchStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = stopOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int fail(const QString &message, int code)
+{
+    std::fprintf(stderr, "zazovod-sim: %s\n", qPrintable(message));
+    return code;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zazovod-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZAZOVOD_VERSION));
+
+    QCommandLineParser parser;
+    QString error;
+    const std::optional<SimOptions> options = parseSimOptions(parser, QCoreApplication::arguments(), &error);
+    if (!options)
+        return fail(error + QStringLiteral("\n(--help lists the options)"), 2);
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+
+    SimulatedBox box;
+    if (!options->memoryFile.isEmpty() && !loadMemoryFile(options->memoryFile, box.memory(), &error))
+        return fail(error, 2);
+
+    PseudoTerminal terminal;
+    if (!terminal.open(&error))
+        return fail(error, 1);
+    if (!options->linkPath.isEmpty() && !placeStableLink(terminal.path(), options->linkPath, &error))
+        return fail(error, 1);
+    std::printf("%s\n", qPrintable(terminal.path()));
+    std::fflush(stdout);
+
+    BoxLine line(box, terminal.masterFd());
+    line.setTiming(options->timing);
+    line.setFault(options->fault);
+    if (!options->memoryFile.isEmpty()) {
+        line.onSettled = [&](const SimulatedBox &settled) {
+            QString saveError;
+            if (!saveMemoryFile(options->memoryFile, settled.memory(), &saveError))
+                fail(saveError, 0);
+        };
+    }
+    g_line = &line;
+    catchStopSignals();
+    const bool served = line.run();
+    g_line = nullptr;
+
+    if (!options->linkPath.isEmpty())
+        removeStableLink(terminal.path(), options->linkPath);
+    return served ? 0 : fail(line.error(), 1);
+}
