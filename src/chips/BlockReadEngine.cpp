@@ -87,17 +87,7 @@ void BlockReadEngine::Read25Cxx()
 
 void BlockReadEngine::sendBlockRequest(RequestAddress address)
 {
-    TPack &pack = m_state.SendBuf;
-    pack[0] = 4;
-    pack[1] = address.byte1;
-    pack[2] = address.byte2;
-    pack[3] = address.byte3;
-    pack[4] = 0;
-    pack[5] = 0;
-    pack[6] = m_chip.ChipType;
-    pack[7] = m_chip.ChipMode;
-    pack[8] = 0;
-    // Byte 9 keeps what the outgoing pack held.
+    fillAddressedRequest(m_state.SendBuf, 4, address, 0, m_chip);
     for (const Kind &kind : kKinds) {
         if (m_state.*(operationInfo(kind.op).flag))
             m_windows.setProgressPosition(kind.dialog, kBlockSize * (m_state.BlockIndex + 1));

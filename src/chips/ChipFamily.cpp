@@ -29,3 +29,17 @@ RequestAddress spiAddress(ChipParams &chip, std::int32_t byteAddress)
     chip.AddrBits = high != 0 ? 1 : 0;
     return {high, lowByte(byteAddress), chip.AddrBits};
 }
+
+void fillAddressedRequest(std::array<std::uint8_t, 12> &pack, std::uint8_t command, RequestAddress address,
+                          std::uint8_t byte5, const ChipParams &chip)
+{
+    pack[0] = command;
+    pack[1] = address.byte1;
+    pack[2] = address.byte2;
+    pack[3] = address.byte3;
+    pack[4] = 0;
+    pack[5] = byte5;
+    pack[6] = chip.ChipType;
+    pack[7] = chip.ChipMode;
+    pack[8] = 0;
+}

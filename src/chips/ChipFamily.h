@@ -2,6 +2,7 @@
 
 #include "chips/ChipParams.h"
 
+#include <array>
 #include <cstdint>
 
 // Address bytes 1..3 of block-read and page-write requests, per family.
@@ -19,6 +20,12 @@ RequestAddress microWireAddress(const ChipParams &chip, std::int32_t unitAddress
 // SPI: the address in bytes 1 and 2 and the upper-address flag in byte 3,
 // which is also recorded in AddrBits.
 RequestAddress spiAddress(ChipParams &chip, std::int32_t byteAddress);
+
+// Fills bytes 0..8 of a block-read or page-write request: the command, the
+// address bytes, byte 4 = 0, byte 5 (the page's pack count, 0 for a read),
+// the chip's family and mode, byte 8 = 0. Byte 9 keeps what the pack held.
+void fillAddressedRequest(std::array<std::uint8_t, 12> &pack, std::uint8_t command, RequestAddress address,
+                          std::uint8_t byte5, const ChipParams &chip);
 
 inline bool twoByteMode(const ChipParams &chip)
 {

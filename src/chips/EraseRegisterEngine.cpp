@@ -29,15 +29,20 @@ EraseRegisterEngine::EraseRegisterEngine(Link &link, const ChipParams &chip, Win
 {
 }
 
-void EraseRegisterEngine::sendSimpleRequest(Operation op, std::uint8_t command)
+void EraseRegisterEngine::sendSimpleRequest(Operation op, std::uint8_t command, std::optional<std::uint8_t> byte1)
 {
-    // Only bytes 0, 6 and 7 (and byte 1 of a register write, set by the
-    // caller) are the request's own; the others go out as the pack held them.
+    // Only bytes 0, 6 and 7 (and byte 1 of a register write) are the
+    // request's own; the others go out as the pack held them.
     m_link.InitData();
     m_link.setAwaiting(op, true);
     m_state.SendBuf[0] = command;
     m_state.SendBuf[6] = m_chip.ChipType;
     m_state.SendBuf[7] = m_chip.ChipMode;
+    if (byte1)
+        m_state.SendBuf[1] = *byte1;
+    m_link.PackCRC();
+    m_link.startWatchdog();
+    m_link.SendPack();
 }
 
 void EraseRegisterEngine::startErase()
@@ -45,9 +50,6 @@ void EraseRegisterEngine::startErase()
     m_windows.enableDialogButton(Dialog::Erasure, DialogButton::Button1, false);
     m_windows.enableDialogButton(Dialog::Erasure, DialogButton::Button2, false);
     sendSimpleRequest(Operation::Erase, kEraseCommand);
-    m_link.PackCRC();
-    m_link.startWatchdog();
-    m_link.SendPack();
 }
 
 void EraseRegisterEngine::ErasureStr(const std::uint8_t *Buffer, int count)
@@ -70,9 +72,6 @@ void EraseRegisterEngine::startRegisterRead()
 {
     enableRegisterButtons(false);
     sendSimpleRequest(Operation::RegRead, kRegisterReadCommand);
-    m_link.PackCRC();
-    m_link.startWatchdog();
-    m_link.SendPack();
 }
 
 void EraseRegisterEngine::ReadRegStr(const std::uint8_t *Buffer, int count)
@@ -95,16 +94,12 @@ void EraseRegisterEngine::ReadRegStr(const std::uint8_t *Buffer, int count)
 void EraseRegisterEngine::startRegisterWrite()
 {
     enableRegisterButtons(false);
-    sendSimpleRequest(Operation::RegWrite, kRegisterWriteCommand);
     std::uint8_t value = 0;
     for (int bit = 0; bit < kRegisterBits; ++bit) {
         if (m_windows.registerBox(bit))
             value = static_cast<std::uint8_t>(value | (1u << bit));
     }
-    m_state.SendBuf[1] = value;
-    m_link.PackCRC();
-    m_link.startWatchdog();
-    m_link.SendPack();
+    sendSimpleRequest(Operation::RegWrite, kRegisterWriteCommand, value);
 }
 
 void EraseRegisterEngine::WriteRegStr(const std::uint8_t *Buffer, int count)

@@ -4,6 +4,8 @@
 #include "link/Link.h"
 #include "ui/WindowServices.h"
 
+#include <optional>
+
 // Erase, status-register read and status-register write: one request and
 // one short reply each.
 class EraseRegisterEngine {
@@ -22,7 +24,7 @@ public:
     void WriteRegStr(const std::uint8_t *Buffer, int count);
 
 private:
-    void sendSimpleRequest(Operation op, std::uint8_t command);
+    void sendSimpleRequest(Operation op, std::uint8_t command, std::optional<std::uint8_t> byte1 = std::nullopt);
     void enableRegisterButtons(bool on);
 
     Link &m_link;

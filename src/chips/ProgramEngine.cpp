@@ -67,17 +67,7 @@ void ProgramEngine::Write25Cxx()
 
 void ProgramEngine::buildPageRequest(RequestAddress address)
 {
-    TPack &pack = m_state.SendBuf;
-    pack[0] = 2;
-    pack[1] = address.byte1;
-    pack[2] = address.byte2;
-    pack[3] = address.byte3;
-    pack[4] = 0;
-    pack[5] = m_state.Phase;
-    pack[6] = m_chip.ChipType;
-    pack[7] = m_chip.ChipMode;
-    pack[8] = 0;
-    // Byte 9 keeps what the outgoing pack held.
+    fillAddressedRequest(m_state.SendBuf, 2, address, m_state.Phase, m_chip);
     ++m_state.BlockIndex;
     m_link.PackCRC();
     m_link.SendPack();
