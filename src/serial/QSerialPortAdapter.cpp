@@ -22,10 +22,10 @@ QSerialPortAdapter::~QSerialPortAdapter()
 
 bool QSerialPortAdapter::open(const QString &portName)
 {
-    const QString device = portDevice(portName);
-    if (device.isEmpty())
+    m_device = portDevice(portName);
+    if (m_device.isEmpty())
         return false;
-    m_port.setPortName(device);
+    m_port.setPortName(m_device);
     m_port.setBaudRate(kBaudRate);
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);

@@ -36,7 +36,7 @@ public:
 
     bool isOpen() const { return m_port.isOpen(); }
     // The device the last open used.
-    QString devicePath() const { return m_port.portName(); }
+    QString devicePath() const { return m_device; }
 
 private:
     void readAvailable();
@@ -44,5 +44,6 @@ private:
 
     QSerialPort m_port;
     QTimer m_silence;
+    QString m_device;
     SerialReceiver *m_receiver = nullptr;
 };

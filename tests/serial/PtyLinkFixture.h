@@ -1,0 +1,173 @@
+#pragma once
+
+#include "link/Link.h"
+#include "link/QtLinkClock.h"
+#include "serial/QSerialPortAdapter.h"
+#include "sim/BoxLine.h"
+#include "sim/PseudoTerminal.h"
+#include "support/RecordingWindows.h"
+#include "ui/Texts.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <numeric>
+#include <vector>
+
+using Frame = std::vector<std::uint8_t>;
+using Frames = std::vector<Frame>;
+
+// The link's clock with a short watchdog and no settling waits.
+class QuickClock : public QtLinkClock {
+public:
+    static constexpr int kWatchdogMs = 500;
+    QuickClock() : QtLinkClock(kWatchdogMs) {}
+    void blockingWait(int) override {}
+};
+
+// Counts what the port hands to the link, on its way there.
+struct ReceiverTap : SerialReceiver {
+    SerialReceiver *next = nullptr;
+    int bytes = 0;
+    bool inBurst = false; // bytes came and the silence after them not yet
+    void bytesArrived(const std::uint8_t *data, int count) override
+    {
+        bytes += count;
+        inBurst = true;
+        next->bytesArrived(data, count);
+    }
+    void lineSilent() override
+    {
+        inBurst = false;
+        next->lineSilent();
+    }
+};
+
+// Points COMn at a device in a settings file of its own.
+struct PortSettings {
+    QTemporaryDir dir;
+    PortSettings() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path()); }
+    void map(int n, const QString &device)
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, Text(TextKey::SRegistrySection));
+        settings.setValue(QStringLiteral("Ports/COM%1").arg(n), device);
+    }
+};
+
+// The real adapter and the link, with recording windows whose dialogs clear
+// the link state when they close, and a reply handler per exchange.
+struct SerialLinkFixture {
+    PortSettings settings;
+    QSerialPortAdapter port;
+    QuickClock clock;
+    RecordingWindows windows;
+    LinkState state;
+    Link link{state, port, clock, windows};
+    ReceiverTap tap;
+    Frames replies;
+    std::function<void()> onReadEnd; // called when readBlocks has its last reply
+
+    SerialLinkFixture()
+    {
+        windows.onClose = [this](Dialog) {
+            link.InitData();
+            link.InitData2();
+        };
+        tap.next = &link;
+        port.setReceiver(&tap);
+    }
+
+    // The exchange is over and the line quiet: every byte of the last
+    // burst has been through the framer.
+    bool settled() const { return !state.AwaitingReply && !tap.inBurst; }
+
+    // Sends `request` (bytes 0..9; the sum is added) for `op`; the reply
+    // handler records the reply and ends the exchange.
+    void send(Operation op, const TPack &request)
+    {
+        link.setReplyHandler(op, [this, op](const std::uint8_t *data, int count) {
+            replies.emplace_back(data, data + count);
+            link.setAwaiting(op, false);
+            link.stopWatchdog();
+        });
+        issue(op, request);
+    }
+
+    // Reads `blocks` blocks from address 0 of a 64 KiB I2C chip the way the
+    // read engine does: each next request goes out from inside the handler
+    // of the reply before; a reply that is not block data ends the read.
+    void readBlocks(int blocks)
+    {
+        link.setReplyHandler(Operation::Read, [this, blocks](const std::uint8_t *data, int count) {
+            replies.emplace_back(data, data + count);
+            link.setAwaiting(Operation::Read, false);
+            link.stopWatchdog();
+            const int next = static_cast<int>(replies.size());
+            if (data[0] == 4 && next < blocks)
+                issue(Operation::Read, blockRead(8 * next));
+            else if (onReadEnd)
+                onReadEnd();
+        });
+        issue(Operation::Read, blockRead(0));
+    }
+
+    static TPack blockRead(int address)
+    {
+        return {4, std::uint8_t(address >> 8), std::uint8_t(address), 0, 0, 0, 2, 2, 0, 0, 0, 0};
+    }
+
+private:
+    void issue(Operation op, const TPack &request)
+    {
+        state.SendBuf = request;
+        link.PackCRC();
+        link.setAwaiting(op, true);
+        link.startWatchdog();
+        link.SendPack();
+    }
+};
+
+// Every 8-byte stretch of the memory looks different.
+inline void fillWithPattern(SimulatedBox &box)
+{
+    for (std::size_t i = 0; i < box.memory().size(); ++i)
+        box.memory()[i] = static_cast<std::uint8_t>(i * 13 + (i >> 8));
+}
+
+// What a box with the patterned memory answers to a block read.
+inline Frame patternReply(int address)
+{
+    TPack request = SerialLinkFixture::blockRead(address);
+    const int sum = std::accumulate(request.begin(), request.begin() + 10, 0);
+    request[10] = std::uint8_t(sum >> 8);
+    request[11] = std::uint8_t(sum);
+    SimulatedBox reference;
+    fillWithPattern(reference);
+    return reference.handle(request.data(), 12);
+}
+
+// The link against a box line with the patterned memory on a
+// pseudo-terminal in this process, with COM1 mapped to the pseudo-terminal.
+struct PtyLinkFixture : SerialLinkFixture {
+    SimulatedBox box;
+    PseudoTerminal terminal;
+    std::unique_ptr<BoxLine> line;
+
+    // Starts the box with `fault` and opens COM1 through the link.
+    bool up(const BoxFault &fault = {})
+    {
+        fillWithPattern(box);
+        QString error;
+        if (!terminal.open(&error))
+            return false;
+        line = std::make_unique<BoxLine>(box, terminal.masterFd());
+        line->setFault(fault);
+        line->start();
+        settings.map(1, terminal.path());
+        link.COM1Click();
+        return state.PortOpen;
+    }
+
+    ~PtyLinkFixture() { port.close(); }
+};
