@@ -83,18 +83,27 @@ std::optional<SimOptions> parseSimOptions(QCommandLineParser &parser, const QStr
     options.linkPath = parser.positionalArguments().value(0);
     options.memoryFile = parser.value(kMemory);
     options.timing.paced = parser.isSet(kPaced);
-    const auto writeTime = number(parser.value(kPageWriteTime), 0, 60000);
-    const auto at = number(parser.value(kFaultAt), 1, 1 << 30);
-    const auto code = number(parser.value(kErrorCode), 0, 255);
-    if (!writeTime || !at || !code) {
-        *error = !writeTime ? QStringLiteral("--page-write-time wants a number of ms from 0 to 60000")
-                 : !at      ? QStringLiteral("--fault-at wants a request number from 1")
-                            : QStringLiteral("--error-code wants a code from 0 to 255");
-        return std::nullopt;
+    struct NumberOption {
+        const QString &name;
+        int low;
+        int high;
+        int *target;
+    };
+    int code = 0;
+    const NumberOption numbers[] = {
+        {kPageWriteTime, 0, 60000, &options.timing.pageWriteMs},
+        {kFaultAt, 1, 1 << 30, &options.fault.atRequest},
+        {kErrorCode, 0, 255, &code},
+    };
+    for (const NumberOption &option : numbers) {
+        const auto value = number(parser.value(option.name), option.low, option.high);
+        if (!value) {
+            *error = QStringLiteral("--%1 wants a whole number from %2 to %3").arg(option.name).arg(option.low).arg(option.high);
+            return std::nullopt;
+        }
+        *option.target = *value;
     }
-    options.timing.pageWriteMs = *writeTime;
-    options.fault.atRequest = *at;
-    options.fault.code = static_cast<std::uint8_t>(*code);
+    options.fault.code = static_cast<std::uint8_t>(code);
     if (parser.isSet(kFault)) {
         const QString name = parser.value(kFault);
         const auto found = std::find_if(kFaultNames.begin(), kFaultNames.end(),

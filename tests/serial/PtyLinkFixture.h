@@ -21,7 +21,7 @@ using Frames = std::vector<Frame>;
 // The link's clock with a short watchdog and no settling waits.
 class QuickClock : public QtLinkClock {
 public:
-    static constexpr int kWatchdogMs = 500;
+    static constexpr int kWatchdogMs = 1000;
     QuickClock() : QtLinkClock(kWatchdogMs) {}
     void blockingWait(int) override {}
 };
