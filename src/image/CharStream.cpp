@@ -3,7 +3,7 @@
 #include <QIODevice>
 
 namespace {
-constexpr qsizetype kChunk = 64 * 1024;
+constexpr qsizetype kChunk = 16 * 1024;
 }
 
 CharStream::CharStream(QIODevice &device) : m_device(device) {}

@@ -1,0 +1,273 @@
+#include "FileFixture.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+// Ways a save can fail.
+enum class SaveFailure { NoFolder, ReadOnlyFolder, FileSizeLimit };
+Q_DECLARE_METATYPE(SaveFailure)
+
+class TestBinFile : public QObject {
+    Q_OBJECT
+private slots:
+    void dispatchByExtension_data();
+    void dispatchByExtension();
+    void load_data();
+    void load();
+    void openError_data();
+    void openError();
+    void saveThenLoad_data();
+    void saveThenLoad();
+    void failedSaveKeepsEarlierFile_data();
+    void failedSaveKeepsEarlierFile();
+    void commands();
+};
+
+namespace {
+
+// The first part of `image` as bytes.
+QByteArray head(const Image &image, int size)
+{
+    return QByteArray(reinterpret_cast<const char *>(image.data()), size);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs as an unprivileged user while it lives, when the test runs as root
+// (root writes into any folder).
+struct UnprivilegedUser {
+    const bool switched = geteuid() == 0 && seteuid(65534) == 0;
+    ~UnprivilegedUser()
+    {
+        if (switched && seteuid(0) != 0)
+            qFatal("cannot return to root");
+    }
+};
+
+// Lets no file of this process grow beyond `bytes` while it lives; a write
+// past that fails instead of raising SIGXFSZ.
+struct FileSizeLimit {
+    rlimit old{};
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+};
+
+} // namespace
+
+void TestBinFile::dispatchByExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("asHex");
+    QTest::newRow(".hex") << "a.hex" << true;
+    QTest::newRow(".HEX") << "a.HEX" << true;
+    QTest::newRow(".Hex") << "a.Hex" << true;
+    QTest::newRow(".bin.hex") << "a.bin.hex" << true;
+    QTest::newRow("dotted folder, .hex file") << "d.bin/a.hex" << true;
+    QTest::newRow(".bin") << "a.bin" << false;
+    QTest::newRow(".txt") << "a.txt" << false;
+    QTest::newRow(".dat") << "a.dat" << false;
+    QTest::newRow(".hex.bin") << "a.hex.bin" << false;
+    QTest::newRow(".hexx") << "a.hexx" << false;
+    QTest::newRow("no extension") << "data" << false;
+    QTest::newRow("backslash after the dot") << "C:\\a.hex\\data" << false;
+    QTest::newRow("colon after the dot") << "a.hex:data" << false;
+    QTest::newRow("folder named .hex") << "a.hex/data" << false;
+}
+
+// The same file means two different images to the two loaders, so the
+// image tells which one ran.
+void TestBinFile::dispatchByExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, asHex);
+    const QByteArray content = ":0100000055AA\r\n:00000001FF\r\n";
+    FileFixture f(128);
+    const QString path = f.write(name, content);
+    f.files.OpenCodeFile(path);
+    QCOMPARE(f.windows.log, loadedLog(path));
+    QVERIFY(f.image->BinCode == (asHex ? filledImage(0, "\x55") : filledImage(0, content)));
+}
+
+void TestBinFile::load_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("bufferSize");
+    const QByteArray every = head(filePattern(3), 300) + QByteArray("\r\n\x1A\x00\xFF", 5);
+    QTest::newRow("300 bytes, 256-byte chip") << every.left(300) << 256;
+    QTest::newRow("100 bytes, 256-byte chip") << every.left(100) << 256;
+    QTest::newRow("empty, 256-byte chip") << QByteArray() << 256;
+    QTest::newRow("CR LF 0x1A 0x00 0xFF kept") << every.right(5) << 256;
+    QTest::newRow("20 bytes, 12-byte chip") << every.left(20) << 12;
+    QTest::newRow("64 KiB, 64 KiB chip") << head(filePattern(4), kImageSize) << kImageSize;
+}
+
+void TestBinFile::load()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, bufferSize);
+    FileFixture f(bufferSize);
+    const QString path = f.write("data.bin", content);
+    QElapsedTimer timer;
+    timer.start();
+    f.files.LoadBinFile(path);
+    if (content.size() == kImageSize)
+        qInfo("64 KiB binary image loaded in %lld ms", qlonglong(timer.elapsed()));
+    QCOMPARE(f.windows.log, loadedLog(path));
+    QVERIFY(f.image->BinCode == filledImage(0, content.left(bufferSize)));
+    QVERIFY(f.image->ShadowCode == f.before);
+}
+
+void TestBinFile::openError_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isFolder");
+    QTest::newRow("missing .hex") << "missing.hex" << false;
+    QTest::newRow("missing .bin") << "missing.bin" << false;
+    QTest::newRow("folder .hex") << "folder.hex" << true;
+    QTest::newRow("folder .bin") << "folder.bin" << true;
+}
+
+void TestBinFile::openError()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, isFolder);
+    FileFixture f(128);
+    const QString path = f.dir.filePath(name);
+    if (isFolder)
+        QVERIFY(QDir().mkdir(path));
+    f.files.OpenCodeFile(path);
+    QCOMPARE(f.windows.log, openErrorLog(path));
+    QVERIFY(f.image->BinCode == f.before);
+    QVERIFY(f.image->ShadowCode == f.before);
+}
+
+void TestBinFile::saveThenLoad_data()
+{
+    QTest::addColumn<int>("bufferSize");
+    QTest::addColumn<QByteArray>("earlier"); // a file of that name before the save, if any
+    QTest::newRow("12-byte chip") << 12 << QByteArray();
+    QTest::newRow("256-byte chip over a longer file") << 256 << QByteArray(1000, 'x');
+    QTest::newRow("64 KiB chip") << kImageSize << QByteArray();
+}
+
+void TestBinFile::saveThenLoad()
+{
+    QFETCH(int, bufferSize);
+    QFETCH(QByteArray, earlier);
+    FileFixture f(bufferSize);
+    const QString path = f.dir.filePath("saved.bin");
+    if (!earlier.isNull())
+        f.write("saved.bin", earlier);
+
+    f.files.SaveCodeFile(path);
+    QVERIFY(f.windows.log.isEmpty());
+    QCOMPARE(readAll(path), head(f.before, bufferSize));
+    QVERIFY(f.image->BinCode == f.before);
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"saved.bin"});
+
+    f.image->BinCode = filePattern(9);
+    f.files.OpenCodeFile(path);
+    QVERIFY(f.image->BinCode == filledImage(0, head(f.before, bufferSize)));
+}
+
+void TestBinFile::failedSaveKeepsEarlierFile_data()
+{
+    QTest::addColumn<SaveFailure>("failure");
+    QTest::newRow("folder does not exist") << SaveFailure::NoFolder;
+    QTest::newRow("folder not writable") << SaveFailure::ReadOnlyFolder;
+    QTest::newRow("file size limit") << SaveFailure::FileSizeLimit;
+}
+
+void TestBinFile::failedSaveKeepsEarlierFile()
+{
+    QFETCH(SaveFailure, failure);
+    FileFixture f(kImageSize);
+    const QByteArray earlier = "an earlier file of that name";
+    QString folder = f.dir.filePath("out");
+    QString path = folder + "/saved.bin";
+    f.write("out/saved.bin", earlier);
+    QVERIFY(QFile::setPermissions(f.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadOther | QFile::ExeOther));
+
+    QString description;
+    {
+        std::optional<UnprivilegedUser> user;
+        std::optional<FileSizeLimit> limit;
+        switch (failure) {
+        case SaveFailure::NoFolder:
+            folder = f.dir.filePath("none");
+            path = folder + "/saved.bin";
+            break;
+        case SaveFailure::ReadOnlyFolder:
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+            user.emplace();
+            break;
+        case SaveFailure::FileSizeLimit:
+            limit.emplace(1000);
+            break;
+        }
+        try {
+            f.files.SaveCodeFile(path);
+        } catch (const SaveError &error) {
+            description = error.description();
+            QCOMPARE(QString::fromStdString(error.what()), description);
+        }
+    }
+    QFile::setPermissions(f.dir.filePath("out"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    qInfo("reported: %s", qPrintable(description));
+    QVERIFY2(description.size() > 1 && description.endsWith(u'.'), qPrintable(description));
+    QCOMPARE(readAll(f.dir.filePath("out/saved.bin")), earlier);
+    QCOMPARE(QDir(f.dir.filePath("out")).entryList(QDir::Files), QStringList{"saved.bin"});
+    QVERIFY(!QFileInfo::exists(f.dir.filePath("none")));
+    QVERIFY(f.windows.log.isEmpty());
+    QVERIFY(f.image->BinCode == f.before);
+}
+
+// The menu commands go through the file dialogs; a cancelled dialog does
+// nothing.
+void TestBinFile::commands()
+{
+    FileFixture f(128);
+    f.files.N1Click();
+    f.files.N15Click();
+    QCOMPARE(f.windows.log, QStringList({"choose-open", "choose-save"}));
+    QVERIFY(f.image->BinCode == f.before);
+    QVERIFY(QDir(f.dir.path()).isEmpty());
+
+    f.windows.log.clear();
+    f.windows.fileToSave = f.dir.filePath("saved.hex");
+    f.files.N15Click();
+    QCOMPARE(readAll(*f.windows.fileToSave), head(f.before, 128));
+
+    // Saved as raw bytes, the .hex file is then no HEX to the loader.
+    f.windows.fileToOpen = f.windows.fileToSave;
+    f.files.N1Click();
+    QCOMPARE(f.windows.log, QStringList({"choose-save", "choose-open",
+                                         "ask " + *f.windows.fileToOpen + "\r" + Text(TextKey::SAskOpenAsBin), "redraw"}));
+    QVERIFY(f.image->BinCode == f.before);
+}
+
+QTEST_GUILESS_MAIN(TestBinFile)
+#include "tst_binfile.moc"
