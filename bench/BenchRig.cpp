@@ -1,0 +1,104 @@
+#include "BenchRig.h"
+
+#include "chips/ChipCatalogue.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+constexpr double kWireBytesPerSecond = 57600.0 / 10.0;
+constexpr int kRequestBytes = 12;
+
+[[noreturn]] void die(const QString &why)
+{
+    std::fprintf(stderr, "zazovod-bench: %s\n", qPrintable(why));
+    std::exit(1);
+}
+} // namespace
+
+QString benchOperationName(BenchOperation op)
+{
+    switch (op) {
+    case BenchOperation::Program: return QStringLiteral("Program");
+    case BenchOperation::Verify: return QStringLiteral("Verify");
+    case BenchOperation::Read: return QStringLiteral("Read");
+    case BenchOperation::BlankCheck: return QStringLiteral("Blank check");
+    }
+    return {};
+}
+
+double wireLimitSeconds(BenchOperation op, int bufferSize, int pageWriteMs)
+{
+    if (op != BenchOperation::Program) {
+        const int blocks = (bufferSize + 7) / 8;
+        return blocks * (kRequestBytes + 12) / kWireBytesPerSecond;
+    }
+    const int pages = bufferSize <= 64 ? 1 : bufferSize / 128;
+    const int dataPacks = bufferSize == 12 ? 2 : pages * 16;
+    const int exchanges = pages + 1 + dataPacks; // each a 12-byte request and a 1-byte reply
+    return exchanges * (kRequestBytes + 1) / kWireBytesPerSecond + pages * pageWriteMs / 1000.0;
+}
+
+BenchRig::BenchRig(const char *chipItem, LineTiming timing, bool classicBursts)
+{
+    QString error;
+    if (!m_pty.open(&error))
+        die(QStringLiteral("no pseudo-terminal: ") + error);
+    m_line = std::make_unique<BoxLine>(m_box, m_pty.masterFd());
+    m_line->setTiming(timing);
+    m_line->start();
+
+    m_programmer = std::make_unique<Programmer>(m_port, m_clock, m_windows);
+    m_programmer->link.setClassicBursts(classicBursts);
+    m_windows.onClose = [this](Dialog) {
+        m_programmer->dialogClosed();
+        m_loop.quit();
+    };
+    const ChipRow *row = findChip(chipItem);
+    if (!row)
+        die(QStringLiteral("unknown chip ") + QString::fromLatin1(chipItem));
+    m_chipName = QString::fromUtf8(row->caption).section(QLatin1Char('-'), 0, 0);
+    m_programmer->chips.select(*row);
+    Image &image = m_programmer->image.BinCode;
+    for (int i = 0; i < kImageSize; ++i)
+        image[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 7) ^ (i >> 8));
+
+    // Open the device directly: the settling waits of a real box would only
+    // add a constant to every run.
+    if (!m_port.open(m_pty.path()))
+        die(QStringLiteral("cannot open ") + m_pty.path());
+    m_programmer->state.PortOpen = true;
+}
+
+BenchRig::~BenchRig()
+{
+    m_port.close();
+    m_line->stop();
+    m_line.reset();
+}
+
+BenchResult BenchRig::run(BenchOperation op)
+{
+    const int before = m_line->withBox([](SimulatedBox &box) { return box.requestCount(); });
+    QElapsedTimer timer;
+    timer.start();
+    switch (op) {
+    case BenchOperation::Program: m_programmer->program.start(); break;
+    case BenchOperation::Verify: m_programmer->blockRead.startVerify(); break;
+    case BenchOperation::Read: m_programmer->blockRead.startRead(); break;
+    case BenchOperation::BlankCheck: m_programmer->blockRead.startBlankCheck(); break;
+    }
+    m_loop.exec();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const int exchanges = m_line->withBox([](SimulatedBox &box) { return box.requestCount(); }) - before;
+
+    const QString expected = op == BenchOperation::Program  ? QStringLiteral("写入数据完成")
+                             : op == BenchOperation::Verify ? QStringLiteral("数据校验正确")
+                             : op == BenchOperation::Read   ? QStringLiteral("读芯片数据完成")
+                                                            : QStringLiteral("芯片不为空");
+    if (m_windows.lastText != expected)
+        die(QStringLiteral("%1 %2 ended with \"%3\"").arg(m_chipName, benchOperationName(op), m_windows.lastText));
+    return {seconds, exchanges};
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "QuietWindows.h"
+
+#include "core/Programmer.h"
+#include "link/QtLinkClock.h"
+#include "serial/QSerialPortAdapter.h"
+#include "sim/BoxLine.h"
+#include "sim/PseudoTerminal.h"
+#include "sim/SimulatedBox.h"
+
+#include <QEventLoop>
+
+#include <memory>
+
+enum class BenchOperation { Program, Verify, Read, BlankCheck };
+
+QString benchOperationName(BenchOperation op);
+
+// The wire's own limit for an operation on a chip of `bufferSize` bytes:
+// the bytes on the line both ways at 5760 bytes a second, plus the chip's
+// page write time for every page.
+double wireLimitSeconds(BenchOperation op, int bufferSize, int pageWriteMs);
+
+struct BenchResult {
+    double seconds;
+    int exchanges;
+};
+
+// The program's logic on the real serial adapter, talking to the simulated
+// box over a pseudo-terminal.
+class BenchRig {
+public:
+    BenchRig(const char *chipItem, LineTiming timing, bool classicBursts);
+    ~BenchRig();
+
+    // Runs one whole operation; exits the program if it does not end with
+    // its success message.
+    BenchResult run(BenchOperation op);
+
+    int bufferSize() const { return m_programmer->chip.BufferSize; }
+    QString chipName() const { return m_chipName; }
+
+private:
+    PseudoTerminal m_pty;
+    SimulatedBox m_box;
+    std::unique_ptr<BoxLine> m_line;
+    QSerialPortAdapter m_port;
+    QtLinkClock m_clock;
+    QuietWindows m_windows;
+    std::unique_ptr<Programmer> m_programmer;
+    QEventLoop m_loop;
+    QString m_chipName;
+};
