@@ -1,13 +1,19 @@
+#include "serial/QSerialPortAdapter.h"
+#include "ui/Identity.h"
+#include "ui/MainForm.h"
+#include "ui/UiFont.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zazovod1.0"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zazovod1.0"));
-    window.resize(630, 405);
-    window.show();
+    QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+    // Message boxes and menus show Chinese too: SimSun, or a CJK fallback.
+    QApplication::setFont(simSunFont(12));
+
+    QSerialPortAdapter port;
+    TMainForm MainForm(port);
+    MainForm.show();
     return app.exec();
 }

@@ -1,0 +1,103 @@
+#include "ui/AboutForm.h"
+
+#include "ui/Identity.h"
+#include "ui/Pictures.h"
+#include "ui/Texts.h"
+#include "ui/UiFont.h"
+
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+
+constexpr QSize kClient(294, 183);
+constexpr int kPanelHeight = 89;
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, const QPoint &at, const QFont &font)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+TAboutForm::TAboutForm(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("AboutForm"));
+    setWindowTitle(QStringLiteral("关于......"));
+    setFont(simSunFont(12));
+    setFixedSize(kClient);
+    setModal(false);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setGeometry(0, 0, kClient.width(), kPanelHeight);
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+
+    auto *logo = new QLabel(panel);
+    logo->setObjectName(QStringLiteral("Image1"));
+    logo->setPixmap(logoPixmap());
+    logo->setGeometry(17, 2, 136, 72);
+    auto *picture = new QLabel(panel);
+    picture->setObjectName(QStringLiteral("Image2"));
+    picture->setPixmap(applicationIcon().pixmap(32, 32));
+    picture->setGeometry(243, 13, 32, 32);
+    QLabel *product = label(panel, "Label1", QString::fromUtf8(kProductLabel), QPoint(65, 71), simSunFont(16, true));
+    product->setFixedHeight(kPanelHeight - 71);
+
+    auto *group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    group->setGeometry(0, kPanelHeight, kClient.width(), kClient.height() - kPanelHeight);
+    label(group, "Label3", QStringLiteral("作者：") + QString::fromUtf8(kMakerName), QPoint(40, 16), font());
+    label(group, "Label5", QString::fromUtf8(kRightsNotice), QPoint(178, 16), font());
+    label(group, "Label2", QString(), QPoint(32, 64), msSansSerifFont(13, true));
+
+    QFont linkFont = msSansSerifFont(11);
+    linkFont.setUnderline(true);
+    m_mail = label(group, "Label4", QStringLiteral("E-mail:  ") + QString::fromUtf8(kContactAddress), QPoint(88, 43),
+                   linkFont);
+    QPalette navy = m_mail->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    m_mail->setPalette(navy);
+    m_mail->setCursor(Qt::PointingHandCursor);
+    m_mail->installEventFilter(this);
+
+    auto *close = new QPushButton(QStringLiteral("关　闭"), group);
+    close->setObjectName(QStringLiteral("Button1"));
+    close->setGeometry(228, 63, 55, 25);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+}
+
+bool TAboutForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mail && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        // The outcome is ignored: without a mail program nothing visible happens.
+        QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + Text(TextKey::SContactMail)));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAboutForm::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        if (const QScreen *where = screen())
+            move(where->availableGeometry().center() - rect().center());
+    }
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,45 @@
+#include "ui/ErasureForm.h"
+
+#include "core/Programmer.h"
+#include "ui/Pictures.h"
+#include "ui/UiFont.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+const OperationDialog::Frame kFrame{Dialog::Erasure, "ErasureForm", QSize(293, 154), false, 4,
+                                    TextKey::SEraseCaption, TextKey::SEraseTitle, TextKey::SEraseGroup};
+} // namespace
+
+TErasureForm::TErasureForm(Programmer &programmer, QWidget *parent) : OperationDialog(kFrame, programmer, parent)
+{
+    auto *picture = new QLabel(groupBox());
+    picture->setObjectName(QStringLiteral("Image2"));
+    picture->setPixmap(warningPixmap());
+    picture->setGeometry(27, 26, 32, 32);
+
+    m_question = new QLabel(groupBox());
+    m_question->setObjectName(QStringLiteral("Label2"));
+    m_question->setFont(simSunFont(13, true));
+    m_question->setAlignment(Qt::AlignCenter);
+    QPalette navy = m_question->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    m_question->setPalette(navy);
+    // 196 wide as laid out; a little taller than the 13-pixel font so that
+    // fallback fonts with a larger line height are not clipped.
+    m_question->setGeometry(75, 38, 196, 17);
+
+    QPushButton *erase = addButton(DialogButton::Button1, QRect(74, 75, 65, 25), TextKey::SButtonOk);
+    QPushButton *exit = addButton(DialogButton::Button2, QRect(154, 75, 65, 25), TextKey::SButtonExit);
+    setTabSequence({erase, exit});
+
+    connect(erase, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister.startErase(); });
+    connect(exit, &QPushButton::clicked, this, &TErasureForm::closeDialog);
+}
+
+void TErasureForm::applyLabelTexts()
+{
+    m_question->setText(Text(TextKey::SEraseConfirm));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "image/ImageBuffer.h"
+
+#include <QAbstractTableModel>
+
+#include <cstdint>
+
+// The hex grid over BinCode. The grid, as the user sees it, has 18 columns
+// and 1 + N rows: row 0 and column 0 are its fixed header cells, columns 1..16
+// hold one byte each and column 17 the row's bytes as characters. Qt's table
+// view draws row 0 and column 0 as its headers, so the model's rows and
+// columns are the grid's minus one. Cell texts are made from BinCode when
+// they are drawn; the number of rows changes only when the grid is redrawn.
+class HexGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kGridColumns = 18;
+    static constexpr int kCharColumn = 17;
+
+    HexGridModel(const Image &BinCode, const std::int32_t &BufferSize, QObject *parent = nullptr);
+
+    // Lays the grid out again for BufferSize and recomputes the checksum.
+    void ViewBinCode();
+    std::uint32_t Checksum() const { return m_checksum; }
+
+    // The grid in its own coordinates.
+    int gridRowCount() const { return m_dataRows + 1; }
+    QString cellText(int column, int row) const;
+    // The status text for a selected cell (column 1..17, row 1..N).
+    QString selectionText(int column, int row) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    const Image &m_image;
+    const std::int32_t &m_bufferSize;
+    int m_dataRows = 1; // the grid starts with two rows
+    std::uint32_t m_checksum = 0;
+};

@@ -1,0 +1,428 @@
+#include "ui/MainForm.h"
+
+#include "core/Programmer.h"
+#include "link/QtLinkClock.h"
+#include "ui/AboutForm.h"
+#include "ui/ErasureForm.h"
+#include "ui/HexGridModel.h"
+#include "ui/HexGridView.h"
+#include "ui/MainMenu.h"
+#include "ui/PasswordForm.h"
+#include "ui/Pictures.h"
+#include "ui/ProgramSettings.h"
+#include "ui/ProgressForm.h"
+#include "ui/QtPrompts.h"
+#include "ui/StatusPanels.h"
+#include "ui/Texts.h"
+#include "ui/ToolBar.h"
+#include "ui/UiFont.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QSize kClientSize(630, 405);
+
+const char *commandItem(Command command)
+{
+    switch (command) {
+    case Command::N3: return "N3";
+    case Command::N4: return "N4";
+    case Command::N5: return "N5";
+    case Command::N6: return "N6";
+    case Command::N10: return "N10";
+    case Command::N29: return "N29";
+    }
+    return "";
+}
+
+constexpr Command kOperationCommands[] = {Command::N3, Command::N4, Command::N5,
+                                          Command::N6, Command::N10, Command::N29};
+
+std::size_t slot(Dialog dialog)
+{
+    return static_cast<std::size_t>(dialog);
+}
+
+// The general error box adds a full stop when the description lacks one.
+QString withFullStop(QString text)
+{
+    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QChar(u'。')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+} // namespace
+
+TMainForm::TMainForm(SerialPort &port, std::unique_ptr<LinkClock> clock, std::unique_ptr<Prompts> prompts)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_clock(clock ? std::move(clock) : std::make_unique<QtLinkClock>()),
+      m_prompts(prompts ? std::move(prompts) : std::make_unique<QtPrompts>(this)),
+      m_programmer(std::make_unique<Programmer>(port, *m_clock, *this))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowIcon(applicationIcon());
+    setFont(simSunFont(12));
+    buildWindow();
+    connectCommands();
+
+    // The other windows, created once in this order and kept for the whole run.
+    auto *password = new TPasswordForm(*m_programmer, this);
+    auto *erasure = new TErasureForm(*m_programmer, this);
+    auto *read = new TReadForm(*m_programmer, this);
+    auto *verify = new TVerifyForm(*m_programmer, this);
+    auto *write = new TWriteForm(*m_programmer, this);
+    m_about = new TAboutForm(this);
+    auto *zero = new TZeroForm(*m_programmer, this);
+    for (OperationDialog *dialog : std::initializer_list<OperationDialog *>{password, erasure, read, verify, write, zero})
+        m_dialogs[slot(dialog->dialog())] = dialog;
+    for (QDialog *dialog : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
+        dialog->setWindowIcon(applicationIcon());
+}
+
+TMainForm::~TMainForm()
+{
+    // The dialogs reach the logic when they close; close them while it lives.
+    for (OperationDialog *dialog : m_dialogs) {
+        dialog->hide();
+        delete dialog;
+    }
+    delete m_about;
+}
+
+void TMainForm::buildWindow()
+{
+    m_menu = std::make_unique<MainMenu>(
+        menuBar(), this, [this](const ChipRow &row) { runCommand([this, &row] { m_programmer->chips.select(row); }); },
+        [this](int n) { runCommand([this, n] { m_programmer->link.COMClick(n); }); });
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+        menu->setFont(font());
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_toolBar = new ToolBar(*m_menu, central);
+    column->addWidget(m_toolBar);
+
+    auto *panel = new QFrame(central);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(4, 2, 4, 4);
+    m_bufferGroup = new QGroupBox(panel);
+    m_bufferGroup->setObjectName(QStringLiteral("GroupBox1"));
+    panelLayout->addWidget(m_bufferGroup);
+    auto *groupLayout = new QVBoxLayout(m_bufferGroup);
+    groupLayout->setContentsMargins(4, 4, 4, 4);
+    m_gridModel = new HexGridModel(m_programmer->image.BinCode, m_programmer->chip.BufferSize, this);
+    m_grid = new HexGridView(m_gridModel, [this](int column, int row) { StringGridSelectCell(column, row); },
+                             m_bufferGroup);
+    groupLayout->addWidget(m_grid);
+    column->addWidget(panel, 1);
+    setCentralWidget(central);
+
+    m_status = new StatusPanels(this);
+    setStatusBar(m_status);
+
+    // A fixed border: the client area below the menu bar is 630 x 405.
+    setFixedSize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+}
+
+void TMainForm::connectCommands()
+{
+    using Handler = void (TMainForm::*)();
+    const std::pair<const char *, Handler> commands[] = {
+        {"N3", &TMainForm::N3Click},   {"N4", &TMainForm::N4Click},   {"N5", &TMainForm::N5Click},
+        {"N6", &TMainForm::N6Click},   {"N10", &TMainForm::N10Click}, {"N29", &TMainForm::N29Click},
+        {"AB", &TMainForm::ABClick},   {"X1", &TMainForm::X1Click},   {"N12", &TMainForm::N12Click},
+    };
+    for (const auto &[name, handler] : commands) {
+        connect(item(QString::fromLatin1(name)), &QAction::triggered, this,
+                [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    }
+    // The commands of the logic itself.
+    const std::pair<const char *, std::function<void()>> logic[] = {
+        {"N1", [this] { m_programmer->files.N1Click(); }},
+        {"N15", [this] { m_programmer->files.N15Click(); }},
+        {"N16", [this] { m_programmer->N16Click(); }},
+    };
+    for (const auto &[name, command] : logic)
+        connect(item(QString::fromLatin1(name)), &QAction::triggered, this, [this, command] { runCommand(command); });
+}
+
+void TMainForm::runCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const SaveError &failure) {
+        m_prompts->applicationError(withFullStop(failure.description()));
+    } catch (const std::exception &failure) {
+        m_prompts->applicationError(withFullStop(QString::fromLocal8Bit(failure.what())));
+    }
+}
+
+QAction *TMainForm::item(const QString &name) const
+{
+    return m_menu->item(name);
+}
+
+OperationDialog *TMainForm::operationDialog(Dialog dialog) const
+{
+    return m_dialogs[slot(dialog)];
+}
+
+TProgressForm *TMainForm::progressForm(Dialog dialog) const
+{
+    return qobject_cast<TProgressForm *>(m_dialogs[slot(dialog)]);
+}
+
+TPasswordForm *TMainForm::passwordForm() const
+{
+    return qobject_cast<TPasswordForm *>(m_dialogs[slot(Dialog::Password)]);
+}
+
+QString TMainForm::statusText(StatusPanel panel) const
+{
+    return m_status->panelText(panel);
+}
+
+QString TMainForm::statusHint() const
+{
+    return m_status->toolTip();
+}
+
+QString TMainForm::chipLabelText() const
+{
+    return m_toolBar->chipLabel()->text();
+}
+
+// ---- Start-up and shut-down
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    if (!m_started && !event->spontaneous()) {
+        m_started = true;
+        if (const QScreen *where = screen())
+            move(where->availableGeometry().center() - rect().center());
+        FormShow();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TMainForm::FormShow()
+{
+    MenuLanguage();
+    LinkState &state = m_programmer->state;
+    state.PortName = readStoredPortName();
+    if (const int port = storedPortNumber(state.PortName))
+        runCommand([this, port] { m_programmer->link.COMClick(port); });
+    m_programmer->chips.A24C01Click();
+    m_prompts->setFileDialogFolder(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    m_programmer->chip.BufferSize = 128;
+    m_programmer->image.BinCodeInit();
+    ViewBinCode();
+    setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QStringLiteral(" 128"));
+    setWindowTitle(Text(TextKey::SMainCaption));
+    m_grid->setFocus();
+}
+
+void TMainForm::MenuLanguage()
+{
+    m_menu->applyTexts();
+    m_bufferGroup->setTitle(Text(TextKey::SBufferGroup));
+    setStatusText(StatusPanel::Checksum, Text(TextKey::SChecksum));
+    setStatusText(StatusPanel::FileName, Text(TextKey::SFileName));
+    for (Command command : kOperationCommands)
+        enableCommand(command, false);
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TMainForm::FormClose()
+{
+    // A settings store that cannot be written loses the setting silently.
+    writeShutdownValues(m_programmer->state.PortName);
+}
+
+// ---- Commands
+
+void TMainForm::showModal(Dialog dialog)
+{
+    m_dialogs[slot(dialog)]->exec();
+}
+
+void TMainForm::N3Click()
+{
+    showModal(Dialog::Read);
+}
+
+void TMainForm::N4Click()
+{
+    showModal(Dialog::Write);
+}
+
+void TMainForm::N5Click()
+{
+    showModal(Dialog::Erasure);
+}
+
+void TMainForm::N6Click()
+{
+    showModal(Dialog::Verify);
+}
+
+void TMainForm::N10Click()
+{
+    showModal(Dialog::Zero);
+}
+
+void TMainForm::N29Click()
+{
+    showModal(Dialog::Password);
+}
+
+void TMainForm::ABClick()
+{
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void TMainForm::X1Click()
+{
+    close();
+}
+
+void TMainForm::N12Click()
+{
+}
+
+// ---- The grid
+
+void TMainForm::ViewBinCode()
+{
+    m_grid->ViewBinCode();
+    setStatusText(StatusPanel::Checksum,
+                  Text(TextKey::SChecksum)
+                      + QString::number(m_gridModel->Checksum(), 16).toUpper().rightJustified(8, QLatin1Char('0')));
+}
+
+void TMainForm::StringGridSelectCell(int column, int row)
+{
+    setStatusText(StatusPanel::Cell, m_gridModel->selectionText(column, row));
+}
+
+// ---- Window services
+
+void TMainForm::showMessage(const QString &caption, const QString &text)
+{
+    m_prompts->message(caption, text);
+}
+
+void TMainForm::showError(const QString &text)
+{
+    m_prompts->error(text);
+}
+
+bool TMainForm::ask(const QString &text)
+{
+    return m_prompts->confirm(text);
+}
+
+void TMainForm::setStatusText(StatusPanel panel, const QString &text)
+{
+    m_status->setPanelText(panel, text);
+}
+
+void TMainForm::setStatusHint(const QString &text)
+{
+    m_status->setToolTip(text);
+}
+
+void TMainForm::enableCommand(Command command, bool on)
+{
+    item(QString::fromLatin1(commandItem(command)))->setEnabled(on);
+}
+
+void TMainForm::markPort(int n)
+{
+    if (QAction *port = item(QStringLiteral("COM%1").arg(n)))
+        port->setChecked(true);
+}
+
+void TMainForm::setChipLabel(const QString &text)
+{
+    m_toolBar->chipLabel()->setText(text);
+}
+
+QString TMainForm::chipCaption(const QString &itemName)
+{
+    const QAction *chip = item(itemName);
+    return chip ? chip->text() : QString();
+}
+
+void TMainForm::redrawGrid()
+{
+    ViewBinCode();
+}
+
+std::optional<QString> TMainForm::chooseFileToOpen()
+{
+    return m_prompts->fileToOpen();
+}
+
+std::optional<QString> TMainForm::chooseFileToSave()
+{
+    return m_prompts->fileToSave();
+}
+
+void TMainForm::enableDialogButton(Dialog dialog, DialogButton button, bool on)
+{
+    if (QPushButton *target = m_dialogs[slot(dialog)]->button(button))
+        target->setEnabled(on);
+}
+
+void TMainForm::setProgressMaximum(Dialog dialog, int maximum)
+{
+    if (TProgressForm *form = progressForm(dialog))
+        form->progressBar()->setMaximum(maximum);
+}
+
+void TMainForm::setProgressPosition(Dialog dialog, int position)
+{
+    if (TProgressForm *form = progressForm(dialog))
+        form->progressBar()->setValue(position);
+}
+
+bool TMainForm::registerBox(int bit)
+{
+    return passwordForm()->box(bit)->isChecked();
+}
+
+void TMainForm::setRegisterBox(int bit, bool checked)
+{
+    passwordForm()->box(bit)->setChecked(checked);
+}
+
+void TMainForm::closeDialog(Dialog dialog)
+{
+    m_dialogs[slot(dialog)]->closeDialog();
+}

@@ -1,0 +1,183 @@
+#include "ui/MainMenu.h"
+
+#include "ui/Pictures.h"
+#include "ui/Texts.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <array>
+
+namespace {
+
+enum class Entry { Item, Separator, Submenu };
+
+struct MenuRow {
+    const char *parent;   // name of the menu holding the entry; null: the menu bar
+    const char *name;
+    Entry entry;
+    const char *caption;  // a caption fixed in the layout; null when the text table gives it
+    QKeyCombination shortcut;
+    int picture;          // image-list entry, -1 for none
+};
+
+constexpr QKeyCombination kNoKey{};
+
+// The menu in layout order. The chip families and the port items are added
+// to N11 and N17 from their own tables.
+constexpr MenuRow kMenu[] = {
+    {nullptr, "F1", Entry::Submenu, nullptr, kNoKey, -1},
+    {"F1", "N1", Entry::Item, nullptr, Qt::CTRL | Qt::Key_O, 0},
+    {"F1", "N15", Entry::Item, nullptr, Qt::CTRL | Qt::Key_S, 12},
+    {"F1", "N2", Entry::Separator, nullptr, kNoKey, -1},
+    {"F1", "X1", Entry::Item, nullptr, kNoKey, 10},
+    {nullptr, "C1", Entry::Submenu, nullptr, kNoKey, -1},
+    {"C1", "N3", Entry::Item, nullptr, QKeyCombination(Qt::Key_F5), 2},
+    {"C1", "N4", Entry::Item, nullptr, QKeyCombination(Qt::Key_F6), 3},
+    {"C1", "N5", Entry::Item, nullptr, QKeyCombination(Qt::Key_F7), 4},
+    {"C1", "N6", Entry::Item, nullptr, QKeyCombination(Qt::Key_F8), 5},
+    {"C1", "N10", Entry::Item, nullptr, QKeyCombination(Qt::Key_F9), 15},
+    {"C1", "N29", Entry::Item, nullptr, QKeyCombination(Qt::Key_F10), 14},
+    {"C1", "N14", Entry::Separator, nullptr, kNoKey, -1},
+    {"C1", "N16", Entry::Item, "清空缓冲区", QKeyCombination(Qt::Key_F11), -1},
+    {nullptr, "N9", Entry::Submenu, nullptr, kNoKey, -1},
+    {"N9", "N11", Entry::Submenu, nullptr, kNoKey, 7},
+    {"N9", "N18", Entry::Separator, nullptr, kNoKey, -1},
+    {"N9", "N17", Entry::Submenu, nullptr, kNoKey, 9},
+    {nullptr, "H1", Entry::Submenu, nullptr, kNoKey, -1},
+    {"H1", "N12", Entry::Item, nullptr, kNoKey, 8},
+    {"H1", "N13", Entry::Separator, nullptr, kNoKey, -1},
+    {"H1", "AB", Entry::Item, nullptr, kNoKey, 11},
+};
+
+struct MenuText {
+    const char *name;
+    TextKey key;
+};
+
+// The captions applied at start-up, in this order.
+constexpr MenuText kMenuTexts[] = {
+    {"F1", TextKey::SMenuFile},       {"N1", TextKey::SMenuOpen},        {"N15", TextKey::SMenuSave},
+    {"X1", TextKey::SMenuExit},       {"C1", TextKey::SMenuOperation},   {"N3", TextKey::SMenuRead},
+    {"N4", TextKey::SMenuWrite},      {"N5", TextKey::SMenuErase},       {"N6", TextKey::SMenuVerify},
+    {"N10", TextKey::SMenuBlankCheck}, {"N29", TextKey::SMenuRegister},  {"N9", TextKey::SMenuSettings},
+    {"N11", TextKey::SMenuChipType},  {"N17", TextKey::SMenuSerialPort}, {"H1", TextKey::SMenuHelp},
+    {"N12", TextKey::SMenuHelpItem},  {"AB", TextKey::SMenuAbout},
+};
+
+// The separators between the family submenus, after I2C and after MicroWire.
+constexpr std::array<const char *, 2> kFamilySeparators = {"N19", "N21"};
+
+constexpr int kPorts = 8;
+
+} // namespace
+
+MainMenu::MainMenu(QMenuBar *bar, QWidget *window, std::function<void(const ChipRow &)> onChip,
+                   std::function<void(int)> onPort)
+{
+    for (const MenuRow &row : kMenu) {
+        const QString name = QString::fromLatin1(row.name);
+        QMenu *parent = row.parent ? m_submenus.value(QString::fromLatin1(row.parent)) : nullptr;
+        QAction *action = nullptr;
+        switch (row.entry) {
+        case Entry::Submenu: {
+            auto *menu = new QMenu(bar);
+            menu->setObjectName(name);
+            m_submenus.insert(name, menu);
+            action = menu->menuAction();
+            if (parent)
+                parent->addMenu(menu);
+            else
+                bar->addMenu(menu);
+            break;
+        }
+        case Entry::Separator:
+            action = parent->addSeparator();
+            break;
+        case Entry::Item:
+            action = new QAction(window);
+            parent->addAction(action);
+            if (row.shortcut != kNoKey) {
+                action->setShortcut(QKeySequence(row.shortcut));
+                action->setShortcutContext(Qt::WindowShortcut);
+                window->addAction(action);
+            }
+            break;
+        }
+        if (row.caption)
+            action->setText(QString::fromUtf8(row.caption));
+        if (row.picture >= 0)
+            action->setIcon(imageListIcon(row.picture));
+        remember(action, name);
+    }
+    addChipMenus(m_submenus.value(QStringLiteral("N11")), window, onChip);
+    addPortItems(m_submenus.value(QStringLiteral("N17")), window, onPort);
+}
+
+QAction *MainMenu::remember(QAction *action, const QString &name)
+{
+    action->setObjectName(name);
+    m_items.insert(name, action);
+    return action;
+}
+
+void MainMenu::addChipMenus(QMenu *chipTypeMenu, QWidget *window, const std::function<void(const ChipRow &)> &onChip)
+{
+    const auto catalogue = chipCatalogue();
+    int family = 0;
+    for (const ChipGroupInfo &group : kChipGroups) {
+        if (family > 0)
+            remember(chipTypeMenu->addSeparator(), QString::fromLatin1(kFamilySeparators[family - 1]));
+        ++family;
+        auto *menu = new QMenu(QString::fromUtf8(group.caption), chipTypeMenu);
+        const QString groupName = QString::fromLatin1(group.name);
+        menu->setObjectName(groupName);
+        chipTypeMenu->addMenu(menu);
+        m_submenus.insert(groupName, menu);
+        remember(menu->menuAction(), groupName);
+        for (const ChipRow &row : catalogue) {
+            if (row.group != group.group)
+                continue;
+            if (row.isSeparator()) {
+                remember(menu->addSeparator(), QString::fromLatin1(row.item));
+                continue;
+            }
+            auto *action = new QAction(QString::fromUtf8(row.caption), window);
+            menu->addAction(action);
+            remember(action, QString::fromLatin1(row.item));
+            QObject::connect(action, &QAction::triggered, window, [onChip, &row] { onChip(row); });
+        }
+    }
+}
+
+void MainMenu::addPortItems(QMenu *portMenu, QWidget *window, const std::function<void(int)> &onPort)
+{
+    // Radio items: at most one marked, none at first.
+    m_ports = new QActionGroup(window);
+    m_ports->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int n = 1; n <= kPorts; ++n) {
+        auto *action = new QAction(QStringLiteral("COM%1").arg(n), window);
+        action->setCheckable(true);
+        m_ports->addAction(action);
+        portMenu->addAction(action);
+        remember(action, action->text());
+        QObject::connect(action, &QAction::triggered, window, [onPort, n] { onPort(n); });
+    }
+}
+
+QAction *MainMenu::item(const QString &name) const
+{
+    return m_items.value(name);
+}
+
+QMenu *MainMenu::submenu(const QString &name) const
+{
+    return m_submenus.value(name);
+}
+
+void MainMenu::applyTexts()
+{
+    for (const MenuText &text : kMenuTexts)
+        m_items.value(QString::fromLatin1(text.name))->setText(Text(text.key));
+}

@@ -1,0 +1,157 @@
+#include "ui/OperationDialog.h"
+
+#include "core/Programmer.h"
+#include "ui/Pictures.h"
+#include "ui/UiFont.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+constexpr int kHeaderHeight = 41;
+constexpr QPoint kTitlePos(17, 9);
+constexpr QPoint kPicturePos(251, 5);
+
+Qt::WindowFlags frameFlags(bool closeButton)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeButton)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    return flags;
+}
+} // namespace
+
+OperationDialog::OperationDialog(const Frame &frame, Programmer &programmer, QWidget *parent)
+    : QDialog(parent, frameFlags(frame.closeButton)),
+      m_programmer(programmer),
+      m_dialog(frame.dialog),
+      m_closeButton(frame.closeButton),
+      m_caption(frame.caption),
+      m_title(frame.title),
+      m_groupCaption(frame.group)
+{
+    setObjectName(QString::fromLatin1(frame.objectName));
+    setFont(simSunFont(12));
+    setFixedSize(frame.clientSize);
+    setSizeGripEnabled(false);
+
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("Panel1"));
+    header->setGeometry(0, 0, frame.clientSize.width(), kHeaderHeight);
+    header->setAutoFillBackground(true);
+    QPalette white = header->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    header->setPalette(white);
+
+    m_titleLabel = new QLabel(header);
+    m_titleLabel->setObjectName(QStringLiteral("Label1"));
+    m_titleLabel->setFont(simSunFont(19, true));
+    m_titleLabel->setGeometry(QRect(kTitlePos, QSize(kPicturePos.x() - kTitlePos.x(), 24)));
+
+    auto *picture = new QLabel(header);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(imageListPixmap(frame.headerPicture));
+    picture->setGeometry(QRect(kPicturePos, QSize(32, 32)));
+
+    m_group = new QGroupBox(this);
+    m_group->setObjectName(QStringLiteral("GroupBox"));
+    m_group->setGeometry(0, kHeaderHeight, frame.clientSize.width(), frame.clientSize.height() - kHeaderHeight);
+}
+
+QPushButton *OperationDialog::button(DialogButton which) const
+{
+    return m_buttons[static_cast<std::size_t>(which)];
+}
+
+QPushButton *OperationDialog::addButton(DialogButton which, const QRect &geometry, TextKey text)
+{
+    const auto index = static_cast<std::size_t>(which);
+    auto *button = new QPushButton(m_group);
+    button->setObjectName(QStringLiteral("Button%1").arg(index + 1));
+    button->setGeometry(geometry);
+    m_buttons[index] = button;
+    m_buttonTexts[index] = text;
+    return button;
+}
+
+void OperationDialog::setTabSequence(std::initializer_list<QWidget *> controls)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *control : controls) {
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
+    }
+    m_firstInTabOrder = controls.size() ? *controls.begin() : nullptr;
+}
+
+void OperationDialog::closeDialog()
+{
+    if (isVisible())
+        done(QDialog::Rejected);
+}
+
+void OperationDialog::FormShow()
+{
+    setWindowTitle(Text(m_caption));
+    m_titleLabel->setText(Text(m_title));
+    m_group->setTitle(Text(m_groupCaption));
+    applyLabelTexts();
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        if (m_buttons[i])
+            m_buttons[i]->setText(Text(m_buttonTexts[i]));
+    }
+    resetControls();
+}
+
+void OperationDialog::FormClose()
+{
+    resetOnClose();
+    for (QPushButton *button : m_buttons) {
+        if (button)
+            button->setEnabled(true);
+    }
+    m_programmer.dialogClosed();
+}
+
+void OperationDialog::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        if (const QScreen *where = screen())
+            move(where->availableGeometry().center() - rect().center());
+        FormShow();
+        if (m_firstInTabOrder)
+            m_firstInTabOrder->setFocus();
+    }
+    QDialog::showEvent(event);
+}
+
+void OperationDialog::hideEvent(QHideEvent *event)
+{
+    // A spontaneous hide (the main window minimised) is no closing.
+    if (!event->spontaneous())
+        FormClose();
+    QDialog::hideEvent(event);
+}
+
+void OperationDialog::closeEvent(QCloseEvent *event)
+{
+    // Without a close button the window manager's close does nothing.
+    if (!m_closeButton && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void OperationDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

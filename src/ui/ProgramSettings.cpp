@@ -1,0 +1,43 @@
+#include "ui/ProgramSettings.h"
+
+#include "ui/Identity.h"
+#include "ui/Texts.h"
+
+namespace {
+const QString kPortValue = QStringLiteral("COMPort");
+} // namespace
+
+std::unique_ptr<QSettings> openProgramSettings()
+{
+#ifdef Q_OS_WIN
+    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\") + Text(TextKey::SRegistrySection),
+                                       QSettings::NativeFormat);
+#else
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, Text(TextKey::SRegistrySection));
+#endif
+}
+
+QString readStoredPortName()
+{
+    return openProgramSettings()->value(kPortValue, QStringLiteral("COM1")).toString();
+}
+
+bool writeShutdownValues(const QString &portName)
+{
+    const auto settings = openProgramSettings();
+    settings->setValue(QStringLiteral("版权所有："), Text(TextKey::SCompanyName));
+    settings->setValue(QStringLiteral("E-Mail："), QString::fromUtf8(kContactAddress));
+    settings->setValue(QStringLiteral("作者："), QString::fromUtf8(kMakerName));
+    settings->setValue(QStringLiteral("版本："), QString::fromUtf8(kVersionText));
+    settings->setValue(kPortValue, portName);
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
+int storedPortNumber(const QString &portName)
+{
+    if (portName.size() < 4)
+        return 0;
+    const char16_t c = portName.at(3).unicode();
+    return (c >= u'1' && c <= u'8') ? c - u'0' : 0;
+}

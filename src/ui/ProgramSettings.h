@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+// The program's settings: on Windows the registry key named by the text
+// SRegistrySection directly under HKEY_CURRENT_USER; elsewhere an INI file of
+// that name in the user's configuration folder. Opened for each use and
+// released afterwards.
+std::unique_ptr<QSettings> openProgramSettings();
+
+// The stored port name ("COMPort"), "COM1" when the key or the value is missing.
+QString readStoredPortName();
+
+// What closing the main window stores: the four informational values, then
+// "COMPort". False when the settings could not be written.
+bool writeShutdownValues(const QString &portName);
+
+// The port handler that a stored port name asks for: its fourth character
+// as a digit 1..8, or 0 (no handler) for 0, 9, a non-digit or a name shorter
+// than four characters.
+int storedPortNumber(const QString &portName);

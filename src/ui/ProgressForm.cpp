@@ -1,0 +1,70 @@
+#include "ui/ProgressForm.h"
+
+#include "core/Programmer.h"
+
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+constexpr QSize kClient(293, 138);
+
+const ProgressFormRow kReadRow{
+    {Dialog::Read, "ReadForm", kClient, false, 2, TextKey::SButtonRead, TextKey::SReadTitle, TextKey::SReadProgress},
+    63,
+    [](Programmer &p) { p.blockRead.startRead(); }};
+
+const ProgressFormRow kWriteRow{
+    {Dialog::Write, "WriteForm", kClient, false, 3, TextKey::SButtonWrite, TextKey::SWriteTitle,
+     TextKey::SWriteProgress},
+    64,
+    [](Programmer &p) { p.program.start(); }};
+
+const ProgressFormRow kVerifyRow{
+    {Dialog::Verify, "VerifyForm", kClient, false, 5, TextKey::SVerifyCaption, TextKey::SVerifyTitle,
+     TextKey::SVerifyProgress},
+    64,
+    [](Programmer &p) { p.blockRead.startVerify(); }};
+
+const ProgressFormRow kZeroRow{
+    {Dialog::Zero, "ZeroForm", kClient, false, 15, TextKey::SBlankCheckCaption, TextKey::SBlankCheckTitle,
+     TextKey::SBlankCheckProgress},
+    63,
+    [](Programmer &p) { p.blockRead.startBlankCheck(); }};
+
+} // namespace
+
+TProgressForm::TProgressForm(const ProgressFormRow &row, Programmer &programmer, QWidget *parent)
+    : OperationDialog(row.frame, programmer, parent)
+{
+    m_progress = new QProgressBar(groupBox());
+    m_progress->setObjectName(QStringLiteral("ProgressBar"));
+    m_progress->setGeometry(22, 32, 249, 16);
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+
+    QPushButton *start = addButton(DialogButton::Button1, QRect(74, row.buttonTop, 65, 25), TextKey::SButtonOk);
+    QPushButton *exit = addButton(DialogButton::Button2, QRect(154, row.buttonTop, 65, 25), TextKey::SButtonExit);
+    setTabSequence({exit, start});
+
+    const auto startOperation = row.start;
+    connect(start, &QPushButton::clicked, this, [this, startOperation] { startOperation(this->programmer()); });
+    connect(exit, &QPushButton::clicked, this, &TProgressForm::closeDialog);
+}
+
+void TProgressForm::resetControls()
+{
+    m_progress->setValue(0);
+}
+
+void TProgressForm::resetOnClose()
+{
+    m_progress->setValue(0);
+}
+
+TReadForm::TReadForm(Programmer &programmer, QWidget *parent) : TProgressForm(kReadRow, programmer, parent) {}
+TWriteForm::TWriteForm(Programmer &programmer, QWidget *parent) : TProgressForm(kWriteRow, programmer, parent) {}
+TVerifyForm::TVerifyForm(Programmer &programmer, QWidget *parent) : TProgressForm(kVerifyRow, programmer, parent) {}
+TZeroForm::TZeroForm(Programmer &programmer, QWidget *parent) : TProgressForm(kZeroRow, programmer, parent) {}

@@ -1,0 +1,93 @@
+#include "ui/ToolBar.h"
+
+#include "ui/MainMenu.h"
+#include "ui/Pictures.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFrame>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace {
+
+struct ButtonRow {
+    const char *name;
+    int left;
+    int picture;
+    const char *hint; // null: the button shows no hint
+    const char *item; // the menu item it runs, or the submenu it drops down
+};
+
+constexpr ButtonRow kButtons[] = {
+    {"ToolButton1", 4, 0, "打开", "N1"},
+    {"ToolButton13", 43, 12, nullptr, "N15"},
+    {"ToolButton4", 97, 2, "读出数据", "N3"},
+    {"ToolButton5", 136, 3, "烧录数据", "N4"},
+    {"ToolButton6", 175, 4, "片擦除", "N5"},
+    {"ToolButton7", 214, 5, "数据校验", "N6"},
+    {"ToolButton2", 253, 15, nullptr, "N10"},
+    {"ToolButton8", 292, 14, nullptr, "N29"},
+    {"ToolButton14", 346, 9, nullptr, "N17"},
+};
+
+constexpr QSize kButtonSize(39, 38);
+constexpr int kPanelLeft = 400;
+constexpr QPoint kLabelPos(24, 8);
+
+} // namespace
+
+ToolBar::ToolBar(const MainMenu &menu, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ToolBar1"));
+    setFixedHeight(kHeight);
+    for (const ButtonRow &row : kButtons) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(row.name));
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIconSize(QSize(32, 32));
+        button->setGeometry(QRect(QPoint(row.left, 1), kButtonSize));
+        button->setFocusPolicy(Qt::NoFocus);
+        const QString item = QString::fromLatin1(row.item);
+        if (QMenu *dropDown = menu.submenu(item)) {
+            button->setMenu(dropDown);
+            button->setPopupMode(QToolButton::InstantPopup);
+            button->setIcon(imageListPixmap(row.picture));
+        } else {
+            // The button shows its item's picture, which is the same entry.
+            button->setDefaultAction(menu.item(item));
+        }
+        // Qt gives a button its action's text as a tooltip; the bar shows its
+        // own hints instead, or none.
+        m_hints.insert(button, row.hint ? QString::fromUtf8(row.hint) : QString());
+        button->installEventFilter(this);
+        m_buttons.insert(button->objectName(), button);
+    }
+
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel3"));
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setGeometry(kPanelLeft, 0, 10000, kHeight);
+    m_label = new QLabel(QStringLiteral("当前芯片："), panel);
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->move(kLabelPos);
+    m_label->setMinimumWidth(200);
+}
+
+bool ToolBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && m_hints.contains(watched)) {
+        const QString hint = m_hints.value(watched);
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hint, static_cast<QWidget *>(watched));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,32 @@
+#include "ui/UiFont.h"
+
+#include <QStringList>
+
+namespace {
+
+QFont fontWithFamilies(const QStringList &families, int pixelSize, bool bold)
+{
+    QFont font(families.front());
+    font.setFamilies(families);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+} // namespace
+
+QFont simSunFont(int pixelSize, bool bold)
+{
+    return fontWithFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun"),
+                             QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                             QStringLiteral("Noto Sans SC")},
+                            pixelSize, bold);
+}
+
+QFont msSansSerifFont(int pixelSize, bool bold)
+{
+    return fontWithFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                             QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")},
+                            pixelSize, bold);
+}

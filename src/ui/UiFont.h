@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QFont>
+
+// SimSun ("宋体") at a pixel size, falling back to a CJK font that Linux
+// desktops have (WenQuanYi Micro Hei, Noto Sans CJK) when it is missing.
+QFont simSunFont(int pixelSize, bool bold = false);
+
+// "MS Sans Serif" at a pixel size, falling back to a common sans serif.
+QFont msSansSerifFont(int pixelSize, bool bold = false);

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ScriptedPrompts.h"
+#include "support/FakeLinkClock.h"
+#include "support/FakeSerialPort.h"
+
+#include "core/Programmer.h"
+#include "ui/MainForm.h"
+#include "ui/ProgramSettings.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// Settings in a fresh folder of their own, so that no test sees another's
+// stored port or the user's.
+struct IsolatedSettings {
+    QTemporaryDir folder;
+    IsolatedSettings() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path()); }
+
+    static void storePort(const QString &value) { openProgramSettings()->setValue(QStringLiteral("COMPort"), value); }
+    static QVariant stored(const QString &name) { return openProgramSettings()->value(name); }
+};
+
+// A main window over a fake port, a clock that never waits and scripted
+// message boxes. Constructing it does not show it; start() does, which runs
+// the start-up.
+struct MainFormFixture {
+    IsolatedSettings settings;
+    FakeSerialPort port;
+    FakeLinkClock *clock = nullptr;
+    ScriptedPrompts *prompts = nullptr;
+    std::unique_ptr<TMainForm> form;
+
+    MainFormFixture()
+    {
+        auto fakeClock = std::make_unique<FakeLinkClock>();
+        auto scripted = std::make_unique<ScriptedPrompts>();
+        clock = fakeClock.get();
+        prompts = scripted.get();
+        form = std::make_unique<TMainForm>(port, std::move(fakeClock), std::move(scripted));
+    }
+
+    void start() { form->show(); }
+    Programmer &programmer() { return form->programmer(); }
+    LinkState &state() { return form->programmer().state; }
+};
+
+// Runs `inside` from within the event loop of the next modal window, with
+// that window (null when nothing modal opened by the time events are next
+// processed). The window stays open unless `inside` closes it.
+inline void whenModal(std::function<void(QWidget *)> inside)
+{
+    QTimer::singleShot(0, [inside] { inside(QApplication::activeModalWidget()); });
+}
+
+// Runs a command that may open a modal window and returns that window's
+// object name, closing the window; empty when the command opened nothing.
+inline QString modalOpenedBy(const std::function<void()> &command)
+{
+    QString opened;
+    whenModal([&opened](QWidget *modal) {
+        if (modal) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    command();
+    QCoreApplication::processEvents();
+    return opened;
+}

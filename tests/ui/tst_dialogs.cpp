@@ -1,0 +1,328 @@
+#include "MainFormFixture.h"
+
+#include "ui/OperationDialog.h"
+#include "ui/PasswordForm.h"
+#include "ui/ProgressForm.h"
+#include "ui/Texts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+bool linkIdle(const LinkState &state)
+{
+    for (const OperationInfo &info : kOperations) {
+        if (state.*(info.flag))
+            return false;
+    }
+    return !state.AwaitingReply && state.Phase == 0 && state.BlockIndex == 0 && state.Tally == 0;
+}
+
+void setAllFlags(LinkState &state)
+{
+    for (const OperationInfo &info : kOperations)
+        state.*(info.flag) = true;
+    state.AwaitingReply = true;
+    state.BlockIndex = 3;
+    state.Tally = 5;
+}
+
+// A block-data reply carrying eight bytes, with its own checksum.
+FakeSerialPort::Frame blockReply(std::uint8_t first)
+{
+    FakeSerialPort::Frame reply(12, 0);
+    reply[0] = 4;
+    int sum = 4;
+    for (int k = 0; k < 8; ++k) {
+        reply[1 + k] = std::uint8_t(first + k);
+        sum += reply[1 + k];
+    }
+    reply[10] = std::uint8_t(sum >> 8);
+    reply[11] = std::uint8_t(sum);
+    return reply;
+}
+
+struct DialogTexts {
+    QString caption;
+    QString title;
+    QString group;
+    QStringList buttons;
+};
+
+DialogTexts textsOf(OperationDialog *dialog)
+{
+    DialogTexts texts;
+    texts.caption = dialog->windowTitle();
+    texts.title = dialog->findChild<QLabel *>("Label1")->text();
+    texts.group = dialog->findChild<QGroupBox *>("GroupBox")->title();
+    for (DialogButton which : {DialogButton::Button1, DialogButton::Button2, DialogButton::Button3}) {
+        if (QPushButton *button = dialog->button(which))
+            texts.buttons << button->text();
+    }
+    return texts;
+}
+
+void spoil(OperationDialog *dialog)
+{
+    dialog->setWindowTitle("x");
+    dialog->findChild<QLabel *>("Label1")->setText("x");
+    dialog->findChild<QGroupBox *>("GroupBox")->setTitle("x");
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        button->setText("x");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Dialog)
+Q_DECLARE_METATYPE(TextKey)
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
+
+private slots:
+    void textsAppliedAtEveryShowing_data();
+    void textsAppliedAtEveryShowing();
+    void registerDialogRead();
+    void registerDialogClosedByTitleBarWhileReadRuns();
+    void readRunsThroughTheDialog();
+    void watchdogClosesTheRunningDialog();
+    void eraseAsksBeforeSending();
+};
+
+void TestDialogs::textsAppliedAtEveryShowing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<Dialog>("dialog");
+    QTest::addColumn<QList<TextKey>>("keys"); // caption, title, group, buttons 1..3
+
+    using K = TextKey;
+    QTest::newRow("Read") << "N3" << Dialog::Read
+                          << QList<K>{K::SButtonRead, K::SReadTitle, K::SReadProgress, K::SButtonOk, K::SButtonExit};
+    QTest::newRow("Program") << "N4" << Dialog::Write
+                             << QList<K>{K::SButtonWrite, K::SWriteTitle, K::SWriteProgress, K::SButtonOk,
+                                         K::SButtonExit};
+    QTest::newRow("Verify") << "N6" << Dialog::Verify
+                            << QList<K>{K::SVerifyCaption, K::SVerifyTitle, K::SVerifyProgress, K::SButtonOk,
+                                        K::SButtonExit};
+    QTest::newRow("Blank check") << "N10" << Dialog::Zero
+                                 << QList<K>{K::SBlankCheckCaption, K::SBlankCheckTitle, K::SBlankCheckProgress,
+                                             K::SButtonOk, K::SButtonExit};
+    QTest::newRow("Erase") << "N5" << Dialog::Erasure
+                           << QList<K>{K::SEraseCaption, K::SEraseTitle, K::SEraseGroup, K::SButtonOk, K::SButtonExit};
+    QTest::newRow("Register") << "N29" << Dialog::Password
+                              << QList<K>{K::SRegDialogCaption, K::SRegDialogTitle, K::SRegBitsGroup, K::SButtonWrite,
+                                          K::SButtonRead, K::SButtonExit};
+}
+
+// Each showing applies the texts again and starts from a clean dialog;
+// leaving by the exit button sends nothing and clears the link state.
+void TestDialogs::textsAppliedAtEveryShowing()
+{
+    QFETCH(QString, command);
+    QFETCH(Dialog, dialog);
+    QFETCH(QList<TextKey>, keys);
+
+    MainFormFixture f;
+    f.start();
+    for (Command c : {Command::N5, Command::N29})
+        f.form->enableCommand(c, true);
+    OperationDialog *form = f.form->operationDialog(dialog);
+    auto *progress = form->findChild<QProgressBar *>("ProgressBar");
+    const int framesBefore = int(f.port.writes.size());
+
+    DialogTexts expected;
+    expected.caption = Text(keys[0]);
+    expected.title = Text(keys[1]);
+    expected.group = Text(keys[2]);
+    for (qsizetype i = 3; i < keys.size(); ++i)
+        expected.buttons << Text(keys[i]);
+    const DialogButton exit = dialog == Dialog::Password ? DialogButton::Button3 : DialogButton::Button2;
+
+    for (int showing = 1; showing <= 2; ++showing) {
+        std::optional<DialogTexts> seen;
+        bool cleared = true;
+        whenModal([&](QWidget *modal) {
+            if (modal != form)
+                return;
+            seen = textsOf(form);
+            if (progress)
+                cleared = progress->value() == 0;
+            if (auto *password = qobject_cast<TPasswordForm *>(form)) {
+                for (int bit = 0; bit < 8; ++bit)
+                    cleared = cleared && !password->box(bit)->isChecked();
+                for (int bit = 0; bit < 8; bit += 3)
+                    password->box(bit)->setChecked(true);
+            }
+            if (progress) {
+                progress->setMaximum(128);
+                progress->setValue(40);
+            }
+            spoil(form);
+            setAllFlags(f.state());
+            QTest::mouseClick(form->button(exit), Qt::LeftButton);
+        });
+        f.form->item(command)->trigger();
+
+        QVERIFY2(seen.has_value(), "the dialog did not open modally");
+        QCOMPARE(seen->caption, expected.caption);
+        QCOMPARE(seen->title, expected.title);
+        QCOMPARE(seen->group, expected.group);
+        QCOMPARE(seen->buttons, expected.buttons);
+        QVERIFY(cleared);
+        QVERIFY(!form->isVisible());
+        QVERIFY(linkIdle(f.state()));
+    }
+    QCOMPARE(int(f.port.writes.size()), framesBefore);
+}
+
+void TestDialogs::registerDialogRead()
+{
+    MainFormFixture f;
+    f.start();
+    f.form->item("C25010")->trigger();
+    auto *form = qobject_cast<TPasswordForm *>(f.form->operationDialog(Dialog::Password));
+    QStringList checked;
+    bool buttonsEnabled = false;
+    bool stillOpen = false;
+    whenModal([&](QWidget *) {
+        QTest::mouseClick(form->button(DialogButton::Button2), Qt::LeftButton);
+        QVERIFY(!form->button(DialogButton::Button3)->isEnabled());
+        f.port.burst({6, 0x8C});
+        stillOpen = form->isVisible();
+        buttonsEnabled = form->button(DialogButton::Button1)->isEnabled()
+                         && form->button(DialogButton::Button2)->isEnabled()
+                         && form->button(DialogButton::Button3)->isEnabled();
+        for (int bit = 7; bit >= 0; --bit) {
+            if (form->box(bit)->isChecked())
+                checked << form->box(bit)->objectName();
+        }
+        form->close();
+    });
+    f.form->item("N29")->trigger();
+
+    QCOMPARE(f.port.writes.size(), std::size_t(1));
+    QCOMPARE(f.port.writes[0][0], std::uint8_t(6));
+    QVERIFY(stillOpen);
+    QVERIFY(buttonsEnabled);
+    QCOMPARE(checked, (QStringList{"B7", "B3", "B2"}));
+    QCOMPARE(f.prompts->messages.back().second, Text(TextKey::SRegReadOk));
+}
+
+void TestDialogs::registerDialogClosedByTitleBarWhileReadRuns()
+{
+    MainFormFixture f;
+    f.start();
+    f.form->item("C25010")->trigger();
+    auto *form = qobject_cast<TPasswordForm *>(f.form->operationDialog(Dialog::Password));
+    bool waiting = false;
+    whenModal([&](QWidget *) {
+        QTest::mouseClick(form->button(DialogButton::Button2), Qt::LeftButton);
+        waiting = f.state().AwaitingReply && f.state().RegReading;
+        form->close(); // what the title bar's close button does
+    });
+    f.form->item("N29")->trigger();
+
+    QVERIFY(waiting);
+    QVERIFY(!form->isVisible());
+    QVERIFY(linkIdle(f.state()));
+    for (DialogButton which : {DialogButton::Button1, DialogButton::Button2, DialogButton::Button3})
+        QVERIFY(form->button(which)->isEnabled());
+
+    // The late reply finds nothing waiting.
+    const std::size_t messages = f.prompts->messages.size();
+    f.port.burst({6, 0xFF});
+    QCOMPARE(f.prompts->messages.size(), messages);
+    QVERIFY(!form->box(7)->isChecked());
+}
+
+void TestDialogs::readRunsThroughTheDialog()
+{
+    MainFormFixture f;
+    f.start();
+    auto *form = qobject_cast<TProgressForm *>(f.form->operationDialog(Dialog::Read));
+    int blocks = 0;
+    int maximum = 0;
+    QList<int> positions;
+    // The box answers each request once the event loop runs again.
+    f.port.onWrite = [&](const FakeSerialPort::Frame &) {
+        maximum = form->progressBar()->maximum();
+        const std::uint8_t first = std::uint8_t(blocks++ * 8);
+        QTimer::singleShot(0, [&f, &positions, form, first] {
+            positions << form->progressBar()->value();
+            f.port.burst(blockReply(first));
+        });
+    };
+    whenModal([&](QWidget *) { QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton); });
+    f.form->item("N3")->trigger();
+
+    QCOMPARE(blocks, 16);
+    QCOMPARE(maximum, 128);
+    // The bar moves forward through the chip.
+    QVERIFY(std::is_sorted(positions.begin(), positions.end()));
+    QVERIFY(positions.first() < positions.last());
+    QVERIFY(positions.last() <= 128);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(form->progressBar()->value(), 0);
+    QCOMPARE(f.prompts->messages.back().second, Text(TextKey::SReadDone));
+    // The grid shows the bytes 0..127 that were read: their sum is 8128.
+    QCOMPARE(f.form->statusText(StatusPanel::Checksum), QStringLiteral("校验和：00001FC0"));
+    QVERIFY(linkIdle(f.state()));
+}
+
+void TestDialogs::watchdogClosesTheRunningDialog()
+{
+    MainFormFixture f;
+    f.start();
+    OperationDialog *form = f.form->operationDialog(Dialog::Verify);
+    whenModal([&](QWidget *) {
+        QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton);
+        QVERIFY(!form->button(DialogButton::Button2)->isEnabled());
+        f.clock->fire();
+    });
+    f.form->item("N6")->trigger();
+
+    QVERIFY(!form->isVisible());
+    QCOMPARE(f.prompts->messages.back().first, Text(TextKey::SCaptionError));
+    QCOMPARE(f.prompts->messages.back().second, Text(TextKey::SErrNoProgrammer));
+    QVERIFY(form->button(DialogButton::Button1)->isEnabled());
+    QVERIFY(form->button(DialogButton::Button2)->isEnabled());
+    QVERIFY(linkIdle(f.state()));
+}
+
+void TestDialogs::eraseAsksBeforeSending()
+{
+    MainFormFixture f;
+    f.start();
+    f.form->item("B93C46A")->trigger();
+    OperationDialog *form = f.form->operationDialog(Dialog::Erasure);
+    std::size_t sentWhileAsking = 99;
+    QString question;
+    whenModal([&](QWidget *) {
+        sentWhileAsking = f.port.writes.size();
+        question = form->findChild<QLabel *>("Label2")->text();
+        QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton);
+        f.port.burst({16});
+    });
+    f.form->item("N5")->trigger();
+
+    QCOMPARE(sentWhileAsking, std::size_t(0));
+    QCOMPARE(question, Text(TextKey::SEraseConfirm));
+    QCOMPARE(f.port.writes.size(), std::size_t(1));
+    QCOMPARE(f.port.writes[0][0], std::uint8_t(5));
+    QCOMPARE(f.prompts->messages.back().second, Text(TextKey::SEraseOk));
+    QVERIFY(!form->isVisible());
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

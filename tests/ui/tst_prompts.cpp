@@ -1,0 +1,149 @@
+#include "ui/QtPrompts.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+// The real message boxes and file dialogs, driven from inside their own
+// event loops.
+class TestPrompts : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
+
+private slots:
+    void boxes_data();
+    void boxes();
+    void confirmAnswers_data();
+    void confirmAnswers();
+    void eventsFlowWhileAMessageIsOpen();
+    void fileDialogs();
+};
+
+namespace {
+
+using Builder = std::unique_ptr<QMessageBox> (*)(const QString &);
+
+QStringList buttonTexts(const QMessageBox &box)
+{
+    QStringList texts;
+    for (QAbstractButton *button : box.buttons())
+        texts << button->text();
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Builder)
+
+void TestPrompts::boxes_data()
+{
+    QTest::addColumn<Builder>("build");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QStringList>("buttons");
+
+    QTest::newRow("message") << Builder([](const QString &text) { return QtPrompts::messageBox("信　息", text); })
+                             << "信　息" << int(QMessageBox::NoIcon) << QStringList{"OK"};
+    QTest::newRow("error") << Builder(&QtPrompts::errorBox) << "Error" << int(QMessageBox::Critical)
+                           << QStringList{"OK"};
+    QTest::newRow("confirm") << Builder(&QtPrompts::confirmBox) << "Confirm" << int(QMessageBox::Question)
+                             << QStringList{"&No", "&Yes"};
+    QTest::newRow("general error") << Builder(&QtPrompts::applicationErrorBox) << "Zazovod1.0"
+                                   << int(QMessageBox::Critical) << QStringList{"OK"};
+}
+
+void TestPrompts::boxes()
+{
+    QFETCH(Builder, build);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+    QFETCH(QStringList, buttons);
+
+    // Lines separated by carriage returns show as lines.
+    const auto box = build(QStringLiteral("a.bin\r文件打开错误。\r请检查文件是否存在或损坏。"));
+    QCOMPARE(box->windowTitle(), caption);
+    QCOMPARE(int(box->icon()), icon);
+    QCOMPARE(buttonTexts(*box), buttons);
+    QCOMPARE(box->text(), QStringLiteral("a.bin\n文件打开错误。\n请检查文件是否存在或损坏。"));
+}
+
+void TestPrompts::confirmAnswers_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Enter takes the default Yes") << int(Qt::Key_Return) << true;
+    QTest::newRow("Escape answers No") << int(Qt::Key_Escape) << false;
+    QTest::newRow("closing the box answers No") << 0 << false;
+}
+
+void TestPrompts::confirmAnswers()
+{
+    QFETCH(int, key);
+    QFETCH(bool, answer);
+    QtPrompts prompts(nullptr);
+    QTimer::singleShot(0, [key] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!qobject_cast<QMessageBox *>(box))
+            return;
+        if (key)
+            QTest::keyClick(box, Qt::Key(key));
+        else
+            box->close();
+    });
+    QCOMPARE(prompts.confirm(QStringLiteral("非Hex文件或文件损坏,以Bin格式打开？")), answer);
+}
+
+void TestPrompts::eventsFlowWhileAMessageIsOpen()
+{
+    QtPrompts prompts(nullptr);
+    QWidget window;
+    window.show();
+    bool timerRanWhileOpen = false;
+    bool modalForAll = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        modalForAll = box->windowModality() == Qt::ApplicationModal;
+        // A second event, a timer as the watchdog is, arrives while the box is open.
+        QTimer::singleShot(0, [&timerRanWhileOpen, box] {
+            timerRanWhileOpen = QApplication::activeModalWidget() == box;
+            box->button(QMessageBox::Ok)->click();
+        });
+    });
+    prompts.message(QStringLiteral("错误"), QStringLiteral("通讯错误！"));
+    QVERIFY(modalForAll);
+    QVERIFY(timerRanWhileOpen);
+}
+
+void TestPrompts::fileDialogs()
+{
+    QWidget window;
+    QtPrompts prompts(&window);
+    prompts.setFileDialogFolder(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+
+    QFileDialog *open = prompts.openDialog();
+    QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(open->fileMode(), QFileDialog::AnyFile);
+    QCOMPARE(open->nameFilters(),
+             (QStringList{"BIN文件(*.bin)", "HEX文件(*.hex)", "TXT文件(*.txt)", "所有文件(*)"}));
+    QCOMPARE(open->selectedNameFilter(), QStringLiteral("BIN文件(*.bin)"));
+    QCOMPARE(open->defaultSuffix(), QString());
+    QCOMPARE(open->directory().absolutePath(), QCoreApplication::applicationDirPath());
+
+    QFileDialog *save = prompts.saveDialog();
+    QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(save->nameFilters(), (QStringList{"BIN文件(*.bin)", "*.*"}));
+    QCOMPARE(save->defaultSuffix(), QStringLiteral("Bin"));
+    QVERIFY(!save->testOption(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(save->directory().absolutePath(), QCoreApplication::applicationDirPath());
+
+    // Cancelling gives no path.
+    QTimer::singleShot(0, [open] { open->reject(); });
+    QCOMPARE(prompts.fileToOpen(), std::optional<QString>());
+}
+
+QTEST_MAIN(TestPrompts)
+#include "tst_prompts.moc"
