@@ -27,6 +27,8 @@ HexGridView::HexGridView(HexGridModel *model, std::function<void(int, int)> onSe
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setShowGrid(true);
     setWordWrap(false);
+    // Cells clip what does not fit, as the fixed-width grid always did.
+    setTextElideMode(Qt::ElideNone);
     setCornerButtonEnabled(false);
     setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -137,8 +137,13 @@ void TMainForm::buildWindow()
 
     m_status = new StatusPanels(this);
     setStatusBar(m_status);
+    fitClientArea();
+}
 
-    // A fixed border: the client area below the menu bar is 630 x 405.
+void TMainForm::fitClientArea()
+{
+    // A fixed border: the client area below the menu bar is 630 x 405. The
+    // menu bar's height is known once its captions are set.
     setFixedSize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
 
@@ -248,6 +253,7 @@ void TMainForm::MenuLanguage()
     setStatusText(StatusPanel::FileName, Text(TextKey::SFileName));
     for (Command command : kOperationCommands)
         enableCommand(command, false);
+    fitClientArea();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

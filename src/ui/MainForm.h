@@ -92,6 +92,7 @@ protected:
 
 private:
     void buildWindow();
+    void fitClientArea();
     void connectCommands();
     void FormShow();
     void FormClose();

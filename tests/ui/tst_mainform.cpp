@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -109,6 +110,7 @@ void TestMainForm::startUpWithoutStoredSetting()
     QCOMPARE(f.prompts->folder, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     QCOMPARE(f.form->size().width(), 630);
     QCOMPARE(f.form->centralWidget()->height() + f.form->statusBar()->height(), 405);
+    QCOMPARE(f.form->menuBar()->height(), f.form->menuBar()->sizeHint().height());
 }
 
 void TestMainForm::storedPortText_data()

@@ -1,0 +1,105 @@
+// Renders the main window and two dialogs to PNG files for the README:
+//   QT_QPA_PLATFORM=offscreen zazovod_make_screenshots <output folder>
+// The windows run over a port that opens and sends nowhere, so the pictures
+// show the program as it looks right after start-up with a port open.
+
+#include "core/Programmer.h"
+#include "link/LinkClock.h"
+#include "link/SerialPort.h"
+#include "ui/HexGridView.h"
+#include "ui/MainForm.h"
+#include "ui/OperationDialog.h"
+#include "ui/Prompts.h"
+#include "ui/UiFont.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+class QuietPort : public SerialPort {
+public:
+    bool open(const QString &) override { return true; }
+    void close() override {}
+    bool write(const std::uint8_t *, int) override { return true; }
+    bool setDtr(bool) override { return true; }
+    bool setRts(bool) override { return true; }
+    void setReceiver(SerialReceiver *) override {}
+};
+
+class InstantClock : public LinkClock {
+public:
+    void armWatchdog() override {}
+    void disarmWatchdog() override {}
+    bool watchdogArmed() const override { return false; }
+    void blockingWait(int) override {}
+    void setWatchdogHandler(std::function<void()>) override {}
+};
+
+class SilentPrompts : public Prompts {
+public:
+    void message(const QString &, const QString &) override {}
+    void error(const QString &) override {}
+    bool confirm(const QString &) override { return false; }
+    void applicationError(const QString &) override {}
+    void setFileDialogFolder(const QString &) override {}
+    std::optional<QString> fileToOpen() override { return std::nullopt; }
+    std::optional<QString> fileToSave() override { return std::nullopt; }
+};
+
+bool save(QWidget *window, const QDir &out, const QString &name)
+{
+    const QString path = out.filePath(name);
+    if (window->grab().save(path))
+        return true;
+    QTextStream(stderr) << "cannot write " << path << '\n';
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        QTextStream(stderr) << "usage: zazovod_make_screenshots <output folder>\n";
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QApplication::setFont(simSunFont(12));
+    // Keep the user's settings out of it.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+
+    QuietPort port;
+    TMainForm form(port, std::make_unique<InstantClock>(), std::make_unique<SilentPrompts>());
+    form.show();
+    form.item(QStringLiteral("A24C02"))->trigger();
+    Image &image = form.programmer().image.BinCode;
+    const QByteArray text = QByteArrayLiteral("Zazovod EEPROM programmer: 24C02 image, read at 57600 baud. ");
+    for (int i = 0; i < 256; ++i)
+        image[std::size_t(i)] = i < 96 ? std::uint8_t(text[i % text.size()]) : std::uint8_t(i);
+    form.redrawGrid();
+    form.grid()->selectCell(3, 2);
+    bool ok = save(&form, out, QStringLiteral("main-window.png"));
+
+    OperationDialog *read = form.operationDialog(Dialog::Read);
+    read->show();
+    read->findChild<QProgressBar *>()->setMaximum(256);
+    read->findChild<QProgressBar *>()->setValue(96);
+    ok = save(read, out, QStringLiteral("read-dialog.png")) && ok;
+    read->hide();
+
+    OperationDialog *reg = form.operationDialog(Dialog::Password);
+    reg->show();
+    for (const char *box : {"B7", "B3", "B2"})
+        reg->findChild<QCheckBox *>(QString::fromLatin1(box))->setChecked(true);
+    ok = save(reg, out, QStringLiteral("register-dialog.png")) && ok;
+    reg->hide();
+    return ok ? 0 : 1;
+}
