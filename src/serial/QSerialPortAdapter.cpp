@@ -22,7 +22,8 @@ QSerialPortAdapter::~QSerialPortAdapter()
 
 bool QSerialPortAdapter::open(const QString &portName)
 {
-    m_device = portDevice(portName);
+    const auto overridden = m_overrides.find(portName);
+    m_device = overridden != m_overrides.end() ? overridden->second : portDevice(portName);
     if (m_device.isEmpty())
         return false;
     m_port.setPortName(m_device);
@@ -49,7 +50,12 @@ bool QSerialPortAdapter::write(const std::uint8_t *data, int count)
 {
     if (!m_port.isOpen() || count <= 0)
         return false;
-    return m_port.write(reinterpret_cast<const char *>(data), count) == count;
+    if (m_port.write(reinterpret_cast<const char *>(data), count) != count)
+        return false;
+    // Hand the request to the device now rather than on the next pass of the
+    // event loop: every exchange waits for it.
+    m_port.flush();
+    return true;
 }
 
 bool QSerialPortAdapter::setDtr(bool on)

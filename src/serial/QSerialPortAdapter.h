@@ -6,6 +6,8 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#include <map>
+
 // The link's serial port on a real device through QSerialPort, on the GUI
 // thread's event loop.
 //
@@ -35,6 +37,11 @@ public:
     void setReceiver(SerialReceiver *receiver) override { m_receiver = receiver; }
 
     bool isOpen() const { return m_port.isOpen(); }
+
+    // For this run only, `portName` ("COM1") opens `device` whatever the
+    // settings and the plugged-in adapters say (the simulator started by
+    // the run script, for example).
+    void setDeviceOverride(const QString &portName, const QString &device) { m_overrides[portName] = device; }
     // The device the last open used.
     QString devicePath() const { return m_device; }
 
@@ -46,4 +53,5 @@ private:
     QTimer m_silence;
     QString m_device;
     SerialReceiver *m_receiver = nullptr;
+    std::map<QString, QString> m_overrides;
 };

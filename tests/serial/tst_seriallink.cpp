@@ -13,6 +13,7 @@ class TestSerialLink : public QObject {
     Q_OBJECT
 private slots:
     void openingMapsComOneToTheBox();
+    void deviceOverrideWinsOverTheSettings();
     void readChain_data();
     void readChain();
     void shortReplies_data();
@@ -46,6 +47,19 @@ void TestSerialLink::openingMapsComOneToTheBox()
     // A pseudo-terminal has no modem lines; the open stands all the same.
     for (Command c : {Command::N3, Command::N4, Command::N5, Command::N6, Command::N10, Command::N29})
         QVERIFY(f.windows.commands[c]);
+}
+
+void TestSerialLink::deviceOverrideWinsOverTheSettings()
+{
+    PtyLinkFixture f;
+    QVERIFY(f.up());
+    f.settings.map(1, QStringLiteral("/nonexistent/tty"));
+    f.link.COM1Click();
+    QVERIFY(!f.state.PortOpen);
+    f.port.setDeviceOverride(QStringLiteral("COM1"), f.terminal.path());
+    f.link.COM1Click();
+    QVERIFY(f.state.PortOpen);
+    QCOMPARE(f.port.devicePath(), f.terminal.path());
 }
 
 void TestSerialLink::readChain_data()
