@@ -195,9 +195,10 @@ void TestDialogs::registerDialogRead()
     QStringList checked;
     bool buttonsEnabled = false;
     bool stillOpen = false;
+    bool exitLockedWhileReading = false;
     whenModal([&](QWidget *) {
         QTest::mouseClick(form->button(DialogButton::Button2), Qt::LeftButton);
-        QVERIFY(!form->button(DialogButton::Button3)->isEnabled());
+        exitLockedWhileReading = !form->button(DialogButton::Button3)->isEnabled();
         f.port.burst({6, 0x8C});
         stillOpen = form->isVisible();
         buttonsEnabled = form->button(DialogButton::Button1)->isEnabled()
@@ -213,6 +214,7 @@ void TestDialogs::registerDialogRead()
 
     QCOMPARE(f.port.writes.size(), std::size_t(1));
     QCOMPARE(f.port.writes[0][0], std::uint8_t(6));
+    QVERIFY(exitLockedWhileReading);
     QVERIFY(stillOpen);
     QVERIFY(buttonsEnabled);
     QCOMPARE(checked, (QStringList{"B7", "B3", "B2"}));
@@ -285,13 +287,15 @@ void TestDialogs::watchdogClosesTheRunningDialog()
     MainFormFixture f;
     f.start();
     OperationDialog *form = f.form->operationDialog(Dialog::Verify);
+    bool exitLockedWhileRunning = false;
     whenModal([&](QWidget *) {
         QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton);
-        QVERIFY(!form->button(DialogButton::Button2)->isEnabled());
+        exitLockedWhileRunning = !form->button(DialogButton::Button2)->isEnabled();
         f.clock->fire();
     });
     f.form->item("N6")->trigger();
 
+    QVERIFY(exitLockedWhileRunning);
     QVERIFY(!form->isVisible());
     QCOMPARE(f.prompts->messages.back().first, Text(TextKey::SCaptionError));
     QCOMPARE(f.prompts->messages.back().second, Text(TextKey::SErrNoProgrammer));
