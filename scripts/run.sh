@@ -1,9 +1,34 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and starts it.
+#
+# With no programmer box attached (no USB serial adapter, and no COM1 entry
+# in the settings file), it also starts the simulated box on a
+# pseudo-terminal, paced like the real line, and points COM1 at it for this
+# run, so that reading, programming and verifying work at once. Its chip
+# contents are kept between runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZAZOVOD_TESTS=OFF
-cmake --build build -j "$(nproc)"
-exec ./build/src/app/zazovod "$@"
+cmake --build build -j "$(nproc)" --target zazovod zazovod-sim
+
+program=./build/src/app/zazovod
+settings="${XDG_CONFIG_HOME:-$HOME/.config}/Rodozu读写器.ini"
+if compgen -G '/dev/ttyUSB*' >/dev/null || compgen -G '/dev/ttyACM*' >/dev/null \
+    || grep -qs '^COM1=' "$settings"; then
+    exec "$program" "$@"
+fi
+
+state="${XDG_STATE_HOME:-$HOME/.local/state}/zazovod"
+mkdir -p "$state"
+link="$state/simulated-box"
+./build/src/sim/zazovod-sim --paced --page-write-time 5 --memory "$state/simulated-chip.bin" "$link" &
+sim=$!
+trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+    [ -e "$link" ] && break
+    sleep 0.1
+done
+echo "No programmer box found: COM1 is the simulated box at $link"
+"$program" --port "COM1=$link" "$@"

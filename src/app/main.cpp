@@ -4,6 +4,7 @@
 #include "ui/UiFont.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +14,24 @@ int main(int argc, char *argv[])
     QApplication::setFont(simSunFont(12));
 
     QSerialPortAdapter port;
+
+    // One optional switch, for the run script: open another device for a
+    // port for this run only, e.g. --port COM1=/path/to/simulated-box.
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("For this run, open <device> for port COMn."),
+                                        QStringLiteral("COMn=device"));
+    parser.addOption(portOption);
+    parser.process(app);
+    for (const QString &mapping : parser.values(portOption)) {
+        const QString name = mapping.section(QLatin1Char('='), 0, 0);
+        const QString device = mapping.section(QLatin1Char('='), 1);
+        if (name.isEmpty() || device.isEmpty())
+            parser.showHelp(2);
+        port.setDeviceOverride(name, device);
+    }
+
     TMainForm MainForm(port);
     MainForm.show();
     return app.exec();
