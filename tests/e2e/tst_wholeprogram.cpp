@@ -1,0 +1,194 @@
+// The real main window, offscreen, with the real serial adapter, talking to
+// the simulated box on a pseudo-terminal that the settings map to COM1.
+
+#include "MainFormFixture.h"
+
+#include "link/QtLinkClock.h"
+#include "serial/QSerialPortAdapter.h"
+#include "sim/BoxLine.h"
+#include "sim/PseudoTerminal.h"
+#include "sim/SimulatedBox.h"
+#include "ui/PasswordForm.h"
+#include "ui/Texts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// The program's clock with the box's settling waits recorded instead of
+// slept, and the watchdog shortened.
+class QuickClock : public QtLinkClock {
+public:
+    explicit QuickClock(std::vector<int> &waits) : QtLinkClock(3000), m_waits(waits) {}
+    void blockingWait(int milliseconds) override { m_waits.push_back(milliseconds); }
+
+private:
+    std::vector<int> &m_waits;
+};
+
+struct WholeProgram {
+    IsolatedSettings settings;
+    SimulatedBox box;
+    PseudoTerminal terminal;
+    std::unique_ptr<BoxLine> line;
+    QSerialPortAdapter port;
+    std::vector<int> waits;
+    ScriptedPrompts *prompts = nullptr;
+    std::unique_ptr<TMainForm> form;
+
+    bool start()
+    {
+        QString error;
+        if (!terminal.open(&error))
+            return false;
+        line = std::make_unique<BoxLine>(box, terminal.masterFd());
+        line->start();
+        openProgramSettings()->setValue(QStringLiteral("Ports/COM1"), terminal.path());
+        auto scripted = std::make_unique<ScriptedPrompts>();
+        prompts = scripted.get();
+        form = std::make_unique<TMainForm>(port, std::make_unique<QuickClock>(waits), std::move(scripted));
+        form->show();
+        return true;
+    }
+
+    ~WholeProgram()
+    {
+        form.reset();
+        port.close();
+        if (line)
+            line->stop();
+    }
+
+    Programmer &programmer() { return form->programmer(); }
+
+    QString lastMessage() const { return prompts->messages.empty() ? QString() : prompts->messages.back().second; }
+
+    // Chooses a menu command whose dialog starts with Button1, as a user
+    // does: the command opens the dialog, the confirm button starts the
+    // operation, and the command returns when the operation closed it.
+    QString runDialog(const char *command)
+    {
+        const std::size_t before = prompts->messages.size();
+        whenModal([](QWidget *modal) {
+            if (auto *dialog = qobject_cast<OperationDialog *>(modal))
+                QTest::mouseClick(dialog->button(DialogButton::Button1), Qt::LeftButton);
+        });
+        form->item(QString::fromLatin1(command))->trigger();
+        return prompts->messages.size() > before ? lastMessage() : QString();
+    }
+};
+
+} // namespace
+
+class TestWholeProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
+    void startUpOpensTheMappedPort();
+    void operationsThroughTheMenu_data();
+    void operationsThroughTheMenu();
+    void registerDialogWritesAndReadsBack();
+    void silentBoxEndsInTheWatchdog();
+};
+
+void TestWholeProgram::startUpOpensTheMappedPort()
+{
+    WholeProgram p;
+    QVERIFY(p.start());
+    QVERIFY(p.programmer().state.PortOpen);
+    QCOMPARE(p.port.devicePath(), p.terminal.path());
+    QCOMPARE(p.waits, (std::vector<int>{1000, 3000}));
+    QVERIFY(p.prompts->messages.empty());
+    QVERIFY(p.form->item(QStringLiteral("COM1"))->isChecked());
+    for (const char *command : {"N3", "N4", "N6", "N10"})
+        QVERIFY2(p.form->item(QString::fromLatin1(command))->isEnabled(), command);
+    QVERIFY(!p.form->item(QStringLiteral("N5"))->isEnabled()); // 24C01 has no erase
+}
+
+void TestWholeProgram::operationsThroughTheMenu_data()
+{
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<bool>("erase");
+    QTest::newRow("24C512, 64 KiB") << "A24C512" << false;
+    QTest::newRow("24C16, one-byte address") << "A24C16" << false;
+    QTest::newRow("93C46 x16") << "B93C46B" << true;
+    QTest::newRow("93C56 x8") << "B93C56A" << true;
+    QTest::newRow("25040, upper-address flag") << "C25040" << false;
+}
+
+void TestWholeProgram::operationsThroughTheMenu()
+{
+    QFETCH(QString, chip);
+    QFETCH(bool, erase);
+    WholeProgram p;
+    QVERIFY(p.start());
+    p.form->item(chip)->trigger();
+    const int size = p.programmer().chip.BufferSize;
+
+    Image &image = p.programmer().image.BinCode;
+    for (int i = 0; i < kImageSize; ++i)
+        image[std::size_t(i)] = std::uint8_t((i * 11) ^ (i >> 7));
+    const Image programmed = image;
+
+    QCOMPARE(p.runDialog("N4"), Text(TextKey::SWriteDone));
+    QCOMPARE(p.runDialog("N6"), Text(TextKey::SVerifyOk));
+    p.form->item(QStringLiteral("N16"))->trigger(); // clear the image
+    QCOMPARE(p.runDialog("N3"), Text(TextKey::SReadDone));
+    QVERIFY(std::equal(programmed.begin(), programmed.begin() + size, image.begin()));
+    quint32 sum = 0;
+    for (int i = 0; i < size; ++i)
+        sum += programmed[std::size_t(i)];
+    QCOMPARE(p.form->statusText(StatusPanel::Checksum),
+             Text(TextKey::SChecksum) + QStringLiteral("%1").arg(sum, 8, 16, QLatin1Char('0')).toUpper());
+    QCOMPARE(p.runDialog("N10"), Text(TextKey::SChipNotBlank));
+    if (erase) {
+        QCOMPARE(p.runDialog("N5"), Text(TextKey::SEraseOk));
+        QCOMPARE(p.runDialog("N10"), Text(TextKey::SChipBlank));
+    }
+    const LinkState &s = p.programmer().state;
+    QVERIFY(!s.AwaitingReply && !s.Reading && !s.Writing && !s.Verifying && !s.BlankChecking && !s.Erasing);
+}
+
+void TestWholeProgram::registerDialogWritesAndReadsBack()
+{
+    WholeProgram p;
+    QVERIFY(p.start());
+    p.form->item(QStringLiteral("C25640"))->trigger();
+    auto *dialog = qobject_cast<TPasswordForm *>(p.form->operationDialog(Dialog::Password));
+    QVERIFY(dialog);
+    QList<bool> readBack;
+    whenModal([&](QWidget *) {
+        for (int bit : {7, 3, 2})
+            dialog->box(bit)->setChecked(true);
+        QTest::mouseClick(dialog->button(DialogButton::Button1), Qt::LeftButton); // write
+        QTRY_COMPARE(p.lastMessage(), Text(TextKey::SRegWriteOk));
+        for (int bit = 0; bit < 8; ++bit)
+            dialog->box(bit)->setChecked(false);
+        QTest::mouseClick(dialog->button(DialogButton::Button2), Qt::LeftButton); // read
+        QTRY_COMPARE(p.lastMessage(), Text(TextKey::SRegReadOk));
+        for (int bit = 0; bit < 8; ++bit)
+            readBack << dialog->box(bit)->isChecked();
+        QTest::mouseClick(dialog->button(DialogButton::Button3), Qt::LeftButton); // exit
+    });
+    p.form->item(QStringLiteral("N29"))->trigger();
+    QCOMPARE(readBack, (QList<bool>{false, false, true, true, false, false, false, true}));
+    QCOMPARE(int(p.line->withBox([](SimulatedBox &b) { return b.statusRegister(); })), 0x8C);
+}
+
+void TestWholeProgram::silentBoxEndsInTheWatchdog()
+{
+    WholeProgram p;
+    p.box.setFault(BoxFault{BoxFault::Kind::Silence, 3, 0});
+    QVERIFY(p.start());
+    const Image before = p.programmer().image.BinCode;
+    QCOMPARE(p.runDialog("N3"), Text(TextKey::SErrNoProgrammer));
+    QVERIFY(p.programmer().image.BinCode == before);
+    QVERIFY(!p.form->operationDialog(Dialog::Read)->isVisible());
+    QVERIFY(!p.programmer().state.AwaitingReply && !p.programmer().state.Reading);
+}
+
+QTEST_MAIN(TestWholeProgram)
+#include "tst_wholeprogram.moc"
