@@ -7,6 +7,7 @@
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTableWidget>
@@ -66,6 +67,7 @@ std::vector<GridBenchRow> gridBench()
     HexGridView view(&model, [](int, int) {});
     view.resize(630, 300);
     view.show();
+    QApplication::processEvents(); // the first exposure, so that repaints draw
     // The redraw as the user gets it: model reset, checksum and the painting
     // of the rows in view.
     const double redraw = medianSeconds(9, [&] {
@@ -79,7 +81,7 @@ std::vector<GridBenchRow> gridBench()
             for (int c = 0; c < HexGridModel::kGridColumns; ++c)
                 table.setItem(r, c, new QTableWidgetItem(model.cellText(c, r)));
     });
-    rows.push_back({QStringLiteral("ViewBinCode 64 KiB (model reset, checksum)"), redraw, filled,
+    rows.push_back({QStringLiteral("ViewBinCode 64 KiB (reset, checksum, repaint)"), redraw, filled,
                     QStringLiteral("QTableWidget")});
 
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 
 #include "BenchRig.h"
 #include "GridBench.h"
+#include "RawClient.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -24,6 +25,8 @@ struct Row {
 
 QString seconds(double s)
 {
+    if (s < 0.01)
+        return QString::number(s * 1000, 'f', 3) + QStringLiteral(" ms");
     return QString::number(s, 'f', s < 1 ? 4 : 2) + QStringLiteral(" s");
 }
 
@@ -67,6 +70,15 @@ int main(int argc, char *argv[])
             rows.push_back({QStringLiteral("paced %1 %2").arg(rig.chipName(), benchOperationName(op)),
                             seconds(r.seconds), seconds(limit) + QStringLiteral(" wire"), ratio});
         }
+    }
+
+    // The floor this machine sets: the same 8192 block reads by a bare
+    // blocking loop on the pseudo-terminal, without the program.
+    {
+        const double raw = rawClientReadSeconds(LineTiming{true, 5}, 8192);
+        const double limit = wireLimitSeconds(BenchOperation::Read, kImageSize, 5);
+        rows.push_back({QStringLiteral("paced 8192 block reads, bare pty loop"), seconds(raw),
+                        seconds(limit) + QStringLiteral(" wire"), raw / limit});
     }
 
     // 2. Unpaced line: the program's own cost per exchange.

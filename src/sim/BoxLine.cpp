@@ -180,11 +180,22 @@ bool BoxLine::sendAt(const std::vector<std::uint8_t> &bytes, Clock::time_point w
 
 bool BoxLine::sleepUntil(Clock::time_point when)
 {
+    // A sleeping thread wakes up late by a fraction of a millisecond, which
+    // on a paced line adds up over thousands of exchanges. Sleep until just
+    // before the moment, then wait out the rest awake.
+    constexpr auto kSpin = std::chrono::microseconds(400);
     for (;;) {
         const auto left = when - Clock::now();
         if (left <= Clock::duration::zero())
             return true;
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        if (left <= kSpin) {
+            while (Clock::now() < when) {
+                if (m_stopRequested)
+                    return false;
+            }
+            return true;
+        }
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left - kSpin).count();
         const timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
         pollfd stopper{m_stopPipe[0], POLLIN, 0};
         if (::ppoll(&stopper, 1, &wait, nullptr) > 0)
