@@ -52,10 +52,9 @@ void EraseRegisterEngine::startErase()
     sendSimpleRequest(Operation::Erase, kEraseCommand);
 }
 
-void EraseRegisterEngine::ErasureStr(const std::uint8_t *Buffer, int count)
+void EraseRegisterEngine::ErasureStr(const std::uint8_t *Buffer, int)
 {
-    if (count >= 1)
-        m_state.ReplyCode = Buffer[0];
+    m_state.ReplyCode = Buffer[0];
     m_link.setAwaiting(Operation::Erase, false);
     m_link.stopWatchdog();
     showOutcome(m_windows, m_state.ReplyCode == ReplyCode::Done, TextKey::SEraseOk, TextKey::SEraseFailed);
@@ -102,10 +101,9 @@ void EraseRegisterEngine::startRegisterWrite()
     sendSimpleRequest(Operation::RegWrite, kRegisterWriteCommand, value);
 }
 
-void EraseRegisterEngine::WriteRegStr(const std::uint8_t *Buffer, int count)
+void EraseRegisterEngine::WriteRegStr(const std::uint8_t *Buffer, int)
 {
-    if (count >= 1)
-        m_state.ReplyCode = Buffer[0];
+    m_state.ReplyCode = Buffer[0];
     m_link.setAwaiting(Operation::RegWrite, false);
     m_link.stopWatchdog();
     showOutcome(m_windows, m_state.ReplyCode == ReplyCode::Done, TextKey::SRegWriteOk, TextKey::SRegWriteFailed);

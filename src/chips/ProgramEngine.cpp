@@ -109,12 +109,10 @@ void ProgramEngine::fail()
     m_link.CheckErr(code);
 }
 
-void ProgramEngine::WriteICStr(const std::uint8_t *Buffer, int count)
+void ProgramEngine::WriteICStr(const std::uint8_t *Buffer, int)
 {
     m_link.setAwaiting(Operation::Write, false);
     m_link.stopWatchdog();
-    if (count < 1)
-        return;
     const std::uint8_t code = Buffer[0];
     m_state.ReplyCode = code;
 

@@ -95,7 +95,8 @@ void Link::setAwaiting(Operation op, bool on)
 
 void Link::COMMReceiveData(const std::uint8_t *Buffer, int BufferLength)
 {
-    if (!m_state.AwaitingReply)
+    // An event always carries at least one byte; the handlers rely on it.
+    if (!m_state.AwaitingReply || BufferLength < 1)
         return;
     // Each flag is tested when its turn comes; a handler that sets its own
     // flag again for the next reply has had its turn for this one.

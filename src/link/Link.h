@@ -17,8 +17,8 @@
 // flag and register a reply handler per operation.
 class Link : public SerialReceiver {
 public:
-    // A reply handler gets the received reply and its length; it never reads
-    // past `count` bytes.
+    // A reply handler gets the received reply and its length, at least 1;
+    // it never reads past `count` bytes.
     using ReplyHandler = std::function<void(const std::uint8_t *Buffer, int count)>;
 
     Link(LinkState &state, SerialPort &port, LinkClock &clock, WindowServices &windows);

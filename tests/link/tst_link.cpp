@@ -62,6 +62,10 @@ void TestLink::dispatchIgnoresEventsWhileNothingAwaits()
     const std::uint8_t byte = 16;
     f.link.COMMReceiveData(&byte, 1);
     QCOMPARE(calls, 0);
+    // Nor does an event without bytes reach a handler while one waits.
+    f.state.AwaitingReply = true;
+    f.link.COMMReceiveData(&byte, 0);
+    QCOMPARE(calls, 0);
 }
 
 void TestLink::handlerThatAwaitsAgainIsNotCalledTwice()
