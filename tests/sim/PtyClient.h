@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Packs.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
@@ -58,14 +60,7 @@ private:
 // A request with bytes 0..9 as given and a correct sum.
 inline Bytes request(std::initializer_list<int> bytes)
 {
-    Bytes p(12, 0);
-    std::size_t i = 0;
-    for (int b : bytes)
-        p[i++] = static_cast<std::uint8_t>(b);
-    const int sum = std::accumulate(p.begin(), p.begin() + 10, 0);
-    p[10] = static_cast<std::uint8_t>(sum >> 8);
-    p[11] = static_cast<std::uint8_t>(sum);
-    return p;
+    return summedRequest(bytes);
 }
 
 inline Bytes operator+(Bytes a, const Bytes &b)

@@ -1,4 +1,5 @@
 #include "sim/SimulatedBox.h"
+#include "support/Packs.h"
 
 #include <QTest>
 
@@ -34,14 +35,7 @@ constexpr int I2C = 2, MW = 3, SPI = 5;
 // A request with the given bytes 0..9 and a correct sum.
 Reply pack(std::initializer_list<int> bytes)
 {
-    Reply p(12, 0);
-    std::size_t i = 0;
-    for (int b : bytes)
-        p[i++] = static_cast<std::uint8_t>(b);
-    const int sum = std::accumulate(p.begin(), p.begin() + 10, 0);
-    p[10] = static_cast<std::uint8_t>(sum >> 8);
-    p[11] = static_cast<std::uint8_t>(sum);
-    return p;
+    return summedRequest(bytes);
 }
 
 Reply send(SimulatedBox &box, const Reply &request)
