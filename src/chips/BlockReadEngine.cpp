@@ -127,8 +127,10 @@ void BlockReadEngine::handleReply(const Kind &kind, const std::uint8_t *Buffer, 
         m_windows.closeDialog(kind.dialog);
         return;
     }
+    // A block reply cut short (only silence-delimited bursts deliver one) is
+    // a bad frame, not to be completed from the previous reply's bytes.
     m_link.DataToPack();
-    if (!m_link.CheckPackCRC()) {
+    if (count < static_cast<int>(m_state.ReplyBuf.size()) || !m_link.CheckPackCRC()) {
         m_windows.showMessage(Text(TextKey::SCaptionError), Text(TextKey::SErrReplyFrameCrc));
         m_windows.closeDialog(kind.dialog);
         return;

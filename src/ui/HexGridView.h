@@ -24,6 +24,9 @@ public:
     // Selects the cell as a user would (the grid's coordinates).
     void selectCell(int column, int row);
 
+    // Typing does not move the selection; only the mouse and the arrow keys do.
+    void keyboardSearch(const QString &) override {}
+
 private:
     void applyColumnWidths();
 

@@ -30,6 +30,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QSize kClientSize(630, 405);
@@ -414,8 +416,10 @@ void TMainForm::setProgressMaximum(Dialog dialog, int maximum)
 
 void TMainForm::setProgressPosition(Dialog dialog, int position)
 {
+    // The 12-byte chips go to 16 against a maximum of 12; QProgressBar would
+    // ignore a value above its maximum, so the bar is filled instead.
     if (TProgressForm *form = progressForm(dialog))
-        form->progressBar()->setValue(position);
+        form->progressBar()->setValue(std::min(position, form->progressBar()->maximum()));
 }
 
 bool TMainForm::registerBox(int bit)

@@ -71,6 +71,9 @@ QPushButton *OperationDialog::addButton(DialogButton which, const QRect &geometr
     const auto index = static_cast<std::size_t>(which);
     auto *button = new QPushButton(m_group);
     button->setObjectName(QStringLiteral("Button%1").arg(index + 1));
+    // Operations start only from a click (or Space on the focused button):
+    // Enter on a check box must not write the status register.
+    button->setAutoDefault(false);
     button->setGeometry(geometry);
     m_buttons[index] = button;
     m_buttonTexts[index] = text;

@@ -12,7 +12,8 @@
 using Frame = FakeSerialPort::Frame;
 
 // A box that answers without looking at addresses: block reads get the next
-// eight bytes of `chip` (in request order), page requests 11, data packs,
+// eight bytes of `chip` (in request order) with byte 9 = 0x90 + the block's
+// number, page requests 11, data packs,
 // erases and register writes 16, register reads 6 and `statusRegister`.
 // `overrides` replaces the answer to the request of that index (0-based;
 // an empty frame is silence); a reply is followed by the end of its burst.
@@ -45,7 +46,10 @@ inline Frame ScriptedBox::answer(const Frame &request)
     Frame reply;
     switch (request.at(0)) {
     case 4:
-        reply = blockReply(&chip[std::size_t(8 * blocksRead++) % chip.size()]);
+        // Byte 9 differs from block to block, so that what the next request
+        // carries there shows where it came from.
+        reply = blockReply(&chip[std::size_t(8 * blocksRead) % chip.size()], std::uint8_t(0x90 + blocksRead));
+        ++blocksRead;
         break;
     case 2: reply = {11}; break;
     case 6: reply = {6, statusRegister}; break;

@@ -9,6 +9,7 @@ private slots:
     void requestBytes_data();
     void requestBytes();
     void everyRequestCarriesItsSum();
+    void shortBlockReplyIsABadFrame();
     void smallMicroWireReadsTwoBlocks();
     void spiLeavesUpperAddressFlagInAddrBits();
     void readCopiesTheWholeShadow();
@@ -59,9 +60,12 @@ void TestBlockRead::requestBytes()
 void TestBlockRead::everyRequestCarriesItsSum()
 {
     ProgrammerFixture f("A24C02");
-    f.box.chip[9] = 0xAB; // lands in byte 9 of nothing; byte 9 of replies is 0
     f.programmer.blockRead.startVerify();
     f.run();
+    // Byte 9 is no request's own: the first goes out with the 0 the pack
+    // started with, every later one with byte 9 of the reply before it.
+    for (std::size_t i = 0; i < f.port.writes.size(); ++i)
+        QCOMPARE(int(f.port.writes[i][9]), i == 0 ? 0 : int(0x90 + i - 1));
     for (const Frame &w : f.port.writes) {
         QCOMPARE(w.size(), std::size_t(12));
         int sum = 0;
@@ -70,6 +74,26 @@ void TestBlockRead::everyRequestCarriesItsSum()
         QCOMPARE(int(w[10]), sum >> 8);
         QCOMPARE(int(w[11]), sum & 0xFF);
     }
+}
+
+void TestBlockRead::shortBlockReplyIsABadFrame()
+{
+    // With silence-delimited bursts a block reply can arrive cut short; it
+    // is not completed from the previous reply's bytes.
+    ProgrammerFixture f("A24C02");
+    const Image before = f.programmer.image.BinCode;
+    f.programmer.link.setClassicBursts(true);
+    // Block 1's reply again without its last byte: with that byte left over
+    // from block 1 the frame would pass its checksum.
+    Frame cut = blockReply(&f.box.chip[8], 0x91);
+    cut.pop_back();
+    f.box.overrides[2] = cut;
+    f.programmer.blockRead.startRead();
+    f.run();
+    QCOMPARE(f.requestsOf(4).size(), std::size_t(3));
+    QCOMPARE(f.windows.lastMessage().text, QStringLiteral("返回的数据帧CRC错误"));
+    QVERIFY(f.programmer.image.BinCode == before);
+    QVERIFY(f.idle());
 }
 
 void TestBlockRead::smallMicroWireReadsTwoBlocks()

@@ -52,8 +52,9 @@ void TestEraseRegister::eraseAfterReadCarriesTheLastReply()
     f.run();
     const Frame erase = f.port.writes.back();
     // Bytes 1..5 and 8 come from the last block reply (chip bytes 121..128),
-    // byte 9 from its byte 9; only 0, 6 and 7 are the erase request's own.
-    QCOMPARE(Frame(erase.begin(), erase.begin() + 10), (Frame{5, 121, 122, 123, 124, 125, 3, 0, 128, 0}));
+    // byte 9 from its byte 9 (block 15); only 0, 6 and 7 are the erase
+    // request's own.
+    QCOMPARE(Frame(erase.begin(), erase.begin() + 10), (Frame{5, 121, 122, 123, 124, 125, 3, 0, 128, 0x9F}));
     int sum = 0;
     for (int i = 0; i < 10; ++i)
         sum += erase[std::size_t(i)];

@@ -113,7 +113,7 @@ void TestProgram::smallMicroWireSendsTwoPacks()
 void TestProgram::errorReplyClosesBeforeItsMessage()
 {
     ProgrammerFixture f("A24C02");
-    f.box.overrides[5] = {15}; // the fourth data pack of page 0
+    f.box.overrides[5] = {15}; // the fifth data pack of page 0
     f.programmer.program.start();
     f.run();
     QCOMPARE(f.port.writes.size(), std::size_t(6));

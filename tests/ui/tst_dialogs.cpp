@@ -94,6 +94,8 @@ private slots:
     void textsAppliedAtEveryShowing_data();
     void textsAppliedAtEveryShowing();
     void registerDialogRead();
+    void enterOnARegisterBoxStartsNothing();
+    void progressOfTheTwelveByteChipsEndsFull();
     void registerDialogClosedByTitleBarWhileReadRuns();
     void readRunsThroughTheDialog();
     void watchdogClosesTheRunningDialog();
@@ -219,6 +221,37 @@ void TestDialogs::registerDialogRead()
     QVERIFY(buttonsEnabled);
     QCOMPARE(checked, (QStringList{"B7", "B3", "B2"}));
     QCOMPARE(f.prompts->messages.back().second, Text(TextKey::SRegReadOk));
+}
+
+void TestDialogs::enterOnARegisterBoxStartsNothing()
+{
+    MainFormFixture f;
+    f.start();
+    f.form->item("C25010")->trigger();
+    auto *form = qobject_cast<TPasswordForm *>(f.form->operationDialog(Dialog::Password));
+    whenModal([&](QWidget *) {
+        form->box(7)->setFocus();
+        QTest::keyClick(form->box(7), Qt::Key_Space);
+        QTest::keyClick(form->box(7), Qt::Key_Return);
+        QTest::keyClick(form, Qt::Key_Enter);
+        form->close();
+    });
+    f.form->item("N29")->trigger();
+    QVERIFY(f.port.writes.empty());
+    QVERIFY(f.prompts->messages.empty());
+}
+
+void TestDialogs::progressOfTheTwelveByteChipsEndsFull()
+{
+    MainFormFixture f;
+    f.start();
+    auto *form = qobject_cast<TProgressForm *>(f.form->operationDialog(Dialog::Read));
+    WindowServices &windows = *f.form;
+    windows.setProgressMaximum(Dialog::Read, 12);
+    windows.setProgressPosition(Dialog::Read, 8);
+    QCOMPARE(form->progressBar()->value(), 8);
+    windows.setProgressPosition(Dialog::Read, 16);
+    QCOMPARE(form->progressBar()->value(), 12);
 }
 
 void TestDialogs::registerDialogClosedByTitleBarWhileReadRuns()

@@ -1,4 +1,5 @@
 #include "ui/HexGridModel.h"
+#include "ui/HexGridView.h"
 
 #include <QTest>
 
@@ -17,6 +18,7 @@ private slots:
     void selectionShowsAddressTextAndValue();
     void lastCharacterCellOfTheFullImageReadsNothingBeyond();
     void smallerChipDropsRows();
+    void typingDoesNotMoveTheSelection();
 };
 
 namespace {
@@ -157,6 +159,23 @@ void TestHexGrid::smallerChipDropsRows()
     QCOMPARE(grid.model.rowCount(), 8);
     QCOMPARE(grid.model.cellText(0, 9), QString());
     QCOMPARE(grid.model.Checksum(), std::uint32_t(128 * 255));
+}
+
+void TestHexGrid::typingDoesNotMoveTheSelection()
+{
+    Grid grid(0x45);
+    grid.view(256);
+    QList<QPair<int, int>> selected;
+    HexGridView view(&grid.model, [&selected](int c, int r) { selected.append({c, r}); });
+    view.show();
+    view.selectCell(6, 1);
+    selected.clear();
+    QTest::keyClicks(&view, QStringLiteral("4E"));
+    QVERIFY(selected.isEmpty());
+    QCOMPARE(view.currentIndex().row(), 0);
+    QCOMPARE(view.currentIndex().column(), 5);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(selected, (QList<QPair<int, int>>{{6, 2}}));
 }
 
 QTEST_MAIN(TestHexGrid)
