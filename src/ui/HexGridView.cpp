@@ -69,13 +69,14 @@ void HexGridView::ViewBinCode()
     const QModelIndex before = currentIndex();
     m_model->ViewBinCode();
     applyColumnWidths();
-    // A redraw keeps the selected cell without selecting it anew.
-    if (before.isValid() && before.row() < m_model->rowCount()) {
-        m_restoring = true;
-        selectionModel()->setCurrentIndex(m_model->index(before.row(), before.column()),
-                                          QItemSelectionModel::ClearAndSelect);
-        m_restoring = false;
-    }
+    // A redraw keeps the selected cell without selecting it anew; a grid
+    // without one (at start, or after its row went) has its first cell
+    // selected, which is no selection by the user either.
+    const bool keep = before.isValid() && before.row() < m_model->rowCount();
+    m_restoring = true;
+    selectionModel()->setCurrentIndex(keep ? m_model->index(before.row(), before.column()) : m_model->index(0, 0),
+                                      QItemSelectionModel::ClearAndSelect);
+    m_restoring = false;
 }
 
 void HexGridView::selectCell(int column, int row)

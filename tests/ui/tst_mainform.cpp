@@ -102,6 +102,10 @@ void TestMainForm::startUpWithoutStoredSetting()
     QCOMPARE(f.form->statusText(StatusPanel::BufferSize), QStringLiteral("　缓冲区大小: 128"));
     QCOMPARE(f.form->statusText(StatusPanel::Checksum), QStringLiteral("校验和：00007F80"));
     QCOMPARE(f.form->statusText(StatusPanel::FileName), QStringLiteral("文件名："));
+    // The grid has its first cell selected and the focus, but no cell was
+    // chosen by the user yet.
+    QCOMPARE(f.form->statusText(StatusPanel::Cell), QString());
+    QCOMPARE(f.form->grid()->currentIndex(), f.form->grid()->model()->index(0, 0));
     QCOMPARE(f.form->windowTitle(), Text(TextKey::SMainCaption));
     QCOMPARE(f.form->item("N3")->text(), QStringLiteral("读出数据"));
     QCOMPARE(f.form->item("H1")->text(), Text(TextKey::SMenuHelp));
