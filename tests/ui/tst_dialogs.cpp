@@ -55,6 +55,7 @@ struct DialogTexts {
     QString caption;
     QString title;
     QString group;
+    QString note; // Label2, where the dialog has one
     QStringList buttons;
 };
 
@@ -64,6 +65,8 @@ DialogTexts textsOf(OperationDialog *dialog)
     texts.caption = dialog->windowTitle();
     texts.title = dialog->findChild<QLabel *>("Label1")->text();
     texts.group = dialog->findChild<QGroupBox *>("GroupBox")->title();
+    if (auto *note = dialog->findChild<QLabel *>("Label2"))
+        texts.note = note->text();
     for (DialogButton which : {DialogButton::Button1, DialogButton::Button2, DialogButton::Button3}) {
         if (QPushButton *button = dialog->button(which))
             texts.buttons << button->text();
@@ -76,6 +79,8 @@ void spoil(OperationDialog *dialog)
     dialog->setWindowTitle("x");
     dialog->findChild<QLabel *>("Label1")->setText("x");
     dialog->findChild<QGroupBox *>("GroupBox")->setTitle("x");
+    if (auto *note = dialog->findChild<QLabel *>("Label2"))
+        note->setText("x");
     for (QPushButton *button : dialog->findChildren<QPushButton *>())
         button->setText("x");
 }
@@ -107,24 +112,31 @@ void TestDialogs::textsAppliedAtEveryShowing_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<Dialog>("dialog");
     QTest::addColumn<QList<TextKey>>("keys"); // caption, title, group, buttons 1..3
+    QTest::addColumn<QString>("note");         // the Erase question or the register note
 
     using K = TextKey;
     QTest::newRow("Read") << "N3" << Dialog::Read
-                          << QList<K>{K::SButtonRead, K::SReadTitle, K::SReadProgress, K::SButtonOk, K::SButtonExit};
+                          << QList<K>{K::SButtonRead, K::SReadTitle, K::SReadProgress, K::SButtonOk, K::SButtonExit}
+                          << QString();
     QTest::newRow("Program") << "N4" << Dialog::Write
                              << QList<K>{K::SButtonWrite, K::SWriteTitle, K::SWriteProgress, K::SButtonOk,
-                                         K::SButtonExit};
+                                         K::SButtonExit}
+                             << QString();
     QTest::newRow("Verify") << "N6" << Dialog::Verify
                             << QList<K>{K::SVerifyCaption, K::SVerifyTitle, K::SVerifyProgress, K::SButtonOk,
-                                        K::SButtonExit};
+                                        K::SButtonExit}
+                            << QString();
     QTest::newRow("Blank check") << "N10" << Dialog::Zero
                                  << QList<K>{K::SBlankCheckCaption, K::SBlankCheckTitle, K::SBlankCheckProgress,
-                                             K::SButtonOk, K::SButtonExit};
+                                             K::SButtonOk, K::SButtonExit}
+                                 << QString();
     QTest::newRow("Erase") << "N5" << Dialog::Erasure
-                           << QList<K>{K::SEraseCaption, K::SEraseTitle, K::SEraseGroup, K::SButtonOk, K::SButtonExit};
+                           << QList<K>{K::SEraseCaption, K::SEraseTitle, K::SEraseGroup, K::SButtonOk, K::SButtonExit}
+                           << Text(TextKey::SEraseConfirm);
     QTest::newRow("Register") << "N29" << Dialog::Password
                               << QList<K>{K::SRegDialogCaption, K::SRegDialogTitle, K::SRegBitsGroup, K::SButtonWrite,
-                                          K::SButtonRead, K::SButtonExit};
+                                          K::SButtonRead, K::SButtonExit}
+                              << Text(TextKey::SRegBitsNote);
 }
 
 // Each showing applies the texts again and starts from a clean dialog;
@@ -134,6 +146,7 @@ void TestDialogs::textsAppliedAtEveryShowing()
     QFETCH(QString, command);
     QFETCH(Dialog, dialog);
     QFETCH(QList<TextKey>, keys);
+    QFETCH(QString, note);
 
     MainFormFixture f;
     f.start();
@@ -180,6 +193,7 @@ void TestDialogs::textsAppliedAtEveryShowing()
         QCOMPARE(seen->caption, expected.caption);
         QCOMPARE(seen->title, expected.title);
         QCOMPARE(seen->group, expected.group);
+        QCOMPARE(seen->note, note);
         QCOMPARE(seen->buttons, expected.buttons);
         QVERIFY(cleared);
         QVERIFY(!form->isVisible());
