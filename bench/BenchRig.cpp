@@ -44,11 +44,8 @@ double wireLimitSeconds(BenchOperation op, int bufferSize, int pageWriteMs)
 BenchRig::BenchRig(const char *chipItem, LineTiming timing, bool classicBursts)
 {
     QString error;
-    if (!m_pty.open(&error))
+    if (!m_sim.start(timing, BoxFault{}, &error))
         die(QStringLiteral("no pseudo-terminal: ") + error);
-    m_line = std::make_unique<BoxLine>(m_box, m_pty.masterFd());
-    m_line->setTiming(timing);
-    m_line->start();
 
     m_programmer = std::make_unique<Programmer>(m_port, m_clock, m_windows);
     m_programmer->link.setClassicBursts(classicBursts);
@@ -67,21 +64,20 @@ BenchRig::BenchRig(const char *chipItem, LineTiming timing, bool classicBursts)
 
     // Open the device directly: the settling waits of a real box would only
     // add a constant to every run.
-    if (!m_port.open(m_pty.path()))
-        die(QStringLiteral("cannot open ") + m_pty.path());
+    if (!m_port.open(m_sim.path()))
+        die(QStringLiteral("cannot open ") + m_sim.path());
     m_programmer->state.PortOpen = true;
 }
 
 BenchRig::~BenchRig()
 {
     m_port.close();
-    m_line->stop();
-    m_line.reset();
+    m_sim.stop();
 }
 
 BenchResult BenchRig::run(BenchOperation op)
 {
-    const int before = m_line->withBox([](SimulatedBox &box) { return box.requestCount(); });
+    const int before = m_sim.line().withBox([](SimulatedBox &box) { return box.requestCount(); });
     QElapsedTimer timer;
     timer.start();
     switch (op) {
@@ -92,7 +88,7 @@ BenchResult BenchRig::run(BenchOperation op)
     }
     m_loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
-    const int exchanges = m_line->withBox([](SimulatedBox &box) { return box.requestCount(); }) - before;
+    const int exchanges = m_sim.line().withBox([](SimulatedBox &box) { return box.requestCount(); }) - before;
 
     const QString expected = op == BenchOperation::Program  ? QStringLiteral("写入数据完成")
                              : op == BenchOperation::Verify ? QStringLiteral("数据校验正确")

@@ -5,8 +5,7 @@
 #include "core/Programmer.h"
 #include "link/QtLinkClock.h"
 #include "serial/QSerialPortAdapter.h"
-#include "sim/BoxLine.h"
-#include "sim/PseudoTerminal.h"
+#include "sim/BoxOnPty.h"
 #include "sim/SimulatedBox.h"
 
 #include <QEventLoop>
@@ -42,9 +41,8 @@ public:
     QString chipName() const { return m_chipName; }
 
 private:
-    PseudoTerminal m_pty;
     SimulatedBox m_box;
-    std::unique_ptr<BoxLine> m_line;
+    BoxOnPty m_sim{m_box};
     QSerialPortAdapter m_port;
     QtLinkClock m_clock;
     QuietWindows m_windows;

@@ -1,6 +1,6 @@
 #include "RawClient.h"
 
-#include "sim/PseudoTerminal.h"
+#include "sim/BoxOnPty.h"
 #include "sim/SimulatedBox.h"
 
 #include <QElapsedTimer>
@@ -15,18 +15,15 @@
 
 double rawClientReadSeconds(LineTiming timing, int blocks)
 {
-    PseudoTerminal pty;
+    SimulatedBox box;
+    BoxOnPty sim(box);
     QString error;
-    if (!pty.open(&error)) {
+    if (!sim.start(timing, BoxFault{}, &error)) {
         std::fprintf(stderr, "zazovod-bench: no pseudo-terminal: %s\n", qPrintable(error));
         std::exit(1);
     }
-    SimulatedBox box;
-    BoxLine line(box, pty.masterFd());
-    line.setTiming(timing);
-    line.start();
 
-    const int fd = ::open(pty.path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    const int fd = ::open(sim.path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
     termios tio{};
     ::tcgetattr(fd, &tio);
     ::cfmakeraw(&tio);
@@ -53,6 +50,6 @@ double rawClientReadSeconds(LineTiming timing, int blocks)
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
     ::close(fd);
-    line.stop();
+    sim.stop();
     return seconds;
 }

@@ -5,8 +5,7 @@
 
 #include "link/QtLinkClock.h"
 #include "serial/QSerialPortAdapter.h"
-#include "sim/BoxLine.h"
-#include "sim/PseudoTerminal.h"
+#include "sim/BoxOnPty.h"
 #include "sim/SimulatedBox.h"
 #include "ui/PasswordForm.h"
 #include "ui/Texts.h"
@@ -32,21 +31,18 @@ private:
 struct WholeProgram {
     IsolatedSettings settings;
     SimulatedBox box;
-    PseudoTerminal terminal;
-    std::unique_ptr<BoxLine> line;
+    BoxOnPty sim{box};
     QSerialPortAdapter port;
     std::vector<int> waits;
     ScriptedPrompts *prompts = nullptr;
     std::unique_ptr<TMainForm> form;
 
-    bool start()
+    bool start(const BoxFault &fault = {})
     {
         QString error;
-        if (!terminal.open(&error))
+        if (!sim.start(LineTiming{}, fault, &error))
             return false;
-        line = std::make_unique<BoxLine>(box, terminal.masterFd());
-        line->start();
-        openProgramSettings()->setValue(QStringLiteral("Ports/COM1"), terminal.path());
+        openProgramSettings()->setValue(QStringLiteral("Ports/COM1"), sim.path());
         auto scripted = std::make_unique<ScriptedPrompts>();
         prompts = scripted.get();
         form = std::make_unique<TMainForm>(port, std::make_unique<QuickClock>(waits), std::move(scripted));
@@ -58,8 +54,7 @@ struct WholeProgram {
     {
         form.reset();
         port.close();
-        if (line)
-            line->stop();
+        sim.stop();
     }
 
     Programmer &programmer() { return form->programmer(); }
@@ -99,7 +94,7 @@ void TestWholeProgram::startUpOpensTheMappedPort()
     WholeProgram p;
     QVERIFY(p.start());
     QVERIFY(p.programmer().state.PortOpen);
-    QCOMPARE(p.port.devicePath(), p.terminal.path());
+    QCOMPARE(p.port.devicePath(), p.sim.path());
     QCOMPARE(p.waits, (std::vector<int>{1000, 3000}));
     QVERIFY(p.prompts->messages.empty());
     QVERIFY(p.form->item(QStringLiteral("COM1"))->isChecked());
@@ -175,14 +170,13 @@ void TestWholeProgram::registerDialogWritesAndReadsBack()
     });
     p.form->item(QStringLiteral("N29"))->trigger();
     QCOMPARE(readBack, (QList<bool>{false, false, true, true, false, false, false, true}));
-    QCOMPARE(int(p.line->withBox([](SimulatedBox &b) { return b.statusRegister(); })), 0x8C);
+    QCOMPARE(int(p.sim.line().withBox([](SimulatedBox &b) { return b.statusRegister(); })), 0x8C);
 }
 
 void TestWholeProgram::silentBoxEndsInTheWatchdog()
 {
     WholeProgram p;
-    p.box.setFault(BoxFault{BoxFault::Kind::Silence, 3, 0});
-    QVERIFY(p.start());
+    QVERIFY(p.start(BoxFault{BoxFault::Kind::Silence, 3, 0}));
     const Image before = p.programmer().image.BinCode;
     QCOMPARE(p.runDialog("N3"), Text(TextKey::SErrNoProgrammer));
     QVERIFY(p.programmer().image.BinCode == before);

@@ -3,8 +3,7 @@
 #include "link/Link.h"
 #include "link/QtLinkClock.h"
 #include "serial/QSerialPortAdapter.h"
-#include "sim/BoxLine.h"
-#include "sim/PseudoTerminal.h"
+#include "sim/BoxOnPty.h"
 #include "support/RecordingWindows.h"
 #include "ui/Texts.h"
 
@@ -151,20 +150,16 @@ inline Frame patternReply(int address)
 // pseudo-terminal in this process, with COM1 mapped to the pseudo-terminal.
 struct PtyLinkFixture : SerialLinkFixture {
     SimulatedBox box;
-    PseudoTerminal terminal;
-    std::unique_ptr<BoxLine> line;
+    BoxOnPty sim{box};
 
     // Starts the box with `fault` and opens COM1 through the link.
     bool up(const BoxFault &fault = {})
     {
         fillWithPattern(box);
         QString error;
-        if (!terminal.open(&error))
+        if (!sim.start(LineTiming{}, fault, &error))
             return false;
-        line = std::make_unique<BoxLine>(box, terminal.masterFd());
-        line->setFault(fault);
-        line->start();
-        settings.map(1, terminal.path());
+        settings.map(1, sim.path());
         link.COM1Click();
         return state.PortOpen;
     }

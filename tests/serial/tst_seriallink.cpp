@@ -42,7 +42,7 @@ void TestSerialLink::openingMapsComOneToTheBox()
     PtyLinkFixture f;
     QVERIFY(f.up());
     QVERIFY(f.port.isOpen());
-    QCOMPARE(f.port.devicePath(), f.terminal.path());
+    QCOMPARE(f.port.devicePath(), f.sim.path());
     QVERIFY(f.windows.messages.empty());
     // A pseudo-terminal has no modem lines; the open stands all the same.
     for (Command c : {Command::N3, Command::N4, Command::N5, Command::N6, Command::N10, Command::N29})
@@ -56,10 +56,10 @@ void TestSerialLink::deviceOverrideWinsOverTheSettings()
     f.settings.map(1, QStringLiteral("/nonexistent/tty"));
     f.link.COM1Click();
     QVERIFY(!f.state.PortOpen);
-    f.port.setDeviceOverride(QStringLiteral("COM1"), f.terminal.path());
+    f.port.setDeviceOverride(QStringLiteral("COM1"), f.sim.path());
     f.link.COM1Click();
     QVERIFY(f.state.PortOpen);
-    QCOMPARE(f.port.devicePath(), f.terminal.path());
+    QCOMPARE(f.port.devicePath(), f.sim.path());
 }
 
 void TestSerialLink::readChain_data()
@@ -107,7 +107,7 @@ void TestSerialLink::shortReplies()
     QFETCH(Frame, reply);
     PtyLinkFixture f;
     QVERIFY(f.up());
-    f.line->withBox([](SimulatedBox &box) { box.setStatusRegister(0x8C); });
+    f.sim.line().withBox([](SimulatedBox &box) { box.setStatusRegister(0x8C); });
     f.send(Operation(op), request);
     QTRY_VERIFY(f.settled());
     QCOMPARE(f.replies, Frames{reply});
@@ -137,7 +137,7 @@ void TestSerialLink::bytesWhileNothingWaitsAreDropped()
     PtyLinkFixture f;
     QVERIFY(f.up());
     const Frame stray = patternReply(8);
-    f.line->sendUnasked(stray);
+    f.sim.line().sendUnasked(stray);
     QTRY_VERIFY(f.tap.bytes == 12 && !f.tap.inBurst);
     QVERIFY(f.replies.empty());
     f.readBlocks(2);
@@ -212,7 +212,7 @@ void TestSerialLink::wholeChipRead()
     loop.exec();
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(f.replies.size(), std::size_t(kBlocks));
-    const SimulatedBox::Memory memory = f.line->withBox([](SimulatedBox &box) { return box.memory(); });
+    const SimulatedBox::Memory memory = f.sim.line().withBox([](SimulatedBox &box) { return box.memory(); });
     for (int b = 0; b < kBlocks; ++b) {
         const Frame &reply = f.replies[std::size_t(b)];
         QCOMPARE(reply.size(), std::size_t(12));

@@ -1,7 +1,6 @@
 #include "PtyClient.h"
 
-#include "sim/BoxLine.h"
-#include "sim/PseudoTerminal.h"
+#include "sim/BoxOnPty.h"
 
 #include <QTest>
 
@@ -54,8 +53,7 @@ Bytes answers(const std::vector<Bytes> &requests)
 
 struct LineFixture {
     SimulatedBox box;
-    PseudoTerminal terminal;
-    std::unique_ptr<BoxLine> line;
+    BoxOnPty sim{box};
     std::unique_ptr<PtyClient> client;
 
     // Starts the line with `timing` and `fault`, and opens the program's side.
@@ -63,14 +61,9 @@ struct LineFixture {
     {
         fillWithPattern(box);
         QString error;
-        if (!terminal.open(&error))
+        if (!sim.start(timing, fault, &error, std::move(settled)))
             return false;
-        line = std::make_unique<BoxLine>(box, terminal.masterFd());
-        line->setTiming(timing);
-        line->setFault(fault);
-        line->onSettled = std::move(settled);
-        line->start();
-        client = std::make_unique<PtyClient>(terminal.path());
+        client = std::make_unique<PtyClient>(sim.path());
         return client->isOpen();
     }
 };
@@ -175,7 +168,7 @@ void TestBoxLine::unaskedBytesReachTheProgram()
 {
     LineFixture f;
     QVERIFY(f.up());
-    f.line->sendUnasked({0x55, 0x00, 0xAA});
+    f.sim.line().sendUnasked({0x55, 0x00, 0xAA});
     QCOMPARE(f.client->receive(3), (Bytes{0x55, 0x00, 0xAA}));
 }
 
@@ -207,7 +200,7 @@ void TestBoxLine::stopsDuringALongWait()
     QTest::qWait(20);
     QElapsedTimer clock;
     clock.start();
-    f.line.reset();
+    f.sim.stop();
     QVERIFY(clock.elapsed() < 2000);
 }
 
