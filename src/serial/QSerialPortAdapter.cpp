@@ -60,18 +60,20 @@ bool QSerialPortAdapter::write(const std::uint8_t *data, int count)
 
 bool QSerialPortAdapter::setDtr(bool on)
 {
-    if (!m_port.isOpen())
-        return false;
-    const bool done = m_port.setDataTerminalReady(on);
-    m_port.clearError();
-    return done;
+    return setModemLine(&QSerialPort::setDataTerminalReady, on);
 }
 
 bool QSerialPortAdapter::setRts(bool on)
 {
+    return setModemLine(&QSerialPort::setRequestToSend, on);
+}
+
+bool QSerialPortAdapter::setModemLine(bool (QSerialPort::*set)(bool), bool on)
+{
     if (!m_port.isOpen())
         return false;
-    const bool done = m_port.setRequestToSend(on);
+    // A device without modem lines refuses; that is no error of the port.
+    const bool done = (m_port.*set)(on);
     m_port.clearError();
     return done;
 }

@@ -47,6 +47,7 @@ public:
 
 private:
     void readAvailable();
+    bool setModemLine(bool (QSerialPort::*set)(bool), bool on);
     void lineError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
