@@ -6,8 +6,6 @@
 namespace {
 constexpr int kSettleBeforeLines = 1000;
 constexpr int kSettleAfterLines = 3000;
-constexpr Command kOperationCommands[] = {Command::N3, Command::N4, Command::N5,
-                                          Command::N6, Command::N10, Command::N29};
 
 int sumOfFirstTen(const TPack &pack)
 {

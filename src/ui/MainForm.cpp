@@ -36,22 +36,6 @@ namespace {
 
 constexpr QSize kClientSize(630, 405);
 
-const char *commandItem(Command command)
-{
-    switch (command) {
-    case Command::N3: return "N3";
-    case Command::N4: return "N4";
-    case Command::N5: return "N5";
-    case Command::N6: return "N6";
-    case Command::N10: return "N10";
-    case Command::N29: return "N29";
-    }
-    return "";
-}
-
-constexpr Command kOperationCommands[] = {Command::N3, Command::N4, Command::N5,
-                                          Command::N6, Command::N10, Command::N29};
-
 std::size_t slot(Dialog dialog)
 {
     return static_cast<std::size_t>(dialog);
@@ -367,7 +351,7 @@ void TMainForm::setStatusHint(const QString &text)
 
 void TMainForm::enableCommand(Command command, bool on)
 {
-    item(QString::fromLatin1(commandItem(command)))->setEnabled(on);
+    item(QString::fromLatin1(commandItemName(command)))->setEnabled(on);
 }
 
 void TMainForm::markPort(int n)

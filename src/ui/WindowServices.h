@@ -7,6 +7,23 @@
 // The six operation commands that can be enabled and disabled.
 enum class Command { N3, N4, N5, N6, N10, N29 };
 
+inline constexpr Command kOperationCommands[] = {Command::N3, Command::N4, Command::N5,
+                                                 Command::N6, Command::N10, Command::N29};
+
+// The menu item's name of a command ("N3").
+inline const char *commandItemName(Command command)
+{
+    switch (command) {
+    case Command::N3: return "N3";
+    case Command::N4: return "N4";
+    case Command::N5: return "N5";
+    case Command::N6: return "N6";
+    case Command::N10: return "N10";
+    case Command::N29: return "N29";
+    }
+    return "";
+}
+
 // The six operation dialogs.
 enum class Dialog { Read, Write, Verify, Zero, Erasure, Password };
 

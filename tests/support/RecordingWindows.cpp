@@ -17,15 +17,7 @@ QString dialogName(Dialog dialog)
 
 QString commandName(Command command)
 {
-    switch (command) {
-    case Command::N3: return QStringLiteral("N3");
-    case Command::N4: return QStringLiteral("N4");
-    case Command::N5: return QStringLiteral("N5");
-    case Command::N6: return QStringLiteral("N6");
-    case Command::N10: return QStringLiteral("N10");
-    case Command::N29: return QStringLiteral("N29");
-    }
-    return {};
+    return QString::fromLatin1(commandItemName(command));
 }
 
 void RecordingWindows::showMessage(const QString &caption, const QString &text)
