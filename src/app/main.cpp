@@ -1,5 +1,5 @@
 #include "serial/QSerialPortAdapter.h"
-#include "ui/Identity.h"
+#include "core/Identity.h"
 #include "ui/MainForm.h"
 #include "ui/UiFont.h"
 

@@ -1,7 +1,7 @@
 #include "chips/BlockReadEngine.h"
 
 #include "link/ReplyCodes.h"
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <algorithm>
 

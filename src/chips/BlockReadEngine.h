@@ -4,7 +4,7 @@
 #include "chips/ChipParams.h"
 #include "image/ImageBuffer.h"
 #include "link/Link.h"
-#include "ui/WindowServices.h"
+#include "core/WindowServices.h"
 
 // Read, Verify and Blank check: walk the chip from address 0 in blocks of 8
 // bytes, one request and one reply at a time, and differ only in what they

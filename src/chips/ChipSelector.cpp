@@ -1,6 +1,6 @@
 #include "chips/ChipSelector.h"
 
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 ChipSelector::ChipSelector(ChipParams &chip, WindowServices &windows)
     : m_chip(chip), m_windows(windows)

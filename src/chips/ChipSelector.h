@@ -2,7 +2,7 @@
 
 #include "chips/ChipCatalogue.h"
 #include "chips/ChipParams.h"
-#include "ui/WindowServices.h"
+#include "core/WindowServices.h"
 
 // Makes a catalogue row the current chip: sets the chip parameters, redraws
 // the grid, shows the size, offers or withdraws Erase and the register

@@ -2,7 +2,7 @@
 
 #include "chips/ChipParams.h"
 #include "link/Link.h"
-#include "ui/WindowServices.h"
+#include "core/WindowServices.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "chips/ProgramEngine.h"
 
 #include "link/ReplyCodes.h"
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "chips/ChipParams.h"
 #include "image/ImageBuffer.h"
 #include "link/Link.h"
-#include "ui/WindowServices.h"
+#include "core/WindowServices.h"
 
 // Program: writes the first BufferSize bytes of the image into the chip in
 // pages of 128 bytes, each a page-write request followed by data packs of 8

@@ -2,8 +2,8 @@
 
 #include "chips/ChipParams.h"
 #include "image/ImageBuffer.h"
-#include "ui/Texts.h"
-#include "ui/WindowServices.h"
+#include "core/Texts.h"
+#include "core/WindowServices.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 
 #include "image/CharStream.h"
 #include "image/FileFun.h"
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "link/Link.h"
 
 #include "link/ReplyCodes.h"
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 namespace {
 constexpr int kSettleBeforeLines = 1000;

@@ -5,7 +5,7 @@
 #include "link/Operation.h"
 #include "link/ReplyFramer.h"
 #include "link/SerialPort.h"
-#include "ui/WindowServices.h"
+#include "core/WindowServices.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/LinkState.h"
-#include "ui/WindowServices.h"
+#include "core/WindowServices.h"
 
 #include <array>
 

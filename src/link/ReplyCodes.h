@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "serial/PortMapping.h"
 
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "ui/AboutForm.h"
 
-#include "ui/Identity.h"
+#include "core/Identity.h"
 #include "ui/Pictures.h"
-#include "ui/Texts.h"
+#include "core/Texts.h"
 #include "ui/UiFont.h"
 
 #include <QDesktopServices>

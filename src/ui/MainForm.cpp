@@ -9,11 +9,11 @@
 #include "ui/MainMenu.h"
 #include "ui/PasswordForm.h"
 #include "ui/Pictures.h"
-#include "ui/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "ui/ProgressForm.h"
 #include "ui/QtPrompts.h"
 #include "ui/StatusPanels.h"
-#include "ui/Texts.h"
+#include "core/Texts.h"
 #include "ui/ToolBar.h"
 #include "ui/UiFont.h"
 

@@ -2,7 +2,7 @@
 
 #include "link/LinkClock.h"
 #include "ui/Prompts.h"
-#include "ui/WindowServices.h"
+#include "core/WindowServices.h"
 
 #include <QMainWindow>
 

@@ -1,7 +1,7 @@
 #include "ui/MainMenu.h"
 
 #include "ui/Pictures.h"
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Texts.h"
-#include "ui/WindowServices.h"
+#include "core/Texts.h"
+#include "core/WindowServices.h"
 
 #include <QDialog>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #include "ui/QtPrompts.h"
 
-#include "ui/Identity.h"
+#include "core/Identity.h"
 
 #include <QApplication>
 #include <QPushButton>

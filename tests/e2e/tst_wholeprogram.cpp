@@ -8,7 +8,7 @@
 #include "sim/BoxOnPty.h"
 #include "sim/SimulatedBox.h"
 #include "ui/PasswordForm.h"
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <QAction>
 #include <QCheckBox>

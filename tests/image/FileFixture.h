@@ -4,7 +4,7 @@
 #include "image/FileFun.h"
 #include "image/ImageBuffer.h"
 #include "support/RecordingWindows.h"
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "LinkFixture.h"
 
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <QTest>
 

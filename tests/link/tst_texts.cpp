@@ -1,4 +1,4 @@
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <QSet>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "serial/QSerialPortAdapter.h"
 #include "sim/BoxOnPty.h"
 #include "support/RecordingWindows.h"
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

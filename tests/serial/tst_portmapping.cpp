@@ -1,5 +1,5 @@
 #include "serial/PortMapping.h"
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

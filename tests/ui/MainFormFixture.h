@@ -6,7 +6,7 @@
 
 #include "core/Programmer.h"
 #include "ui/MainForm.h"
-#include "ui/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 
 #include <QApplication>
 #include <QDialog>

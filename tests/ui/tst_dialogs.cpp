@@ -3,7 +3,7 @@
 #include "ui/OperationDialog.h"
 #include "ui/PasswordForm.h"
 #include "ui/ProgressForm.h"
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
 #include "ui/Pictures.h"
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <QAction>
 #include <QDesktopServices>

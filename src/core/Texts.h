@@ -5,13 +5,13 @@
 // Keys of the text table; the texts themselves are in TextTable.inc.
 enum class TextKey {
 #define TEXT(key, text) key,
-#include "ui/TextTable.inc"
+#include "core/TextTable.inc"
 #undef TEXT
 };
 
 inline constexpr int kTextCount = 0
 #define TEXT(key, text) +1
-#include "ui/TextTable.inc"
+#include "core/TextTable.inc"
 #undef TEXT
     ;
 

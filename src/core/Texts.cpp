@@ -1,4 +1,4 @@
-#include "ui/Texts.h"
+#include "core/Texts.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ struct TextEntry {
 
 constexpr std::array<TextEntry, kTextCount> kTexts{{
 #define TEXT(key, text) {#key, text},
-#include "ui/TextTable.inc"
+#include "core/TextTable.inc"
 #undef TEXT
 }};
 

@@ -1,7 +1,7 @@
-#include "ui/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 
-#include "ui/Identity.h"
-#include "ui/Texts.h"
+#include "core/Identity.h"
+#include "core/Texts.h"
 
 namespace {
 const QString kPortValue = QStringLiteral("COMPort");
