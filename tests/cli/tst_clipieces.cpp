@@ -82,7 +82,7 @@ void TestCliPieces::options_data()
                                           << QStringList{"COM1"};
     QTest::newRow("register value in hex") << QStringList{"--sim", "--chip", "25080", "reg-write", "0xff"} << ""
                                            << "reg-write" << QStringList{"COM1"};
-    QTest::newRow("register value negative") << QStringList{"--sim", "--chip", "25080", "reg-write", "-1"}
+    QTest::newRow("register value beyond a byte") << QStringList{"--sim", "--chip", "25080", "reg-write", "0x100"}
                                              << "not a register value" << "" << QStringList{};
     QTest::newRow("file missing") << QStringList{"--sim", "--chip", "24C02", "read"} << "read needs a FILE" << ""
                                   << QStringList{};
