@@ -87,6 +87,8 @@ void probeDevice(PortFacts &facts)
         facts.inGroupListed = groupListsUser(gr, facts.user);
     }
     facts.inGroupNow = processHasGroup(st.st_gid);
+    facts.groupMayUse = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    facts.pseudoTerminal = QFileInfo(facts.device).canonicalFilePath().startsWith(QLatin1String("/dev/pts/"));
     if (facts.accessible) {
         // An exclusive open elsewhere refuses ours with EBUSY.
         const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -130,6 +132,10 @@ PortVerdict diagnosePort(const PortFacts &f)
     if (!f.accessible) {
         const QString state = QStringLiteral("%1: permission denied for %2 (the device's group is %3)")
                                   .arg(f.device, f.user, f.group);
+        if (!f.groupMayUse)
+            return {false, state,
+                    QStringLiteral("the device's group may not use it either: ask for a udev rule that opens it "
+                                   "to a group (GROUP=\"dialout\", MODE=\"0660\"), then join that group")};
         if (f.inGroupListed && !f.inGroupNow)
             return {false, state,
                     QStringLiteral("%1 is in group %2, but not in this login session: log out and in again")
@@ -142,6 +148,9 @@ PortVerdict diagnosePort(const PortFacts &f)
         return {false,
                 QStringLiteral("%1 is held by another process%2").arg(f.device, holders.isEmpty() ? QString() : QStringLiteral(": ") + holders),
                 QStringLiteral("close the program that holds it")};
+    if (!f.holders.isEmpty() && f.pseudoTerminal)
+        return {true, QStringLiteral("%1 can be opened (a pseudo-terminal, served by %2)").arg(f.device, holders),
+                QString()};
     if (!f.holders.isEmpty())
         return {true, QStringLiteral("%1 can be opened; also open in %2").arg(f.device, holders),
                 QStringLiteral("if the box does not answer, close the other program")};

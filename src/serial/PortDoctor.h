@@ -13,6 +13,8 @@ struct PortFacts {
     bool accessible = false;    // this user may read and write it
     bool busy = false;          // an exclusive open elsewhere refuses ours
     QString group;              // the device's group
+    bool groupMayUse = true;    // the group's permission bits allow reading and writing
+    bool pseudoTerminal = false; // the program on its other side keeps it open by design
     bool inGroupNow = false;    // this process has that group
     bool inGroupListed = false; // the group database lists the user in it
     QString user;

@@ -304,6 +304,10 @@ void TestCli::listings()
     QVERIFY(com2["exists"].toBool());
     QVERIFY(com2["accessible"].toBool());
     QVERIFY(com2["usable"].toBool());
+    // The simulator keeps its own pseudo-terminal open.
+    QVERIFY2(com2["holders"].toArray().contains(QStringLiteral("%1 (zazovod-sim)").arg(sim.process.processId())),
+             qPrintable(QJsonDocument(com2).toJson()));
+    QCOMPARE(com2["fix"].toString(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

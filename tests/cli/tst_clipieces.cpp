@@ -154,6 +154,12 @@ void TestCliPieces::portVerdicts_data()
     QTest::newRow("in the group since the last login") << notYet << false << "permission denied"
                                                        << "log out and in again";
 
+    PortFacts closedToGroup = denied;
+    closedToGroup.group = "root";
+    closedToGroup.groupMayUse = false;
+    QTest::newRow("group may not use it") << closedToGroup << false << "the device's group is root"
+                                          << "udev rule";
+
     PortFacts held = ready;
     held.busy = true;
     held.holders = {"4242 (minicom)"};
@@ -163,6 +169,13 @@ void TestCliPieces::portVerdicts_data()
     PortFacts shared = ready;
     shared.holders = {"4242 (cat)"};
     QTest::newRow("open elsewhere too") << shared << true << "also open in 4242 (cat)" << "close the other program";
+
+    PortFacts simulated = ready;
+    simulated.device = "/home/ann/.local/state/zazovod/simulated-box";
+    simulated.pseudoTerminal = true;
+    simulated.holders = {"77 (zazovod-sim)"};
+    QTest::newRow("simulator's pseudo-terminal") << simulated << true << "a pseudo-terminal, served by 77 (zazovod-sim)"
+                                                 << "";
 }
 
 void TestCliPieces::portVerdicts()
