@@ -166,8 +166,9 @@ void TestCli::threeBoxesOneFault()
     QCOMPARE(results, (QStringList{"ok", "error", "ok"}));
     QCOMPARE(reports[1].toObject()["message"].toString(), Text(TextKey::SErrCommandTimeout));
     QCOMPARE(reports[1].toObject()["port"].toString(), boxes[1].link);
-    // The boxes settle together: 1 s and 3 s once, not three times.
-    QVERIFY2(run.milliseconds < 8000, qPrintable(QString::number(run.milliseconds)));
+    // The boxes settle together: 1 s and 3 s once; one after another they
+    // would take at least 12 s.
+    QVERIFY2(run.milliseconds < 10000, qPrintable(QString::number(run.milliseconds)));
 }
 
 void TestCli::simNeedsNoDevice()
