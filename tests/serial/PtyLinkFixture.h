@@ -41,6 +41,11 @@ struct ReceiverTap : SerialReceiver {
         inBurst = false;
         next->lineSilent();
     }
+    void lineLost() override
+    {
+        inBurst = false;
+        next->lineLost();
+    }
 };
 
 // Points COMn at a device in a settings file of its own.
