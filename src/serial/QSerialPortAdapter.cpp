@@ -64,12 +64,14 @@ bool QSerialPortAdapter::write(const std::uint8_t *data, int count)
     m_port.clear(QSerialPort::Input);
     ++m_requests;
     m_early.clear();
+    // The wire time counts from before the hand-over, so that a delay of
+    // this thread can only shorten it.
+    m_handedOver = Clock::now();
     if (m_port.write(reinterpret_cast<const char *>(data), count) != count)
         return false;
     // Hand the request to the device now rather than on the next pass of the
     // event loop: every exchange waits for it.
     m_port.flush();
-    m_handedOver = Clock::now();
     return true;
 }
 
@@ -140,7 +142,13 @@ void QSerialPortAdapter::lineError(QSerialPort::SerialPortError error)
     // pseudo-terminal closed) would otherwise keep signalling: close it and
     // tell the receiver, from the event loop rather than from inside the
     // port's own notification.
-    if (error != QSerialPort::ResourceError || !m_port.isOpen())
+    if (!m_port.isOpen())
+        return;
+    // A hung-up device shows up as a resource error, or as reads that keep
+    // failing without a cause; other line errors are not reported, as before.
+    const bool gone = error == QSerialPort::ResourceError
+                      || (error == QSerialPort::ReadError && hasHungUp(m_port.handle()));
+    if (!gone)
         return;
     close();
     QMetaObject::invokeMethod(

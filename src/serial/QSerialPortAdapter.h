@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/SerialPort.h"
-#include "serial/LineKind.h"
+#include "serial/SerialDevice.h"
 
 #include <QByteArray>
 #include <QObject>

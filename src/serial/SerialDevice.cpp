@@ -1,7 +1,8 @@
-#include "serial/LineKind.h"
+#include "serial/SerialDevice.h"
 
 #ifdef Q_OS_UNIX
 #include <cstring>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -21,6 +22,17 @@ bool isPseudoTerminal(qintptr handle)
 #elif defined(Q_OS_UNIX)
     const char *name = ::ttyname(static_cast<int>(handle));
     return name && std::strncmp(name, "/dev/pts/", 9) == 0;
+#else
+    Q_UNUSED(handle);
+    return false;
+#endif
+}
+
+bool hasHungUp(qintptr handle)
+{
+#ifdef Q_OS_UNIX
+    pollfd device{static_cast<int>(handle), 0, 0};
+    return ::poll(&device, 1, 0) > 0 && (device.revents & (POLLHUP | POLLERR | POLLNVAL));
 #else
     Q_UNUSED(handle);
     return false;

@@ -11,5 +11,11 @@ enum class LineKind {
     PseudoTerminal, // no wire time
 };
 
-// True when the open device behind the native handle is a pseudo-terminal.
+// What the adapter asks of the open device behind a port's native handle.
+
+// True when the device is a pseudo-terminal.
 bool isPseudoTerminal(qintptr handle);
+
+// True when the device has hung up: a USB adapter unplugged, the other end
+// of a pseudo-terminal closed.
+bool hasHungUp(qintptr handle);
