@@ -20,8 +20,8 @@
 // - LateSurplus: 3 ms after the reply two more bytes follow (55 04), in a
 //   write of their own.
 // - DoubledReply: a one-byte reply (an acknowledgement) goes out twice, the
-//   copy one byte time after the first, in a write of its own. Longer
-//   replies go out once.
+//   copy 1 ms after the first, in a write of its own (while the program's
+//   next request may already be on the line). Longer replies go out once.
 // - BytePerWrite: the reply goes out one byte at a time, each byte in a
 //   write of its own, 1 ms apart (on a paced line at its own byte time).
 // - NoiseInFront: two bytes of line noise (00 FF) come right in front of the

@@ -198,7 +198,7 @@ bool BoxLine::sendFaulty(BoxFault::Kind fault, std::vector<std::uint8_t> reply, 
     case Kind::LateSurplus:
         return sendAt({0x55, 0x04}, end + milliseconds(kLateSurplusMs) + bytesTime(2));
     case Kind::DoubledReply:
-        return reply.size() != 1 || sendAt(reply, end + bytesTime(1));
+        return reply.size() != 1 || sendAt(reply, end + milliseconds(kDoubledGapMs) + bytesTime(1));
     case Kind::StrayByte:
         return sendAt({0x55}, end + milliseconds(kStrayDelayMs) + bytesTime(1));
     default:

@@ -39,6 +39,7 @@ public:
     static constexpr int kSplitPauseMs = 150;
     static constexpr int kLateSurplusMs = 3;
     static constexpr int kByteGapMs = 1;
+    static constexpr int kDoubledGapMs = 1;
     static constexpr int kStrayDelayMs = 20;
     // How long the line stays quiet after a memory change before `onSettled`.
     static constexpr int kSettleMs = 200;

@@ -17,7 +17,7 @@ constexpr std::array<FaultName, 11> kFaultNames{{
     {"split", BoxFault::Kind::SplitReply, "pauses 150 ms in the middle of the reply"},
     {"extra-bytes", BoxFault::Kind::ExtraBytes, "sends the reply twice in one burst"},
     {"late-surplus", BoxFault::Kind::LateSurplus, "sends 55 04 3 ms after the reply"},
-    {"doubled", BoxFault::Kind::DoubledReply, "sends a one-byte reply twice, the copy one byte time later"},
+    {"doubled", BoxFault::Kind::DoubledReply, "sends a one-byte reply twice, the copy 1 ms later"},
     {"byte-by-byte", BoxFault::Kind::BytePerWrite, "sends the reply one byte at a time, 1 ms apart"},
     {"noise", BoxFault::Kind::NoiseInFront, "puts two noise bytes (00 FF) in front of the reply"},
     {"stray", BoxFault::Kind::StrayByte, "sends a stray byte (55) 20 ms after the reply"},
