@@ -71,6 +71,7 @@ void TestFramer::replies_data()
     QTest::newRow("a stray success code in front") << read << 4 << Frames{join({0x04}, good)} << Frames{good};
     QTest::newRow("noise, then the block byte by byte") << read << 4
         << [&] { Frames fs{{0xFF}}; for (std::uint8_t b : good) fs.push_back({b}); return fs; }() << Frames{good};
+    QTest::newRow("a block behind a flood of noise") << read << 4 << Frames{Frame(3000, 0x55), good} << Frames{good};
     QTest::newRow("noise alone is an error report") << read << 4 << Frames{{0x55}, kSilence} << Frames{{0x55}};
     QTest::newRow("page acknowledged") << write << 2 << Frames{{11}} << Frames{{11}};
     QTest::newRow("data pack acknowledged") << write << 3 << Frames{{16}} << Frames{{16}};
