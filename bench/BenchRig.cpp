@@ -64,6 +64,7 @@ BenchRig::BenchRig(const char *chipItem, LineTiming timing, bool classicBursts)
 
     // Open the device directly: the settling waits of a real box would only
     // add a constant to every run.
+    m_port.setLineKind(timing.paced ? LineKind::SerialLine : LineKind::Detect);
     if (!m_port.open(m_sim.path()))
         die(QStringLiteral("cannot open ") + m_sim.path());
     m_programmer->state.PortOpen = true;

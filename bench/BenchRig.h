@@ -27,7 +27,10 @@ struct BenchResult {
 };
 
 // The program's logic on the real serial adapter, talking to the simulated
-// box over a pseudo-terminal.
+// box over a pseudo-terminal. On a paced line the adapter takes the
+// pseudo-terminal for the serial line it models, so the program goes the
+// way it goes with a real box (a request's wire time counted); unpaced, it
+// finds the pseudo-terminal itself.
 class BenchRig {
 public:
     BenchRig(const char *chipItem, LineTiming timing, bool classicBursts);

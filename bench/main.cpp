@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -49,23 +50,42 @@ void printTable(const std::vector<Row> &rows)
 
 } // namespace
 
+// The paced operations may cost at most this much more, as a ratio to the
+// wire, than the bare loop on the same pseudo-terminal in the same run.
+constexpr double kMostAboveFloor = 1.03;
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QStringLiteral("--help"))) {
+        std::printf("zazovod-bench [--paced-only] [--no-64k] [--gang]\n"
+                    "  --paced-only  only the paced operations and the bare pty floor\n"
+                    "  --no-64k      leave out the 24C512 rows (the floor then takes 2048 reads)\n"
+                    "  --gang        only the gang rows: four paced boxes at once against one\n"
+                    "Exits with 1 when a paced ratio is more than %.2f times the floor's.\n",
+                    kMostAboveFloor);
+        return 0;
+    }
+    const bool pacedOnly = arguments.contains(QStringLiteral("--paced-only"));
+    const bool small = arguments.contains(QStringLiteral("--no-64k"));
+    const bool gangOnly = arguments.contains(QStringLiteral("--gang"));
+    std::vector<const char *> chips;
+    if (!gangOnly)
+        chips.push_back("A24C02");
+    if (!gangOnly && !small)
+        chips.push_back("A24C512");
     std::vector<Row> rows;
+    std::vector<Row> pacedRows;
     double worstPaced = 0;
-    // --gang: the gang rows only.
-    const bool gangOnly = QCoreApplication::arguments().contains(QStringLiteral("--gang"));
 
     const BenchOperation operations[] = {BenchOperation::Program, BenchOperation::Verify, BenchOperation::Read,
                                          BenchOperation::BlankCheck};
 
     // 1. Paced line: 57600 baud both ways, 5 ms page write time.
-    for (const char *chip : {"A24C02", "A24C512"}) {
-        if (gangOnly)
-            break;
+    for (const char *chip : chips) {
         BenchRig rig(chip, LineTiming{true, 5}, false);
         for (BenchOperation op : operations) {
             const BenchResult r = rig.run(op);
@@ -74,22 +94,26 @@ int main(int argc, char *argv[])
             worstPaced = std::max(worstPaced, ratio);
             rows.push_back({QStringLiteral("paced %1 %2").arg(rig.chipName(), benchOperationName(op)),
                             seconds(r.seconds), seconds(limit) + QStringLiteral(" wire"), ratio});
+            pacedRows.push_back(rows.back());
         }
     }
 
     // The floor this machine sets: the same 8192 block reads by a bare
     // blocking loop on the pseudo-terminal, without the program.
+    double floor = 0;
     if (!gangOnly) {
-        const double raw = rawClientReadSeconds(LineTiming{true, 5}, 8192);
-        const double limit = wireLimitSeconds(BenchOperation::Read, kImageSize, 5);
-        rows.push_back({QStringLiteral("paced 8192 block reads, bare pty loop"), seconds(raw),
-                        seconds(limit) + QStringLiteral(" wire"), raw / limit});
+        const int blocks = small ? 2048 : 8192;
+        const double raw = rawClientReadSeconds(LineTiming{true, 5}, blocks);
+        const double limit = wireLimitSeconds(BenchOperation::Read, 8 * blocks, 5);
+        floor = raw / limit;
+        rows.push_back({QStringLiteral("paced %1 block reads, bare pty loop").arg(blocks), seconds(raw),
+                        seconds(limit) + QStringLiteral(" wire"), floor});
     }
 
+    if (pacedOnly)
+        chips.clear();
     // 2. Unpaced line: the program's own cost per exchange.
-    for (const char *chip : {"A24C02", "A24C512"}) {
-        if (gangOnly)
-            break;
+    for (const char *chip : chips) {
         BenchRig rig(chip, LineTiming{false, 0}, false);
         for (BenchOperation op : operations) {
             const BenchResult r = rig.run(op);
@@ -101,8 +125,9 @@ int main(int argc, char *argv[])
         }
     }
 
+    const bool otherRows = !pacedOnly && !gangOnly;
     // 3. The old rule: replies handed over only after 100 ms of silence.
-    if (!gangOnly) {
+    if (otherRows) {
         BenchRig early("A24C02", LineTiming{true, 5}, false);
         const BenchResult fast = early.run(BenchOperation::Read);
         BenchRig classic("A24C02", LineTiming{true, 5}, true);
@@ -112,25 +137,42 @@ int main(int argc, char *argv[])
     }
 
     // 4. The grid and the HEX loader on a 64 KiB image.
-    if (!gangOnly) {
+    if (otherRows) {
         for (const GridBenchRow &g : gridBench())
             rows.push_back({g.operation, seconds(g.measured),
                             seconds(g.reference) + QLatin1Char(' ') + g.referenceName, g.measured / g.reference});
     }
 
     // 5. Gang programming: four paced boxes at once against one alone.
-    const GangBenchResult gang = gangBench(4);
-    rows.push_back({QStringLiteral("paced 24C256 Program+Verify, 1 box"), seconds(gang.oneBox),
-                    seconds(gang.wireLimit) + QStringLiteral(" wire"), gang.oneBox / gang.wireLimit});
-    rows.push_back({QStringLiteral("paced 24C256 Program+Verify, %1 boxes at once").arg(gang.boxes),
-                    seconds(gang.manyBoxes), seconds(gang.oneBox) + QStringLiteral(" 1 box"),
-                    gang.manyBoxes / gang.oneBox});
+    std::optional<double> gangRatio;
+    if (!pacedOnly) {
+        const GangBenchResult gang = gangBench(4);
+        rows.push_back({QStringLiteral("paced 24C256 Program+Verify, 1 box"), seconds(gang.oneBox),
+                        seconds(gang.wireLimit) + QStringLiteral(" wire"), gang.oneBox / gang.wireLimit});
+        rows.push_back({QStringLiteral("paced 24C256 Program+Verify, %1 boxes at once").arg(gang.boxes),
+                        seconds(gang.manyBoxes), seconds(gang.oneBox) + QStringLiteral(" 1 box"),
+                        gang.manyBoxes / gang.oneBox});
+        gangRatio = gang.manyBoxes / gang.oneBox;
+    }
+
+    // 6. Each paced ratio against the floor of this run.
+    double worstAboveFloor = 0;
+    for (const Row &paced : pacedRows) {
+        const double above = paced.ratio / floor;
+        worstAboveFloor = std::max(worstAboveFloor, above);
+        rows.push_back({paced.operation + QStringLiteral(" / floor"), QString::number(paced.ratio, 'f', 3),
+                        QString::number(floor, 'f', 3) + QStringLiteral(" floor"), above});
+    }
 
     printTable(rows);
+    const bool kept = worstAboveFloor <= kMostAboveFloor;
     if (!gangOnly) {
         std::printf("(unpaced rows: the program's own time as a share of the paced wire time)\n");
         std::printf("worst paced ratio: %.3f\n", worstPaced);
+        std::printf("worst paced ratio to the bare pty floor: %.3f (at most %.2f): %s\n", worstAboveFloor,
+                    kMostAboveFloor, kept ? "kept" : "EXCEEDED");
     }
-    std::printf("gang ratio: %.2f\n", gang.manyBoxes / gang.oneBox);
-    return 0;
+    if (gangRatio)
+        std::printf("gang ratio: %.2f\n", *gangRatio);
+    return kept ? 0 : 1;
 }

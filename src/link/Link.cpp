@@ -6,14 +6,6 @@
 namespace {
 constexpr int kSettleBeforeLines = 1000;
 constexpr int kSettleAfterLines = 3000;
-
-int sumOfFirstTen(const TPack &pack)
-{
-    int sum = 0;
-    for (int i = 0; i < 10; ++i)
-        sum += pack[i];
-    return sum;
-}
 } // namespace
 
 Link::Link(LinkState &state, SerialPort &port, LinkClock &clock, WindowServices &windows)
@@ -59,7 +51,7 @@ void Link::DataToPack()
 
 bool Link::CheckPackCRC() const
 {
-    const int sum = sumOfFirstTen(m_state.ReplyBuf);
+    const int sum = frameSum(m_state.ReplyBuf.data());
     return ((sum >> 8) & 0xFF) == m_state.SendBuf[10] && (sum & 0xFF) == m_state.SendBuf[11];
 }
 
@@ -177,7 +169,7 @@ std::optional<ReplyShape> Link::expectedReply() const
         return std::nullopt;
     for (const OperationInfo &info : kOperations) {
         if (m_state.*(info.flag))
-            return info.reply;
+            return awaitedReply(info.op, m_state.SendBuf[0]);
     }
     return std::nullopt;
 }
@@ -190,4 +182,11 @@ void Link::bytesArrived(const std::uint8_t *data, int count)
 void Link::lineSilent()
 {
     m_framer.silence(expectedReply());
+}
+
+void Link::lineLost()
+{
+    m_framer.reset();
+    m_state.PortOpen = false;
+    Timer1Timer();
 }

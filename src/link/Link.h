@@ -73,6 +73,9 @@ public:
     // SerialReceiver
     void bytesArrived(const std::uint8_t *data, int count) override;
     void lineSilent() override;
+    // The port is gone: it is no longer open, and an operation that waits
+    // for a reply ends at once as the watchdog would end it.
+    void lineLost() override;
 
 private:
     using Settle = std::function<void(int milliseconds, std::function<void()> then)>;

@@ -10,6 +10,15 @@
 // reserved, bytes 10..11 the 16-bit sum of bytes 0..9, high byte first.
 using TPack = std::array<std::uint8_t, 12>;
 
+// The plain sum of bytes 0..9 of a frame; at most 10 * 255 = 0x09F6.
+inline int frameSum(const std::uint8_t *frame)
+{
+    int sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum += frame[i];
+    return sum;
+}
+
 // Everything that ties the serial line to the running operation. One
 // instance for the whole program, touched only on the GUI thread; all zero,
 // false or empty at start.

@@ -1,21 +1,29 @@
 #pragma once
 
 #include "link/LinkState.h"
+#include "link/ReplyCodes.h"
 #include "core/WindowServices.h"
 
 #include <array>
+#include <cstdint>
 
 // The seven operations that wait for a reply, in the order in which the
 // receive handler and the watchdog test their flags.
 enum class Operation { Erase, Write, Read, Verify, RegRead, RegWrite, BlankCheck };
 
 // How a reply to an operation's request looks on the wire: how many bytes it
-// takes and which first byte announces success. A reply whose first byte is
-// something else is an error report, which may be shorter.
+// takes, which first byte announces success, and whether it carries the
+// pack sum in its last two bytes (a block reply does). A reply whose first
+// byte is something else is an error report, which may be shorter.
 struct ReplyShape {
     int length;
-    int successCode; // -1: a one-byte status reply, complete as soon as it arrives
+    std::uint8_t successCode;
+    bool summed;
 };
+
+// The command byte of Program's page-write start, acknowledged with 11
+// (its data packs are acknowledged with 16).
+inline constexpr std::uint8_t kPageWriteStartCommand = 2;
 
 struct OperationInfo {
     Operation op;
@@ -25,16 +33,26 @@ struct OperationInfo {
 };
 
 inline constexpr std::array<OperationInfo, 7> kOperations{{
-    {Operation::Erase, &LinkState::Erasing, Dialog::Erasure, {1, -1}},
-    {Operation::Write, &LinkState::Writing, Dialog::Write, {1, -1}},
-    {Operation::Read, &LinkState::Reading, Dialog::Read, {12, 4}},
-    {Operation::Verify, &LinkState::Verifying, Dialog::Verify, {12, 4}},
-    {Operation::RegRead, &LinkState::RegReading, Dialog::Password, {2, 6}},
-    {Operation::RegWrite, &LinkState::RegWriting, Dialog::Password, {1, -1}},
-    {Operation::BlankCheck, &LinkState::BlankChecking, Dialog::Zero, {12, 4}},
+    {Operation::Erase, &LinkState::Erasing, Dialog::Erasure, {1, ReplyCode::Done, false}},
+    {Operation::Write, &LinkState::Writing, Dialog::Write, {1, ReplyCode::Done, false}},
+    {Operation::Read, &LinkState::Reading, Dialog::Read, {12, ReplyCode::BlockData, true}},
+    {Operation::Verify, &LinkState::Verifying, Dialog::Verify, {12, ReplyCode::BlockData, true}},
+    {Operation::RegRead, &LinkState::RegReading, Dialog::Password, {2, ReplyCode::RegisterData, false}},
+    {Operation::RegWrite, &LinkState::RegWriting, Dialog::Password, {1, ReplyCode::Done, false}},
+    {Operation::BlankCheck, &LinkState::BlankChecking, Dialog::Zero, {12, ReplyCode::BlockData, true}},
 }};
 
 inline const OperationInfo &operationInfo(Operation op)
 {
     return kOperations[static_cast<std::size_t>(op)];
+}
+
+// The reply that `op` waits for after sending a request whose command byte
+// is `command`.
+inline ReplyShape awaitedReply(Operation op, std::uint8_t command)
+{
+    ReplyShape shape = operationInfo(op).reply;
+    if (op == Operation::Write && command == kPageWriteStartCommand)
+        shape.successCode = ReplyCode::PageAck;
+    return shape;
 }

@@ -10,12 +10,19 @@
 // Cuts the received byte stream into replies.
 //
 // Early hand-over (the normal mode): a reply goes to its handler as soon as
-// it is complete: 12 bytes for a block, 2 for a register read, 1 for a
-// status byte. A reply whose first byte is not the success code is an error
-// report; it is handed over when the burst ends or the full length has
-// arrived, whichever comes first. A success reply cut short by a silence is
-// completed from the bytes that follow. Bytes beyond the reply in the same
-// read are dropped, as are bytes that come while nothing waits.
+// it is there whole and intact: 12 bytes starting with the success code and
+// carrying their sum for a block, 2 bytes starting with the success code for
+// a register read, the awaited success code for a status byte. Bytes in
+// front of an intact reply are strays (noise, late surplus of the previous
+// reply) and are skipped; bytes after it in the same read are surplus and
+// dropped, as are bytes that come while nothing waits.
+//
+// Without an intact reply the end of the burst (a silence of more than
+// 100 ms) decides, as the silence-delimited component would have: a burst
+// that starts with the success code but is too short waits for the rest
+// (the watchdog bounds that wait); any other burst is handed over as it
+// starts, at most the reply's length: an error report (a lone byte that is
+// not the awaited code), or a whole reply that fails its sum.
 //
 // Classic bursts (kept for measurements): everything received up to a
 // silence is handed over as one event, at most 2048 bytes, as the old serial
@@ -37,7 +44,8 @@ public:
     void silence(std::optional<ReplyShape> expected);
 
 private:
-    void handOver();
+    std::optional<std::size_t> intactReplyAt(const ReplyShape &shape) const;
+    void handOver(std::size_t from, std::size_t count);
 
     Deliver m_deliver;
     std::vector<std::uint8_t> m_pending;

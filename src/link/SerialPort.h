@@ -5,13 +5,15 @@
 #include <cstdint>
 
 // Where a serial port hands what it receives: the bytes of each read as they
-// come, and a note when the line has been silent for more than 100 ms after
-// some bytes arrived (the end of a burst).
+// come, a note when the line has been silent for more than 100 ms after
+// some bytes arrived (the end of a burst), and a note when the port failed
+// under the program (a USB adapter unplugged) and was closed.
 class SerialReceiver {
 public:
     virtual ~SerialReceiver() = default;
     virtual void bytesArrived(const std::uint8_t *data, int count) = 0;
     virtual void lineSilent() = 0;
+    virtual void lineLost() = 0;
 };
 
 // The serial line to the programmer box, as the link needs it. Opened at

@@ -112,9 +112,15 @@ bool BoxLine::run()
             inFree = std::max(inFree, now) + bytesTime(1);
             request.push_back(buffer[i]);
             if (request.size() == SimulatedBox::kRequestSize) {
-                // False on a stop during a paced wait, or a failed write.
-                ok = answer(request, inFree) || m_stopRequested;
+                const Outcome outcome = answer(request, inFree);
                 request.clear();
+                if (outcome == Outcome::Unplugged) {
+                    // Whatever else the old end held is gone with it.
+                    ok = unplug();
+                    break;
+                }
+                // Failed on a stop during a paced wait, or a failed write.
+                ok = outcome == Outcome::Served || m_stopRequested;
             }
         }
         if (!ok)
@@ -129,7 +135,7 @@ bool BoxLine::run()
     return ok;
 }
 
-bool BoxLine::answer(const std::vector<std::uint8_t> &request, Clock::time_point received)
+BoxLine::Outcome BoxLine::answer(const std::vector<std::uint8_t> &request, Clock::time_point received)
 {
     SimulatedBox::Reply reply;
     SimulatedBox::LastRequest last;
@@ -140,14 +146,22 @@ bool BoxLine::answer(const std::vector<std::uint8_t> &request, Clock::time_point
         last = m_box.lastRequest();
         m_unsettled = m_unsettled || m_box.memoryChanges() != changes;
     }
+    if (last.delivery == BoxFault::Kind::Unplug)
+        return Outcome::Unplugged;
     if (reply.empty())
-        return true;
+        return Outcome::Served;
     Clock::time_point start = std::max(received, m_outFree);
     if (last.wrotePage)
         start += std::chrono::milliseconds(m_timing.pageWriteMs);
+    return sendFaulty(last.delivery, std::move(reply), start) ? Outcome::Served : Outcome::Failed;
+}
 
-    switch (last.delivery) {
-    case BoxFault::Kind::SplitReply: {
+bool BoxLine::sendFaulty(BoxFault::Kind fault, std::vector<std::uint8_t> reply, Clock::time_point start)
+{
+    using std::chrono::milliseconds;
+    using Kind = BoxFault::Kind;
+    switch (fault) {
+    case Kind::SplitReply: {
         const auto cut = reply.begin() + static_cast<std::ptrdiff_t>(reply.size() / 2);
         const std::vector<std::uint8_t> first(reply.begin(), cut);
         if (!first.empty()) {
@@ -155,19 +169,54 @@ bool BoxLine::answer(const std::vector<std::uint8_t> &request, Clock::time_point
             if (!sendAt(first, start))
                 return false;
         }
-        start += std::chrono::milliseconds(kSplitPauseMs);
+        start += milliseconds(kSplitPauseMs);
         reply.erase(reply.begin(), cut);
         break;
     }
-    case BoxFault::Kind::ExtraBytes: {
+    case Kind::ExtraBytes: {
         const SimulatedBox::Reply copy = reply;
         reply.insert(reply.end(), copy.begin(), copy.end());
         break;
     }
+    case Kind::NoiseInFront:
+        reply.insert(reply.begin(), {0x00, 0xFF});
+        break;
+    case Kind::BytePerWrite:
+        for (std::uint8_t byte : reply) {
+            start += m_timing.paced ? bytesTime(1) : Clock::duration(milliseconds(kByteGapMs));
+            if (!sendAt({byte}, start))
+                return false;
+        }
+        return true;
     default:
         break;
     }
-    return sendAt(reply, start + bytesTime(reply.size()));
+    const Clock::time_point end = start + bytesTime(reply.size());
+    if (!sendAt(reply, end))
+        return false;
+    switch (fault) {
+    case Kind::LateSurplus:
+        return sendAt({0x55, 0x04}, end + milliseconds(kLateSurplusMs) + bytesTime(2));
+    case Kind::DoubledReply:
+        return reply.size() != 1 || sendAt(reply, end + milliseconds(kDoubledGapMs) + bytesTime(1));
+    case Kind::StrayByte:
+        return sendAt({0x55}, end + milliseconds(kStrayDelayMs) + bytesTime(1));
+    default:
+        return true;
+    }
+}
+
+bool BoxLine::unplug()
+{
+    const int next = onUnplug ? onUnplug() : -1;
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    m_fd = next;
+    if (m_fd < 0) {
+        m_error = QStringLiteral("the box was unplugged");
+        return false;
+    }
+    setNonBlocking(m_fd);
+    return true;
 }
 
 bool BoxLine::sendAt(const std::vector<std::uint8_t> &bytes, Clock::time_point when)

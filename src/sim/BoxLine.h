@@ -37,6 +37,10 @@ public:
     static constexpr int kBaudRate = 57600;
     static constexpr int kBitsPerByte = 10;
     static constexpr int kSplitPauseMs = 150;
+    static constexpr int kLateSurplusMs = 3;
+    static constexpr int kByteGapMs = 1;
+    static constexpr int kDoubledGapMs = 1;
+    static constexpr int kStrayDelayMs = 20;
     // How long the line stays quiet after a memory change before `onSettled`.
     static constexpr int kSettleMs = 200;
 
@@ -68,6 +72,12 @@ public:
         return f(m_box);
     }
 
+    // Runs on the line's thread when an Unplug fault takes the box away:
+    // closes the old end (the descriptor being served) and returns the
+    // descriptor of a new one to serve from then on, or -1 to stop serving.
+    // Without it the line stops serving and `run` returns false.
+    std::function<int()> onUnplug;
+
     // Runs on the line's thread, with the box locked, once the memory has
     // changed and the line has been quiet for kSettleMs, and when the line
     // stops after a change that was not settled yet.
@@ -76,7 +86,10 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    bool answer(const std::vector<std::uint8_t> &request, Clock::time_point received);
+    enum class Outcome { Served, Failed, Unplugged };
+    Outcome answer(const std::vector<std::uint8_t> &request, Clock::time_point received);
+    bool sendFaulty(BoxFault::Kind fault, std::vector<std::uint8_t> reply, Clock::time_point start);
+    bool unplug();
     bool sendAt(const std::vector<std::uint8_t> &bytes, Clock::time_point when);
     bool sleepUntil(Clock::time_point when);
     bool writeAll(const std::uint8_t *data, std::size_t count);

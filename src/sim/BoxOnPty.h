@@ -3,12 +3,18 @@
 #include "sim/BoxLine.h"
 #include "sim/PseudoTerminal.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // The simulated box serving a pseudo-terminal of its own, on the line's
 // thread: how tests and the benchmark run the box in-process. The program's
 // side opens `path()`.
+//
+// When an Unplug fault takes the box away, its pseudo-terminal is closed
+// and a new one (with a new path) is opened at once: the adapter is back,
+// and the program finds it again under `path()`.
 class BoxOnPty {
 public:
     explicit BoxOnPty(SimulatedBox &box) : m_box(box) {}
@@ -22,12 +28,18 @@ public:
                std::function<void(const SimulatedBox &)> onSettled = {});
     void stop();
 
-    QString path() const { return m_terminal.path(); }
+    QString path() const;
+    // How many times the box was unplugged and came back.
+    int replugs() const { return m_replugs; }
     // Only after a successful start.
     BoxLine &line() { return *m_line; }
 
 private:
+    int replug();
+
     SimulatedBox &m_box;
+    mutable std::mutex m_terminalMutex;
     PseudoTerminal m_terminal;
     std::unique_ptr<BoxLine> m_line;
+    std::atomic<int> m_replugs{0};
 };

@@ -1,19 +1,29 @@
 #include "sim/SimOptions.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
 struct FaultName {
     const char *name;
     BoxFault::Kind kind;
+    const char *help;
 };
 
-constexpr std::array<FaultName, 5> kFaultNames{{
-    {"error-code", BoxFault::Kind::ErrorCode},
-    {"bad-checksum", BoxFault::Kind::WrongChecksum},
-    {"silence", BoxFault::Kind::Silence},
-    {"split", BoxFault::Kind::SplitReply},
-    {"extra-bytes", BoxFault::Kind::ExtraBytes},
+constexpr std::array<FaultName, 11> kFaultNames{{
+    {"error-code", BoxFault::Kind::ErrorCode, "answers <code> instead of carrying the request out"},
+    {"bad-checksum", BoxFault::Kind::WrongChecksum, "spoils a block reply's sum"},
+    {"silence", BoxFault::Kind::Silence, "answers nothing"},
+    {"split", BoxFault::Kind::SplitReply, "pauses 150 ms in the middle of the reply"},
+    {"extra-bytes", BoxFault::Kind::ExtraBytes, "sends the reply twice in one burst"},
+    {"late-surplus", BoxFault::Kind::LateSurplus, "sends 55 04 3 ms after the reply"},
+    {"doubled", BoxFault::Kind::DoubledReply, "sends a one-byte reply twice, the copy 1 ms later"},
+    {"byte-by-byte", BoxFault::Kind::BytePerWrite, "sends the reply one byte at a time, 1 ms apart"},
+    {"noise", BoxFault::Kind::NoiseInFront, "puts two noise bytes (00 FF) in front of the reply"},
+    {"stray", BoxFault::Kind::StrayByte, "sends a stray byte (55) 20 ms after the reply"},
+    {"unplug", BoxFault::Kind::Unplug,
+     "answers nothing and goes away: the pseudo-terminal closes and a new one comes back after "
+     "--replug-after ms (the link path follows it)"},
 }};
 
 const QString kFault = QStringLiteral("fault");
@@ -22,6 +32,9 @@ const QString kErrorCode = QStringLiteral("error-code");
 const QString kMemory = QStringLiteral("memory");
 const QString kPaced = QStringLiteral("paced");
 const QString kPageWriteTime = QStringLiteral("page-write-time");
+const QString kRandomFaults = QStringLiteral("random-faults");
+const QString kSeed = QStringLiteral("seed");
+const QString kReplugAfter = QStringLiteral("replug-after");
 
 // A whole number from `low` to `high`, or nothing.
 std::optional<int> number(const QString &text, int low, int high)
@@ -49,8 +62,17 @@ std::optional<SimOptions> parseSimOptions(QCommandLineParser &parser, const QStr
                                                 "while running (an existing link there is replaced)."),
                                  QStringLiteral("[link]"));
     QString kinds;
-    for (const FaultName &f : kFaultNames)
+    QString kindHelp;
+    for (const FaultName &f : kFaultNames) {
         kinds += (kinds.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(f.name);
+        kindHelp += QStringLiteral("\n  %1: %2.").arg(QLatin1String(f.name), QLatin1String(f.help));
+    }
+    QString harmless;
+    for (BoxFault::Kind kind : kHarmlessFaults) {
+        const auto f = std::find_if(kFaultNames.begin(), kFaultNames.end(),
+                                    [kind](const FaultName &n) { return n.kind == kind; });
+        harmless += (harmless.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(f->name);
+    }
     parser.addOptions({
         {kMemory, QStringLiteral("Keep the chip contents in <file> (64 KiB, raw): read at start when it "
                                  "exists, written after changes and at exit."),
@@ -58,16 +80,21 @@ std::optional<SimOptions> parseSimOptions(QCommandLineParser &parser, const QStr
         {kPaced, QStringLiteral("Pace the line at 57600 baud, 10 bits a byte, in both directions.")},
         {kPageWriteTime, QStringLiteral("The chip's write time for each page, in ms (default 0)."),
          QStringLiteral("ms"), QStringLiteral("0")},
-        {kFault, QStringLiteral("Misbehave once: %1. error-code answers <code> instead of carrying the "
-                                "request out; bad-checksum spoils a block reply's sum; silence answers "
-                                "nothing; split pauses 150 ms in the middle of the reply; extra-bytes "
-                                "sends the reply twice in one burst.")
-                     .arg(kinds),
+        {kFault, QStringLiteral("Misbehave once, at the request --fault-at names:%1").arg(kindHelp),
          QStringLiteral("kind")},
         {kFaultAt, QStringLiteral("The request (counted from 1) that gets the fault (default 1)."),
          QStringLiteral("n"), QStringLiteral("1")},
         {kErrorCode, QStringLiteral("The code of the error-code fault (default 13)."), QStringLiteral("code"),
          QStringLiteral("13")},
+        {kRandomFaults,
+         QStringLiteral("Give each request, with a chance of <percent> in 100, one of the harmless faults "
+                        "picked at random (%1); 0 (the default) gives none.")
+             .arg(harmless),
+         QStringLiteral("percent"), QStringLiteral("0")},
+        {kSeed, QStringLiteral("The seed of the random faults (default 1)."), QStringLiteral("n"),
+         QStringLiteral("1")},
+        {kReplugAfter, QStringLiteral("How long the unplugged box stays away, in ms (default 1000)."),
+         QStringLiteral("ms"), QStringLiteral("1000")},
     });
 
     if (!parser.parse(arguments)) {
@@ -94,6 +121,9 @@ std::optional<SimOptions> parseSimOptions(QCommandLineParser &parser, const QStr
         {kPageWriteTime, 0, 60000, &options.timing.pageWriteMs},
         {kFaultAt, 1, 1 << 30, &options.fault.atRequest},
         {kErrorCode, 0, 255, &code},
+        {kRandomFaults, 0, 100, &options.randomFaultPercent},
+        {kSeed, 0, 1 << 30, &options.seed},
+        {kReplugAfter, 0, 600000, &options.replugAfterMs},
     };
     for (const NumberOption &option : numbers) {
         const auto value = number(parser.value(option.name), option.low, option.high);

@@ -14,6 +14,9 @@ struct SimOptions {
     QString memoryFile; // chip contents kept between runs; empty: none
     LineTiming timing;
     BoxFault fault;
+    int randomFaultPercent = 0; // chance of a harmless fault at each request
+    int seed = 1;
+    int replugAfterMs = 1000;   // how long an unplugged box stays away
 };
 
 // Declares the options on `parser` (with --help and --version) and reads

@@ -31,24 +31,43 @@ void SimulatedBox::setFault(const BoxFault &fault)
     m_faultCountdown = fault.kind == BoxFault::Kind::None ? 0 : fault.atRequest;
 }
 
+void SimulatedBox::setRandomFaults(int percent, std::uint32_t seed)
+{
+    m_randomPercent = percent;
+    m_random.seed(seed);
+}
+
+BoxFault::Kind SimulatedBox::faultDueNow()
+{
+    if (m_faultCountdown > 0 && --m_faultCountdown == 0)
+        return m_fault.kind;
+    if (m_randomPercent > 0 && std::uniform_int_distribution<int>(0, 99)(m_random) < m_randomPercent) {
+        ++m_randomFaults;
+        const auto pick = std::uniform_int_distribution<std::size_t>(0, kHarmlessFaults.size() - 1)(m_random);
+        return kHarmlessFaults[pick];
+    }
+    return BoxFault::Kind::None;
+}
+
 SimulatedBox::Reply SimulatedBox::handle(const std::uint8_t *request, int n)
 {
     ++m_requests;
     m_last = {};
-    BoxFault::Kind fault = BoxFault::Kind::None;
-    if (m_faultCountdown > 0 && --m_faultCountdown == 0)
-        fault = m_fault.kind;
+    const BoxFault::Kind fault = faultDueNow();
 
     switch (fault) {
+    case BoxFault::Kind::None:
+    case BoxFault::Kind::WrongChecksum:
+        break;
     case BoxFault::Kind::ErrorCode:
         return {m_fault.code};
     case BoxFault::Kind::Silence:
         return {};
-    case BoxFault::Kind::SplitReply:
-    case BoxFault::Kind::ExtraBytes:
+    case BoxFault::Kind::Unplug:
         m_last.delivery = fault;
-        break;
-    default:
+        return {};
+    default: // the line's faults: the request is carried out as usual
+        m_last.delivery = fault;
         break;
     }
 

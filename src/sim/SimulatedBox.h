@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <vector>
 
 // A programmer box without hardware: it takes 12-byte request packs and
@@ -65,7 +66,7 @@ public:
     struct LastRequest {
         bool wrotePage = false;    // a page went into the memory
         bool erased = false;       // the memory was erased
-        BoxFault::Kind delivery = BoxFault::Kind::None; // SplitReply or ExtraBytes due now
+        BoxFault::Kind delivery = BoxFault::Kind::None; // a fault of the line's due now
     };
 
     SimulatedBox();
@@ -80,6 +81,12 @@ public:
 
     // Arms a fault for the fault's Nth request from now; Kind::None disarms.
     void setFault(const BoxFault &fault);
+    // Besides the armed fault, gives each request with the chance of
+    // `percent` in 100 one of the harmless faults, picked at random from a
+    // sequence that `seed` fixes; 0 stops it.
+    void setRandomFaults(int percent, std::uint32_t seed);
+    // How many random faults were given so far.
+    int randomFaults() const { return m_randomFaults; }
     const LastRequest &lastRequest() const { return m_last; }
     // Requests handled since the start, bad ones included.
     int requestCount() const { return m_requests; }
@@ -94,6 +101,7 @@ private:
         std::vector<std::uint8_t> bytes;
     };
 
+    BoxFault::Kind faultDueNow();
     Reply carryOut(const std::uint8_t *request);
     Reply startPage(const std::uint8_t *request);
     Reply takeData(const std::uint8_t *request);
@@ -106,6 +114,9 @@ private:
     std::optional<Page> m_page;
     BoxFault m_fault;
     int m_faultCountdown = 0;
+    int m_randomPercent = 0;
+    std::mt19937 m_random;
+    int m_randomFaults = 0;
     int m_requests = 0;
     int m_changes = 0;
     LastRequest m_last;

@@ -8,8 +8,10 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 namespace {
 BoxLine *g_line = nullptr;
@@ -68,6 +70,25 @@ int main(int argc, char *argv[])
     BoxLine line(box, terminal.masterFd());
     line.setTiming(options->timing);
     line.setFault(options->fault);
+    box.setRandomFaults(options->randomFaultPercent, static_cast<std::uint32_t>(options->seed));
+    // Unplugged: the old pseudo-terminal goes, and after a while a new one
+    // comes back under the link path.
+    line.onUnplug = [&]() -> int {
+        if (!options->linkPath.isEmpty())
+            removeStableLink(terminal.path(), options->linkPath);
+        terminal.close();
+        std::fprintf(stderr, "zazovod-sim: unplugged\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(options->replugAfterMs));
+        QString replugError;
+        if (!terminal.open(&replugError)
+            || (!options->linkPath.isEmpty() && !placeStableLink(terminal.path(), options->linkPath, &replugError))) {
+            fail(replugError, 0);
+            return -1;
+        }
+        std::printf("%s\n", qPrintable(terminal.path()));
+        std::fflush(stdout);
+        return terminal.masterFd();
+    };
     if (!options->memoryFile.isEmpty()) {
         line.onSettled = [&](const SimulatedBox &settled) {
             QString saveError;

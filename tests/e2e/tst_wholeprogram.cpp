@@ -11,6 +11,7 @@
 #include "core/Texts.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -87,6 +88,7 @@ private slots:
     void operationsThroughTheMenu();
     void registerDialogWritesAndReadsBack();
     void silentBoxEndsInTheWatchdog();
+    void unpluggedBoxIsFoundAgainThroughThePortMenu();
 };
 
 void TestWholeProgram::startUpOpensTheMappedPort()
@@ -182,6 +184,30 @@ void TestWholeProgram::silentBoxEndsInTheWatchdog()
     QVERIFY(p.programmer().image.BinCode == before);
     QVERIFY(!p.form->operationDialog(Dialog::Read)->isVisible());
     QVERIFY(!p.programmer().state.AwaitingReply && !p.programmer().state.Reading);
+}
+
+void TestWholeProgram::unpluggedBoxIsFoundAgainThroughThePortMenu()
+{
+    // The box goes away in the middle of a Read: the Read ends at once with
+    // the watchdog's message and leaves the image alone; once the box is
+    // back, choosing COM1 in the menu finds it and the Read works.
+    WholeProgram p;
+    QVERIFY(p.start(BoxFault{BoxFault::Kind::Unplug, 3, 0}));
+    Image &image = p.programmer().image.BinCode;
+    image.fill(0x3C);
+    const Image before = image;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(p.runDialog("N3"), Text(TextKey::SErrNoProgrammer));
+    QVERIFY(clock.elapsed() < 3000); // sooner than this test's watchdog
+    QVERIFY(image == before);
+    QVERIFY(!p.programmer().state.PortOpen);
+    QTRY_COMPARE(p.sim.replugs(), 1);
+    openProgramSettings()->setValue(QStringLiteral("Ports/COM1"), p.sim.path());
+    p.form->item(QStringLiteral("COM1"))->trigger();
+    QVERIFY(p.programmer().state.PortOpen);
+    QCOMPARE(p.runDialog("N3"), Text(TextKey::SReadDone));
+    QVERIFY(std::all_of(image.begin(), image.begin() + 128, [](std::uint8_t b) { return b == 0xFF; }));
 }
 
 QTEST_MAIN(TestWholeProgram)

@@ -24,6 +24,14 @@ Frame block(std::uint8_t first = 4)
 {
     return {first, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0};
 }
+// The frame with its sum in bytes 10 and 11.
+Frame summed(Frame f)
+{
+    const int sum = frameSum(f.data());
+    f[10] = std::uint8_t(sum >> 8);
+    f[11] = std::uint8_t(sum);
+    return f;
+}
 Frame part(const Frame &f, int from, int to)
 {
     return Frame(f.begin() + from, f.begin() + to);
@@ -39,38 +47,62 @@ Frame join(const Frame &a, const Frame &b)
 void TestFramer::replies_data()
 {
     QTest::addColumn<int>("op");
+    QTest::addColumn<int>("command"); // of the request that went out
     QTest::addColumn<Frames>("input");
     QTest::addColumn<Frames>("delivered");
     const int read = int(Operation::Read);
-    QTest::newRow("whole block at once") << read << Frames{block()} << Frames{block()};
-    QTest::newRow("block split by a pause") << read << Frames{part(block(), 0, 5), kSilence, part(block(), 5, 12)} << Frames{block()};
-    QTest::newRow("block in single bytes") << read
-        << [] { Frames fs; for (std::uint8_t b : block()) fs.push_back({b}); return fs; }() << Frames{block()};
-    QTest::newRow("two replies in one read") << read << Frames{join(block(), block(9))} << Frames{block()};
-    QTest::newRow("one-byte error code") << read << Frames{{13}, kSilence} << Frames{{13}};
-    QTest::newRow("error code waits for its burst") << read << Frames{{13}} << Frames{};
-    QTest::newRow("error burst of full length") << read << Frames{block(13)} << Frames{block(13)};
-    QTest::newRow("long error burst is cut") << read << Frames{join(block(13), {1, 2})} << Frames{block(13)};
-    QTest::newRow("status byte") << int(Operation::Write) << Frames{{11}} << Frames{{11}};
-    QTest::newRow("status byte with surplus") << int(Operation::Write) << Frames{{16, 16, 16}} << Frames{{16}};
-    QTest::newRow("register reply") << int(Operation::RegRead) << Frames{{6, 0x8C}} << Frames{{6, 0x8C}};
-    QTest::newRow("register reply split") << int(Operation::RegRead) << Frames{{6}, kSilence, {0x8C, 7}} << Frames{{6, 0x8C}};
-    QTest::newRow("register failure byte") << int(Operation::RegRead) << Frames{{15}, kSilence} << Frames{{15}};
-    QTest::newRow("silence alone") << read << Frames{kSilence} << Frames{};
+    const int write = int(Operation::Write);
+    const int regRead = int(Operation::RegRead);
+    const Frame good = summed(block());
+    const Frame bad = join(part(good, 0, 11), {std::uint8_t(good[11] + 1)});
+    QTest::newRow("whole block at once") << read << 4 << Frames{good} << Frames{good};
+    QTest::newRow("block split by a pause") << read << 4 << Frames{part(good, 0, 5), kSilence, part(good, 5, 12)} << Frames{good};
+    QTest::newRow("block in single bytes") << read << 4
+        << [&] { Frames fs; for (std::uint8_t b : good) fs.push_back({b}); return fs; }() << Frames{good};
+    QTest::newRow("two replies in one read") << read << 4 << Frames{join(good, summed(block(9)))} << Frames{good};
+    QTest::newRow("one-byte error code") << read << 4 << Frames{{13}, kSilence} << Frames{{13}};
+    QTest::newRow("error code waits for its burst") << read << 4 << Frames{{13}} << Frames{};
+    QTest::newRow("error burst of full length") << read << 4 << Frames{block(13), kSilence} << Frames{block(13)};
+    QTest::newRow("long error burst is cut") << read << 4 << Frames{join(block(13), {1, 2}), kSilence} << Frames{block(13)};
+    QTest::newRow("block with a bad sum waits for its burst") << read << 4 << Frames{bad} << Frames{};
+    QTest::newRow("block with a bad sum at the silence") << read << 4 << Frames{bad, kSilence} << Frames{bad};
+    QTest::newRow("noise in front of a block") << read << 4 << Frames{join({0x55, 0x00}, good)} << Frames{good};
+    QTest::newRow("late surplus, then the block") << read << 4 << Frames{{0x55, 0x04}, good} << Frames{good};
+    QTest::newRow("a stray success code in front") << read << 4 << Frames{join({0x04}, good)} << Frames{good};
+    QTest::newRow("noise, then the block byte by byte") << read << 4
+        << [&] { Frames fs{{0xFF}}; for (std::uint8_t b : good) fs.push_back({b}); return fs; }() << Frames{good};
+    QTest::newRow("a block behind a flood of noise") << read << 4 << Frames{Frame(3000, 0x55), good} << Frames{good};
+    QTest::newRow("noise alone is an error report") << read << 4 << Frames{{0x55}, kSilence} << Frames{{0x55}};
+    QTest::newRow("page acknowledged") << write << 2 << Frames{{11}} << Frames{{11}};
+    QTest::newRow("data pack acknowledged") << write << 3 << Frames{{16}} << Frames{{16}};
+    QTest::newRow("status byte with surplus") << write << 3 << Frames{{16, 16, 16}} << Frames{{16}};
+    QTest::newRow("stray bytes before the acknowledgement") << write << 3 << Frames{{0x55, 0x04}, {16}} << Frames{{16}};
+    QTest::newRow("a late page acknowledgement before a data one") << write << 3 << Frames{{11}, {16}} << Frames{{16}};
+    QTest::newRow("an error code alone, then silence") << write << 3 << Frames{{15}, kSilence} << Frames{{15}};
+    QTest::newRow("an error code waits for its burst") << write << 2 << Frames{{16}} << Frames{};
+    QTest::newRow("register reply") << regRead << 6 << Frames{{6, 0x8C}} << Frames{{6, 0x8C}};
+    QTest::newRow("register reply split") << regRead << 6 << Frames{{6}, kSilence, {0x8C, 7}} << Frames{{6, 0x8C}};
+    QTest::newRow("register reply behind noise") << regRead << 6 << Frames{{0x55, 0x04}, {6, 0x8C}} << Frames{{6, 0x8C}};
+    QTest::newRow("register failure byte") << regRead << 6 << Frames{{15}, kSilence} << Frames{{15}};
+    QTest::newRow("silence alone") << read << 4 << Frames{kSilence} << Frames{};
 }
 
 void TestFramer::replies()
 {
     QFETCH(int, op);
+    QFETCH(int, command);
     QFETCH(Frames, input);
     QFETCH(Frames, delivered);
     LinkFixture f;
+    f.port.open(QStringLiteral("COM1"));
     Frames seen;
     // The handler keeps waiting, so that later bytes would be delivered too.
     f.link.setReplyHandler(Operation(op), [&](const std::uint8_t *data, int count) {
         seen.emplace_back(data, data + count);
     });
+    f.state.SendBuf[0] = std::uint8_t(command);
     f.link.setAwaiting(Operation(op), true);
+    f.link.SendPack();
     for (const Frame &chunk : input) {
         if (chunk.empty())
             f.port.silence();
@@ -89,13 +121,14 @@ void TestFramer::pendingBytesOfAnOldExchangeAreForgotten()
     Frames seen;
     f.link.setReplyHandler(Operation::Read, [&](const std::uint8_t *data, int count) { seen.emplace_back(data, data + count); });
     f.link.setAwaiting(Operation::Read, true);
-    f.port.receive(part(block(), 0, 6)); // cut short, then the watchdog ends the read
+    f.state.SendBuf[0] = 4;
+    f.port.receive(part(summed(block()), 0, 6)); // cut short, then the watchdog ends the read
     f.link.InitData2();
-    f.port.receive(part(block(), 6, 12)); // arrives while nothing waits: dropped
+    f.port.receive(part(summed(block()), 6, 12)); // arrives while nothing waits: dropped
     f.link.setAwaiting(Operation::Read, true);
     f.link.SendPack(); // a new request
-    f.port.receive(block(0x04));
-    QCOMPARE(seen, Frames{block()});
+    f.port.receive(summed(block(0x04)));
+    QCOMPARE(seen, Frames{summed(block())});
 }
 
 void TestFramer::classicBurstsDeliverEverythingAtTheSilence()

@@ -22,6 +22,8 @@ private slots:
     void openComSurvivesRefusedModemLines();
     void choosingTheOpenPortReopensIt();
     void switchingToAMissingPortClosesTheOldOne();
+    void lostPortEndsTheWaitingOperationAtOnce();
+    void lostPortWhileIdleOnlyClosesIt();
     void checkErrShowsTheCodesMessage_data();
     void checkErrShowsTheCodesMessage();
 };
@@ -251,6 +253,46 @@ void TestLink::switchingToAMissingPortClosesTheOldOne()
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("串口被占用或没有此串口"));
     // The commands stay as the earlier open left them.
     QVERIFY(f.windows.commands[Command::N3]);
+}
+
+void TestLink::lostPortEndsTheWaitingOperationAtOnce()
+{
+    LinkFixture f;
+    f.link.COM1Click();
+    f.link.setAwaiting(Operation::Read, true);
+    f.link.startWatchdog();
+    f.port.receive({4, 1, 2}); // part of a reply, then the adapter is pulled
+    QStringList events;
+    f.port.events = &events;
+    f.port.lose();
+    QVERIFY(!f.state.PortOpen);
+    QCOMPARE(f.windows.log.mid(f.windows.log.size() - 2),
+             (QStringList{QStringLiteral("message 错误|没有连接编程器,通讯中断或设备超时"), QStringLiteral("close Read")}));
+    QVERIFY(!f.clock.armed);
+    QVERIFY(!f.state.AwaitingReply && !f.state.Reading);
+    // Choosing the port again opens it without closing it first, and the
+    // half reply from before is gone.
+    f.link.COM1Click();
+    QCOMPARE(events, (QStringList{"lost", "open COM1", "dtr 1", "rts 1"}));
+    QVERIFY(f.state.PortOpen);
+    int replies = 0;
+    f.link.setReplyHandler(Operation::Read, [&](const std::uint8_t *data, int count) {
+        replies += count == 12 && data[1] == 0x11;
+    });
+    f.link.setAwaiting(Operation::Read, true);
+    f.link.SendPack();
+    f.port.receive({4, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x15});
+    QCOMPARE(replies, 1);
+}
+
+void TestLink::lostPortWhileIdleOnlyClosesIt()
+{
+    LinkFixture f;
+    f.link.COM1Click();
+    const QStringList before = f.windows.log;
+    f.port.lose();
+    QVERIFY(!f.state.PortOpen);
+    QCOMPARE(f.windows.log, before);
 }
 
 void TestLink::checkErrShowsTheCodesMessage_data()

@@ -8,7 +8,9 @@
 #include "core/Texts.h"
 
 #include <QSettings>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 #include <numeric>
@@ -40,6 +42,11 @@ struct ReceiverTap : SerialReceiver {
     {
         inBurst = false;
         next->lineSilent();
+    }
+    void lineLost() override
+    {
+        inBurst = false;
+        next->lineLost();
     }
 };
 
@@ -93,6 +100,20 @@ struct SerialLinkFixture {
         issue(op, request);
     }
 
+    // Sends `requests` for `op` one after the other, each next one from
+    // inside the handler of the reply before, as the engines do.
+    void chain(Operation op, std::vector<TPack> requests)
+    {
+        link.setReplyHandler(op, [this, op, requests](const std::uint8_t *data, int count) {
+            replies.emplace_back(data, data + count);
+            link.setAwaiting(op, false);
+            link.stopWatchdog();
+            if (replies.size() < requests.size())
+                issue(op, requests[replies.size()]);
+        });
+        issue(op, requests.front());
+    }
+
     // Reads `blocks` blocks from address 0 of a 64 KiB I2C chip the way the
     // read engine does: each next request goes out from inside the handler
     // of the reply before; a reply that is not block data ends the read.
@@ -127,6 +148,25 @@ private:
     }
 };
 
+// Runs the event loop as the program does (QTRY's polling sleeps between its
+// passes, so that replies would pile up) until `done` holds or `timeoutMs`
+// passed; whether `done` holds.
+inline bool runUntil(const std::function<bool()> &done, int timeoutMs = 5000)
+{
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(1);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    check.start();
+    if (!done())
+        loop.exec();
+    return done();
+}
+
 // Every 8-byte stretch of the memory looks different.
 inline void fillWithPattern(SimulatedBox &box)
 {
@@ -153,11 +193,11 @@ struct PtyLinkFixture : SerialLinkFixture {
     BoxOnPty sim{box};
 
     // Starts the box with `fault` and opens COM1 through the link.
-    bool up(const BoxFault &fault = {})
+    bool up(const BoxFault &fault = {}, const LineTiming &timing = {})
     {
         fillWithPattern(box);
         QString error;
-        if (!sim.start(LineTiming{}, fault, &error))
+        if (!sim.start(timing, fault, &error))
             return false;
         settings.map(1, sim.path());
         link.COM1Click();

@@ -1,10 +1,14 @@
 #include "PtyLinkFixture.h"
 
+#include "sim/PseudoTerminal.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
 #include <QTest>
+
+#include <unistd.h>
 
 // The QSerialPort adapter and the link against the simulated box on a
 // pseudo-terminal: opening, reply framing on a real line, faults, the
@@ -25,6 +29,11 @@ private slots:
     void choosingTheOpenPortAgainReopensIt();
     void wholeChipRead();
     void againstTheSimulatorProgram();
+    void bytesKeepComingWhileAHandlerRunsAModalLoop();
+    void bytesWithinTheWireTime_data();
+    void bytesWithinTheWireTime();
+    void doubledAcknowledgementStaysOffTheLink();
+    void unpluggedBoxClosesThePort();
 };
 
 Q_DECLARE_METATYPE(Frames)
@@ -261,6 +270,151 @@ void TestSerialLink::againstTheSimulatorProgram()
     sim.terminate();
     QVERIFY(sim.waitForFinished());
     QCOMPARE(sim.exitCode(), 0);
+}
+
+namespace {
+// Records what the adapter hands over; the end of a burst shows as an
+// empty chunk.
+struct RecordingReceiver : SerialReceiver {
+    Frames chunks;
+    int lost = 0;
+    std::function<void()> onFirstBytes;
+    void bytesArrived(const std::uint8_t *data, int count) override
+    {
+        chunks.emplace_back(data, data + count);
+        if (chunks.size() == 1 && onFirstBytes)
+            onFirstBytes();
+    }
+    void lineSilent() override { chunks.emplace_back(); }
+    void lineLost() override { ++lost; }
+};
+
+// The box's end of a pseudo-terminal, played by the test itself.
+struct BareLine {
+    PseudoTerminal terminal;
+    QSerialPortAdapter port;
+    RecordingReceiver receiver;
+
+    bool up(LineKind kind)
+    {
+        QString error;
+        if (!terminal.open(&error))
+            return false;
+        port.setLineKind(kind);
+        port.setReceiver(&receiver);
+        return port.open(terminal.path());
+    }
+    void boxSends(const Frame &bytes) { QVERIFY(::write(terminal.masterFd(), bytes.data(), bytes.size()) == ssize_t(bytes.size())); }
+};
+} // namespace
+
+void TestSerialLink::bytesKeepComingWhileAHandlerRunsAModalLoop()
+{
+    // A handler that shows a message box runs a modal loop inside the
+    // delivery of its reply; bytes that come meanwhile are handed over then,
+    // not held back until the box is closed.
+    BareLine line;
+    QVERIFY(line.up(LineKind::Detect));
+    bool secondWhileOpen = false;
+    line.receiver.onFirstBytes = [&] {
+        line.boxSends({0xAA});
+        QTRY_VERIFY(line.receiver.chunks.size() >= 2);
+        secondWhileOpen = true;
+    };
+    line.boxSends({0x55});
+    QTRY_VERIFY(secondWhileOpen);
+    QCOMPARE(line.receiver.chunks.at(0), Frame{0x55});
+    QCOMPARE(line.receiver.chunks.at(1), Frame{0xAA});
+}
+
+void TestSerialLink::bytesWithinTheWireTime_data()
+{
+    // A byte comes at once after a request is written, the reply (if any)
+    // after the request's wire time. On a serial line the early byte cannot
+    // belong to the reply: it is dropped when the reply comes, and handed
+    // over only when the line stays silent. A pseudo-terminal has no wire
+    // time, and the adapter finds that out itself.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("reply");
+    QTest::addColumn<bool>("wireTime");
+    QTest::addColumn<Frames>("handed");
+    const Frame early{0x10};
+    const Frame reply{0x0B};
+    QTest::newRow("serial line, then the reply") << int(LineKind::SerialLine) << true << true << Frames{reply, {}};
+    QTest::newRow("serial line, then silence") << int(LineKind::SerialLine) << false << true << Frames{early, {}};
+    QTest::newRow("pseudo-terminal found") << int(LineKind::Detect) << true << false << Frames{early, reply, {}};
+}
+
+void TestSerialLink::bytesWithinTheWireTime()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, reply);
+    QFETCH(bool, wireTime);
+    QFETCH(Frames, handed);
+    BareLine line;
+    QVERIFY(line.up(LineKind(kind)));
+    QCOMPARE(line.port.hasWireTime(), wireTime);
+    const TPack request{2, 0, 0, 0, 0, 1, 2, 2, 0, 0, 0, 0};
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(line.port.write(request.data(), int(request.size())));
+    line.boxSends({0x10});
+    if (reply) {
+        QTRY_VERIFY(clock.elapsed() > 2 * QSerialPortAdapter::kRequestWireTime.count() / 1000);
+        line.boxSends({0x0B});
+    }
+    QTRY_VERIFY(!line.receiver.chunks.empty() && line.receiver.chunks.back().empty());
+    QCOMPARE(line.receiver.chunks, handed);
+}
+
+void TestSerialLink::doubledAcknowledgementStaysOffTheLink()
+{
+    // The box acknowledges the first data pack twice, the copy 1 ms after
+    // the first, while the next pack is already on its way: on a
+    // paced line the copy is not taken for the next pack's acknowledgement,
+    // so each pack is acknowledged by its own reply and no acknowledgement
+    // is left to come after the last one.
+    PtyLinkFixture f;
+    f.port.setLineKind(LineKind::SerialLine);
+    QVERIFY(f.up({BoxFault::Kind::DoubledReply, 2, 0}, LineTiming{true, 0}));
+    f.chain(Operation::Write, {{2, 0, 0, 0, 0, 3, 2, 2},
+                               {3, 1, 2, 3, 4, 5, 6, 7, 8},
+                               {3, 9, 10, 11, 12, 13, 14, 15, 16},
+                               {3, 17, 18, 19, 20, 21, 22, 23, 24}});
+    QVERIFY(runUntil([&] { return f.replies.size() == 4; }));
+    QCOMPARE(f.replies, (Frames{{11}, {16}, {16}, {16}}));
+    const int bytes = f.tap.bytes;
+    QVERIFY(!runUntil([&] { return f.tap.bytes != bytes; }, 50));
+    const SimulatedBox::Memory memory = f.sim.line().withBox([](SimulatedBox &box) { return box.memory(); });
+    for (int i = 0; i < 24; ++i)
+        QCOMPARE(int(memory[std::size_t(i)]), i + 1);
+}
+
+void TestSerialLink::unpluggedBoxClosesThePort()
+{
+    // The box goes away while a read waits: the port closes, the link no
+    // longer takes it for open, the read ends at once with the watchdog's
+    // message; choosing COM1 again, where the box came back, works.
+    PtyLinkFixture f;
+    QVERIFY(f.up({BoxFault::Kind::Unplug, 2, 0}));
+    QElapsedTimer clock;
+    clock.start();
+    f.readBlocks(3);
+    QTRY_COMPARE(f.windows.messages.size(), std::size_t(1));
+    QVERIFY(clock.elapsed() < QuickClock::kWatchdogMs);
+    QCOMPARE(f.windows.lastMessage().text, Text(TextKey::SErrNoProgrammer));
+    QCOMPARE(f.windows.closed, std::vector<Dialog>{Dialog::Read});
+    QVERIFY(!f.state.PortOpen);
+    QVERIFY(!f.port.isOpen());
+    QVERIFY(!f.state.AwaitingReply);
+    QTRY_COMPARE(f.sim.replugs(), 1);
+    f.settings.map(1, f.sim.path());
+    f.link.COM1Click();
+    QVERIFY(f.state.PortOpen);
+    f.replies.clear();
+    f.readBlocks(2);
+    QTRY_VERIFY(f.settled() && f.replies.size() == 2);
+    QCOMPARE(f.replies, (Frames{patternReply(0), patternReply(8)}));
 }
 
 QTEST_GUILESS_MAIN(TestSerialLink)

@@ -50,6 +50,13 @@ public:
         return got;
     }
 
+    // Whether the box's end went away (within `timeoutMs`).
+    bool hungUp(int timeoutMs = 5000)
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        return ::poll(&p, 1, timeoutMs) > 0 && (p.revents & (POLLHUP | POLLERR));
+    }
+
     // Bytes that arrive within `ms` (to show that nothing more comes).
     Bytes receiveFor(int ms) { return receive(4096, ms); }
 

@@ -18,6 +18,9 @@ private slots:
     void pageWriteTimeDelaysTheLastPack();
     void splitReplyPausesInTheMiddle();
     void extraBytesFollowTheReply();
+    void lineFaults_data();
+    void lineFaults();
+    void unpluggedBoxComesBackOnANewTerminal();
     void unaskedBytesReachTheProgram();
     void settlesOnceAfterAChange();
     void stopsDuringALongWait();
@@ -162,6 +165,57 @@ void TestBoxLine::extraBytesFollowTheReply()
     QVERIFY(f.client->send(blockRead(8)));
     QCOMPARE(f.client->receive(24), answers({blockRead(8), blockRead(8)}));
     QCOMPARE(f.client->receiveFor(50), Bytes{});
+}
+
+void TestBoxLine::lineFaults_data()
+{
+    // The fault at the first request; all the bytes that come, and the
+    // least time they take.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<Bytes>("request");
+    QTest::addColumn<Bytes>("arrives");
+    QTest::addColumn<int>("atLeastMs");
+    using K = BoxFault::Kind;
+    const Bytes read = blockRead(64);
+    const Bytes block = answers({read});
+    const Bytes registerWrite = request({7, 0x11, 0, 0, 0, 0, SPI, 0, 0, 0});
+    QTest::newRow("late surplus") << int(K::LateSurplus) << read << block + Bytes{0x55, 0x04} << BoxLine::kLateSurplusMs;
+    QTest::newRow("doubled acknowledgement") << int(K::DoubledReply) << registerWrite << Bytes{16, 16} << BoxLine::kDoubledGapMs;
+    QTest::newRow("a block is not doubled") << int(K::DoubledReply) << read << block << 0;
+    QTest::newRow("byte by byte") << int(K::BytePerWrite) << read << block << 11 * BoxLine::kByteGapMs;
+    QTest::newRow("noise in front") << int(K::NoiseInFront) << read << Bytes{0x00, 0xFF} + block << 0;
+    QTest::newRow("stray byte") << int(K::StrayByte) << registerWrite << Bytes{16, 0x55} << BoxLine::kStrayDelayMs;
+}
+
+void TestBoxLine::lineFaults()
+{
+    QFETCH(int, kind);
+    QFETCH(Bytes, request);
+    QFETCH(Bytes, arrives);
+    QFETCH(int, atLeastMs);
+    LineFixture f;
+    QVERIFY(f.up({}, {BoxFault::Kind(kind), 1, 0}));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(f.client->send(request));
+    QCOMPARE(f.client->receive(arrives.size()), arrives);
+    QVERIFY2(clock.elapsed() >= atLeastMs, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(f.client->receiveFor(50), Bytes{});
+}
+
+void TestBoxLine::unpluggedBoxComesBackOnANewTerminal()
+{
+    LineFixture f;
+    QVERIFY(f.up({}, {BoxFault::Kind::Unplug, 2, 0}));
+    QVERIFY(f.client->send(blockRead(0)));
+    QCOMPARE(f.client->receive(12), answers({blockRead(0)}));
+    QVERIFY(f.client->send(blockRead(8)));
+    QVERIFY(f.client->hungUp());
+    QTRY_COMPARE(f.sim.replugs(), 1);
+    PtyClient again(f.sim.path());
+    QVERIFY(again.isOpen());
+    QVERIFY(again.send(blockRead(16)));
+    QCOMPARE(again.receive(12), answers({blockRead(16)}));
 }
 
 void TestBoxLine::unaskedBytesReachTheProgram()

@@ -18,6 +18,7 @@ private slots:
     void refusesBadInput_data();
     void refusesBadInput();
     void helpListsTheOptions();
+    void unpluggedBoxComesBackUnderItsLink();
 };
 
 Q_DECLARE_METATYPE(Bytes)
@@ -176,6 +177,7 @@ void TestSimProgram::refusesBadInput_data()
     QTest::newRow("unknown fault") << "" << QStringList{"--fault", "smoke"} << 2 << "unknown fault \"smoke\"";
     QTest::newRow("fault at request 0") << "" << QStringList{"--fault", "silence", "--fault-at", "0"} << 2 << "--fault-at";
     QTest::newRow("error code 256") << "" << QStringList{"--error-code", "256"} << 2 << "--error-code";
+    QTest::newRow("random faults over 100 %") << "" << QStringList{"--random-faults", "101"} << 2 << "--random-faults";
     QTest::newRow("two link paths") << "" << QStringList{"a", "b"} << 2 << "only one link path";
     QTest::newRow("unknown option") << "" << QStringList{"--baud", "9600"} << 2 << "baud";
 }
@@ -215,8 +217,34 @@ void TestSimProgram::helpListsTheOptions()
     QVERIFY(process.waitForFinished(5000));
     QCOMPARE(process.exitCode(), 0);
     const QString help = QString::fromLocal8Bit(process.readAllStandardOutput());
-    for (const char *option : {"--memory", "--paced", "--page-write-time", "--fault ", "--fault-at", "--error-code", "[link]"})
+    for (const char *option : {"--memory", "--paced", "--page-write-time", "--fault ", "--fault-at", "--error-code",
+                               "--random-faults", "--seed", "--replug-after", "[link]"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
+    for (const char *kind : {"error-code", "bad-checksum", "silence", "split", "extra-bytes", "late-surplus",
+                             "doubled", "byte-by-byte", "noise", "stray", "unplug"})
+        QVERIFY2(help.contains(QLatin1String("  ") + QLatin1String(kind) + QLatin1Char(':')), kind);
+}
+
+void TestSimProgram::unpluggedBoxComesBackUnderItsLink()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("box"));
+    Sim sim;
+    QVERIFY(sim.start({link, QStringLiteral("--fault"), QStringLiteral("unplug"), QStringLiteral("--replug-after"),
+                       QStringLiteral("100")}));
+    {
+        PtyClient client(link);
+        QVERIFY(client.send(blockRead(0)));
+        QVERIFY(client.hungUp());
+    }
+    // The new pseudo-terminal's path on the next line, and the link on it.
+    QTRY_VERIFY(sim.process.canReadLine());
+    const QString again = QString::fromLocal8Bit(sim.process.readLine()).trimmed();
+    QCOMPARE(QFileInfo(link).symLinkTarget(), again);
+    PtyClient client(link);
+    QVERIFY(client.send(blockRead(0)));
+    QCOMPARE(client.receive(12), blockReply(kBlank));
+    QCOMPARE(sim.stop(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSimProgram)

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <numeric>
 
 // The simulated box answering request packs: address decoding per family,
@@ -23,6 +25,8 @@ private slots:
     void faults_data();
     void faults();
     void wrongChecksumSpoilsOnlyTheSum();
+    void randomFaultsAreHarmlessAndRepeatable_data();
+    void randomFaultsAreHarmlessAndRepeatable();
 };
 
 using Reply = SimulatedBox::Reply;
@@ -256,6 +260,44 @@ void TestSimulatedBox::faults_data()
     QTest::newRow("wrong sum, no sum on a status byte") << int(K::WrongChecksum) << Reply{16} << 2 << int(K::None);
     QTest::newRow("split reply is the line's") << int(K::SplitReply) << Reply{16} << 2 << int(K::SplitReply);
     QTest::newRow("extra bytes are the line's") << int(K::ExtraBytes) << Reply{16} << 2 << int(K::ExtraBytes);
+    QTest::newRow("late surplus is the line's") << int(K::LateSurplus) << Reply{16} << 2 << int(K::LateSurplus);
+    QTest::newRow("a doubled reply is the line's") << int(K::DoubledReply) << Reply{16} << 2 << int(K::DoubledReply);
+    QTest::newRow("byte by byte is the line's") << int(K::BytePerWrite) << Reply{16} << 2 << int(K::BytePerWrite);
+    QTest::newRow("noise is the line's") << int(K::NoiseInFront) << Reply{16} << 2 << int(K::NoiseInFront);
+    QTest::newRow("a stray byte is the line's") << int(K::StrayByte) << Reply{16} << 2 << int(K::StrayByte);
+    QTest::newRow("unplugged, not carried out") << int(K::Unplug) << Reply{} << 1 << int(K::Unplug);
+}
+
+void TestSimulatedBox::randomFaultsAreHarmlessAndRepeatable_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::newRow("none") << 0;
+    QTest::newRow("a few") << 10;
+    QTest::newRow("every request") << 100;
+}
+
+void TestSimulatedBox::randomFaultsAreHarmlessAndRepeatable()
+{
+    // Register writes of 0..199: each is carried out and answered 16
+    // whatever fault it gets; the same seed gives the same faults.
+    QFETCH(int, percent);
+    std::vector<int> runs[2];
+    for (std::vector<int> &deliveries : runs) {
+        SimulatedBox box;
+        box.setRandomFaults(percent, 42);
+        for (int i = 0; i < 200; ++i) {
+            QCOMPARE(send(box, pack({7, i, 0, 0, 0, 0, SPI, 0})), Reply{16});
+            QCOMPARE(int(box.statusRegister()), i);
+            const BoxFault::Kind delivery = box.lastRequest().delivery;
+            QVERIFY(delivery == BoxFault::Kind::None
+                    || std::find(kHarmlessFaults.begin(), kHarmlessFaults.end(), delivery) != kHarmlessFaults.end());
+            deliveries.push_back(int(delivery));
+        }
+        const int faulty = int(std::count_if(deliveries.begin(), deliveries.end(), [](int d) { return d != 0; }));
+        QCOMPARE(box.randomFaults(), faulty);
+        QVERIFY2(faulty >= percent && faulty <= 2 * percent + 5, qPrintable(QString::number(faulty)));
+    }
+    QCOMPARE(runs[0], runs[1]);
 }
 
 void TestSimulatedBox::faults()

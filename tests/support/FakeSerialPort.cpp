@@ -70,3 +70,11 @@ void FakeSerialPort::burst(const Frame &bytes)
     receive(bytes);
     silence();
 }
+
+void FakeSerialPort::lose()
+{
+    log(QStringLiteral("lost"));
+    isOpen = false;
+    if (m_receiver)
+        m_receiver->lineLost();
+}

@@ -43,6 +43,9 @@ public:
     void silence();
     // Bytes followed by the end of their burst.
     void burst(const Frame &bytes);
+    // The device fails under the program (an adapter unplugged): the port
+    // closes itself and tells the receiver.
+    void lose();
 
 private:
     void log(const QString &event);

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "PtyLinkFixture.h"
+
+#include "chips/ChipCatalogue.h"
+#include "core/Programmer.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <functional>
+
+// The whole logic of the program on the real serial adapter, against the
+// simulated box on a pseudo-terminal that the settings map to COM1, with
+// recording windows whose dialogs clear the link state when they close.
+// Every byte the adapter hands to the link passes the tap.
+struct ProgrammerOnPty {
+    PortSettings settings;
+    SimulatedBox box;
+    BoxOnPty sim{box};
+    QSerialPortAdapter port;
+    QuickClock clock;
+    RecordingWindows windows;
+    Programmer programmer{port, clock, windows};
+    ReceiverTap tap;
+    // Runs inside each message box, while it is open.
+    std::function<void()> whileMessageOpen;
+
+    ProgrammerOnPty()
+    {
+        windows.onClose = [this](Dialog) { programmer.dialogClosed(); };
+        windows.onMessage = [this](const RecordingWindows::Message &) {
+            if (whileMessageOpen)
+                whileMessageOpen();
+            if (m_loop)
+                m_loop->quit();
+        };
+        tap.next = &programmer.link;
+        port.setReceiver(&tap);
+    }
+
+    ~ProgrammerOnPty()
+    {
+        port.close();
+        sim.stop();
+    }
+
+    // Starts the box and chooses COM1 as the user does.
+    bool up(LineTiming timing, LineKind kind)
+    {
+        QString error;
+        if (!sim.start(timing, BoxFault{}, &error))
+            return false;
+        port.setLineKind(kind);
+        return reopen();
+    }
+
+    // Chooses COM1 again, mapped to wherever the box is now.
+    bool reopen()
+    {
+        settings.map(1, sim.path());
+        programmer.link.COM1Click();
+        return programmer.state.PortOpen;
+    }
+
+    void select(const char *chipItem) { programmer.chips.select(*findChip(chipItem)); }
+
+    // Starts an operation and runs the event loop, as the program does, until
+    // it has shown its message; false when none came within `timeoutMs`.
+    bool run(const std::function<void(Programmer &)> &start, int timeoutMs = 10000)
+    {
+        const std::size_t before = windows.messages.size();
+        QEventLoop loop;
+        m_loop = &loop;
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        start(programmer);
+        if (windows.messages.size() == before)
+            loop.exec();
+        m_loop = nullptr;
+        return windows.messages.size() > before;
+    }
+
+    QString lastText() const { return windows.lastMessage().text; }
+
+    bool linkIdle() const
+    {
+        const LinkState &s = programmer.state;
+        return !s.AwaitingReply && !s.Erasing && !s.Writing && !s.Reading && !s.Verifying && !s.RegReading
+               && !s.RegWriting && !s.BlankChecking;
+    }
+
+    SimulatedBox::Memory chip() { return sim.line().withBox([](SimulatedBox &b) { return b.memory(); }); }
+
+private:
+    QEventLoop *m_loop = nullptr;
+};
