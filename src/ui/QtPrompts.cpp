@@ -3,6 +3,8 @@
 #include "core/Identity.h"
 
 #include <QApplication>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -16,18 +18,59 @@ QString displayText(QString text)
     return text;
 }
 
+// The message boxes' buttons keep these texts in every language, while
+// Qt's own dialogs around them may speak Chinese.
+struct ButtonText {
+    QMessageBox::StandardButton button;
+    const char *text;
+};
+constexpr ButtonText kButtonTexts[] = {
+    {QMessageBox::Ok, "OK"},
+    {QMessageBox::Yes, "&Yes"},
+    {QMessageBox::No, "&No"},
+};
+
 std::unique_ptr<QMessageBox> box(QMessageBox::Icon icon, const QString &caption, const QString &text,
                                  QMessageBox::StandardButtons buttons)
 {
     auto box = std::make_unique<QMessageBox>(icon, caption, displayText(text), buttons,
                                              QApplication::activeWindow());
     box->setTextFormat(Qt::PlainText);
+    for (const ButtonText &entry : kButtonTexts) {
+        if (QAbstractButton *button = box->button(entry.button))
+            button->setText(QString::fromLatin1(entry.text));
+    }
     return box;
+}
+
+// A closed file dialog keeps no completion: a popup whose directory was
+// still loading when the dialog closed would otherwise open on its own
+// later, over the main window, and take the keyboard. The line edits pick
+// their completers up again when they next get the focus.
+void detachCompleters(QFileDialog *dialog)
+{
+    for (QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
+        if (QCompleter *completer = edit->completer()) {
+            completer->setWidget(nullptr);
+            completer->setCompletionPrefix(QString());
+        }
+    }
+}
+
+void attachCompleters(QFileDialog *dialog)
+{
+    for (QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
+        if (QCompleter *completer = edit->completer())
+            completer->setWidget(edit);
+    }
 }
 
 std::optional<QString> run(QFileDialog *dialog)
 {
-    if (!dialog || dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    if (!dialog)
+        return std::nullopt;
+    attachCompleters(dialog);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     return dialog->selectedFiles().constFirst();
 }
@@ -55,6 +98,7 @@ QtPrompts::QtPrompts(QWidget *window)
     for (QFileDialog *dialog : {m_openDialog.data(), m_saveDialog.data()}) {
         dialog->setSizeGripEnabled(true);
         dialog->selectNameFilter(dialog->nameFilters().constFirst());
+        QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { detachCompleters(dialog); });
     }
 }
 
@@ -77,8 +121,6 @@ std::unique_ptr<QMessageBox> QtPrompts::errorBox(const QString &text)
 std::unique_ptr<QMessageBox> QtPrompts::confirmBox(const QString &text)
 {
     auto confirm = box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No);
-    confirm->button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
-    confirm->button(QMessageBox::No)->setText(QStringLiteral("&No"));
     confirm->setDefaultButton(QMessageBox::Yes);
     confirm->setEscapeButton(QMessageBox::No);
     return confirm;

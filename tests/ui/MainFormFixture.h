@@ -27,6 +27,10 @@ struct IsolatedSettings {
     static QVariant stored(const QString &name) { return openProgramSettings()->value(name); }
 };
 
+// Which message boxes and file dialogs the window gets: scripted ones, or
+// its own Qt dialogs.
+enum class PromptsKind { Scripted, Real };
+
 // A main window over a fake port, a clock that never waits and scripted
 // message boxes. Constructing it does not show it; start() does, which runs
 // the start-up.
@@ -34,13 +38,15 @@ struct MainFormFixture {
     IsolatedSettings settings;
     FakeSerialPort port;
     FakeLinkClock *clock = nullptr;
-    ScriptedPrompts *prompts = nullptr;
+    ScriptedPrompts *prompts = nullptr; // null with the window's own dialogs
     std::unique_ptr<TMainForm> form;
 
-    MainFormFixture()
+    explicit MainFormFixture(PromptsKind kind = PromptsKind::Scripted)
     {
         auto fakeClock = std::make_unique<FakeLinkClock>();
-        auto scripted = std::make_unique<ScriptedPrompts>();
+        std::unique_ptr<ScriptedPrompts> scripted;
+        if (kind == PromptsKind::Scripted)
+            scripted = std::make_unique<ScriptedPrompts>();
         clock = fakeClock.get();
         prompts = scripted.get();
         form = std::make_unique<TMainForm>(port, std::move(fakeClock), std::move(scripted));
