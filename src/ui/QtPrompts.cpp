@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCompleter>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -43,34 +42,21 @@ std::unique_ptr<QMessageBox> box(QMessageBox::Icon icon, const QString &caption,
     return box;
 }
 
-// A closed file dialog keeps no completion: a popup whose directory was
-// still loading when the dialog closed would otherwise open on its own
-// later, over the main window, and take the keyboard. The line edits pick
-// their completers up again when they next get the focus.
-void detachCompleters(QFileDialog *dialog)
+// A closed file dialog keeps no completion: a popup whose folder was still
+// being listed when the dialog closed would otherwise open on its own later,
+// over the main window, and take the keyboard. The file name's line edit
+// takes its completer back when it next gets the focus.
+void dropCompletion(QFileDialog *dialog)
 {
-    for (QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
-        if (QCompleter *completer = edit->completer()) {
-            completer->setWidget(nullptr);
-            completer->setCompletionPrefix(QString());
-        }
-    }
-}
-
-void attachCompleters(QFileDialog *dialog)
-{
-    for (QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
-        if (QCompleter *completer = edit->completer())
-            completer->setWidget(edit);
+    for (QCompleter *completer : dialog->findChildren<QCompleter *>()) {
+        completer->setWidget(nullptr);
+        completer->setCompletionPrefix(QString());
     }
 }
 
 std::optional<QString> run(QFileDialog *dialog)
 {
-    if (!dialog)
-        return std::nullopt;
-    attachCompleters(dialog);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    if (!dialog || dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     return dialog->selectedFiles().constFirst();
 }
@@ -98,7 +84,7 @@ QtPrompts::QtPrompts(QWidget *window)
     for (QFileDialog *dialog : {m_openDialog.data(), m_saveDialog.data()}) {
         dialog->setSizeGripEnabled(true);
         dialog->selectNameFilter(dialog->nameFilters().constFirst());
-        QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { detachCompleters(dialog); });
+        QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { dropCompletion(dialog); });
     }
 }
 

@@ -27,10 +27,6 @@ struct IsolatedSettings {
     static QVariant stored(const QString &name) { return openProgramSettings()->value(name); }
 };
 
-// Which message boxes and file dialogs the window gets: scripted ones, or
-// its own Qt dialogs.
-enum class PromptsKind { Scripted, Real };
-
 // A main window over a fake port, a clock that never waits and scripted
 // message boxes. Constructing it does not show it; start() does, which runs
 // the start-up.
@@ -38,15 +34,13 @@ struct MainFormFixture {
     IsolatedSettings settings;
     FakeSerialPort port;
     FakeLinkClock *clock = nullptr;
-    ScriptedPrompts *prompts = nullptr; // null with the window's own dialogs
+    ScriptedPrompts *prompts = nullptr;
     std::unique_ptr<TMainForm> form;
 
-    explicit MainFormFixture(PromptsKind kind = PromptsKind::Scripted)
+    MainFormFixture()
     {
         auto fakeClock = std::make_unique<FakeLinkClock>();
-        std::unique_ptr<ScriptedPrompts> scripted;
-        if (kind == PromptsKind::Scripted)
-            scripted = std::make_unique<ScriptedPrompts>();
+        auto scripted = std::make_unique<ScriptedPrompts>();
         clock = fakeClock.get();
         prompts = scripted.get();
         form = std::make_unique<TMainForm>(port, std::move(fakeClock), std::move(scripted));

@@ -6,14 +6,10 @@
 #include "ui/OperationDialog.h"
 
 #include <QAction>
-#include <QFileDialog>
-#include <QFileSystemModel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,32 +69,6 @@ void scrollPageDown(HexGridView *grid)
 {
     QScrollBar *bar = grid->verticalScrollBar();
     click(bar, QPoint(bar->width() / 2, bar->height() * 3 / 4));
-}
-
-// Runs `inside` from within the file dialog's event loop once it is shown.
-// A file dialog may run the event loop once before it is shown.
-void whenFileDialog(std::function<void(QFileDialog *)> inside)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, inside] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            inside(dialog);
-        }
-    });
-    poll->start();
-}
-
-QList<QWidget *> visibleWindows()
-{
-    QList<QWidget *> shown;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible())
-            shown << widget;
-    }
-    return shown;
 }
 
 // A block-data reply carrying eight bytes, with its own checksum.
