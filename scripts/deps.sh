@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev libgl-dev
     clang libclang-rt-14-dev
     fonts-wqy-microhei qt6-translations-l10n
+    xvfb xauth openbox xdotool x11-utils
 )
 
 missing=()
