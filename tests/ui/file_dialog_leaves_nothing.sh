@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The open dialog under a real X server with a window manager, driven by
-# xdotool as a person types: a path typed fast and Enter loads the file, and
-# afterwards nothing of the dialog stays on screen; Ctrl+O opens the dialog
-# again at once.
+# The open and the save dialog under a real X server with a window manager,
+# driven by xdotool as a person types: a path typed fast and Enter closes
+# the dialog, and afterwards nothing of it stays on screen; its key opens the
+# dialog again at once.
 #   file_dialog_leaves_nothing.sh <zazovod executable>
 # Run it under xvfb-run (CTest does).
 set -euo pipefail
@@ -27,7 +27,8 @@ within() {
 }
 visible() { xdotool search --onlyvisible --class zazovod 2>/dev/null; }
 shown() { [ "$(visible | wc -l)" -eq "$1" ]; }
-opened() { xdotool search --onlyvisible --name '^(打开|Open)$'; }
+titles=
+opened() { xdotool search --onlyvisible --name "$titles"; }
 not() { ! "$@"; }
 managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
@@ -47,29 +48,45 @@ within shown 1 || { echo "FAIL: the main window did not show"; exit 1; }
 main=$(visible)
 xdotool windowactivate --sync "$main"
 
-xdotool key ctrl+o
-within opened || { echo "FAIL: Ctrl+O opened no dialog"; exit 1; }
-xdotool type --delay 0 "$work/files/image.bin"
-xdotool key Return
-within not opened || { echo "FAIL: Enter did not close the dialog"; exit 1; }
+# key, dialog titles, file name typed
+scenarios=(
+    "ctrl+o;^(打开|Open)$;image.bin"
+    "ctrl+s;^(另存为|Save As)$;image3.bin"
+)
+passed=0
+for scenario in "${scenarios[@]}"; do
+    IFS=";" read -r key titles name <<<"$scenario"
+    xdotool key "$key"
+    within opened || { echo "FAIL: $key opened no dialog"; exit 1; }
+    xdotool type --delay 0 "$work/files/$name"
+    xdotool key Return
+    within not opened || { echo "FAIL: Enter did not close the dialog"; exit 1; }
 
-# Nothing of the closed dialog stays on screen, and the main window has the
-# keyboard: Ctrl+O opens the dialog again.
-list() { for w in $(visible); do echo "  [$(xdotool getwindowname "$w")] $(xdotool getwindowgeometry "$w" | tr '\n' ' ')"; done; }
-if ! within shown 1; then
-    echo "FAIL: something of the closed dialog stays on screen:"
-    list
-    exit 1
-fi
-xdotool key ctrl+o
-if ! within opened; then
-    echo "FAIL: Ctrl+O opens nothing after the dialog closed; windows shown:"
-    list
-    exit 1
-fi
-if ! shown 2; then
-    echo "FAIL: more than the main window and the dialog are shown:"
-    list
-    exit 1
-fi
-echo "1 passed, 0 failed"
+    # Nothing of the closed dialog stays on screen, and the main window has the
+    # keyboard: $key opens the dialog again.
+    list() { for w in $(visible); do echo "  [$(xdotool getwindowname "$w")] $(xdotool getwindowgeometry "$w" | tr '\n' ' ')"; done; }
+    if ! within shown 1; then
+        echo "FAIL: something of the closed dialog stays on screen:"
+        list
+        exit 1
+    fi
+    xdotool key "$key"
+    if ! within opened; then
+        echo "FAIL: $key opens nothing after the dialog closed; windows shown:"
+        list
+        exit 1
+    fi
+    if ! shown 2; then
+        echo "FAIL: more than the main window and the dialog are shown:"
+        list
+        exit 1
+    fi
+    if [ "$key" = ctrl+s ] && [ "$(stat -c %s "$work/files/$name")" != 128 ]; then
+        echo "FAIL: the save wrote no 128-byte file"
+        exit 1
+    fi
+    xdotool key Escape
+    within not opened || { echo "FAIL: Escape did not close the dialog"; exit 1; }
+    passed=$((passed + 1))
+done
+echo "$passed passed, 0 failed"
