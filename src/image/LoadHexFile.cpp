@@ -1,4 +1,5 @@
-// The Intel HEX loader: records with 16-bit addresses, read character by
+// The Intel HEX loader: records with 16-bit addresses, which segment (02)
+// and linear (04) address records move by a base, read character by
 // character with one character of look-ahead.
 
 #include "image/CharStream.h"
