@@ -7,7 +7,8 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-serialport-dev libgl-dev
     clang libclang-rt-14-dev
-    fonts-wqy-microhei
+    fonts-wqy-microhei qt6-translations-l10n
+    xvfb xauth openbox xdotool x11-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "serial/QSerialPortAdapter.h"
 #include "core/Identity.h"
 #include "ui/MainForm.h"
+#include "ui/QtTranslations.h"
 #include "ui/UiFont.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     // Message boxes and menus show Chinese too: SimSun, or a CJK fallback.
     QApplication::setFont(simSunFont(12));
+    // Qt's own dialogs (open, save) in Chinese, as on a Chinese desktop.
+    installQtChineseTranslations(app);
 
     QSerialPortAdapter port;
 

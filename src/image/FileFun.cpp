@@ -10,11 +10,6 @@
 
 namespace {
 
-QString withFullStop(const QString &text)
-{
-    return text.endsWith(u'.') ? text : text + u'.';
-}
-
 // The part of the name from its last dot on, when no separator or drive
 // colon follows that dot (the dot then belongs to a folder); else empty.
 QString extensionOf(const QString &path)
@@ -52,6 +47,12 @@ bool isHexFile(const QString &path)
     return extensionOf(path).toLower() == u".hex";
 }
 
+QString withFullStop(const QString &description)
+{
+    const bool ends = description.endsWith(u'.') || description.endsWith(u'。');
+    return ends ? description : description + u'.';
+}
+
 SaveError::SaveError(const QString &description)
     : std::runtime_error(withFullStop(description).toStdString()), m_description(withFullStop(description))
 {
@@ -87,13 +88,14 @@ void FileFun::LoadBinFile(const QString &path)
     m_image.CopyCode(1);
     m_image.BinCodeInit();
 
+    // The file is closed before any box is shown, whatever the outcome.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !readUpTo(file, m_image.BinCode.data(), usedSize())) {
-        reportOpenError(path);
-        return;
-    }
+    const bool loaded = file.open(QIODevice::ReadOnly) && readUpTo(file, m_image.BinCode.data(), usedSize());
     file.close();
-    showLoaded(path);
+    if (loaded)
+        showLoaded(path);
+    else
+        reportOpenError(path);
 }
 
 void FileFun::SaveCodeFile(const QString &path)

@@ -11,10 +11,14 @@
 #include <initializer_list>
 #include <stdexcept>
 
+// The description as the application's general error box shows it: a full
+// stop is added unless it already ends in one, "." or "。".
+QString withFullStop(const QString &description);
+
 // A save that failed. It is left to the application's general error
 // handler, which shows `description()` (the platform's description of the
-// error, ending in a full stop) in an error box captioned with the
-// application title.
+// error, ending in a full stop by the rule of withFullStop) in an error box
+// captioned with the application title.
 class SaveError : public std::runtime_error {
 public:
     explicit SaveError(const QString &description);

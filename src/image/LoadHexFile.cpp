@@ -1,4 +1,5 @@
-// The Intel HEX loader: records with 16-bit addresses, read character by
+// The Intel HEX loader: records with 16-bit addresses, which segment (02)
+// and linear (04) address records move by a base, read character by
 // character with one character of look-ahead.
 
 #include "image/CharStream.h"
@@ -7,28 +8,48 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 enum class HexOutcome { Success, AddressError, NotHex, OpenError };
 
 // What a record does, by its type. Every type without a meaning of its own
 // is stored as data.
-enum class RecordKind { Data, End, UpperAddress, StartAddress };
+enum class RecordKind { Data, End, BaseAddress, StartAddress };
 
-RecordKind recordKind(int type)
+struct RecordType {
+    RecordKind kind;
+    // For the two address records: what their value is multiplied by to
+    // give the base address of the data records that follow.
+    std::int64_t baseUnit = 0;
+};
+
+RecordType recordType(int type)
 {
     switch (type) {
     case 0x01:
-        return RecordKind::End;
-    case 0x02: // extended segment address
-    case 0x04: // extended linear address
-        return RecordKind::UpperAddress;
+        return {RecordKind::End};
+    case 0x02: // extended segment address: value x 16
+        return {RecordKind::BaseAddress, 16};
+    case 0x04: // extended linear address: value x 65536
+        return {RecordKind::BaseAddress, 65536};
     case 0x03: // start segment address
     case 0x05: // start linear address
-        return RecordKind::StartAddress;
+        return {RecordKind::StartAddress};
     default:
-        return RecordKind::Data;
+        return {RecordKind::Data};
     }
+}
+
+// An address record's value grows with each of its bytes, high byte first.
+// Any value from 0x10000 on puts its base beyond the 64 KiB image, so it is
+// held there rather than allowed to overflow on a long record.
+std::int64_t nextValueByte(std::int64_t value, int byte)
+{
+    constexpr std::int64_t kBeyondImage = 0x10000;
+    return std::min(value * 256 + byte, kBeyondImage);
 }
 
 // A field of `digits` hexadecimal digits, high digit first.
@@ -53,40 +74,45 @@ bool readLineEnd(CharStream &in)
 
 // Reads records until the end record or the first thing that stops the
 // load, storing data bytes below `usedSize`. Nothing is skipped before a
-// record's colon; the checksum is read but not checked.
+// record's colon; the checksum is read but not checked. A segment or linear
+// address record sets the base that every following data record's address
+// is added to; the sum is checked against the chip like any address.
 HexOutcome readRecords(CharStream &in, Image &image, int usedSize)
 {
     using enum HexOutcome;
+    std::int64_t base = 0;
     for (;;) {
         if (in.read() != ':' || in.atEnd())
             return NotHex;
         const int count = readField(in, 2);
         if (in.atEnd())
             return NotHex;
-        const int address = readField(in, 4);
+        const int offset = readField(in, 4);
         if (in.atEnd())
             return NotHex;
-        const RecordKind kind = recordKind(readField(in, 2));
+        const RecordType type = recordType(readField(in, 2));
         if (in.atEnd())
             return NotHex;
-        if (kind == RecordKind::End)
+        if (type.kind == RecordKind::End)
             return Success;
 
+        std::int64_t value = 0;
         for (int i = 0; i < count; ++i) {
             // A record cut short by the end of the file ends the load with
             // the bytes stored so far.
             if (in.atEnd())
                 return Success;
-            if (kind == RecordKind::Data && address + i >= usedSize)
+            const std::int64_t address = base + offset + i;
+            if (type.kind == RecordKind::Data && address >= usedSize)
                 return AddressError;
-            const int value = readField(in, 2);
-            if (kind == RecordKind::Data)
-                image[static_cast<std::size_t>(address + i)] = static_cast<std::uint8_t>(value);
-            // A non-zero upper address puts every following byte beyond the
-            // 64 KiB image.
-            else if (kind == RecordKind::UpperAddress && value != 0)
-                return AddressError;
+            const int byte = readField(in, 2);
+            if (type.kind == RecordKind::Data)
+                image[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(byte);
+            else
+                value = nextValueByte(value, byte);
         }
+        if (type.kind == RecordKind::BaseAddress)
+            base = value * type.baseUnit;
         readField(in, 2); // checksum
         if (!readLineEnd(in))
             return NotHex;

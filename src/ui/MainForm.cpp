@@ -4,6 +4,7 @@
 #include "link/QtLinkClock.h"
 #include "ui/AboutForm.h"
 #include "ui/ErasureForm.h"
+#include "image/FileFun.h"
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
 #include "ui/MainMenu.h"
@@ -39,14 +40,6 @@ constexpr QSize kClientSize(630, 405);
 std::size_t slot(Dialog dialog)
 {
     return static_cast<std::size_t>(dialog);
-}
-
-// The general error box adds a full stop when the description lacks one.
-QString withFullStop(QString text)
-{
-    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QChar(u'。')))
-        text += QLatin1Char('.');
-    return text;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/Identity.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QPushButton>
 
 namespace {
@@ -16,13 +17,41 @@ QString displayText(QString text)
     return text;
 }
 
+// The message boxes' buttons keep these texts in every language, while
+// Qt's own dialogs around them may speak Chinese.
+struct ButtonText {
+    QMessageBox::StandardButton button;
+    const char *text;
+};
+constexpr ButtonText kButtonTexts[] = {
+    {QMessageBox::Ok, "OK"},
+    {QMessageBox::Yes, "&Yes"},
+    {QMessageBox::No, "&No"},
+};
+
 std::unique_ptr<QMessageBox> box(QMessageBox::Icon icon, const QString &caption, const QString &text,
                                  QMessageBox::StandardButtons buttons)
 {
     auto box = std::make_unique<QMessageBox>(icon, caption, displayText(text), buttons,
                                              QApplication::activeWindow());
     box->setTextFormat(Qt::PlainText);
+    for (const ButtonText &entry : kButtonTexts) {
+        if (QAbstractButton *button = box->button(entry.button))
+            button->setText(QString::fromLatin1(entry.text));
+    }
     return box;
+}
+
+// A closed file dialog keeps no completion: a popup whose folder was still
+// being listed when the dialog closed would otherwise open on its own later,
+// over the main window, and take the keyboard. The file name's line edit
+// takes its completer back when it next gets the focus.
+void dropCompletion(QFileDialog *dialog)
+{
+    for (QCompleter *completer : dialog->findChildren<QCompleter *>()) {
+        completer->setWidget(nullptr);
+        completer->setCompletionPrefix(QString());
+    }
 }
 
 std::optional<QString> run(QFileDialog *dialog)
@@ -55,6 +84,7 @@ QtPrompts::QtPrompts(QWidget *window)
     for (QFileDialog *dialog : {m_openDialog.data(), m_saveDialog.data()}) {
         dialog->setSizeGripEnabled(true);
         dialog->selectNameFilter(dialog->nameFilters().constFirst());
+        QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { dropCompletion(dialog); });
     }
 }
 
@@ -77,8 +107,6 @@ std::unique_ptr<QMessageBox> QtPrompts::errorBox(const QString &text)
 std::unique_ptr<QMessageBox> QtPrompts::confirmBox(const QString &text)
 {
     auto confirm = box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No);
-    confirm->button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
-    confirm->button(QMessageBox::No)->setText(QStringLiteral("&No"));
     confirm->setDefaultButton(QMessageBox::Yes);
     confirm->setEscapeButton(QMessageBox::No);
     return confirm;

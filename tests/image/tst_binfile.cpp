@@ -21,10 +21,14 @@ private slots:
     void load();
     void openError_data();
     void openError();
+    void fileClosedBeforeTheErrorBox_data();
+    void fileClosedBeforeTheErrorBox();
     void saveThenLoad_data();
     void saveThenLoad();
     void failedSaveKeepsEarlierFile_data();
     void failedSaveKeepsEarlierFile();
+    void saveErrorEndsInOneFullStop_data();
+    void saveErrorEndsInOneFullStop();
     void commands();
 };
 
@@ -34,6 +38,19 @@ namespace {
 QByteArray head(const Image &image, int size)
 {
     return QByteArray(reinterpret_cast<const char *>(image.data()), size);
+}
+
+// How many descriptors of this process are open on `path`.
+int openDescriptors(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFile::symLinkTarget(fds.filePath(fd)) == target)
+            ++count;
+    }
+    return count;
 }
 
 QByteArray readAll(const QString &path)
@@ -161,6 +178,38 @@ void TestBinFile::openError()
     QVERIFY(f.image->ShadowCode == f.before);
 }
 
+using Loader = void (FileFun::*)(const QString &);
+Q_DECLARE_METATYPE(Loader)
+
+void TestBinFile::fileClosedBeforeTheErrorBox_data()
+{
+    QTest::addColumn<Loader>("load");
+    QTest::newRow("binary loader") << Loader(&FileFun::LoadBinFile);
+    QTest::newRow("HEX loader") << Loader(&FileFun::LoadHexFile);
+}
+
+// A file that opens but cannot be read: this process's own memory file
+// fails to read at its start. The file is closed by the time the error box
+// shows, so that the user can fix or replace it meanwhile.
+void TestBinFile::fileClosedBeforeTheErrorBox()
+{
+    QFETCH(Loader, load);
+    const QString path = QStringLiteral("/proc/%1/mem").arg(getpid());
+    QFile probe(path);
+    QVERIFY(probe.open(QIODevice::ReadOnly));
+    char byte = 0;
+    QCOMPARE(probe.read(&byte, 1), qint64(-1));
+    probe.close();
+
+    FileFixture f(128);
+    int openWhileBoxShown = -1;
+    f.windows.onError = [&](const QString &) { openWhileBoxShown = openDescriptors(path); };
+    (f.files.*load)(path);
+    QCOMPARE(f.windows.log, openErrorLog(path));
+    QCOMPARE(openWhileBoxShown, 0);
+    QVERIFY(f.image->BinCode == f.before);
+}
+
 void TestBinFile::saveThenLoad_data()
 {
     QTest::addColumn<int>("bufferSize");
@@ -243,6 +292,25 @@ void TestBinFile::failedSaveKeepsEarlierFile()
     QVERIFY(!QFileInfo::exists(f.dir.filePath("none")));
     QVERIFY(f.windows.log.isEmpty());
     QVERIFY(f.image->BinCode == f.before);
+}
+
+void TestBinFile::saveErrorEndsInOneFullStop_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("without a stop") << "No space left on device" << "No space left on device.";
+    QTest::newRow("ending in .") << "Permission denied." << "Permission denied.";
+    QTest::newRow("ending in 。") << "权限不够。" << "权限不够。";
+    QTest::newRow("ending in ：") << "无法写入：" << "无法写入：.";
+}
+
+void TestBinFile::saveErrorEndsInOneFullStop()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, shown);
+    const SaveError error(description);
+    QCOMPARE(error.description(), shown);
+    QCOMPARE(QString::fromStdString(error.what()), shown);
 }
 
 // The menu commands go through the file dialogs; a cancelled dialog does

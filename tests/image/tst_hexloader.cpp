@@ -53,12 +53,31 @@ void TestHexLoader::load_data()
     QTest::newRow("records without line end") << QByteArray(":0300300002337A1E:00000001FF\r\n") << 128 << NotHex << 0 << none;
     QTest::newRow("plain text") << QByteArray("hello\r\n") << 128 << NotHex << 0 << none;
 
-    // Address records: upper address 0 changes nothing, any other lies
-    // beyond 64 KiB. Start-address records are skipped.
-    QTest::newRow("type 04, upper address 0") << ":020000040000FA\r\n" + kRecord + kEnd << 128 << Loaded << 0x30 << kAt30;
-    QTest::newRow("type 04, upper address 1") << ":020000040001F9\r\n" + kRecord + kEnd << 128 << AddressError << 0 << none;
+    // Address records: a segment record (02) sets the base to its value x 16,
+    // a linear one (04) to its value x 65536; each later data record goes to
+    // base + offset, checked against the chip. Start-address records are
+    // skipped.
+    const QByteArray segment1 = ":020000020001FB\r\n"; // base 0x10
+    const QByteArray atZero = ":0300000002337A4E\r\n"; // 02 33 7A at offset 0
+    QTest::newRow("type 04, linear 0") << ":020000040000FA\r\n" + kRecord + kEnd << 128 << Loaded << 0x30 << kAt30;
+    QTest::newRow("type 04, linear 1, 128 bytes") << ":020000040001F9\r\n" + kRecord + kEnd << 128 << AddressError << 0 << none;
+    QTest::newRow("type 04, linear 1, 64 KiB") << ":020000040001F9\r\n" + kRecord + kEnd << 65536 << AddressError << 0 << none;
     QTest::newRow("type 02, segment 0") << ":020000020000FC\r\n" + kRecord + kEnd << 128 << Loaded << 0x30 << kAt30;
-    QTest::newRow("type 02, segment 1000") << ":020000021000EC\r\n" + kRecord + kEnd << 128 << AddressError << 0 << none;
+    QTest::newRow("type 02, segment 1: offset 0 loads at 0x10") << segment1 + atZero + kEnd << 128 << Loaded << 0x10 << kAt30;
+    QTest::newRow("type 02, base holds for later records")
+        << segment1 + atZero + ":01002000449B\r\n" + kEnd << 128 << Loaded << 0x10
+        << kAt30 + QByteArray(0x30 - 0x13, '\xFF') + "\x44";
+    QTest::newRow("type 02, base + offset beyond 128 bytes") << segment1 + ":01007000117E\r\n" + kEnd << 128 << AddressError << 0 << none;
+    QTest::newRow("type 02, segment 0x0FFF, last byte of 64 KiB")
+        << ":020000020FFFEE\r\n:01000F0011DF\r\n" + kEnd << 65536 << Loaded << 0xFFFF << QByteArray::fromHex("11");
+    QTest::newRow("type 02, segment 0x0FFF, two bytes, 64 KiB")
+        << ":020000020FFFEE\r\n:02000F001122BC\r\n" + kEnd << 65536 << AddressError << 0 << none;
+    QTest::newRow("type 02, segment 0x1000") << ":020000021000EC\r\n" + kRecord + kEnd << 65536 << AddressError << 0 << none;
+    QTest::newRow("type 04 after type 02 sets a new base")
+        << segment1 + ":020000040000FA\r\n" + kRecord + kEnd << 128 << Loaded << 0x30 << kAt30;
+    QTest::newRow("address records with no data after them")
+        << segment1 + ":020000021000EC\r\n:020000040001F9\r\n" + kEnd << 128 << Loaded << 0 << none;
+    QTest::newRow("address record cut short by the end of the file") << QByteArray(":0200000400") << 128 << Loaded << 0 << none;
     QTest::newRow("type 03 skipped") << ":0400000300001234B3\r\n" + kRecord + kEnd << 128 << Loaded << 0x30 << kAt30;
     QTest::newRow("type 05 skipped") << ":04000005000000CD2A\r\n" + kRecord + kEnd << 128 << Loaded << 0x30 << kAt30;
     QTest::newRow("type 06 stored as data") << ":020010061122B5\r\n" + kEnd << 128 << Loaded << 0x10 << QByteArray::fromHex("1122");

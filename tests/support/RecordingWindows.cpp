@@ -32,6 +32,8 @@ void RecordingWindows::showError(const QString &text)
 {
     log.append(QStringLiteral("error ") + text);
     errors.push_back(text);
+    if (onError)
+        onError(text);
 }
 
 bool RecordingWindows::ask(const QString &text)

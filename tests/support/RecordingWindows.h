@@ -46,6 +46,8 @@ public:
     std::function<void(Dialog)> onClose;
     // Runs inside showMessage, while the box would be open.
     std::function<void(const Message &)> onMessage;
+    // Runs inside showError, while the box would be open.
+    std::function<void(const QString &)> onError;
 
     void showMessage(const QString &caption, const QString &text) override;
     void showError(const QString &text) override;

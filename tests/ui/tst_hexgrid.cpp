@@ -1,6 +1,10 @@
+#include "ui/CharColumnDelegate.h"
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTest>
 
 #include <memory>
@@ -19,6 +23,8 @@ private slots:
     void lastCharacterCellOfTheFullImageReadsNothingBeyond();
     void smallerChipDropsRows();
     void typingDoesNotMoveTheSelection();
+    void characterColumnFitsAndShowsEveryByte_data();
+    void characterColumnFitsAndShowsEveryByte();
 };
 
 namespace {
@@ -86,6 +92,7 @@ void TestHexGrid::byteTexts_data()
     QTest::newRow("0x15 is itself") << 0x15 << "15" << QString(QChar(0x15));
     QTest::newRow("0x20 is a space") << 0x20 << "20" << " ";
     QTest::newRow("0x41 is A") << 0x41 << "41" << "A";
+    QTest::newRow("0x80 is itself, though drawn otherwise") << 0x80 << "80" << QString(QChar(0x80));
     QTest::newRow("0xFF is Latin-1") << 0xFF << "FF" << QString(QChar(0xFF));
 }
 
@@ -176,6 +183,69 @@ void TestHexGrid::typingDoesNotMoveTheSelection()
     QCOMPARE(view.currentIndex().column(), 5);
     QTest::keyClick(&view, Qt::Key_Down);
     QCOMPARE(selected, (QList<QPair<int, int>>{{6, 2}}));
+}
+
+void TestHexGrid::characterColumnFitsAndShowsEveryByte_data()
+{
+    QTest::addColumn<int>("value");
+    // Wide letters, wide Latin-1 letters, and bytes without a glyph.
+    for (const int value : {0x40, 0x4D, 0x57, 0x6D, 0xA9, 0xBE, 0xC6, 0xD0, 0xE6, 0xFF, 0x15, 0x1F, 0x7F, 0x80, 0x9F, 0xAD})
+        QTest::addRow("0x%02X", value) << value;
+    QTest::newRow("the widest byte") << -1;
+}
+
+// A row of sixteen equal bytes, as the grid draws it: it fits the 140-pixel
+// column with the cell's margins, and every character drawn has a glyph.
+void TestHexGrid::characterColumnFitsAndShowsEveryByte()
+{
+    QFETCH(int, value);
+    Grid grid(0x20);
+    HexGridView view(&grid.model, {});
+    const QFontMetrics metrics(view.font());
+    const auto drawn = [&](int byte) {
+        return CharColumnDelegate::drawableText(QString(16, QChar(char16_t(byte))), view.font());
+    };
+    if (value < 0) {
+        value = 0x15;
+        for (int byte = 0x15; byte <= 0xFF; ++byte) {
+            if (metrics.horizontalAdvance(drawn(byte)) > metrics.horizontalAdvance(drawn(value)))
+                value = byte;
+        }
+    }
+    std::fill(grid.image->begin() + 16, grid.image->begin() + 32, std::uint8_t(value));
+    grid.view(256);
+    view.resize(700, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const QString text = grid.model.cellText(17, 2);
+    QCOMPARE(text, QString(16, QChar(char16_t(value))));
+    const QString shown = CharColumnDelegate::drawableText(text, view.font());
+    for (const QChar c : shown) {
+        QVERIFY2(metrics.inFont(c) && c.category() != QChar::Other_Control, qPrintable(QString::number(c.unicode(), 16)));
+        QVERIFY(c == QChar(char16_t(value)) || c == CharColumnDelegate::kSubstitute);
+    }
+
+    // Measured: the text and the margins on both sides within the column.
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    QCOMPARE(view.columnWidth(16), 140);
+    const int width = metrics.horizontalAdvance(shown);
+    QVERIFY2(width + 2 * margin <= 140, qPrintable(QStringLiteral("%1 pixels wide").arg(width)));
+
+    // Rendered: ink in the cell, none in its right margin, where a cut-off
+    // row would run into the edge.
+    const QRect cell = view.visualRect(grid.model.index(1, 16));
+    const QImage image = view.viewport()->grab().toImage();
+    int rightmostInk = -1;
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
+        for (int x = cell.left(); x < cell.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                rightmostInk = std::max(rightmostInk, x);
+        }
+    }
+    QVERIFY(rightmostInk > cell.left());
+    QVERIFY2(rightmostInk < cell.right() - margin, qPrintable(QStringLiteral("ink at %1 in %2..%3")
+                                                                 .arg(rightmostInk).arg(cell.left()).arg(cell.right())));
 }
 
 QTEST_MAIN(TestHexGrid)

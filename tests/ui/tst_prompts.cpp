@@ -1,24 +1,30 @@
 #include "ui/QtPrompts.h"
+#include "ui/QtTranslations.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 // The real message boxes and file dialogs, driven from inside their own
-// event loops.
+// event loops, with Qt's Chinese texts loaded as the program loads them.
 class TestPrompts : public QObject {
     Q_OBJECT
 public:
     static void initMain() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
 
 private slots:
+    void initTestCase();
     void boxes_data();
     void boxes();
     void confirmAnswers_data();
     void confirmAnswers();
     void eventsFlowWhileAMessageIsOpen();
     void fileDialogs();
+    void fileDialogsSpeakChinese_data();
+    void fileDialogsSpeakChinese();
 };
 
 namespace {
@@ -37,6 +43,11 @@ QStringList buttonTexts(const QMessageBox &box)
 } // namespace
 
 Q_DECLARE_METATYPE(Builder)
+
+void TestPrompts::initTestCase()
+{
+    QVERIFY(installQtChineseTranslations(*QCoreApplication::instance()));
+}
 
 void TestPrompts::boxes_data()
 {
@@ -143,6 +154,44 @@ void TestPrompts::fileDialogs()
     // Cancelling gives no path.
     QTimer::singleShot(0, [open] { open->reject(); });
     QCOMPARE(prompts.fileToOpen(), std::optional<QString>());
+}
+
+void TestPrompts::fileDialogsSpeakChinese_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("open") << false << "打开" << QStringList{"取消", "打开(&O)"};
+    QTest::newRow("save") << true << "另存为" << QStringList{"保存(&S)", "取消"};
+}
+
+// Qt's own dialogs speak Chinese whatever the system's language, while the
+// message boxes above keep their English captions and buttons.
+void TestPrompts::fileDialogsSpeakChinese()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, title);
+    QFETCH(QStringList, buttons);
+
+    QWidget window;
+    QtPrompts prompts(&window);
+    QFileDialog *dialog = save ? prompts.saveDialog() : prompts.openDialog();
+    QStringList seen;
+    QStringList labels;
+    QString seenTitle;
+    QTimer::singleShot(0, [&] {
+        seenTitle = dialog->windowTitle();
+        for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            labels << dialog->findChild<QLabel *>(QString::fromLatin1(name))->text();
+        for (QAbstractButton *button : dialog->findChild<QDialogButtonBox *>()->buttons())
+            seen << button->text();
+        seen.sort();
+        dialog->reject();
+    });
+    QCOMPARE(save ? prompts.fileToSave() : prompts.fileToOpen(), std::optional<QString>());
+    QCOMPARE(seenTitle, title);
+    QCOMPARE(labels, (QStringList{"查找范围：", "文件名称(&N)：", "文件类型："}));
+    QCOMPARE(seen, buttons);
 }
 
 QTEST_MAIN(TestPrompts)

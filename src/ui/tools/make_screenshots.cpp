@@ -1,7 +1,8 @@
 // Renders the main window and two dialogs to PNG files for the README:
 //   QT_QPA_PLATFORM=offscreen zazovod_make_screenshots <output folder>
-// The windows run over a port that opens and sends nowhere, so the pictures
-// show the program as it looks right after start-up with a port open.
+// The windows run over a port that opens and answers a few block reads, so
+// the pictures show the program right after start-up with a port open, and
+// a Read under way.
 
 #include "core/Programmer.h"
 #include "link/LinkClock.h"
@@ -16,20 +17,47 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
+// A port whose box answers the first `answers` block reads with eight
+// bytes of 0x5A each and then falls silent, as if the read were still on
+// its way.
 class QuietPort : public SerialPort {
 public:
+    int answers = 0;
+
     bool open(const QString &) override { return true; }
     void close() override {}
-    bool write(const std::uint8_t *, int) override { return true; }
+    bool write(const std::uint8_t *, int) override
+    {
+        if (answers > 0) {
+            --answers;
+            QTimer::singleShot(0, [this] { answerBlock(); });
+        }
+        return true;
+    }
     bool setDtr(bool) override { return true; }
     bool setRts(bool) override { return true; }
-    void setReceiver(SerialReceiver *) override {}
+    void setReceiver(SerialReceiver *receiver) override { m_receiver = receiver; }
+
+private:
+    void answerBlock()
+    {
+        std::uint8_t reply[12] = {4, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0};
+        const int sum = 4 + 8 * 0x5A;
+        reply[10] = std::uint8_t(sum >> 8);
+        reply[11] = std::uint8_t(sum);
+        if (m_receiver)
+            m_receiver->bytesArrived(reply, 12);
+    }
+
+    SerialReceiver *m_receiver = nullptr;
 };
 
 class InstantClock : public LinkClock {
@@ -88,12 +116,25 @@ int main(int argc, char *argv[])
     form.grid()->selectCell(3, 2);
     bool ok = save(&form, out, QStringLiteral("main-window.png"));
 
+    // A Read under way: started with its button, twelve blocks in, the
+    // buttons disabled until it ends.
     OperationDialog *read = form.operationDialog(Dialog::Read);
-    read->show();
-    read->findChild<QProgressBar *>()->setMaximum(256);
-    read->findChild<QProgressBar *>()->setValue(96);
-    ok = save(read, out, QStringLiteral("read-dialog.png")) && ok;
-    read->hide();
+    port.answers = 12;
+    auto *progress = read->findChild<QProgressBar *>();
+    QTimer waitForBlocks;
+    waitForBlocks.setInterval(10);
+    QObject::connect(&waitForBlocks, &QTimer::timeout, [&] {
+        if (progress->value() < 12 * 8)
+            return;
+        waitForBlocks.stop();
+        ok = save(read, out, QStringLiteral("read-dialog.png")) && ok;
+        form.closeDialog(Dialog::Read);
+    });
+    QTimer::singleShot(0, [&] {
+        read->button(DialogButton::Button1)->click();
+        waitForBlocks.start();
+    });
+    form.item(QStringLiteral("N3"))->trigger();
 
     OperationDialog *reg = form.operationDialog(Dialog::Password);
     reg->show();

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The open and the save dialog under a real X server with a window manager,
+# driven by xdotool as a person types: a path typed fast and Enter closes
+# the dialog, and afterwards nothing of it stays on screen; its key opens the
+# dialog again at once.
+#   file_dialog_leaves_nothing.sh <zazovod executable>
+# Run it under xvfb-run (CTest does).
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+app=
+wm=
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Waits up to twenty seconds for a command to succeed.
+within() {
+    for _ in $(seq 200); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+visible() { xdotool search --onlyvisible --class zazovod 2>/dev/null; }
+shown() { [ "$(visible | wc -l)" -eq "$1" ]; }
+titles=
+opened() { xdotool search --onlyvisible --name "$titles"; }
+not() { ! "$@"; }
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+openbox >/dev/null 2>&1 &
+wm=$!
+within managed || { echo "FAIL: the window manager did not start"; exit 1; }
+# A port that does not exist: the program starts without a box to talk to
+# and without a message about it.
+mkdir -p "$work/config" "$work/files"
+printf '[General]\nCOMPort=COM9\n' > "$work/config/Rodozu读写器.ini"
+head -c 128 /dev/zero | tr '\0' 'Z' > "$work/files/image.bin"
+printf 'other' > "$work/files/image2.bin"
+
+HOME=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$program" >"$work/log" 2>&1 &
+app=$!
+within shown 1 || { echo "FAIL: the main window did not show"; exit 1; }
+main=$(visible)
+xdotool windowactivate --sync "$main"
+
+# key, dialog titles, file name typed
+scenarios=(
+    "ctrl+o;^(打开|Open)$;image.bin"
+    "ctrl+s;^(另存为|Save As)$;image3.bin"
+)
+passed=0
+for scenario in "${scenarios[@]}"; do
+    IFS=";" read -r key titles name <<<"$scenario"
+    xdotool key "$key"
+    within opened || { echo "FAIL: $key opened no dialog"; exit 1; }
+    xdotool type --delay 0 "$work/files/$name"
+    xdotool key Return
+    within not opened || { echo "FAIL: Enter did not close the dialog"; exit 1; }
+
+    # Nothing of the closed dialog stays on screen, and the main window has the
+    # keyboard: $key opens the dialog again.
+    list() { for w in $(visible); do echo "  [$(xdotool getwindowname "$w")] $(xdotool getwindowgeometry "$w" | tr '\n' ' ')"; done; }
+    if ! within shown 1; then
+        echo "FAIL: something of the closed dialog stays on screen:"
+        list
+        exit 1
+    fi
+    xdotool key "$key"
+    if ! within opened; then
+        echo "FAIL: $key opens nothing after the dialog closed; windows shown:"
+        list
+        exit 1
+    fi
+    if ! shown 2; then
+        echo "FAIL: more than the main window and the dialog are shown:"
+        list
+        exit 1
+    fi
+    if [ "$key" = ctrl+s ] && [ "$(stat -c %s "$work/files/$name")" != 128 ]; then
+        echo "FAIL: the save wrote no 128-byte file"
+        exit 1
+    fi
+    xdotool key Escape
+    within not opened || { echo "FAIL: Escape did not close the dialog"; exit 1; }
+    passed=$((passed + 1))
+done
+echo "$passed passed, 0 failed"
