@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need,
-# only those that are missing.
+# and any packages named as arguments (the packaging scripts' tools), only
+# those that are missing.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     fonts-wqy-microhei
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
