@@ -66,14 +66,18 @@ done
 mapfile -t programs < <(dpkg -L zazovod | grep '^/usr/bin/')
 [ "${#programs[@]}" -ge 2 ] || fail "too few programs installed: ${programs[*]}"
 depends=$(dpkg-query -W -f='${Depends}' zazovod)
+depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
 for program in "${programs[@]}"; do
     name=$(basename "$program")
     step "checking $name"
     gzip -t "/usr/share/man/man1/$name.1.gz" || fail "no man page for $name"
     ! ldd "$program" | grep -q 'not found' || fail "$name misses a library"
     for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-        owner=$(dpkg -S "*/$library" | head -n1 | cut -d: -f1)
-        grep -qE "(^|, )$owner( |,|\$)" <<<"$depends" || fail "$name links $library of $owner, not in Depends: $depends"
+        # The package of the library the loader found, by its library folder
+        # (the path itself may differ from dpkg's by the merged /usr).
+        path=$(ldd "$program" | awk -v name="$library" '$1 == name { print $3 }')
+        owner=$(dpkg -S "*/$(basename "$(dirname "$path")")/$library" | head -n1 | cut -d: -f1)
+        grep -qxF "$owner" <<<"$depended" || fail "$name links $library of $owner, not in Depends: $depends"
     done
 done
 
