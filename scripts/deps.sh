@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need,
-# only those that are missing.
+# and any packages named as arguments (the packaging scripts' tools), only
+# those that are missing.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
     fonts-wqy-microhei qt6-translations-l10n
     xvfb xauth openbox xdotool x11-utils
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

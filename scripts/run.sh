@@ -20,15 +20,6 @@ if compgen -G '/dev/ttyUSB*' >/dev/null || compgen -G '/dev/ttyACM*' >/dev/null 
     exec "$program" "$@"
 fi
 
-state="${XDG_STATE_HOME:-$HOME/.local/state}/zazovod"
-mkdir -p "$state"
-link="$state/simulated-box"
-./build/src/sim/zazovod-sim --paced --page-write-time 5 --memory "$state/simulated-chip.bin" "$link" &
-sim=$!
-trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    [ -e "$link" ] && break
-    sleep 0.1
-done
-echo "No programmer box found: COM1 is the simulated box at $link"
-"$program" --port "COM1=$link" "$@"
+echo "No programmer box found: starting the simulated box"
+ZAZOVOD_PROGRAM="$program" ZAZOVOD_SIM=./build/src/sim/zazovod-sim \
+    exec bash packaging/start-with-simulated-box "$@"

@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+    QApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryName));
     // Message boxes and menus show Chinese too: SimSun, or a CJK fallback.
     QApplication::setFont(simSunFont(12));
     // Qt's own dialogs (open, save) in Chinese, as on a Chinese desktop.

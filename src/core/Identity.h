@@ -8,3 +8,8 @@ inline constexpr char kMakerName[] = "Zazovod工作室";
 inline constexpr char kContactAddress[] = "support@zazovod.example";
 inline constexpr char kRightsNotice[] = "© 2025";
 inline constexpr char kVersionText[] = "Ver 1.0";
+
+// The name of the desktop entry (without ".desktop") that starts the
+// program: the desktop ties the window to its entry and icon by it. The
+// install rules read it from here.
+inline constexpr char kDesktopEntryName[] = "example.zazovod.Zazovod";
