@@ -17,6 +17,7 @@ private slots:
     void outcomes();
     void failedReadLeavesImage_data();
     void failedReadLeavesImage();
+    void readsOnlyTheGivenBlocks();
 };
 
 using Frames = std::vector<Frame>;
@@ -217,6 +218,32 @@ void TestBlockRead::failedReadLeavesImage()
     QCOMPARE(f.windows.closed, std::vector<Dialog>{Dialog::Read});
     QVERIFY(f.idle());
     QVERIFY(!f.clock.armed);
+}
+
+// A read of chosen blocks asks for just those addresses, stores each reply
+// at its own block and leaves the rest of the shadow as it was.
+void TestBlockRead::readsOnlyTheGivenBlocks()
+{
+    ProgrammerFixture f("A24C512");
+    for (std::size_t i = 0; i < f.box.chip.size(); ++i)
+        f.box.chip[i] = std::uint8_t(i / 8 + 1);
+    f.programmer.image.ShadowCode.fill(0x5A);
+    f.programmer.blockRead.startReadBlocks({2, 3, 8191});
+    f.run();
+    const Frames reads = f.requestsOf(4);
+    QCOMPARE(int(reads.size()), 3);
+    QCOMPARE((Frame{reads[0][1], reads[0][2]}), (Frame{0, 16}));
+    QCOMPARE((Frame{reads[1][1], reads[1][2]}), (Frame{0, 24}));
+    QCOMPARE((Frame{reads[2][1], reads[2][2]}), (Frame{0xFF, 0xF8}));
+    // The scripted box answers blocks 0, 1, 2 of its chip in request order.
+    const Image &image = f.programmer.image.BinCode;
+    QCOMPARE(int(image[16]), 1);
+    QCOMPARE(int(image[24 + 7]), 2);
+    QCOMPARE(int(image[65528]), 3);
+    QCOMPARE(int(image[0]), 0x5A);
+    QCOMPARE(int(image[32]), 0x5A);
+    QCOMPARE(f.windows.lastMessage().text, QStringLiteral("读芯片数据完成"));
+    QVERIFY(f.idle());
 }
 
 QTEST_GUILESS_MAIN(TestBlockRead)
