@@ -4,6 +4,7 @@
 // 64 KiB image.
 
 #include "BenchRig.h"
+#include "GangBench.h"
 #include "GridBench.h"
 #include "RawClient.h"
 
@@ -55,12 +56,16 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     std::vector<Row> rows;
     double worstPaced = 0;
+    // --gang: the gang rows only.
+    const bool gangOnly = QCoreApplication::arguments().contains(QStringLiteral("--gang"));
 
     const BenchOperation operations[] = {BenchOperation::Program, BenchOperation::Verify, BenchOperation::Read,
                                          BenchOperation::BlankCheck};
 
     // 1. Paced line: 57600 baud both ways, 5 ms page write time.
     for (const char *chip : {"A24C02", "A24C512"}) {
+        if (gangOnly)
+            break;
         BenchRig rig(chip, LineTiming{true, 5}, false);
         for (BenchOperation op : operations) {
             const BenchResult r = rig.run(op);
@@ -74,7 +79,7 @@ int main(int argc, char *argv[])
 
     // The floor this machine sets: the same 8192 block reads by a bare
     // blocking loop on the pseudo-terminal, without the program.
-    {
+    if (!gangOnly) {
         const double raw = rawClientReadSeconds(LineTiming{true, 5}, 8192);
         const double limit = wireLimitSeconds(BenchOperation::Read, kImageSize, 5);
         rows.push_back({QStringLiteral("paced 8192 block reads, bare pty loop"), seconds(raw),
@@ -83,6 +88,8 @@ int main(int argc, char *argv[])
 
     // 2. Unpaced line: the program's own cost per exchange.
     for (const char *chip : {"A24C02", "A24C512"}) {
+        if (gangOnly)
+            break;
         BenchRig rig(chip, LineTiming{false, 0}, false);
         for (BenchOperation op : operations) {
             const BenchResult r = rig.run(op);
@@ -95,7 +102,7 @@ int main(int argc, char *argv[])
     }
 
     // 3. The old rule: replies handed over only after 100 ms of silence.
-    {
+    if (!gangOnly) {
         BenchRig early("A24C02", LineTiming{true, 5}, false);
         const BenchResult fast = early.run(BenchOperation::Read);
         BenchRig classic("A24C02", LineTiming{true, 5}, true);
@@ -105,12 +112,25 @@ int main(int argc, char *argv[])
     }
 
     // 4. The grid and the HEX loader on a 64 KiB image.
-    for (const GridBenchRow &g : gridBench())
-        rows.push_back({g.operation, seconds(g.measured), seconds(g.reference) + QLatin1Char(' ') + g.referenceName,
-                        g.measured / g.reference});
+    if (!gangOnly) {
+        for (const GridBenchRow &g : gridBench())
+            rows.push_back({g.operation, seconds(g.measured),
+                            seconds(g.reference) + QLatin1Char(' ') + g.referenceName, g.measured / g.reference});
+    }
+
+    // 5. Gang programming: four paced boxes at once against one alone.
+    const GangBenchResult gang = gangBench(4);
+    rows.push_back({QStringLiteral("paced 24C256 Program+Verify, 1 box"), seconds(gang.oneBox),
+                    seconds(gang.wireLimit) + QStringLiteral(" wire"), gang.oneBox / gang.wireLimit});
+    rows.push_back({QStringLiteral("paced 24C256 Program+Verify, %1 boxes at once").arg(gang.boxes),
+                    seconds(gang.manyBoxes), seconds(gang.oneBox) + QStringLiteral(" 1 box"),
+                    gang.manyBoxes / gang.oneBox});
 
     printTable(rows);
-    std::printf("(unpaced rows: the program's own time as a share of the paced wire time)\n");
-    std::printf("worst paced ratio: %.3f\n", worstPaced);
+    if (!gangOnly) {
+        std::printf("(unpaced rows: the program's own time as a share of the paced wire time)\n");
+        std::printf("worst paced ratio: %.3f\n", worstPaced);
+    }
+    std::printf("gang ratio: %.2f\n", gang.manyBoxes / gang.oneBox);
     return 0;
 }

@@ -13,11 +13,20 @@ Programmer::Programmer(SerialPort &port, LinkClock &clock, WindowServices &windo
 {
     link.setReplyHandler(Operation::Erase, [this](const std::uint8_t *b, int n) { eraseRegister.ErasureStr(b, n); });
     link.setReplyHandler(Operation::Write, [this](const std::uint8_t *b, int n) { program.WriteICStr(b, n); });
-    link.setReplyHandler(Operation::Read, [this](const std::uint8_t *b, int n) { blockRead.ReadICStr(b, n); });
-    link.setReplyHandler(Operation::Verify, [this](const std::uint8_t *b, int n) { blockRead.VerifyICStr(b, n); });
+    link.setReplyHandler(Operation::Read, [this](const std::uint8_t *b, int n) {
+        blockReplied(b, n);
+        blockRead.ReadICStr(b, n);
+    });
+    link.setReplyHandler(Operation::Verify, [this](const std::uint8_t *b, int n) {
+        blockReplied(b, n);
+        blockRead.VerifyICStr(b, n);
+    });
     link.setReplyHandler(Operation::RegRead, [this](const std::uint8_t *b, int n) { eraseRegister.ReadRegStr(b, n); });
     link.setReplyHandler(Operation::RegWrite, [this](const std::uint8_t *b, int n) { eraseRegister.WriteRegStr(b, n); });
-    link.setReplyHandler(Operation::BlankCheck, [this](const std::uint8_t *b, int n) { blockRead.ZeroStr(b, n); });
+    link.setReplyHandler(Operation::BlankCheck, [this](const std::uint8_t *b, int n) {
+        blockReplied(b, n);
+        blockRead.ZeroStr(b, n);
+    });
 }
 
 void Programmer::dialogClosed()
@@ -29,4 +38,11 @@ void Programmer::dialogClosed()
 void Programmer::N16Click()
 {
     ::N16Click(image, m_windows);
+}
+
+void Programmer::blockReplied(const std::uint8_t *reply, int count)
+{
+    // The block engine counts a block when it sends its request.
+    if (onBlockReply)
+        onBlockReply(state.BlockIndex - 1, reply, count);
 }

@@ -9,6 +9,8 @@
 #include "image/ImageBuffer.h"
 #include "link/Link.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 // The whole logic of the program without a window: the link state, the chip
@@ -28,6 +30,12 @@ public:
     // The clear-buffer command.
     void N16Click();
 
+    // Called with each reply to a block request of Read, Verify or Blank
+    // check before the engine takes it: the block's number (from 0, in
+    // blocks of 8 bytes) and the reply as received. Front ends that report
+    // the chip's own bytes (where a verify failed) listen here.
+    std::function<void(std::int32_t block, const std::uint8_t *reply, int count)> onBlockReply;
+
     LinkState state;
     ChipParams chip;
 
@@ -44,5 +52,7 @@ public:
     FileFun files;
 
 private:
+    void blockReplied(const std::uint8_t *reply, int count);
+
     WindowServices &m_windows;
 };

@@ -47,6 +47,11 @@ bool readUpTo(QFile &file, std::uint8_t *target, qint64 size)
 
 } // namespace
 
+bool isHexFile(const QString &path)
+{
+    return extensionOf(path).toLower() == u".hex";
+}
+
 SaveError::SaveError(const QString &description)
     : std::runtime_error(withFullStop(description).toStdString()), m_description(withFullStop(description))
 {
@@ -71,7 +76,7 @@ void FileFun::N15Click()
 
 void FileFun::OpenCodeFile(const QString &path)
 {
-    if (extensionOf(path).toLower() == u".hex")
+    if (isHexFile(path))
         LoadHexFile(path);
     else
         LoadBinFile(path);

@@ -28,6 +28,10 @@ private:
 // other character gives 0 without complaint.
 std::uint8_t HexCharValue(char c);
 
+// True when a file name asks for Intel HEX: its extension is ".hex" in any
+// letter case. Every other name is raw binary.
+bool isHexFile(const QString &path);
+
 // The file unit: opening a file into the image (Intel HEX or raw binary,
 // chosen by the extension) and saving the part of the image in use as raw
 // binary. Every load backs the image up into ShadowCode first and puts it

@@ -120,22 +120,42 @@ void Link::Timer1Timer()
 
 void Link::OpenCom()
 {
+    openPort([this](int milliseconds, std::function<void()> then) {
+        m_clock.blockingWait(milliseconds);
+        then();
+    }, {});
+}
+
+void Link::OpenComLater(std::function<void(bool)> opened)
+{
+    openPort([this](int milliseconds, std::function<void()> then) { m_clock.waitThen(milliseconds, std::move(then)); },
+             std::move(opened));
+}
+
+void Link::openPort(const Settle &settle, std::function<void(bool)> opened)
+{
     if (m_state.PortOpen)
         m_port.close();
     if (!m_port.open(m_state.PortName)) {
         m_state.PortOpen = false;
         m_windows.showMessage(Text(TextKey::SCaptionError), Text(TextKey::SErrPortBusy));
+        if (opened)
+            opened(false);
         return;
     }
     m_state.PortOpen = true;
-    m_clock.blockingWait(kSettleBeforeLines);
-    // A device without modem lines (a pseudo-terminal) refuses them; that
-    // does not make the port unusable.
-    m_port.setDtr(true);
-    m_port.setRts(true);
-    m_clock.blockingWait(kSettleAfterLines);
-    for (Command command : kOperationCommands)
-        m_windows.enableCommand(command, true);
+    settle(kSettleBeforeLines, [this, settle, opened] {
+        // A device without modem lines (a pseudo-terminal) refuses them; that
+        // does not make the port unusable.
+        m_port.setDtr(true);
+        m_port.setRts(true);
+        settle(kSettleAfterLines, [this, opened] {
+            for (Command command : kOperationCommands)
+                m_windows.enableCommand(command, true);
+            if (opened)
+                opened(true);
+        });
+    });
 }
 
 void Link::COMClick(int n)

@@ -49,6 +49,11 @@ public:
 
     // Port.
     void OpenCom();
+    // Opens the port as OpenCom does, but lets the settling waits pass on
+    // the clock's waitThen, so that an event loop keeps running (several
+    // boxes settle at once). `opened` gets true once the commands are
+    // enabled, or false after the port-busy message.
+    void OpenComLater(std::function<void(bool)> opened);
     void COMClick(int n); // n = 1..8
     void COM1Click() { COMClick(1); }
     void COM2Click() { COMClick(2); }
@@ -70,6 +75,8 @@ public:
     void lineSilent() override;
 
 private:
+    using Settle = std::function<void(int milliseconds, std::function<void()> then)>;
+    void openPort(const Settle &settle, std::function<void(bool)> opened);
     std::optional<ReplyShape> expectedReply() const;
 
     LinkState &m_state;

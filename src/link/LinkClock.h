@@ -12,6 +12,13 @@ public:
     virtual bool watchdogArmed() const = 0;
     // Blocks the calling (GUI) thread; no event is handled meanwhile.
     virtual void blockingWait(int milliseconds) = 0;
+    // Runs `then` once `milliseconds` have passed. A clock on an event loop
+    // lets events run meanwhile; this default blocks like blockingWait.
+    virtual void waitThen(int milliseconds, std::function<void()> then)
+    {
+        blockingWait(milliseconds);
+        then();
+    }
     // Called each time the armed watchdog fires.
     virtual void setWatchdogHandler(std::function<void()> handler) = 0;
 };

@@ -33,6 +33,11 @@ void QtLinkClock::blockingWait(int milliseconds)
     QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
+void QtLinkClock::waitThen(int milliseconds, std::function<void()> then)
+{
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &m_timer, std::move(then));
+}
+
 void QtLinkClock::setWatchdogHandler(std::function<void()> handler)
 {
     m_handler = std::move(handler);

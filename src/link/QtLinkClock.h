@@ -5,7 +5,8 @@
 #include <QTimer>
 
 // The link's clock on the Qt event loop: a single QTimer as the reply
-// watchdog and a sleep of the GUI thread for the settling waits.
+// watchdog and a sleep of the GUI thread for the settling waits (or, for
+// front ends that must keep their event loop running, timers).
 class QtLinkClock : public LinkClock {
 public:
     static constexpr int kWatchdogMs = 10000;
@@ -16,6 +17,8 @@ public:
     void disarmWatchdog() override;
     bool watchdogArmed() const override;
     void blockingWait(int milliseconds) override;
+    // A single-shot timer on the event loop; cancelled with the clock.
+    void waitThen(int milliseconds, std::function<void()> then) override;
     void setWatchdogHandler(std::function<void()> handler) override;
 
 private:

@@ -1,0 +1,72 @@
+#include "GangBench.h"
+
+#include "BenchRig.h"
+
+#include "chips/ChipNames.h"
+#include "cli/Gang.h"
+#include "sim/BoxOnPty.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int kPageWriteMs = 5;
+
+struct PacedBox {
+    SimulatedBox box;
+    BoxOnPty pty{box};
+};
+
+// Seconds from the first box's start to the last box's end, after the
+// ports have opened and settled.
+double runGang(int boxes)
+{
+    std::vector<std::unique_ptr<PacedBox>> sims;
+    Gang gang;
+    const ChipRow *chip = findChipByName(QStringLiteral("24C256")).row;
+    for (int i = 0; i < boxes; ++i) {
+        auto sim = std::make_unique<PacedBox>();
+        QString error;
+        if (!sim->pty.start(LineTiming{true, kPageWriteMs}, BoxFault{}, &error)) {
+            std::fprintf(stderr, "zazovod-bench: no pseudo-terminal: %s\n", qPrintable(error));
+            std::exit(1);
+        }
+        BoxJob job{sim->pty.path(), {}, chip, QStringLiteral("program"), {BoxStep::Program, BoxStep::Verify}, 0};
+        Image &image = gang.add(job).programmer().image.BinCode;
+        for (int a = 0; a < kImageSize; ++a)
+            image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>((a * 7 + i) ^ (a >> 8));
+        sims.push_back(std::move(sim));
+    }
+    gang.run();
+    const std::vector<BoxReport> reports = gang.reports();
+    for (const BoxReport &r : reports) {
+        if (r.result != BoxResult::Ok) {
+            std::fprintf(stderr, "zazovod-bench: gang box %s ended with %s\n", qPrintable(r.port),
+                         qPrintable(r.messages.join(QStringLiteral(" / "))));
+            std::exit(1);
+        }
+    }
+    const auto first = std::min_element(reports.begin(), reports.end(), [](const BoxReport &a, const BoxReport &b) {
+                           return a.started < b.started;
+                       })->started;
+    const auto last = std::max_element(reports.begin(), reports.end(), [](const BoxReport &a, const BoxReport &b) {
+                          return a.ended < b.ended;
+                      })->ended;
+    return std::chrono::duration<double>(last - first).count();
+}
+} // namespace
+
+GangBenchResult gangBench(int boxes)
+{
+    GangBenchResult result{};
+    result.boxes = boxes;
+    result.oneBox = runGang(1);
+    result.manyBoxes = runGang(boxes);
+    const int size = findChipByName(QStringLiteral("24C256")).row->BufferSize;
+    result.wireLimit = wireLimitSeconds(BenchOperation::Program, size, kPageWriteMs)
+                       + wireLimitSeconds(BenchOperation::Verify, size, kPageWriteMs);
+    return result;
+}

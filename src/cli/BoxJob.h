@@ -1,0 +1,21 @@
+#pragma once
+
+#include "chips/ChipCatalogue.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// The chip operations a box runs one after the other.
+enum class BoxStep { Program, Verify, Read, BlankCheck, Erase, RegRead, RegWrite };
+
+// What one box is to do.
+struct BoxJob {
+    QString port;   // as given: "COM1".."COM8" or a device path
+    QString device; // for this run, the device the port opens; empty: the program's mapping
+    const ChipRow *chip = nullptr;
+    QString command; // the command's name, for the report
+    std::vector<BoxStep> steps;
+    std::uint8_t registerValue = 0; // what RegWrite writes
+};

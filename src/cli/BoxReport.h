@@ -1,0 +1,56 @@
+#pragma once
+
+#include "image/ByteDifferences.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The exit statuses of zazovod-cli; with several boxes the highest wins.
+namespace ExitStatus {
+inline constexpr int Ok = 0;
+inline constexpr int Mismatch = 1; // a verify found differences, or a chip is not blank
+inline constexpr int Usage = 2;    // the command line or a file was refused
+inline constexpr int PortFailed = 3;
+inline constexpr int LinkFailed = 4;
+} // namespace ExitStatus
+
+enum class BoxResult { Ok, Mismatch, NotBlank, Error };
+
+// What one box did, for the text and JSON reports.
+struct BoxReport {
+    QString port;
+    QString chip;
+    QString command;
+    BoxResult result = BoxResult::Error;
+    int status = ExitStatus::Ok;
+    QStringList messages; // the texts the window would have shown, in order
+    int bytes = 0;
+    double seconds = 0;
+    // Of the chip data as read, programmed or verified; none without data.
+    std::optional<std::uint32_t> crc32;
+    QString sha256;
+    bool listsMismatches = false; // a verify ran: `mismatches` is meaningful
+    bool listsNotBlank = false;   // a blank check ran: `notBlank` is meaningful
+    std::vector<ByteDifference> mismatches;
+    std::vector<ByteDifference> notBlank;
+    std::optional<int> registerValue;
+    std::chrono::steady_clock::time_point started{};
+    std::chrono::steady_clock::time_point ended{};
+};
+
+// "ok", "mismatch", "not-blank" or "error".
+inline QString resultName(BoxResult result)
+{
+    switch (result) {
+    case BoxResult::Ok: return QStringLiteral("ok");
+    case BoxResult::Mismatch: return QStringLiteral("mismatch");
+    case BoxResult::NotBlank: return QStringLiteral("not-blank");
+    case BoxResult::Error: return QStringLiteral("error");
+    }
+    return {};
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "cli/BoxJob.h"
+#include "cli/BoxReport.h"
+#include "cli/TerminalWindows.h"
+
+#include "core/Programmer.h"
+#include "link/QtLinkClock.h"
+#include "serial/QSerialPortAdapter.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// One programmer box driven from the command line: its own serial port,
+// clock, window services and Programmer (link, chip state and image), on the
+// caller's event loop. It opens the port without blocking the loop, runs
+// the job's steps through the same engines as the window, stops at the first
+// step that does not succeed, and fills in a report.
+class BoxRun {
+public:
+    explicit BoxRun(const BoxJob &job);
+    ~BoxRun();
+    BoxRun(const BoxRun &) = delete;
+    BoxRun &operator=(const BoxRun &) = delete;
+
+    // Loads a file into the image with the program's own loaders; false with
+    // the loader's message when the file is refused (the image is then as
+    // before).
+    bool loadFile(const QString &path, QString *message);
+
+    // Opens the port and runs the steps; `finished` is called once, from the
+    // event loop, when the box is done.
+    void start(std::function<void()> finished);
+
+    // Progress of the running step: the step's name, position and maximum.
+    std::function<void(const QString &step, int position, int maximum)> onProgress;
+
+    const BoxReport &report() const { return m_report; }
+    BoxReport &report() { return m_report; }
+    Programmer &programmer() { return *m_programmer; }
+
+private:
+    void runNextStep();
+    void startStep(BoxStep step);
+    void stepEndsSoon();
+    void stepEnded();
+    void collectBlock(std::int32_t block, const std::uint8_t *reply, int count);
+    void finish(BoxResult result, int status);
+
+    BoxJob m_job;
+    QSerialPortAdapter m_port;
+    QtLinkClock m_clock;
+    TerminalWindows m_windows;
+    std::unique_ptr<Programmer> m_programmer;
+    QObject m_context; // owns the queued calls; they go with the box
+
+    std::size_t m_next = 0;
+    BoxStep m_step = BoxStep::Read;
+    bool m_stepRunning = false;
+    bool m_endQueued = false;
+    bool m_readChip = false; // a block step filled m_chipData
+    std::vector<std::uint8_t> m_chipData;
+    BoxReport m_report;
+    std::function<void()> m_finished;
+};

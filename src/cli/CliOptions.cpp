@@ -1,0 +1,205 @@
+#include "cli/CliOptions.h"
+
+#include "chips/ChipNames.h"
+#include "core/ProgramSettings.h"
+
+namespace {
+const QString kChip = QStringLiteral("chip");
+const QString kPort = QStringLiteral("port");
+const QString kSim = QStringLiteral("sim");
+const QString kSimMemory = QStringLiteral("sim-memory");
+const QString kVerify = QStringLiteral("verify");
+const QString kJson = QStringLiteral("json");
+
+// A register value: 0..255, decimal, or hexadecimal after 0x.
+std::optional<std::uint8_t> registerValue(const QString &text)
+{
+    bool ok = false;
+    const int value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toInt(&ok, 16)
+                                                                                 : text.toInt(&ok, 10);
+    if (!ok || value < 0 || value > 255)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(value);
+}
+
+const CliCommandInfo *findCommand(const QString &name)
+{
+    for (const CliCommandInfo &info : cliCommands()) {
+        if (name == QLatin1String(info.name))
+            return &info;
+    }
+    return nullptr;
+}
+
+std::optional<CliOptions> refuse(QString *error, const QString &why)
+{
+    *error = why;
+    return std::nullopt;
+}
+} // namespace
+
+const std::vector<CliCommandInfo> &cliCommands()
+{
+    static const std::vector<CliCommandInfo> commands{
+        {CliCommand::Read, "read", CliCommandInfo::File, true, {BoxStep::Read}},
+        {CliCommand::Program, "program", CliCommandInfo::File, true, {BoxStep::Program}},
+        {CliCommand::Verify, "verify", CliCommandInfo::File, true, {BoxStep::Verify}},
+        {CliCommand::Blank, "blank", CliCommandInfo::None, true, {BoxStep::BlankCheck}},
+        {CliCommand::Erase, "erase", CliCommandInfo::None, true, {BoxStep::Erase}},
+        {CliCommand::RegRead, "reg-read", CliCommandInfo::None, true, {BoxStep::RegRead}},
+        {CliCommand::RegWrite, "reg-write", CliCommandInfo::Value, true, {BoxStep::RegWrite}},
+        {CliCommand::Chips, "chips", CliCommandInfo::None, false, {}},
+        {CliCommand::Ports, "ports", CliCommandInfo::None, false, {}},
+    };
+    return commands;
+}
+
+std::vector<BoxStep> CliOptions::steps() const
+{
+    std::vector<BoxStep> steps = command->steps;
+    if (verifyAfterProgram)
+        steps.push_back(BoxStep::Verify);
+    return steps;
+}
+
+QString cliDescription()
+{
+    return QStringLiteral(
+        "Reads, programs, verifies, blank-checks and erases serial EEPROMs on one\n"
+        "programmer box or several at once, through the same logic as the window.\n"
+        "\n"
+        "Commands:\n"
+        "  read FILE        read the chip into FILE: raw binary, or Intel HEX when\n"
+        "                   FILE ends in .hex (with several boxes, each writes\n"
+        "                   FILE with its port's name before the extension)\n"
+        "  program FILE     program FILE (.hex in any letter case: Intel HEX, else\n"
+        "                   raw binary) into the chip\n"
+        "  verify FILE      compare the chip with FILE, listing the differences\n"
+        "  blank            check that the chip is blank (every byte 0xFF)\n"
+        "  erase            erase the chip (MicroWire chips that have an erase)\n"
+        "  reg-read         read the status register (SPI chips)\n"
+        "  reg-write VALUE  write VALUE (0..255, or 0x00..0xFF) to the status register\n"
+        "  chips            list the chip names for --chip\n"
+        "  ports            say for COM1..COM8 which device each opens and whether\n"
+        "                   this user can open it, and why not\n"
+        "\n"
+        "Without --port the port chosen last in the window is used. FILE is read\n"
+        "with the window's loaders: .hex in any letter case is Intel HEX, anything\n"
+        "else raw binary; a .hex file that is not HEX is refused.\n"
+        "\n"
+        "Report: a progress bar per box on a terminal (plain lines otherwise), then\n"
+        "a line per box: port, chip, command, result, bytes, seconds, bytes per\n"
+        "second, CRC-32 and SHA-256 of the chip data, and the window's messages;\n"
+        "a verify lists its first 16 differences, a blank check the first 16\n"
+        "bytes that are not 0xFF. With --json, an array of objects with the fields\n"
+        "port, chip, command, result (ok, mismatch, not-blank, error), message,\n"
+        "bytes, seconds, crc32, sha256, and mismatches, not_blank (every one, as\n"
+        "{address, expected, actual}) or register where they apply.\n"
+        "\n"
+        "Exit status: 0 every box succeeded; 1 a verify found differences or a\n"
+        "chip is not blank; 2 usage error (unknown chip or option, a file that\n"
+        "cannot be read or that the loader refuses); 3 a port cannot be opened;\n"
+        "4 a link failure (an error code from the box, a bad checksum, no reply).\n"
+        "With several boxes the highest status wins.");
+}
+
+std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStringList &arguments, QString *error)
+{
+    parser.setApplicationDescription(cliDescription());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("One of the commands above."),
+                                 QStringLiteral("COMMAND [ARG]"));
+    parser.addOptions({
+        {kChip,
+         QStringLiteral("Chip type: the name before the dashes in the window's menu (24C16, 93C46x8, "
+                        "25040), in any letter case; `chips` lists them."),
+         QStringLiteral("NAME")},
+        {kPort,
+         QStringLiteral("COM1..COM8 (mapped to a device as the window maps them) or a device path. "
+                        "Repeat it to run the command on several boxes at once."),
+         QStringLiteral("PORT")},
+        {kSim,
+         QStringLiteral("Run against a simulated box started inside the program (one per --port); no "
+                        "hardware needed.")},
+        {kSimMemory,
+         QStringLiteral("With --sim (one box): keep the simulated chip's contents in FILE (64 KiB, "
+                        "raw), read at start when it exists and written at the end."),
+         QStringLiteral("FILE")},
+        {kVerify, QStringLiteral("After program, verify the chip against the file.")},
+        {kJson,
+         QStringLiteral("Print one JSON array with an object per box on standard output instead of the "
+                        "text report.")},
+    });
+
+    if (!parser.parse(arguments))
+        return refuse(error, parser.errorText());
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version")))
+        return CliOptions{};
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return refuse(error, QStringLiteral("no command given"));
+    CliOptions options;
+    options.command = findCommand(positional[0]);
+    if (!options.command)
+        return refuse(error, QStringLiteral("unknown command \"%1\"").arg(positional[0]));
+    const int wanted = options.command->argument == CliCommandInfo::None ? 1 : 2;
+    if (positional.size() < wanted)
+        return refuse(error, QStringLiteral("%1 needs %2")
+                                 .arg(positional[0], options.command->argument == CliCommandInfo::File
+                                                         ? QStringLiteral("a FILE")
+                                                         : QStringLiteral("a VALUE")));
+    if (positional.size() > wanted)
+        return refuse(error, QStringLiteral("unexpected \"%1\"").arg(positional[wanted]));
+    if (options.command->argument == CliCommandInfo::File)
+        options.file = positional[1];
+    if (options.command->argument == CliCommandInfo::Value) {
+        const auto value = registerValue(positional[1]);
+        if (!value)
+            return refuse(error, QStringLiteral("\"%1\" is not a register value (0..255 or 0x00..0xFF)")
+                                     .arg(positional[1]));
+        options.registerValue = *value;
+    }
+
+    options.sim = parser.isSet(kSim);
+    options.simMemory = parser.value(kSimMemory);
+    options.verifyAfterProgram = parser.isSet(kVerify);
+    options.json = parser.isSet(kJson);
+    options.ports = parser.values(kPort);
+
+    if (options.verifyAfterProgram && options.command->command != CliCommand::Program)
+        return refuse(error, QStringLiteral("--verify goes with program only"));
+    if (!options.simMemory.isEmpty() && !options.sim)
+        return refuse(error, QStringLiteral("--sim-memory goes with --sim only"));
+    if (!options.command->onChip)
+        return options;
+
+    if (!parser.isSet(kChip))
+        return refuse(error, QStringLiteral("%1 needs --chip NAME (`zazovod-cli chips` lists them)")
+                                 .arg(positional[0]));
+    const ChipLookup chip = findChipByName(parser.value(kChip));
+    if (!chip.row && !chip.candidates.isEmpty())
+        return refuse(error, QStringLiteral("chip \"%1\" comes in more than one organisation: %2")
+                                 .arg(parser.value(kChip), chip.candidates.join(QStringLiteral(", "))));
+    if (!chip.row)
+        return refuse(error, QStringLiteral("unknown chip \"%1\" (`zazovod-cli chips` lists them)")
+                                 .arg(parser.value(kChip)));
+    options.chip = chip.row;
+    const CliCommand command = options.command->command;
+    if (command == CliCommand::Erase && !chip.row->erase)
+        return refuse(error, QStringLiteral("%1 has no erase command (the window offers Erase for MicroWire "
+                                            "chips only)")
+                                 .arg(chipName(*chip.row)));
+    if ((command == CliCommand::RegRead || command == CliCommand::RegWrite) && !chip.row->reg)
+        return refuse(error, QStringLiteral("%1 has no status register (SPI chips have one)")
+                                 .arg(chipName(*chip.row)));
+
+    if (options.ports.isEmpty())
+        options.ports << (options.sim ? QStringLiteral("COM1") : readStoredPortName());
+    if (options.ports.removeDuplicates() > 0)
+        return refuse(error, QStringLiteral("a port is given twice"));
+    if (!options.simMemory.isEmpty() && options.ports.size() > 1)
+        return refuse(error, QStringLiteral("--sim-memory keeps one chip: give one --port at most"));
+    return options;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "cli/BoxJob.h"
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The commands of zazovod-cli, in the order the help lists them.
+enum class CliCommand { Read, Program, Verify, Blank, Erase, RegRead, RegWrite, Chips, Ports };
+
+struct CliCommandInfo {
+    CliCommand command;
+    const char *name;
+    enum Argument { None, File, Value } argument;
+    bool onChip;             // runs on the boxes, needs --chip
+    std::vector<BoxStep> steps;
+};
+
+const std::vector<CliCommandInfo> &cliCommands();
+
+// A command line that makes sense.
+struct CliOptions {
+    const CliCommandInfo *command = nullptr;
+    QString file;                  // read, program, verify
+    std::uint8_t registerValue = 0; // reg-write
+    const ChipRow *chip = nullptr;
+    QStringList ports;             // at least one for a chip command
+    bool sim = false;
+    QString simMemory;
+    bool verifyAfterProgram = false;
+    bool json = false;
+
+    // The steps a box runs for this command line.
+    std::vector<BoxStep> steps() const;
+};
+
+// Declares the options on `parser` (with --help and --version) and reads
+// `arguments` (the program name first). Nothing, with a reason, for a
+// command line that cannot run; the caller shows help itself when asked for.
+std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStringList &arguments, QString *error);
+
+// The whole --help text's description part: commands, exit statuses.
+QString cliDescription();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "cli/BoxRun.h"
+
+#include <memory>
+#include <vector>
+
+// Several boxes at once on one event loop: every box has its own link,
+// chip state and image; their ports open and settle together, and a box
+// that fails does not stop the others.
+class Gang {
+public:
+    BoxRun &add(const BoxJob &job);
+    std::vector<std::unique_ptr<BoxRun>> &boxes() { return m_boxes; }
+
+    // Loads the file into every box's image; false with the loader's
+    // message when it is refused.
+    bool loadFile(const QString &path, QString *message);
+
+    // Starts every box and returns when all have finished.
+    void run();
+
+    std::vector<BoxReport> reports() const;
+    // The worst exit status among the boxes.
+    int exitStatus() const;
+
+private:
+    std::vector<std::unique_ptr<BoxRun>> m_boxes;
+};

@@ -1,0 +1,91 @@
+#include "cli/Reports.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+QString hexByte(std::uint8_t b)
+{
+    return QStringLiteral("0x") + QString::number(b, 16).rightJustified(2, u'0').toUpper();
+}
+
+QString crcText(const BoxReport &r)
+{
+    return r.crc32 ? QStringLiteral("%1").arg(*r.crc32, 8, 16, QLatin1Char('0')) : QString();
+}
+
+QString bytesPerSecond(const BoxReport &r)
+{
+    return r.seconds > 0 && r.bytes > 0 ? QString::number(r.bytes / r.seconds, 'f', 0) : QStringLiteral("-");
+}
+
+void appendDifferences(QString &out, const char *what, const std::vector<ByteDifference> &list)
+{
+    const int shown = std::min<int>(kTextReportDifferences, static_cast<int>(list.size()));
+    for (int i = 0; i < shown; ++i) {
+        const ByteDifference &d = list[static_cast<std::size_t>(i)];
+        out += QStringLiteral("    %1 address 0x%2  expected %3  read %4\n")
+                   .arg(QLatin1String(what), QString::number(d.address, 16).rightJustified(4, u'0').toUpper(),
+                        hexByte(d.expected), hexByte(d.actual));
+    }
+    if (list.size() > static_cast<std::size_t>(shown))
+        out += QStringLiteral("    ... %1 more (--json lists all)\n").arg(list.size() - static_cast<std::size_t>(shown));
+}
+
+QJsonArray differencesJson(const std::vector<ByteDifference> &list)
+{
+    QJsonArray array;
+    for (const ByteDifference &d : list)
+        array.append(QJsonObject{{QStringLiteral("address"), d.address},
+                                 {QStringLiteral("expected"), d.expected},
+                                 {QStringLiteral("actual"), d.actual}});
+    return array;
+}
+} // namespace
+
+QString textReport(const std::vector<BoxReport> &reports)
+{
+    QString out;
+    for (const BoxReport &r : reports) {
+        QStringList fields{r.port, r.chip, r.command, resultName(r.result),
+                           QStringLiteral("%1 bytes").arg(r.bytes),
+                           QStringLiteral("%1 s").arg(r.seconds, 0, 'f', 2),
+                           QStringLiteral("%1 B/s").arg(bytesPerSecond(r)),
+                           QStringLiteral("crc32 %1").arg(r.crc32 ? crcText(r) : QStringLiteral("-")),
+                           QStringLiteral("sha256 %1").arg(r.sha256.isEmpty() ? QStringLiteral("-") : r.sha256)};
+        if (r.registerValue)
+            fields << QStringLiteral("register %1").arg(hexByte(static_cast<std::uint8_t>(*r.registerValue)));
+        fields << r.messages.join(QStringLiteral(" / "));
+        out += fields.join(QStringLiteral("  ")) + u'\n';
+        appendDifferences(out, "mismatch", r.mismatches);
+        appendDifferences(out, "not blank", r.notBlank);
+    }
+    return out;
+}
+
+QByteArray jsonReport(const std::vector<BoxReport> &reports)
+{
+    QJsonArray array;
+    for (const BoxReport &r : reports) {
+        QJsonObject o{
+            {QStringLiteral("port"), r.port},
+            {QStringLiteral("chip"), r.chip},
+            {QStringLiteral("command"), r.command},
+            {QStringLiteral("result"), resultName(r.result)},
+            {QStringLiteral("message"), r.messages.join(QStringLiteral(" / "))},
+            {QStringLiteral("bytes"), r.bytes},
+            {QStringLiteral("seconds"), r.seconds},
+            {QStringLiteral("crc32"), r.crc32 ? QJsonValue(crcText(r)) : QJsonValue()},
+            {QStringLiteral("sha256"), r.sha256.isEmpty() ? QJsonValue() : QJsonValue(r.sha256)},
+        };
+        if (r.listsMismatches)
+            o.insert(QStringLiteral("mismatches"), differencesJson(r.mismatches));
+        if (r.listsNotBlank)
+            o.insert(QStringLiteral("not_blank"), differencesJson(r.notBlank));
+        if (r.registerValue)
+            o.insert(QStringLiteral("register"), *r.registerValue);
+        array.append(o);
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// zazovod-sim as a child process on a pseudo-terminal of its own, reached
+// through a link in a test folder.
+struct SimProcess {
+    QProcess process;
+    QString link;
+
+    bool start(const QString &linkPath, const QStringList &options = {})
+    {
+        link = linkPath;
+        process.start(QStringLiteral(ZAZOVOD_SIM_PROGRAM), options + QStringList{linkPath});
+        if (!process.waitForStarted())
+            return false;
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(5000))
+                return false;
+        }
+        return !process.readLine().trimmed().isEmpty();
+    }
+
+    // Stops it; its memory file (if any) is complete afterwards.
+    void stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    ~SimProcess() { stop(); }
+};
+
+// What a run of zazovod-cli left behind.
+struct CliResult {
+    int status = -1;
+    QByteArray out;
+    QString err;
+    qint64 milliseconds = 0;
+
+    QJsonArray json() const { return QJsonDocument::fromJson(out).array(); }
+    QString text() const { return QString::fromLocal8Bit(out); }
+};
+
+// Runs zazovod-cli to its end with its settings in `configHome`.
+inline CliResult runCli(const QStringList &arguments, const QString &configHome, int timeoutMs = 120000)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    process.setProcessEnvironment(env);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral(ZAZOVOD_CLI_PROGRAM), arguments);
+    CliResult result;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.milliseconds = timer.elapsed();
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Distinct bytes without a run of 0xFF.
+inline QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 31 + seed + (i >> 8)) % 251);
+    return bytes;
+}
+
+// A 64 KiB chip contents file for the simulator: `head` first, 0xFF after.
+inline QByteArray chipMemory(const QByteArray &head)
+{
+    return head + QByteArray(65536 - head.size(), char(0xFF));
+}

@@ -1,0 +1,258 @@
+// The command line's own pieces: chip names, the options, the port
+// doctor's verdicts, the per-box file names and the reports.
+
+#include "chips/ChipNames.h"
+#include "cli/CliOptions.h"
+#include "cli/CliRun.h"
+#include "cli/Reports.h"
+#include "serial/PortDoctor.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+class TestCliPieces : public QObject {
+    Q_OBJECT
+private slots:
+    void chipNames_data();
+    void chipNames();
+    void everyChipHasItsOwnName();
+    void options_data();
+    void options();
+    void portVerdicts_data();
+    void portVerdicts();
+    void fileForBox_data();
+    void fileForBox();
+    void reports();
+};
+
+void TestCliPieces::chipNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("item");       // the catalogue row found; empty: none
+    QTest::addColumn<QString>("candidates"); // offered instead, comma-separated
+    QTest::newRow("I2C") << "24C16" << "A24C16" << "";
+    QTest::newRow("any letter case") << "24c01a" << "A24C01A" << "";
+    QTest::newRow("8-bit MicroWire") << "93C46x8" << "B93C46A" << "";
+    QTest::newRow("16-bit MicroWire, capital X") << "93C46X16" << "B93C46B" << "";
+    QTest::newRow("smallest MicroWire") << "93C06x16" << "B93C06B" << "";
+    QTest::newRow("one organisation only") << "93CS56" << "B93CS56C" << "";
+    QTest::newRow("SPI") << "25040" << "C25040" << "";
+    QTest::newRow("supervisor") << "X5045" << "Cx5045" << "";
+    QTest::newRow("organisation missing") << "93C86" << "" << "93C86x8,93C86x16";
+    QTest::newRow("unknown") << "24C03" << "" << "";
+    QTest::newRow("caption with dashes") << "24C16----2K" << "" << "";
+}
+
+void TestCliPieces::chipNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, item);
+    QFETCH(QString, candidates);
+    const ChipLookup found = findChipByName(typed);
+    QCOMPARE(found.row ? QString::fromLatin1(found.row->item) : QString(), item);
+    QCOMPARE(found.candidates.join(u','), candidates);
+}
+
+void TestCliPieces::everyChipHasItsOwnName()
+{
+    QStringList names;
+    for (const ChipRow &row : chipCatalogue()) {
+        if (row.isSeparator())
+            continue;
+        names << chipName(row);
+        QCOMPARE(findChipByName(names.back()).row, &row);
+    }
+    QCOMPARE(names.size(), 41);
+    names.removeDuplicates();
+    QCOMPARE(names.size(), 41);
+}
+
+void TestCliPieces::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");  // a part of the refusal; empty: accepted
+    QTest::addColumn<QString>("steps");  // the steps a box runs
+    QTest::addColumn<QStringList>("ports");
+    QTest::newRow("program and verify on two boxes")
+        << QStringList{"--chip", "24C02", "--port", "COM2", "--port", "/dev/ttyUSB3", "program", "a.bin", "--verify"}
+        << "" << "program,verify" << QStringList{"COM2", "/dev/ttyUSB3"};
+    QTest::newRow("sim defaults to COM1") << QStringList{"--sim", "--chip", "24C02", "blank"} << "" << "blank"
+                                          << QStringList{"COM1"};
+    QTest::newRow("register value in hex") << QStringList{"--sim", "--chip", "25080", "reg-write", "0xff"} << ""
+                                           << "reg-write" << QStringList{"COM1"};
+    QTest::newRow("register value beyond a byte") << QStringList{"--sim", "--chip", "25080", "reg-write", "0x100"}
+                                             << "not a register value" << "" << QStringList{};
+    QTest::newRow("file missing") << QStringList{"--sim", "--chip", "24C02", "read"} << "read needs a FILE" << ""
+                                  << QStringList{};
+    QTest::newRow("extra argument") << QStringList{"--sim", "--chip", "24C02", "blank", "x"} << "unexpected \"x\""
+                                    << "" << QStringList{};
+    QTest::newRow("same port twice") << QStringList{"--chip", "24C02", "--port", "COM1", "--port", "COM1", "blank"}
+                                     << "a port is given twice" << "" << QStringList{};
+    QTest::newRow("one memory for two boxes")
+        << QStringList{"--sim", "--sim-memory", "m", "--port", "COM1", "--port", "COM2", "--chip", "24C02", "blank"}
+        << "one --port" << "" << QStringList{};
+    QTest::newRow("chips needs no chip") << QStringList{"chips"} << "" << "" << QStringList{};
+}
+
+void TestCliPieces::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QFETCH(QString, steps);
+    QFETCH(QStringList, ports);
+    QCommandLineParser parser;
+    QString refusal;
+    const auto parsed = parseCliOptions(parser, QStringList{"zazovod-cli"} + arguments, &refusal);
+    if (!error.isEmpty()) {
+        QVERIFY(!parsed);
+        QVERIFY2(refusal.contains(error), qPrintable(refusal));
+        return;
+    }
+    QVERIFY2(parsed, qPrintable(refusal));
+    QStringList names;
+    for (BoxStep step : parsed->steps()) {
+        const char *name[] = {"program", "verify", "read", "blank", "erase", "reg-read", "reg-write"};
+        names << QLatin1String(name[static_cast<int>(step)]);
+    }
+    QCOMPARE(names.join(u','), steps);
+    QCOMPARE(parsed->ports, ports);
+}
+
+void TestCliPieces::portVerdicts_data()
+{
+    QTest::addColumn<PortFacts>("facts");
+    QTest::addColumn<bool>("usable");
+    QTest::addColumn<QString>("state"); // a part of the state line
+    QTest::addColumn<QString>("fix");   // a part of the fix; empty: no fix
+
+    PortFacts ready;
+    ready.port = "COM1";
+    ready.device = "/dev/ttyUSB0";
+    ready.exists = ready.accessible = true;
+    ready.group = "dialout";
+    ready.user = "ann";
+    ready.settingsFile = "/home/ann/.config/Rodozu读写器.ini";
+    QTest::newRow("ready") << ready << true << "/dev/ttyUSB0 can be opened" << "";
+
+    PortFacts none = ready;
+    none.device.clear();
+    QTest::newRow("no device") << none << false << "no device" << "COM1=/dev/ttyUSB0 under [Ports] in /home/ann";
+
+    PortFacts gone = ready;
+    gone.exists = gone.accessible = false;
+    QTest::newRow("device missing") << gone << false << "/dev/ttyUSB0 does not exist" << "check the adapter";
+
+    PortFacts denied = ready;
+    denied.accessible = false;
+    QTest::newRow("not in the group") << denied << false << "permission denied for ann (the device's group is dialout)"
+                                      << "sudo usermod -aG dialout ann";
+
+    PortFacts notYet = denied;
+    notYet.inGroupListed = true;
+    QTest::newRow("in the group since the last login") << notYet << false << "permission denied"
+                                                       << "log out and in again";
+
+    PortFacts closedToGroup = denied;
+    closedToGroup.group = "root";
+    closedToGroup.groupMayUse = false;
+    QTest::newRow("group may not use it") << closedToGroup << false << "the device's group is root"
+                                          << "udev rule";
+
+    PortFacts held = ready;
+    held.busy = true;
+    held.holders = {"4242 (minicom)"};
+    QTest::newRow("held exclusively") << held << false << "held by another process: 4242 (minicom)"
+                                      << "close the program";
+
+    PortFacts shared = ready;
+    shared.holders = {"4242 (cat)"};
+    QTest::newRow("open elsewhere too") << shared << true << "also open in 4242 (cat)" << "close the other program";
+
+    PortFacts simulated = ready;
+    simulated.device = "/home/ann/.local/state/zazovod/simulated-box";
+    simulated.pseudoTerminal = true;
+    simulated.holders = {"77 (zazovod-sim)"};
+    QTest::newRow("simulator's pseudo-terminal") << simulated << true << "a pseudo-terminal, served by 77 (zazovod-sim)"
+                                                 << "";
+}
+
+void TestCliPieces::portVerdicts()
+{
+    QFETCH(PortFacts, facts);
+    QFETCH(bool, usable);
+    QFETCH(QString, state);
+    QFETCH(QString, fix);
+    const PortVerdict verdict = diagnosePort(facts);
+    QCOMPARE(verdict.usable, usable);
+    QVERIFY2(verdict.state.contains(state), qPrintable(verdict.state));
+    QVERIFY2(fix.isEmpty() ? verdict.fix.isEmpty() : verdict.fix.contains(fix), qPrintable(verdict.fix));
+}
+
+void TestCliPieces::fileForBox_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("COM port") << "dump.hex" << "COM2" << "dump-COM2.hex";
+    QTest::newRow("device path") << "out/dump.bin" << "/dev/ttyUSB1" << "out/dump-ttyUSB1.bin";
+    QTest::newRow("no extension") << "/tmp/dump" << "COM1" << "/tmp/dump-COM1";
+}
+
+void TestCliPieces::fileForBox()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, port);
+    QFETCH(QString, expected);
+    QCOMPARE(::fileForBox(file, port), expected);
+}
+
+void TestCliPieces::reports()
+{
+    BoxReport verify;
+    verify.port = "COM1";
+    verify.chip = "24C16";
+    verify.command = "verify";
+    verify.result = BoxResult::Mismatch;
+    verify.messages = QStringList{"共有错误字节 20 个"};
+    verify.bytes = 2048;
+    verify.seconds = 2.0;
+    verify.crc32 = 0x0badf00du;
+    verify.sha256 = QString(64, u'a');
+    verify.listsMismatches = true;
+    for (int i = 0; i < 20; ++i)
+        verify.mismatches.push_back({16 * i, 0xAB, 0xAA});
+    BoxReport erase;
+    erase.port = "COM2";
+    erase.chip = "93C46x8";
+    erase.command = "erase";
+    erase.result = BoxResult::Ok;
+
+    const QString text = textReport({verify, erase});
+    QVERIFY2(text.startsWith("COM1  24C16  verify  mismatch  2048 bytes  2.00 s  1024 B/s  crc32 0badf00d  sha256 "
+                             + QString(64, u'a') + "  共有错误字节 20 个\n"),
+             qPrintable(text));
+    QCOMPARE(text.count("mismatch address"), kTextReportDifferences);
+    QVERIFY(text.contains("    mismatch address 0x0010  expected 0xAB  read 0xAA\n"));
+    QVERIFY(text.contains("... 4 more (--json lists all)"));
+    QVERIFY(text.contains("COM2  93C46x8  erase  ok  0 bytes  0.00 s  - B/s  crc32 -  sha256 -  \n"));
+
+    const QJsonArray json = QJsonDocument::fromJson(jsonReport({verify, erase})).array();
+    QCOMPARE(json.size(), 2);
+    const QJsonObject first = json[0].toObject();
+    QCOMPARE(first["crc32"].toString(), QStringLiteral("0badf00d"));
+    QCOMPARE(first["result"].toString(), QStringLiteral("mismatch"));
+    QCOMPARE(first["mismatches"].toArray().size(), 20);
+    QCOMPARE(first["mismatches"].toArray()[1].toObject(),
+             (QJsonObject{{"address", 16}, {"expected", 171}, {"actual", 170}}));
+    const QJsonObject second = json[1].toObject();
+    QVERIFY(second["crc32"].isNull());
+    QVERIFY(second["sha256"].isNull());
+    QVERIFY(!second.contains("mismatches"));
+    QCOMPARE(QStringList(second.keys()),
+             (QStringList{"bytes", "chip", "command", "crc32", "message", "port", "result", "seconds", "sha256"}));
+}
+
+QTEST_GUILESS_MAIN(TestCliPieces)
+#include "tst_clipieces.moc"

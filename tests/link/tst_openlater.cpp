@@ -1,0 +1,96 @@
+// Opening the port without blocking: the same steps as OpenCom, with the
+// settling waits left to the clock's timers so that an event loop (several
+// boxes at once) keeps running.
+
+#include "LinkFixture.h"
+
+#include "core/Texts.h"
+
+#include <QTest>
+
+#include <deque>
+
+namespace {
+// A clock whose timed continuations wait until the test lets time pass.
+class DeferringClock : public FakeLinkClock {
+public:
+    std::deque<std::pair<int, std::function<void()>>> pending;
+    void waitThen(int milliseconds, std::function<void()> then) override
+    {
+        if (events)
+            events->append(QStringLiteral("timer %1").arg(milliseconds));
+        pending.emplace_back(milliseconds, std::move(then));
+    }
+    void passOne()
+    {
+        auto next = std::move(pending.front());
+        pending.pop_front();
+        next.second();
+    }
+};
+
+struct Fixture {
+    LinkState state;
+    FakeSerialPort port;
+    DeferringClock clock;
+    RecordingWindows windows;
+    Link link{state, port, clock, windows};
+    std::vector<bool> outcomes;
+    QStringList events;
+
+    Fixture()
+    {
+        port.events = &events;
+        clock.events = &events;
+    }
+    void open(const QString &name)
+    {
+        state.PortName = name;
+        link.OpenComLater([this](bool opened) { outcomes.push_back(opened); });
+    }
+};
+} // namespace
+
+class TestOpenLater : public QObject {
+    Q_OBJECT
+private slots:
+    void settlesOnTimersWithoutBlocking();
+    void failureReportsAtOnce();
+};
+
+void TestOpenLater::settlesOnTimersWithoutBlocking()
+{
+    Fixture f;
+    f.open(QStringLiteral("/dev/ttyUSB0"));
+    QVERIFY(f.state.PortOpen);
+    QVERIFY(f.clock.waits.empty()); // nothing slept
+    QCOMPARE(f.events, (QStringList{"open /dev/ttyUSB0", "timer 1000"}));
+    QVERIFY(f.outcomes.empty());
+
+    f.clock.passOne();
+    QCOMPARE(f.events, (QStringList{"open /dev/ttyUSB0", "timer 1000", "dtr 1", "rts 1", "timer 3000"}));
+    QVERIFY(f.windows.commands.empty());
+    QVERIFY(f.outcomes.empty());
+
+    f.clock.passOne();
+    for (Command c : kOperationCommands)
+        QVERIFY2(f.windows.commands[c], qPrintable(commandName(c)));
+    QCOMPARE(f.outcomes, std::vector<bool>{true});
+    QVERIFY(f.windows.messages.empty());
+}
+
+void TestOpenLater::failureReportsAtOnce()
+{
+    Fixture f;
+    f.port.unavailable = {QStringLiteral("COM6")};
+    f.open(QStringLiteral("COM6"));
+    QVERIFY(!f.state.PortOpen);
+    QVERIFY(f.clock.pending.empty());
+    QCOMPARE(f.outcomes, std::vector<bool>{false});
+    QCOMPARE(f.windows.lastMessage().caption, Text(TextKey::SCaptionError));
+    QCOMPARE(f.windows.lastMessage().text, Text(TextKey::SErrPortBusy));
+    QVERIFY(f.windows.commands.empty());
+}
+
+QTEST_GUILESS_MAIN(TestOpenLater)
+#include "tst_openlater.moc"
