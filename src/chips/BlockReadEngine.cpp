@@ -43,9 +43,9 @@ void BlockReadEngine::startBlankCheck()
     start(kBlankCheck);
 }
 
-void BlockReadEngine::startReadBlocks(std::vector<std::int32_t> blocks)
+void BlockReadEngine::startVerifyBlocks(std::vector<std::int32_t> blocks)
 {
-    start(kRead, std::move(blocks));
+    start(kVerify, std::move(blocks));
 }
 
 // Every block from address 0 up to the chip's size.

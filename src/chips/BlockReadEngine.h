@@ -20,10 +20,9 @@ public:
     void startRead();
     void startVerify();
     void startBlankCheck();
-    // Reads only the given blocks of 8 bytes (ascending block numbers) into
-    // the shadow image and ends as Read does, copying the shadow over the
-    // image; the rest of the shadow keeps what it held.
-    void startReadBlocks(std::vector<std::int32_t> blocks);
+    // Verifies only the given blocks of 8 bytes (ascending block numbers)
+    // against the image, counting and reporting as Verify does.
+    void startVerifyBlocks(std::vector<std::int32_t> blocks);
 
     // Request builders, one per family; each builds and sends one block request.
     void Read24Cxx();

@@ -9,10 +9,12 @@ constexpr int kBlockSize = 8;
 constexpr int kBlocksPerPage = kProgramPageSize / kBlockSize;
 } // namespace
 
-std::vector<std::int32_t> changedPages(const Image &wanted, const Image &onChip, const ChipParams &chip)
+std::vector<std::int32_t> changedPages(std::span<const std::uint8_t> wanted, std::span<const std::uint8_t> onChip,
+                                       const ChipParams &chip)
 {
     std::vector<std::int32_t> pages;
-    const std::int32_t size = std::clamp(chip.BufferSize, 0, kImageSize);
+    const auto held = static_cast<std::int32_t>(std::min(wanted.size(), onChip.size()));
+    const std::int32_t size = std::clamp(chip.BufferSize, 0, held);
     for (std::int32_t page = 0; page < programPageCount(chip); ++page) {
         const std::int32_t first = std::min(page * kProgramPageSize, size);
         const std::int32_t last = std::min(first + kProgramPageSize, size);
@@ -24,7 +26,7 @@ std::vector<std::int32_t> changedPages(const Image &wanted, const Image &onChip,
 
 std::vector<std::int32_t> blocksOfPages(const std::vector<std::int32_t> &pages, const ChipParams &chip)
 {
-    const std::int32_t chipBlocks = (std::clamp(chip.BufferSize, 0, kImageSize) + kBlockSize - 1) / kBlockSize;
+    const std::int32_t chipBlocks = (std::max(chip.BufferSize, 0) + kBlockSize - 1) / kBlockSize;
     std::vector<std::int32_t> blocks;
     for (std::int32_t page : pages) {
         const std::int32_t first = page * kBlocksPerPage;

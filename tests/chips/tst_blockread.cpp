@@ -17,7 +17,7 @@ private slots:
     void outcomes();
     void failedReadLeavesImage_data();
     void failedReadLeavesImage();
-    void readsOnlyTheGivenBlocks();
+    void verifiesOnlyTheGivenBlocks();
 };
 
 using Frames = std::vector<Frame>;
@@ -220,29 +220,29 @@ void TestBlockRead::failedReadLeavesImage()
     QVERIFY(!f.clock.armed);
 }
 
-// A read of chosen blocks asks for just those addresses, stores each reply
-// at its own block and leaves the rest of the shadow as it was.
-void TestBlockRead::readsOnlyTheGivenBlocks()
+// A verify of chosen blocks asks for just those addresses and counts the
+// differences in them alone.
+void TestBlockRead::verifiesOnlyTheGivenBlocks()
 {
     ProgrammerFixture f("A24C512");
-    for (std::size_t i = 0; i < f.box.chip.size(); ++i)
-        f.box.chip[i] = std::uint8_t(i / 8 + 1);
-    f.programmer.image.ShadowCode.fill(0x5A);
-    f.programmer.blockRead.startReadBlocks({2, 3, 8191});
+    // The scripted box answers its chip's blocks 0, 1, 2 in request order:
+    // the image matches them at blocks 2 and 3, and differs in one byte at
+    // block 8191. Everywhere else the image differs from the chip.
+    for (std::size_t i = 0; i < 24; ++i)
+        f.box.chip[i] = std::uint8_t(i + 1);
+    Image &image = f.programmer.image.BinCode;
+    image.fill(0);
+    std::copy(f.box.chip.begin(), f.box.chip.begin() + 16, image.begin() + 16);
+    std::copy(f.box.chip.begin() + 16, f.box.chip.begin() + 24, image.begin() + 65528);
+    image[65530] ^= 0x40;
+    f.programmer.blockRead.startVerifyBlocks({2, 3, 8191});
     f.run();
     const Frames reads = f.requestsOf(4);
     QCOMPARE(int(reads.size()), 3);
     QCOMPARE((Frame{reads[0][1], reads[0][2]}), (Frame{0, 16}));
     QCOMPARE((Frame{reads[1][1], reads[1][2]}), (Frame{0, 24}));
     QCOMPARE((Frame{reads[2][1], reads[2][2]}), (Frame{0xFF, 0xF8}));
-    // The scripted box answers blocks 0, 1, 2 of its chip in request order.
-    const Image &image = f.programmer.image.BinCode;
-    QCOMPARE(int(image[16]), 1);
-    QCOMPARE(int(image[24 + 7]), 2);
-    QCOMPARE(int(image[65528]), 3);
-    QCOMPARE(int(image[0]), 0x5A);
-    QCOMPARE(int(image[32]), 0x5A);
-    QCOMPARE(f.windows.lastMessage().text, QStringLiteral("读芯片数据完成"));
+    QCOMPARE(f.windows.lastMessage().text, QStringLiteral("共有错误字节 1 个"));
     QVERIFY(f.idle());
 }
 

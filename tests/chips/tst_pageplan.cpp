@@ -1,5 +1,6 @@
 #include "chips/PagePlan.h"
 #include "chips/SizeCheck.h"
+#include "image/ImageBuffer.h"
 
 #include <QTest>
 
