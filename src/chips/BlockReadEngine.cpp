@@ -43,8 +43,24 @@ void BlockReadEngine::startBlankCheck()
     start(kBlankCheck);
 }
 
+void BlockReadEngine::startVerifyBlocks(std::vector<std::int32_t> blocks)
+{
+    start(kVerify, std::move(blocks));
+}
+
+// Every block from address 0 up to the chip's size.
 void BlockReadEngine::start(const Kind &kind)
 {
+    std::vector<std::int32_t> all(static_cast<std::size_t>((m_chip.BufferSize + kBlockSize - 1) / kBlockSize));
+    for (std::size_t block = 0; block < all.size(); ++block)
+        all[block] = static_cast<std::int32_t>(block);
+    start(kind, std::move(all));
+}
+
+void BlockReadEngine::start(const Kind &kind, std::vector<std::int32_t> blocks)
+{
+    m_blocks = std::move(blocks);
+    m_nextBlock = 0;
     m_windows.enableDialogButton(kind.dialog, DialogButton::Button1, false);
     m_windows.enableDialogButton(kind.dialog, DialogButton::Button2, false);
     m_windows.setProgressMaximum(kind.dialog, m_chip.BufferSize);
@@ -61,6 +77,9 @@ void BlockReadEngine::issueNextBlock(const Kind &kind)
     m_state.Phase = kBlockPhase;
     m_link.setAwaiting(kind.op, true);
     m_link.startWatchdog();
+    if (m_nextBlock >= m_blocks.size())
+        return; // nothing to read (no chip selected): nothing goes out and the watchdog reports it
+    m_state.BlockIndex = m_blocks[m_nextBlock++];
     switch (m_chip.ChipType) {
     case ChipFamily::I2C: Read24Cxx(); break;
     case ChipFamily::MicroWire: Read93Cxx(); break;
@@ -157,7 +176,7 @@ void BlockReadEngine::handleReply(const Kind &kind, const std::uint8_t *Buffer, 
         }
     }
 
-    if (static_cast<std::int64_t>(kBlockSize) * m_state.BlockIndex < m_chip.BufferSize)
+    if (m_nextBlock < m_blocks.size())
         issueNextBlock(kind);
     else
         finish(kind);

@@ -6,6 +6,9 @@
 #include "link/Link.h"
 #include "core/WindowServices.h"
 
+#include <cstdint>
+#include <vector>
+
 // Read, Verify and Blank check: walk the chip from address 0 in blocks of 8
 // bytes, one request and one reply at a time, and differ only in what they
 // do with each block and how they report the end.
@@ -17,6 +20,9 @@ public:
     void startRead();
     void startVerify();
     void startBlankCheck();
+    // Verifies only the given blocks of 8 bytes (ascending block numbers)
+    // against the image, counting and reporting as Verify does.
+    void startVerifyBlocks(std::vector<std::int32_t> blocks);
 
     // Request builders, one per family; each builds and sends one block request.
     void Read24Cxx();
@@ -31,6 +37,7 @@ public:
     struct Kind; // what distinguishes the three operations
 
 private:
+    void start(const Kind &kind, std::vector<std::int32_t> blocks);
     void start(const Kind &kind);
     void issueNextBlock(const Kind &kind);
     void sendBlockRequest(RequestAddress address);
@@ -42,4 +49,6 @@ private:
     ChipParams &m_chip;
     ImageBuffer &m_image;
     WindowServices &m_windows;
+    std::vector<std::int32_t> m_blocks; // the blocks to read, in order
+    std::size_t m_nextBlock = 0;
 };

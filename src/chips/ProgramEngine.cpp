@@ -6,11 +6,15 @@
 #include <cmath>
 
 namespace {
-constexpr int kPageSize = 128;
 constexpr int kDataPackSize = 8;
 constexpr std::uint8_t kPacksPerPage = 16;
 constexpr std::uint8_t kPacksOfSmallMicroWire = 2; // the 12-byte 93C06
 } // namespace
+
+std::int32_t programPageCount(const ChipParams &chip)
+{
+    return chip.BufferSize <= 64 ? 1 : static_cast<std::int32_t>(std::lround(chip.BufferSize / 8.0 / 16.0));
+}
 
 ProgramEngine::ProgramEngine(Link &link, ChipParams &chip, const ImageBuffer &image, WindowServices &windows)
     : m_link(link), m_state(link.state()), m_chip(chip), m_image(image), m_windows(windows)
@@ -19,6 +23,16 @@ ProgramEngine::ProgramEngine(Link &link, ChipParams &chip, const ImageBuffer &im
 
 void ProgramEngine::start()
 {
+    std::vector<std::int32_t> all(static_cast<std::size_t>(programPageCount(m_chip)));
+    for (std::size_t page = 0; page < all.size(); ++page)
+        all[page] = static_cast<std::int32_t>(page);
+    startPages(std::move(all));
+}
+
+void ProgramEngine::startPages(std::vector<std::int32_t> pages)
+{
+    m_pages = std::move(pages);
+    m_nextPage = 0;
     m_windows.enableDialogButton(Dialog::Write, DialogButton::Button1, false);
     m_windows.enableDialogButton(Dialog::Write, DialogButton::Button2, false);
     m_windows.setProgressMaximum(Dialog::Write, m_chip.BufferSize);
@@ -38,6 +52,11 @@ void ProgramEngine::await()
 
 void ProgramEngine::sendPageRequest()
 {
+    // The next page of the plan, or the closing request past the last page.
+    // Each page's data starts at its own address in the image.
+    const std::int32_t page = m_nextPage < m_pages.size() ? m_pages[m_nextPage++] : programPageCount(m_chip);
+    m_state.BlockIndex = page;
+    m_state.Tally = kProgramPageSize * page;
     switch (m_chip.ChipType) {
     case ChipFamily::I2C: Write24Cxx(); break;
     case ChipFamily::MicroWire: Write93Cxx(); break;
@@ -49,7 +68,7 @@ void ProgramEngine::sendPageRequest()
 void ProgramEngine::Write24Cxx()
 {
     m_state.Phase = kPacksPerPage;
-    buildPageRequest(i2cAddress(m_chip, kPageSize * m_state.BlockIndex));
+    buildPageRequest(i2cAddress(m_chip, kProgramPageSize * m_state.BlockIndex));
 }
 
 void ProgramEngine::Write93Cxx()
@@ -62,7 +81,7 @@ void ProgramEngine::Write93Cxx()
 void ProgramEngine::Write25Cxx()
 {
     m_state.Phase = kPacksPerPage;
-    buildPageRequest(spiAddress(m_chip, kPageSize * m_state.BlockIndex));
+    buildPageRequest(spiAddress(m_chip, kProgramPageSize * m_state.BlockIndex));
 }
 
 void ProgramEngine::buildPageRequest(RequestAddress address)
@@ -117,8 +136,7 @@ void ProgramEngine::WriteICStr(const std::uint8_t *Buffer, int)
     m_state.ReplyCode = code;
 
     if (code == ReplyCode::PageAck) {
-        const long pages = m_chip.BufferSize <= 64 ? 1 : std::lround(m_chip.BufferSize / 8.0 / 16.0);
-        if (pages < m_state.BlockIndex) {
+        if (programPageCount(m_chip) < m_state.BlockIndex) {
             m_windows.showMessage(Text(TextKey::SCaptionInfo), Text(TextKey::SWriteDone));
             m_windows.closeDialog(Dialog::Write);
             return;

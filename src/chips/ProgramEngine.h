@@ -6,15 +6,28 @@
 #include "link/Link.h"
 #include "core/WindowServices.h"
 
+#include <cstdint>
+#include <vector>
+
+// The pages Program writes: 128 bytes each; the 12-byte chips have one.
+constexpr int kProgramPageSize = 128;
+std::int32_t programPageCount(const ChipParams &chip);
+
 // Program: writes the first BufferSize bytes of the image into the chip in
 // pages of 128 bytes, each a page-write request followed by data packs of 8
-// bytes, every pack acknowledged before the next goes out.
+// bytes, every pack acknowledged before the next goes out. After the last
+// page one more page request, for the page just past the chip, closes the
+// transfer.
 class ProgramEngine {
 public:
     ProgramEngine(Link &link, ChipParams &chip, const ImageBuffer &image, WindowServices &windows);
 
-    // Start handler: the confirm button of the Program dialog.
+    // Start handler: the confirm button of the Program dialog. Writes every page.
     void start();
+    // Writes only the given pages (ascending page numbers below
+    // programPageCount), each exactly as a whole Program writes it, then
+    // sends the same closing request.
+    void startPages(std::vector<std::int32_t> pages);
 
     // Page-request builders, one per family, and the data-pack builder.
     void Write24Cxx();
@@ -32,6 +45,8 @@ private:
     void sendDataOrFail();
     void fail();
 
+    std::vector<std::int32_t> m_pages; // the pages to write, in order
+    std::size_t m_nextPage = 0;
     Link &m_link;
     LinkState &m_state;
     ChipParams &m_chip;

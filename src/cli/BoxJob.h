@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-// The chip operations a box runs one after the other.
-enum class BoxStep { Program, Verify, Read, BlankCheck, Erase, RegRead, RegWrite };
+// The chip operations a box runs one after the other. ReadBefore reads the
+// whole chip before anything is written (for a backup and for the pages that
+// differ) and keeps the image; ProgramChanged writes only the pages in which
+// the chip differs from the image, VerifyWritten reads back only those.
+enum class BoxStep { Program, Verify, Read, BlankCheck, Erase, RegRead, RegWrite, ReadBefore, ProgramChanged, VerifyWritten };
 
 // What one box is to do.
 struct BoxJob {
@@ -18,4 +21,5 @@ struct BoxJob {
     QString command; // the command's name, for the report
     std::vector<BoxStep> steps;
     std::uint8_t registerValue = 0; // what RegWrite writes
+    QString backup;                 // where ReadBefore saves the chip's contents; empty: nowhere
 };

@@ -39,6 +39,10 @@ struct BoxReport {
     std::vector<ByteDifference> mismatches;
     std::vector<ByteDifference> notBlank;
     std::optional<int> registerValue;
+    bool programs = false; // the command writes pages: the text report shows them
+    int pagesWritten = 0; // pages of 128 bytes a program step wrote
+    int pagesTotal = 0;   // the chip's pages
+    QStringList warnings; // what looks wrong but did not fail
     std::chrono::steady_clock::time_point started{};
     std::chrono::steady_clock::time_point ended{};
 };

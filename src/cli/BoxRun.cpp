@@ -1,12 +1,16 @@
 #include "cli/BoxRun.h"
 
 #include "chips/ChipNames.h"
+#include "chips/PagePlan.h"
+#include "chips/SizeCheck.h"
 #include "core/Texts.h"
 #include "image/Crc32.h"
 #include "link/ReplyCodes.h"
 
 #include <QCryptographicHash>
 #include <QTimer>
+
+#include <numeric>
 
 namespace {
 constexpr int kBlockSize = 8;
@@ -21,13 +25,32 @@ QString stepName(BoxStep step)
     case BoxStep::Erase: return QStringLiteral("erase");
     case BoxStep::RegRead: return QStringLiteral("reg-read");
     case BoxStep::RegWrite: return QStringLiteral("reg-write");
+    case BoxStep::ReadBefore: return QStringLiteral("read");
+    case BoxStep::ProgramChanged: return QStringLiteral("program");
+    case BoxStep::VerifyWritten: return QStringLiteral("verify");
     }
     return {};
 }
 
-bool readsBlocks(BoxStep step)
+// The steps that read the whole chip into m_chipData.
+bool readsWholeChip(BoxStep step)
 {
-    return step == BoxStep::Verify || step == BoxStep::Read || step == BoxStep::BlankCheck;
+    return step == BoxStep::Verify || step == BoxStep::Read || step == BoxStep::BlankCheck
+           || step == BoxStep::ReadBefore;
+}
+
+QString sizeWarning(SizeSuspicion suspicion)
+{
+    switch (suspicion) {
+    case SizeSuspicion::SecondHalfRepeatsFirst:
+        return QStringLiteral("the second half of the chip repeats its first half: is the chip smaller than "
+                              "the type chosen?");
+    case SizeSuspicion::AllZero:
+        return QStringLiteral("every byte read is 0x00: is the chip in place and the right type chosen?");
+    case SizeSuspicion::AllErased:
+        return QStringLiteral("every byte read is 0xFF: is the chip blank, or the wrong type chosen?");
+    }
+    return {};
 }
 
 // A failure message box ends the box with a link failure, the "data
@@ -72,6 +95,9 @@ BoxRun::BoxRun(const BoxJob &job) : m_job(job)
     m_report.port = m_job.port;
     m_report.chip = chipName(*m_job.chip);
     m_report.command = m_job.command;
+    m_report.pagesTotal = programPageCount(m_programmer->chip);
+    for (BoxStep step : m_job.steps)
+        m_report.programs = m_report.programs || step == BoxStep::Program || step == BoxStep::ProgramChanged;
 }
 
 BoxRun::~BoxRun()
@@ -123,13 +149,35 @@ void BoxRun::startStep(BoxStep step)
     m_stepRunning = true;
     m_endQueued = false;
     m_windows.clear();
-    if (readsBlocks(step)) {
+    if (readsWholeChip(step)) {
         const int blocks = (m_programmer->chip.BufferSize + kBlockSize - 1) / kBlockSize;
         m_chipData.assign(static_cast<std::size_t>(blocks * kBlockSize), kFillValue);
-        m_readChip = true;
+        m_chipKnown = true;
     }
+    // With nothing that differs there is nothing to write or read back.
+    const bool nothingChanged = m_changedPages.empty();
     switch (step) {
-    case BoxStep::Program: m_programmer->program.start(); break;
+    case BoxStep::Program:
+        m_report.pagesWritten = m_report.pagesTotal;
+        m_programmer->program.start();
+        break;
+    case BoxStep::ReadBefore:
+        m_wanted = std::make_unique<Image>(m_programmer->image.BinCode);
+        m_programmer->blockRead.startRead();
+        break;
+    case BoxStep::ProgramChanged:
+        if (nothingChanged)
+            return skipStep();
+        m_report.pagesWritten = static_cast<int>(m_changedPages.size());
+        m_programmer->program.startPages(m_changedPages);
+        break;
+    case BoxStep::VerifyWritten:
+        // The pages not written were equal to the image when read; the
+        // written ones are read back over what was programmed.
+        if (nothingChanged)
+            return skipStep();
+        m_programmer->blockRead.startVerifyBlocks(blocksOfPages(m_changedPages, m_programmer->chip));
+        break;
     case BoxStep::Verify: m_programmer->blockRead.startVerify(); break;
     case BoxStep::Read: m_programmer->blockRead.startRead(); break;
     case BoxStep::BlankCheck: m_programmer->blockRead.startBlankCheck(); break;
@@ -140,6 +188,12 @@ void BoxRun::startStep(BoxStep step)
         m_programmer->eraseRegister.startRegisterWrite();
         break;
     }
+}
+
+void BoxRun::skipStep()
+{
+    m_stepRunning = false;
+    runNextStep();
 }
 
 void BoxRun::stepEndsSoon()
@@ -162,7 +216,18 @@ void BoxRun::stepEnded()
         m_report.registerValue = m_windows.registerValue();
     if (m_step == BoxStep::RegWrite && result == BoxResult::Ok)
         m_report.registerValue = m_job.registerValue;
-    if (m_step == BoxStep::Verify) {
+    if (m_step == BoxStep::ReadBefore && !keepChipBefore(result))
+        return;
+    if (result == BoxResult::Ok && m_step == BoxStep::Program) {
+        std::vector<std::int32_t> all(static_cast<std::size_t>(m_report.pagesTotal));
+        std::iota(all.begin(), all.end(), 0);
+        chipProgrammed(all);
+    }
+    if (result == BoxResult::Ok && m_step == BoxStep::ProgramChanged)
+        chipProgrammed(m_changedPages);
+    if (result != BoxResult::Error && (m_step == BoxStep::Read || m_step == BoxStep::ReadBefore || m_step == BoxStep::Verify))
+        warnAboutSize();
+    if (m_step == BoxStep::Verify || m_step == BoxStep::VerifyWritten) {
         m_report.listsMismatches = true;
         const std::span<const std::uint8_t> image(m_programmer->image.BinCode.data(), m_chipData.size());
         m_report.mismatches = byteDifferences(image, m_chipData);
@@ -177,6 +242,48 @@ void BoxRun::stepEnded()
     case BoxResult::NotBlank: finish(result, ExitStatus::Mismatch); break;
     case BoxResult::Error: finish(result, ExitStatus::LinkFailed); break;
     }
+}
+
+bool BoxRun::keepChipBefore(BoxResult result)
+{
+    // Read copied the chip over the image: put the file's image back.
+    m_programmer->image.BinCode = *m_wanted;
+    m_wanted.reset();
+    if (result != BoxResult::Ok)
+        return true; // the read failed: ends as any step does
+    if (!m_job.backup.isEmpty()) {
+        try {
+            saveChipData(m_job.backup, m_chipData.data(), m_programmer->chip.BufferSize);
+        } catch (const SaveError &failure) {
+            m_report.messages << QStringLiteral("cannot write the backup %1: %2").arg(m_job.backup, failure.description());
+            finish(BoxResult::Error, ExitStatus::Usage);
+            return false;
+        }
+    }
+    m_changedPages = changedPages(m_programmer->image.BinCode, m_chipData, m_programmer->chip);
+    return true;
+}
+
+void BoxRun::chipProgrammed(const std::vector<std::int32_t> &pages)
+{
+    // The chip now holds the image in the pages written; what it held
+    // elsewhere is known only from a read before.
+    const int blocks = (m_programmer->chip.BufferSize + kBlockSize - 1) / kBlockSize;
+    m_chipData.resize(static_cast<std::size_t>(blocks * kBlockSize), kFillValue);
+    const Image &image = m_programmer->image.BinCode;
+    for (std::int32_t page : pages) {
+        const std::size_t first = static_cast<std::size_t>(page) * kProgramPageSize;
+        const std::size_t last = std::min(first + kProgramPageSize, m_chipData.size());
+        for (std::size_t at = first; at < last; ++at)
+            m_chipData[at] = image[at];
+    }
+    m_chipKnown = true;
+}
+
+void BoxRun::warnAboutSize()
+{
+    if (const auto suspicion = suspectChipSize(m_chipData.data(), m_programmer->chip.BufferSize, false))
+        m_report.warnings << sizeWarning(*suspicion);
 }
 
 void BoxRun::collectBlock(std::int32_t block, const std::uint8_t *reply, int count)
@@ -198,10 +305,9 @@ void BoxRun::finish(BoxResult result, int status)
         m_report.ended = std::chrono::steady_clock::now();
     m_report.seconds = std::chrono::duration<double>(m_report.ended - m_report.started).count();
 
-    // The chip's data: as read by the last block step, else as programmed.
+    // The chip's data: as read, programmed or verified last.
     const int size = m_programmer->chip.BufferSize;
-    const bool programmed = std::find(m_job.steps.begin(), m_job.steps.end(), BoxStep::Program) != m_job.steps.end();
-    const std::uint8_t *data = m_readChip ? m_chipData.data() : programmed ? m_programmer->image.BinCode.data() : nullptr;
+    const std::uint8_t *data = m_chipKnown ? m_chipData.data() : nullptr;
     if (data && status != ExitStatus::PortFailed && (result != BoxResult::Error)) {
         m_report.bytes = size;
         m_report.crc32 = crc32(data, static_cast<std::size_t>(size));

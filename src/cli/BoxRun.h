@@ -49,6 +49,10 @@ private:
     void stepEnded();
     void collectBlock(std::int32_t block, const std::uint8_t *reply, int count);
     void finish(BoxResult result, int status);
+    void skipStep();
+    bool keepChipBefore(BoxResult result); // after ReadBefore: the image back, the backup, the pages that differ
+    void chipProgrammed(const std::vector<std::int32_t> &pages);
+    void warnAboutSize();
 
     BoxJob m_job;
     QSerialPortAdapter m_port;
@@ -61,8 +65,10 @@ private:
     BoxStep m_step = BoxStep::Read;
     bool m_stepRunning = false;
     bool m_endQueued = false;
-    bool m_readChip = false; // a block step filled m_chipData
+    bool m_chipKnown = false; // m_chipData holds the chip's contents (read or programmed)
     std::vector<std::uint8_t> m_chipData;
+    std::unique_ptr<Image> m_wanted; // the image while ReadBefore reads over it
+    std::vector<std::int32_t> m_changedPages;
     BoxReport m_report;
     std::function<void()> m_finished;
 };

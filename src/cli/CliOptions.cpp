@@ -9,6 +9,8 @@ const QString kPort = QStringLiteral("port");
 const QString kSim = QStringLiteral("sim");
 const QString kSimMemory = QStringLiteral("sim-memory");
 const QString kVerify = QStringLiteral("verify");
+const QString kOnlyChanged = QStringLiteral("only-changed");
+const QString kBackup = QStringLiteral("backup");
 const QString kJson = QStringLiteral("json");
 
 // A register value: 0..255, decimal, or hexadecimal after 0x.
@@ -56,7 +58,16 @@ const std::vector<CliCommandInfo> &cliCommands()
 
 std::vector<BoxStep> CliOptions::steps() const
 {
-    std::vector<BoxStep> steps = command->steps;
+    if (onlyChanged) {
+        std::vector<BoxStep> steps{BoxStep::ReadBefore, BoxStep::ProgramChanged};
+        if (verifyAfterProgram)
+            steps.push_back(BoxStep::VerifyWritten);
+        return steps;
+    }
+    std::vector<BoxStep> steps;
+    if (!backup.isEmpty())
+        steps.push_back(BoxStep::ReadBefore);
+    steps.insert(steps.end(), command->steps.begin(), command->steps.end());
     if (verifyAfterProgram)
         steps.push_back(BoxStep::Verify);
     return steps;
@@ -73,7 +84,8 @@ QString cliDescription()
         "                   FILE ends in .hex (with several boxes, each writes\n"
         "                   FILE with its port's name before the extension)\n"
         "  program FILE     program FILE (.hex in any letter case: Intel HEX, else\n"
-        "                   raw binary) into the chip\n"
+        "                   raw binary) into the chip; --only-changed writes only\n"
+        "                   the pages that differ, --backup saves the chip first\n"
         "  verify FILE      compare the chip with FILE, listing the differences\n"
         "  blank            check that the chip is blank (every byte 0xFF)\n"
         "  erase            erase the chip (MicroWire chips that have an erase)\n"
@@ -93,8 +105,11 @@ QString cliDescription()
         "a verify lists its first 16 differences, a blank check the first 16\n"
         "bytes that are not 0xFF. With --json, an array of objects with the fields\n"
         "port, chip, command, result (ok, mismatch, not-blank, error), message,\n"
-        "bytes, seconds, crc32, sha256, and mismatches, not_blank (every one, as\n"
-        "{address, expected, actual}) or register where they apply.\n"
+        "bytes, seconds, crc32, sha256, pages_written, pages_total, warnings, and\n"
+        "mismatches, not_blank (every one, as {address, expected, actual}) or\n"
+        "register where they apply. A warning says when a chip as read looks like\n"
+        "the wrong size was chosen (its second half repeats its first, or it is\n"
+        "all 0x00 or all 0xFF).\n"
         "\n"
         "Exit status: 0 every box succeeded; 1 a verify found differences or a\n"
         "chip is not blank; 2 usage error (unknown chip or option, a file that\n"
@@ -127,6 +142,14 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
                         "raw), read at start when it exists and written at the end."),
          QStringLiteral("FILE")},
         {kVerify, QStringLiteral("After program, verify the chip against the file.")},
+        {kOnlyChanged,
+         QStringLiteral("With program: read the chip first and write only the 128-byte pages that differ "
+                        "from the file; with --verify, read back only those pages.")},
+        {kBackup,
+         QStringLiteral("With program or erase: save the chip's contents to FILE before anything is "
+                        "written (Intel HEX for .hex, else raw binary; with several boxes, one file per "
+                        "box as for read)."),
+         QStringLiteral("FILE")},
         {kJson,
          QStringLiteral("Print one JSON array with an object per box on standard output instead of the "
                         "text report.")},
@@ -165,11 +188,20 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
     options.sim = parser.isSet(kSim);
     options.simMemory = parser.value(kSimMemory);
     options.verifyAfterProgram = parser.isSet(kVerify);
+    options.onlyChanged = parser.isSet(kOnlyChanged);
+    options.backup = parser.value(kBackup);
     options.json = parser.isSet(kJson);
     options.ports = parser.values(kPort);
 
     if (options.verifyAfterProgram && options.command->command != CliCommand::Program)
         return refuse(error, QStringLiteral("--verify goes with program only"));
+    if (options.onlyChanged && options.command->command != CliCommand::Program)
+        return refuse(error, QStringLiteral("--only-changed goes with program only"));
+    if (parser.isSet(kBackup) && options.backup.isEmpty())
+        return refuse(error, QStringLiteral("--backup needs a FILE"));
+    if (!options.backup.isEmpty() && options.command->command != CliCommand::Program
+        && options.command->command != CliCommand::Erase)
+        return refuse(error, QStringLiteral("--backup goes with program or erase only"));
     if (!options.simMemory.isEmpty() && !options.sim)
         return refuse(error, QStringLiteral("--sim-memory goes with --sim only"));
     if (!options.command->onChip)

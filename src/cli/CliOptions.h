@@ -31,6 +31,8 @@ struct CliOptions {
     bool sim = false;
     QString simMemory;
     bool verifyAfterProgram = false;
+    bool onlyChanged = false;
+    QString backup;                // program, erase: save the chip's contents here first
     bool json = false;
 
     // The steps a box runs for this command line.

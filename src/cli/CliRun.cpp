@@ -5,7 +5,7 @@
 #include "cli/ProgressDisplay.h"
 #include "cli/Reports.h"
 #include "cli/SimulatedBoxes.h"
-#include "image/HexWriter.h"
+#include "image/FileFun.h"
 
 #include <QFileInfo>
 
@@ -31,23 +31,13 @@ void complain(std::FILE *err, const QString &message)
 void saveRead(BoxRun &box, const QString &path)
 {
     Programmer &programmer = box.programmer();
-    QString error;
-    bool saved = true;
-    if (isHexFile(path)) {
-        saved = saveHexFile(path, programmer.image.BinCode.data(), programmer.chip.BufferSize, &error);
-    } else {
-        try {
-            programmer.files.SaveCodeFile(path);
-        } catch (const SaveError &failure) {
-            saved = false;
-            error = failure.description();
-        }
-    }
-    if (!saved) {
+    try {
+        saveChipData(path, programmer.image.BinCode.data(), programmer.chip.BufferSize);
+    } catch (const SaveError &failure) {
         BoxReport &report = box.report();
         report.result = BoxResult::Error;
         report.status = std::max(report.status, ExitStatus::Usage);
-        report.messages << QStringLiteral("cannot write %1: %2").arg(path, error);
+        report.messages << QStringLiteral("cannot write %1: %2").arg(path, failure.description());
     }
 }
 } // namespace
@@ -93,6 +83,8 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         job.command = QString::fromLatin1(options.command->name);
         job.steps = options.steps();
         job.registerValue = options.registerValue;
+        if (!options.backup.isEmpty())
+            job.backup = options.ports.size() == 1 ? options.backup : fileForBox(options.backup, job.port);
         gang.add(job);
     }
 

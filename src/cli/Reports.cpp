@@ -56,8 +56,12 @@ QString textReport(const std::vector<BoxReport> &reports)
                            QStringLiteral("sha256 %1").arg(r.sha256.isEmpty() ? QStringLiteral("-") : r.sha256)};
         if (r.registerValue)
             fields << QStringLiteral("register %1").arg(hexByte(static_cast<std::uint8_t>(*r.registerValue)));
+        if (r.programs)
+            fields << QStringLiteral("pages %1/%2 written").arg(r.pagesWritten).arg(r.pagesTotal);
         fields << r.messages.join(QStringLiteral(" / "));
         out += fields.join(QStringLiteral("  ")) + u'\n';
+        for (const QString &warning : r.warnings)
+            out += QStringLiteral("    warning: %1\n").arg(warning);
         appendDifferences(out, "mismatch", r.mismatches);
         appendDifferences(out, "not blank", r.notBlank);
     }
@@ -78,6 +82,9 @@ QByteArray jsonReport(const std::vector<BoxReport> &reports)
             {QStringLiteral("seconds"), r.seconds},
             {QStringLiteral("crc32"), r.crc32 ? QJsonValue(crcText(r)) : QJsonValue()},
             {QStringLiteral("sha256"), r.sha256.isEmpty() ? QJsonValue() : QJsonValue(r.sha256)},
+            {QStringLiteral("pages_written"), r.pagesWritten},
+            {QStringLiteral("pages_total"), r.pagesTotal},
+            {QStringLiteral("warnings"), QJsonArray::fromStringList(r.warnings)},
         };
         if (r.listsMismatches)
             o.insert(QStringLiteral("mismatches"), differencesJson(r.mismatches));

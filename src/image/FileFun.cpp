@@ -3,6 +3,8 @@
 
 #include "image/FileFun.h"
 
+#include "image/HexWriter.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -105,13 +107,17 @@ void FileFun::SaveCodeFile(const QString &path)
 
 void FileFun::SaveBinFile(const QString &path)
 {
+    saveFileAtomically(path, reinterpret_cast<const char *>(m_image.BinCode.data()), usedSize());
+}
+
+void saveFileAtomically(const QString &path, const char *data, qint64 size)
+{
     // Written to a temporary file that replaces the target only on commit;
     // on any failure the temporary file is discarded with `file`.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw SaveError(file.errorString());
-    const char *data = reinterpret_cast<const char *>(m_image.BinCode.data());
-    qint64 left = usedSize();
+    qint64 left = size;
     // A full disk or a file-size limit shows as a short write first; only
     // the next write reports the error.
     while (left > 0) {
@@ -123,6 +129,16 @@ void FileFun::SaveBinFile(const QString &path)
     }
     if (!file.commit())
         throw SaveError(file.errorString());
+}
+
+void saveChipData(const QString &path, const std::uint8_t *data, int size)
+{
+    if (isHexFile(path)) {
+        const QByteArray text = intelHexText(data, size);
+        saveFileAtomically(path, text.constData(), text.size());
+    } else {
+        saveFileAtomically(path, reinterpret_cast<const char *>(data), size);
+    }
 }
 
 int FileFun::usedSize() const

@@ -28,6 +28,15 @@ private:
     QString m_description;
 };
 
+// Writes `size` bytes to `path` through a temporary file that replaces the
+// target only when all of them are written, so a failed save (SaveError)
+// leaves an earlier file of that name as it was.
+void saveFileAtomically(const QString &path, const char *data, qint64 size);
+
+// Saves chip contents as a file of the kind its name asks for: Intel HEX
+// for ".hex" in any letter case, else raw binary; atomically, as above.
+void saveChipData(const QString &path, const std::uint8_t *data, int size);
+
 // The value of one hexadecimal digit: 0-9, A-F and a-f give 0 to 15, every
 // other character gives 0 without complaint.
 std::uint8_t HexCharValue(char c);

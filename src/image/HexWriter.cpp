@@ -1,6 +1,6 @@
 #include "image/HexWriter.h"
 
-#include <QSaveFile>
+#include "image/FileFun.h"
 
 #include <algorithm>
 
@@ -45,10 +45,11 @@ QByteArray intelHexText(const std::uint8_t *data, int size)
 
 bool saveHexFile(const QString &path, const std::uint8_t *data, int size, QString *error)
 {
-    QSaveFile file(path);
     const QByteArray text = intelHexText(data, size);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        *error = file.errorString();
+    try {
+        saveFileAtomically(path, text.constData(), text.size());
+    } catch (const SaveError &failure) {
+        *error = failure.description();
         return false;
     }
     return true;

@@ -17,6 +17,7 @@ private slots:
     void outcomes();
     void failedReadLeavesImage_data();
     void failedReadLeavesImage();
+    void verifiesOnlyTheGivenBlocks();
 };
 
 using Frames = std::vector<Frame>;
@@ -217,6 +218,32 @@ void TestBlockRead::failedReadLeavesImage()
     QCOMPARE(f.windows.closed, std::vector<Dialog>{Dialog::Read});
     QVERIFY(f.idle());
     QVERIFY(!f.clock.armed);
+}
+
+// A verify of chosen blocks asks for just those addresses and counts the
+// differences in them alone.
+void TestBlockRead::verifiesOnlyTheGivenBlocks()
+{
+    ProgrammerFixture f("A24C512");
+    // The scripted box answers its chip's blocks 0, 1, 2 in request order:
+    // the image matches them at blocks 2 and 3, and differs in one byte at
+    // block 8191. Everywhere else the image differs from the chip.
+    for (std::size_t i = 0; i < 24; ++i)
+        f.box.chip[i] = std::uint8_t(i + 1);
+    Image &image = f.programmer.image.BinCode;
+    image.fill(0);
+    std::copy(f.box.chip.begin(), f.box.chip.begin() + 16, image.begin() + 16);
+    std::copy(f.box.chip.begin() + 16, f.box.chip.begin() + 24, image.begin() + 65528);
+    image[65530] ^= 0x40;
+    f.programmer.blockRead.startVerifyBlocks({2, 3, 8191});
+    f.run();
+    const Frames reads = f.requestsOf(4);
+    QCOMPARE(int(reads.size()), 3);
+    QCOMPARE((Frame{reads[0][1], reads[0][2]}), (Frame{0, 16}));
+    QCOMPARE((Frame{reads[1][1], reads[1][2]}), (Frame{0, 24}));
+    QCOMPARE((Frame{reads[2][1], reads[2][2]}), (Frame{0xFF, 0xF8}));
+    QCOMPARE(f.windows.lastMessage().text, QStringLiteral("共有错误字节 1 个"));
+    QVERIFY(f.idle());
 }
 
 QTEST_GUILESS_MAIN(TestBlockRead)

@@ -14,6 +14,8 @@ private slots:
     void errorReplyClosesBeforeItsMessage();
     void neverSendsDataFromBeyondTheImage_data();
     void neverSendsDataFromBeyondTheImage();
+    void onlyThePlannedPages_data();
+    void onlyThePlannedPages();
 };
 
 using Frames = std::vector<Frame>;
@@ -157,6 +159,52 @@ void TestProgram::neverSendsDataFromBeyondTheImage()
     QCOMPARE(int(f.requestsOf(3).size()), 8192);
     QCOMPARE(f.windows.log.mid(f.windows.log.size() - ending.size()), ending);
     QVERIFY(f.windows.log.filter("写入数据完成").isEmpty());
+    QVERIFY(f.idle());
+}
+
+using Pages = std::vector<std::int32_t>;
+
+void TestProgram::onlyThePlannedPages_data()
+{
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<Pages>("pages");
+    QTest::addColumn<Triples>("requests"); // bytes 1, 2, 3, 5 of every page request, the closing one last
+    QTest::newRow("24C02 second page") << "A24C02" << Pages{1} << Triples{{0, 0x80, 0, 16}, {0, 0, 1, 16}};
+    QTest::newRow("24C512 first and last") << "A24C512" << Pages{0, 511}
+                                           << Triples{{0, 0, 0, 16}, {0xFF, 0x80, 0, 16}, {0, 0, 0, 16}};
+    QTest::newRow("25040 upper half") << "C25040" << Pages{2} << Triples{{1, 0, 1, 16}, {2, 0, 1, 16}};
+    QTest::newRow("93C86 x16 page 9") << "B93C86B" << Pages{9} << Triples{{2, 0x40, 10, 16}, {4, 0, 10, 16}};
+    QTest::newRow("93C06 x8 its one page") << "B93C06A" << Pages{0} << Triples{{0, 0, 7, 2}, {0, 0x80, 7, 2}};
+}
+
+// Each planned page goes out as in a whole Program, carrying its own part of
+// the image, and the transfer ends with the same closing request.
+void TestProgram::onlyThePlannedPages()
+{
+    QFETCH(QString, chip);
+    QFETCH(Pages, pages);
+    QFETCH(Triples, requests);
+    ProgrammerFixture f(qPrintable(chip));
+    Image &image = f.programmer.image.BinCode;
+    for (int i = 0; i < kImageSize; ++i)
+        image[std::size_t(i)] = std::uint8_t((i * 7) ^ (i >> 8));
+    f.programmer.program.startPages(pages);
+    f.run();
+    const Frames sentPages = f.requestsOf(2);
+    QCOMPARE(int(sentPages.size()), int(requests.size()));
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        QCOMPARE((Frame{sentPages[i][1], sentPages[i][2], sentPages[i][3], sentPages[i][5]}), requests[i]);
+
+    std::vector<std::uint8_t> expected;
+    const int packBytes = chip == "B93C06A" ? 16 : 128;
+    for (std::int32_t page : pages)
+        expected.insert(expected.end(), image.begin() + 128 * page, image.begin() + 128 * page + packBytes);
+    std::vector<std::uint8_t> sent;
+    for (const Frame &p : f.requestsOf(3))
+        sent.insert(sent.end(), p.begin() + 1, p.begin() + 9);
+    QCOMPARE(sent, expected);
+    QCOMPARE(f.windows.log.mid(f.windows.log.size() - 2),
+             (QStringList{"message 信\u3000息|写入数据完成", "close Write"}));
     QVERIFY(f.idle());
 }
 

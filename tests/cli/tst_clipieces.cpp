@@ -25,6 +25,7 @@ private slots:
     void fileForBox_data();
     void fileForBox();
     void reports();
+    void programReport();
 };
 
 void TestCliPieces::chipNames_data()
@@ -94,6 +95,23 @@ void TestCliPieces::options_data()
         << QStringList{"--sim", "--sim-memory", "m", "--port", "COM1", "--port", "COM2", "--chip", "24C02", "blank"}
         << "one --port" << "" << QStringList{};
     QTest::newRow("chips needs no chip") << QStringList{"chips"} << "" << "" << QStringList{};
+    QTest::newRow("only changed, verified")
+        << QStringList{"--sim", "--chip", "24C512", "program", "a.hex", "--only-changed", "--verify"} << ""
+        << "read-before,program-changed,verify-written" << QStringList{"COM1"};
+    QTest::newRow("only changed with a backup")
+        << QStringList{"--sim", "--chip", "24C512", "program", "a.hex", "--only-changed", "--backup", "b.bin"} << ""
+        << "read-before,program-changed" << QStringList{"COM1"};
+    QTest::newRow("program with a backup")
+        << QStringList{"--sim", "--chip", "24C02", "--backup", "b.hex", "program", "a.bin", "--verify"} << ""
+        << "read-before,program,verify" << QStringList{"COM1"};
+    QTest::newRow("erase with a backup") << QStringList{"--sim", "--chip", "93C46x8", "--backup", "b.bin", "erase"}
+                                         << "" << "read-before,erase" << QStringList{"COM1"};
+    QTest::newRow("only changed is for program")
+        << QStringList{"--sim", "--chip", "24C02", "verify", "a.bin", "--only-changed"} << "--only-changed goes with"
+        << "" << QStringList{};
+    QTest::newRow("backup is for program and erase")
+        << QStringList{"--sim", "--chip", "24C02", "--backup", "b.bin", "read", "a.bin"} << "--backup goes with"
+        << "" << QStringList{};
 }
 
 void TestCliPieces::options()
@@ -113,7 +131,8 @@ void TestCliPieces::options()
     QVERIFY2(parsed, qPrintable(refusal));
     QStringList names;
     for (BoxStep step : parsed->steps()) {
-        const char *name[] = {"program", "verify", "read", "blank", "erase", "reg-read", "reg-write"};
+        const char *name[] = {"program", "verify", "read", "blank", "erase", "reg-read", "reg-write",
+                              "read-before", "program-changed", "verify-written"};
         names << QLatin1String(name[static_cast<int>(step)]);
     }
     QCOMPARE(names.join(u','), steps);
@@ -251,7 +270,30 @@ void TestCliPieces::reports()
     QVERIFY(second["sha256"].isNull());
     QVERIFY(!second.contains("mismatches"));
     QCOMPARE(QStringList(second.keys()),
-             (QStringList{"bytes", "chip", "command", "crc32", "message", "port", "result", "seconds", "sha256"}));
+             (QStringList{"bytes", "chip", "command", "crc32", "message", "pages_total", "pages_written", "port",
+                          "result", "seconds", "sha256", "warnings"}));
+}
+
+// A program report says how many pages it wrote, and warnings stand on
+// lines of their own.
+void TestCliPieces::programReport()
+{
+    BoxReport program;
+    program.port = "COM1";
+    program.chip = "24C512";
+    program.command = "program";
+    program.result = BoxResult::Ok;
+    program.programs = true;
+    program.pagesWritten = 1;
+    program.pagesTotal = 512;
+    program.warnings << "the second half repeats";
+    const QString text = textReport({program});
+    QVERIFY2(text.contains("  pages 1/512 written  "), qPrintable(text));
+    QVERIFY2(text.contains("\n    warning: the second half repeats\n"), qPrintable(text));
+    const QJsonObject json = QJsonDocument::fromJson(jsonReport({program})).array()[0].toObject();
+    QCOMPARE(json["pages_written"].toInt(), 1);
+    QCOMPARE(json["pages_total"].toInt(), 512);
+    QCOMPARE(json["warnings"].toArray(), (QJsonArray{"the second half repeats"}));
 }
 
 QTEST_GUILESS_MAIN(TestCliPieces)
