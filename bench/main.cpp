@@ -4,6 +4,7 @@
 // 64 KiB image.
 
 #include "BenchRig.h"
+#include "ChangedBench.h"
 #include "GangBench.h"
 #include "GridBench.h"
 #include "RawClient.h"
@@ -65,6 +66,8 @@ int main(int argc, char *argv[])
                     "  --paced-only  only the paced operations and the bare pty floor\n"
                     "  --no-64k      leave out the 24C512 rows (the floor then takes 2048 reads)\n"
                     "  --gang        only the gang rows: four paced boxes at once against one\n"
+                    "  --changed     only the changed-only rows: program --only-changed --verify\n"
+                    "                of a 24C512 against a plain Program and Verify on the wire\n"
                     "Exits with 1 when a paced ratio is more than %.2f times the floor's.\n",
                     kMostAboveFloor);
         return 0;
@@ -72,10 +75,12 @@ int main(int argc, char *argv[])
     const bool pacedOnly = arguments.contains(QStringLiteral("--paced-only"));
     const bool small = arguments.contains(QStringLiteral("--no-64k"));
     const bool gangOnly = arguments.contains(QStringLiteral("--gang"));
+    const bool changedOnly = arguments.contains(QStringLiteral("--changed"));
+    const bool oneSection = gangOnly || changedOnly;
     std::vector<const char *> chips;
-    if (!gangOnly)
+    if (!oneSection)
         chips.push_back("A24C02");
-    if (!gangOnly && !small)
+    if (!oneSection && !small)
         chips.push_back("A24C512");
     std::vector<Row> rows;
     std::vector<Row> pacedRows;
@@ -101,7 +106,7 @@ int main(int argc, char *argv[])
     // The floor this machine sets: the same 8192 block reads by a bare
     // blocking loop on the pseudo-terminal, without the program.
     double floor = 0;
-    if (!gangOnly) {
+    if (!oneSection) {
         const int blocks = small ? 2048 : 8192;
         const double raw = rawClientReadSeconds(LineTiming{true, 5}, blocks);
         const double limit = wireLimitSeconds(BenchOperation::Read, 8 * blocks, 5);
@@ -125,7 +130,7 @@ int main(int argc, char *argv[])
         }
     }
 
-    const bool otherRows = !pacedOnly && !gangOnly;
+    const bool otherRows = !pacedOnly && !oneSection;
     // 3. The old rule: replies handed over only after 100 ms of silence.
     if (otherRows) {
         BenchRig early("A24C02", LineTiming{true, 5}, false);
@@ -145,7 +150,7 @@ int main(int argc, char *argv[])
 
     // 5. Gang programming: four paced boxes at once against one alone.
     std::optional<double> gangRatio;
-    if (!pacedOnly) {
+    if (!pacedOnly && !changedOnly) {
         const GangBenchResult gang = gangBench(4);
         rows.push_back({QStringLiteral("paced 24C256 Program+Verify, 1 box"), seconds(gang.oneBox),
                         seconds(gang.wireLimit) + QStringLiteral(" wire"), gang.oneBox / gang.wireLimit});
@@ -155,7 +160,21 @@ int main(int argc, char *argv[])
         gangRatio = gang.manyBoxes / gang.oneBox;
     }
 
-    // 6. Each paced ratio against the floor of this run.
+    // 6. Programming only what differs, against the wire's limit for a plain
+    // Program and Verify of the whole chip.
+    std::optional<double> changedRatio;
+    if (!pacedOnly && !gangOnly && !small) {
+        for (const int pages : {1, 512 / 10}) {
+            const ChangedBenchResult changed = changedBench(pages);
+            rows.push_back({QStringLiteral("paced 24C512 --only-changed --verify, %1 of 512 pages").arg(pages),
+                            seconds(changed.seconds), seconds(changed.naiveLimit) + QStringLiteral(" naive"),
+                            changed.seconds / changed.naiveLimit});
+            if (pages == 1)
+                changedRatio = changed.seconds / changed.naiveLimit;
+        }
+    }
+
+    // 7. Each paced ratio against the floor of this run.
     double worstAboveFloor = 0;
     for (const Row &paced : pacedRows) {
         const double above = paced.ratio / floor;
@@ -166,7 +185,7 @@ int main(int argc, char *argv[])
 
     printTable(rows);
     const bool kept = worstAboveFloor <= kMostAboveFloor;
-    if (!gangOnly) {
+    if (!oneSection) {
         std::printf("(unpaced rows: the program's own time as a share of the paced wire time)\n");
         std::printf("worst paced ratio: %.3f\n", worstPaced);
         std::printf("worst paced ratio to the bare pty floor: %.3f (at most %.2f): %s\n", worstAboveFloor,
@@ -174,5 +193,7 @@ int main(int argc, char *argv[])
     }
     if (gangRatio)
         std::printf("gang ratio: %.2f\n", *gangRatio);
+    if (changedRatio)
+        std::printf("changed-only ratio: %.2f\n", *changedRatio);
     return kept ? 0 : 1;
 }
