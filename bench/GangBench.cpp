@@ -34,7 +34,7 @@ double runGang(int boxes)
             std::fprintf(stderr, "zazovod-bench: no pseudo-terminal: %s\n", qPrintable(error));
             std::exit(1);
         }
-        BoxJob job{sim->pty.path(), {}, chip, QStringLiteral("program"), {BoxStep::Program, BoxStep::Verify}, 0};
+        BoxJob job{sim->pty.path(), {}, chip, QStringLiteral("program"), {BoxStep::Program, BoxStep::Verify}, 0, {}};
         Image &image = gang.add(job).programmer().image.BinCode;
         for (int a = 0; a < kImageSize; ++a)
             image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>((a * 7 + i) ^ (a >> 8));
