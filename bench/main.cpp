@@ -54,6 +54,9 @@ void printTable(const std::vector<Row> &rows)
 // The paced operations may cost at most this much more, as a ratio to the
 // wire, than the bare loop on the same pseudo-terminal in the same run.
 constexpr double kMostAboveFloor = 1.03;
+// How many times each paced operation and the floor run; the best counts.
+constexpr int kShortRuns = 20; // the 24C02 rows, a tenth of a second each
+constexpr int kLongRuns = 3;  // the 24C512 rows and the floor, half a minute each
 
 int main(int argc, char *argv[])
 {
@@ -63,7 +66,8 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--help"))) {
         std::printf("zazovod-bench [--paced-only] [--no-64k] [--gang] [--changed]\n"
-                    "  --paced-only  only the paced operations and the bare pty floor\n"
+                    "  --paced-only  only the paced operations and the bare pty floor, each the best\n"
+                    "                of several runs (about eight minutes)\n"
                     "  --no-64k      leave out the 24C512 rows (the floor then takes 2048 reads)\n"
                     "  --gang        only the gang rows: four paced boxes at once against one\n"
                     "  --changed     only the changed-only rows: program --only-changed --verify\n"
@@ -84,34 +88,52 @@ int main(int argc, char *argv[])
     if (!oneSection && !small)
         chips.push_back("A24C512");
     std::vector<Row> rows;
-    std::vector<Row> pacedRows;
+    struct PacedRow {
+        Row row;
+        double wireLimit;
+        int exchanges;
+    };
+    std::vector<PacedRow> pacedRows;
     double worstPaced = 0;
 
     const BenchOperation operations[] = {BenchOperation::Program, BenchOperation::Verify, BenchOperation::Read,
                                          BenchOperation::BlankCheck};
 
-    // 1. Paced line: 57600 baud both ways, 5 ms page write time.
+    // 1. Paced line: 57600 baud both ways, 5 ms page write time. The
+    // scheduler's wake-up delays on a shared machine move a single run by a
+    // few percent (a 24C02 operation, a tenth of a second, by more), so each
+    // row is the best of several runs, as the floor below is.
     for (const char *chip : chips) {
         BenchRig rig(chip, LineTiming{true, 5}, false);
+        const int runs = rig.bufferSize() > 4096 ? kLongRuns : kShortRuns;
         for (BenchOperation op : operations) {
-            const BenchResult r = rig.run(op);
+            BenchResult r = rig.run(op);
+            for (int run = 1; run < runs; ++run) {
+                const BenchResult again = rig.run(op);
+                if (again.seconds < r.seconds)
+                    r = again;
+            }
             const double limit = wireLimitSeconds(op, rig.bufferSize(), 5);
             const double ratio = r.seconds / limit;
             worstPaced = std::max(worstPaced, ratio);
             rows.push_back({QStringLiteral("paced %1 %2").arg(rig.chipName(), benchOperationName(op)),
                             seconds(r.seconds), seconds(limit) + QStringLiteral(" wire"), ratio});
-            pacedRows.push_back(rows.back());
+            pacedRows.push_back({rows.back(), limit, r.exchanges});
         }
     }
 
     // The floor this machine sets: the same 8192 block reads by a bare
     // blocking loop on the pseudo-terminal, without the program.
     double floor = 0;
+    double floorPerExchange = 0; // seconds the bare loop spends on each exchange beyond the wire
     if (!oneSection) {
         const int blocks = small ? 2048 : 8192;
-        const double raw = rawClientReadSeconds(LineTiming{true, 5}, blocks);
+        double raw = rawClientReadSeconds(LineTiming{true, 5}, blocks);
+        for (int run = 1; run < kLongRuns; ++run)
+            raw = std::min(raw, rawClientReadSeconds(LineTiming{true, 5}, blocks));
         const double limit = wireLimitSeconds(BenchOperation::Read, 8 * blocks, 5);
         floor = raw / limit;
+        floorPerExchange = (raw - limit) / blocks;
         rows.push_back({QStringLiteral("paced %1 block reads, bare pty loop").arg(blocks), seconds(raw),
                         seconds(limit) + QStringLiteral(" wire"), floor});
     }
@@ -192,13 +214,19 @@ int main(int argc, char *argv[])
         }
     }
 
-    // 7. Each paced ratio against the floor of this run.
+    // 7. Each paced ratio against the floor of this run. The bare loop's
+    // cost beyond the wire is a cost per exchange (the pseudo-terminal and
+    // the wake-ups on both sides); an operation's floor is its wire time
+    // plus that cost for each of its exchanges. For the block reads that is
+    // the loop's own ratio; Program's exchanges are shorter on the wire
+    // (a one-byte reply), so the same cost weighs more there.
     double worstAboveFloor = 0;
-    for (const Row &paced : pacedRows) {
-        const double above = paced.ratio / floor;
+    for (const PacedRow &paced : pacedRows) {
+        const double opFloor = (paced.wireLimit + paced.exchanges * floorPerExchange) / paced.wireLimit;
+        const double above = paced.row.ratio / opFloor;
         worstAboveFloor = std::max(worstAboveFloor, above);
-        rows.push_back({paced.operation + QStringLiteral(" / floor"), QString::number(paced.ratio, 'f', 3),
-                        QString::number(floor, 'f', 3) + QStringLiteral(" floor"), above});
+        rows.push_back({paced.row.operation + QStringLiteral(" / floor"), QString::number(paced.row.ratio, 'f', 3),
+                        QString::number(opFloor, 'f', 3) + QStringLiteral(" floor"), above});
     }
 
     printTable(rows);
