@@ -49,6 +49,23 @@ void printTable(const std::vector<Row> &rows)
                    .arg(QString::number(row.ratio, 'f', 3), 8);
 }
 
+// The fastest and the slowest of `runs` runs, in seconds.
+struct Spread {
+    double best;
+    double worst;
+};
+
+template <typename SecondsOfOneRun> Spread timeRuns(int runs, SecondsOfOneRun secondsOfOneRun)
+{
+    Spread spread{};
+    for (int run = 0; run < runs; ++run) {
+        const double s = secondsOfOneRun();
+        spread.best = run == 0 ? s : std::min(spread.best, s);
+        spread.worst = std::max(spread.worst, s);
+    }
+    return spread;
+}
+
 } // namespace
 
 // The paced operations may cost at most this much more, as a ratio to the
@@ -107,18 +124,18 @@ int main(int argc, char *argv[])
         BenchRig rig(chip, LineTiming{true, 5}, false);
         const int runs = rig.bufferSize() > 4096 ? kLongRuns : kShortRuns;
         for (BenchOperation op : operations) {
-            BenchResult r = rig.run(op);
-            for (int run = 1; run < runs; ++run) {
-                const BenchResult again = rig.run(op);
-                if (again.seconds < r.seconds)
-                    r = again;
-            }
+            int exchanges = 0; // the same in every run
+            const double best = timeRuns(runs, [&] {
+                                    const BenchResult r = rig.run(op);
+                                    exchanges = r.exchanges;
+                                    return r.seconds;
+                                }).best;
             const double limit = wireLimitSeconds(op, rig.bufferSize(), 5);
-            const double ratio = r.seconds / limit;
+            const double ratio = best / limit;
             worstPaced = std::max(worstPaced, ratio);
             rows.push_back({QStringLiteral("paced %1 %2").arg(rig.chipName(), benchOperationName(op)),
-                            seconds(r.seconds), seconds(limit) + QStringLiteral(" wire"), ratio});
-            pacedRows.push_back({rows.back(), limit, r.exchanges});
+                            seconds(best), seconds(limit) + QStringLiteral(" wire"), ratio});
+            pacedRows.push_back({rows.back(), limit, exchanges});
         }
     }
 
@@ -128,9 +145,8 @@ int main(int argc, char *argv[])
     double floorPerExchange = 0; // seconds the bare loop spends on each exchange beyond the wire
     if (!oneSection) {
         const int blocks = small ? 2048 : 8192;
-        double raw = rawClientReadSeconds(LineTiming{true, 5}, blocks);
-        for (int run = 1; run < kLongRuns; ++run)
-            raw = std::min(raw, rawClientReadSeconds(LineTiming{true, 5}, blocks));
+        const double raw =
+            timeRuns(kLongRuns, [&] { return rawClientReadSeconds(LineTiming{true, 5}, blocks); }).best;
         const double limit = wireLimitSeconds(BenchOperation::Read, 8 * blocks, 5);
         floor = raw / limit;
         floorPerExchange = (raw - limit) / blocks;
@@ -192,15 +208,14 @@ int main(int argc, char *argv[])
     if (!pacedOnly && !gangOnly && !small) {
         for (const int pages : {1, 512 / 10}) {
             const int runs = pages == 1 ? 3 : 1;
-            double best = 0;
-            double worst = 0;
-            double naive = 0;
-            for (int run = 0; run < runs; ++run) {
+            double naive = 0; // the same in every run
+            const Spread spread = timeRuns(runs, [&] {
                 const ChangedBenchResult changed = changedBench(pages);
-                best = run == 0 ? changed.seconds : std::min(best, changed.seconds);
-                worst = std::max(worst, changed.seconds);
                 naive = changed.naiveLimit;
-            }
+                return changed.seconds;
+            });
+            const double best = spread.best;
+            const double worst = spread.worst;
             const QString name = runs > 1 ? QStringLiteral("paced 24C512 changed-only, %1 of 512, best of %2")
                                                 .arg(pages)
                                                 .arg(runs)
