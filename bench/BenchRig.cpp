@@ -18,6 +18,13 @@ constexpr int kRequestBytes = 12;
 }
 } // namespace
 
+void startSimulatedBox(BoxOnPty &sim, LineTiming timing)
+{
+    QString error;
+    if (!sim.start(timing, BoxFault{}, &error))
+        die(QStringLiteral("no pseudo-terminal: ") + error);
+}
+
 QString benchOperationName(BenchOperation op)
 {
     switch (op) {
@@ -43,9 +50,7 @@ double wireLimitSeconds(BenchOperation op, int bufferSize, int pageWriteMs)
 
 BenchRig::BenchRig(const char *chipItem, LineTiming timing, bool classicBursts)
 {
-    QString error;
-    if (!m_sim.start(timing, BoxFault{}, &error))
-        die(QStringLiteral("no pseudo-terminal: ") + error);
+    startSimulatedBox(m_sim, timing);
 
     m_programmer = std::make_unique<Programmer>(m_port, m_clock, m_windows);
     m_programmer->link.setClassicBursts(classicBursts);

@@ -21,6 +21,10 @@ QString benchOperationName(BenchOperation op);
 // page write time for every page.
 double wireLimitSeconds(BenchOperation op, int bufferSize, int pageWriteMs);
 
+// Starts the simulated box on its pseudo-terminal with `timing`; exits the
+// program when there is no pseudo-terminal to be had.
+void startSimulatedBox(BoxOnPty &sim, LineTiming timing);
+
 struct BenchResult {
     double seconds;
     int exchanges;

@@ -35,11 +35,7 @@ ChangedBenchResult changedBench(int changedPages)
         const int page = static_cast<int>(static_cast<long>(i) * pages / changedPages);
         box.memory()[static_cast<std::size_t>(page * kPageSize + 5)] ^= 0x5A;
     }
-    QString error;
-    if (!pty.start(LineTiming{true, kPageWriteMs}, BoxFault{}, &error)) {
-        std::fprintf(stderr, "zazovod-bench: no pseudo-terminal: %s\n", qPrintable(error));
-        std::exit(1);
-    }
+    startSimulatedBox(pty, LineTiming{true, kPageWriteMs});
 
     Gang gang;
     BoxJob job{pty.path(), {}, chip, QStringLiteral("program"),

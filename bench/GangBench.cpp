@@ -29,11 +29,7 @@ double runGang(int boxes)
     const ChipRow *chip = findChipByName(QStringLiteral("24C256")).row;
     for (int i = 0; i < boxes; ++i) {
         auto sim = std::make_unique<PacedBox>();
-        QString error;
-        if (!sim->pty.start(LineTiming{true, kPageWriteMs}, BoxFault{}, &error)) {
-            std::fprintf(stderr, "zazovod-bench: no pseudo-terminal: %s\n", qPrintable(error));
-            std::exit(1);
-        }
+        startSimulatedBox(sim->pty, LineTiming{true, kPageWriteMs});
         BoxJob job{sim->pty.path(), {}, chip, QStringLiteral("program"), {BoxStep::Program, BoxStep::Verify}, 0, {}};
         Image &image = gang.add(job).programmer().image.BinCode;
         for (int a = 0; a < kImageSize; ++a)

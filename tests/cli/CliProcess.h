@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -53,6 +54,12 @@ struct CliResult {
     qint64 milliseconds = 0;
 
     QJsonArray json() const { return QJsonDocument::fromJson(out).array(); }
+    // The object of a run on one box; empty when the output is not exactly one.
+    QJsonObject onlyBox() const
+    {
+        const QJsonArray boxes = json();
+        return boxes.size() == 1 ? boxes[0].toObject() : QJsonObject();
+    }
     QString text() const { return QString::fromLocal8Bit(out); }
 };
 

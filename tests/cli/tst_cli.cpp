@@ -33,12 +33,6 @@ private:
 };
 
 namespace {
-QJsonObject only(const CliResult &run)
-{
-    const QJsonArray boxes = run.json();
-    return boxes.size() == 1 ? boxes[0].toObject() : QJsonObject();
-}
-
 QString sha256(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -72,7 +66,7 @@ void TestCli::programAndVerify()
     const CliResult run = runCli({"--chip", chip, "--port", sim.link, "--json", "program", path("image.bin"), "--verify"},
                                  config());
     QCOMPARE(run.status, 0);
-    const QJsonObject box = only(run);
+    const QJsonObject box = run.onlyBox();
     QCOMPARE(box["result"].toString(), QStringLiteral("ok"));
     QCOMPARE(box["command"].toString(), QStringLiteral("program"));
     QCOMPARE(box["port"].toString(), sim.link);
@@ -100,7 +94,7 @@ void TestCli::verifyListsChangedBytes()
 
     const CliResult json = runCli({"--chip", "24C16", "--port", sim.link, "--json", "verify", path("image.bin")}, config());
     QCOMPARE(json.status, 1);
-    const QJsonObject box = only(json);
+    const QJsonObject box = json.onlyBox();
     QCOMPARE(box["result"].toString(), QStringLiteral("mismatch"));
     QCOMPARE(box["message"].toString(),
              Text(TextKey::SVerifyErrorCountPrefix) + "3" + Text(TextKey::SVerifyErrorCountSuffix));
@@ -189,7 +183,7 @@ void TestCli::simNeedsNoDevice()
 
     const CliResult blank = runCli({"--sim", "--sim-memory", memory, "--chip", "24C02", "--json", "blank"}, config());
     QCOMPARE(blank.status, 1);
-    const QJsonObject box = only(blank);
+    const QJsonObject box = blank.onlyBox();
     QCOMPARE(box["result"].toString(), QStringLiteral("not-blank"));
     QCOMPARE(box["message"].toString(), Text(TextKey::SChipNotBlank));
     QCOMPARE(box["not_blank"].toArray().size(), 256);
@@ -207,7 +201,7 @@ void TestCli::eraseAndRegister()
 
     const CliResult erase = runCli({"--chip", "93C46x8", "--port", "COM3", "--json", "erase"}, config());
     QCOMPARE(erase.status, 0);
-    QCOMPARE(only(erase)["message"].toString(), Text(TextKey::SEraseOk));
+    QCOMPARE(erase.onlyBox()["message"].toString(), Text(TextKey::SEraseOk));
     const CliResult blank = runCli({"--chip", "93C46x8", "--port", "COM3", "blank"}, config());
     QCOMPARE(blank.status, 0);
 
@@ -215,8 +209,8 @@ void TestCli::eraseAndRegister()
     QCOMPARE(write.status, 0);
     const CliResult readBack = runCli({"--chip", "25040", "--port", "COM3", "--json", "reg-read"}, config());
     QCOMPARE(readBack.status, 0);
-    QCOMPARE(only(readBack)["register"].toInt(), 0x8C);
-    QCOMPARE(only(readBack)["message"].toString(), Text(TextKey::SRegReadOk));
+    QCOMPARE(readBack.onlyBox()["register"].toInt(), 0x8C);
+    QCOMPARE(readBack.onlyBox()["message"].toString(), Text(TextKey::SRegReadOk));
 }
 
 void TestCli::portThatCannotOpen()
@@ -225,8 +219,8 @@ void TestCli::portThatCannotOpen()
     const CliResult run = runCli({"--chip", "24C01", "--port", path("no-such-device"), "--json", "verify", path("image.bin")},
                                  config());
     QCOMPARE(run.status, 3);
-    QCOMPARE(only(run)["result"].toString(), QStringLiteral("error"));
-    QCOMPARE(only(run)["message"].toString(), Text(TextKey::SErrPortBusy));
+    QCOMPARE(run.onlyBox()["result"].toString(), QStringLiteral("error"));
+    QCOMPARE(run.onlyBox()["message"].toString(), Text(TextKey::SErrPortBusy));
 }
 
 void TestCli::usageErrors_data()

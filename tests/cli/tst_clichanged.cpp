@@ -33,12 +33,6 @@ namespace {
 constexpr int k24C512 = 65536;
 constexpr int kBlockReads = k24C512 / 8;
 
-QJsonObject only(const CliResult &run)
-{
-    const QJsonArray boxes = run.json();
-    return boxes.size() == 1 ? boxes[0].toObject() : QJsonObject();
-}
-
 QByteArray flipped(QByteArray bytes, const QList<int> &offsets)
 {
     for (int at : offsets)
@@ -67,7 +61,7 @@ void TestCliChanged::identicalChipWritesNothing()
                                   "--only-changed", "--verify"},
                                  config());
     QCOMPARE(run.status, 0);
-    const QJsonObject box = only(run);
+    const QJsonObject box = run.onlyBox();
     QCOMPARE(box["result"].toString(), QStringLiteral("ok"));
     QCOMPARE(box["pages_written"].toInt(), 0);
     QCOMPARE(box["pages_total"].toInt(), 512);
@@ -104,7 +98,7 @@ void TestCliChanged::writesOnlyTheChangedPages()
         {"--chip", chip, "--port", sim.link, "--json", "program", path("image.bin"), "--only-changed", "--verify"},
         config());
     QCOMPARE(run.status, 0);
-    const QJsonObject box = only(run);
+    const QJsonObject box = run.onlyBox();
     QCOMPARE(box["result"].toString(), QStringLiteral("ok"));
     QCOMPARE(box["pages_written"].toInt(), pages);
     QCOMPARE(box["bytes"].toInt(), size);
@@ -129,7 +123,7 @@ void TestCliChanged::faultDuringThePartialWrite()
                                   "--only-changed", "--verify"},
                                  config());
     QCOMPARE(run.status, 4);
-    const QJsonObject box = only(run);
+    const QJsonObject box = run.onlyBox();
     QCOMPARE(box["result"].toString(), QStringLiteral("error"));
     QCOMPARE(box["pages_written"].toInt(), 1);
     QCOMPARE(box["message"].toString(), Text(TextKey::SReadDone) + " / " + Text(TextKey::SErrIcWrite));
@@ -205,7 +199,7 @@ void TestCliChanged::sizeWarning()
     QVERIFY(sim.start(path("box"), {"--memory", path("chip.bin")}));
     const CliResult json = runCli({"--chip", "24C512", "--port", sim.link, "--json", "read", path("out.bin")}, config());
     QCOMPARE(json.status, 0);
-    const QJsonArray warnings = only(json)["warnings"].toArray();
+    const QJsonArray warnings = json.onlyBox()["warnings"].toArray();
     QCOMPARE(warnings.size(), warning.isEmpty() ? 0 : 1);
     if (!warning.isEmpty()) {
         QVERIFY2(warnings[0].toString().contains(warning), qPrintable(warnings[0].toString()));
