@@ -53,7 +53,7 @@ BenchRig::BenchRig(const char *chipItem, LineTiming timing, bool classicBursts)
     startSimulatedBox(m_sim, timing);
 
     m_programmer = std::make_unique<Programmer>(m_port, m_clock, m_windows);
-    m_programmer->link.setClassicBursts(classicBursts);
+    m_programmer->link().setClassicBursts(classicBursts);
     m_windows.onClose = [this](Dialog) {
         m_programmer->dialogClosed();
         m_loop.quit();
@@ -62,8 +62,8 @@ BenchRig::BenchRig(const char *chipItem, LineTiming timing, bool classicBursts)
     if (!row)
         die(QStringLiteral("unknown chip ") + QString::fromLatin1(chipItem));
     m_chipName = QString::fromUtf8(row->caption).section(QLatin1Char('-'), 0, 0);
-    m_programmer->chips.select(*row);
-    Image &image = m_programmer->image.BinCode;
+    m_programmer->chips().select(*row);
+    Image &image = m_programmer->image().BinCode;
     for (int i = 0; i < kImageSize; ++i)
         image[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 7) ^ (i >> 8));
 
@@ -72,7 +72,7 @@ BenchRig::BenchRig(const char *chipItem, LineTiming timing, bool classicBursts)
     m_port.setLineKind(timing.paced ? LineKind::SerialLine : LineKind::Detect);
     if (!m_port.open(m_sim.path()))
         die(QStringLiteral("cannot open ") + m_sim.path());
-    m_programmer->state.PortOpen = true;
+    m_programmer->state().PortOpen = true;
 }
 
 BenchRig::~BenchRig()
@@ -87,10 +87,10 @@ BenchResult BenchRig::run(BenchOperation op)
     QElapsedTimer timer;
     timer.start();
     switch (op) {
-    case BenchOperation::Program: m_programmer->program.start(); break;
-    case BenchOperation::Verify: m_programmer->blockRead.startVerify(); break;
-    case BenchOperation::Read: m_programmer->blockRead.startRead(); break;
-    case BenchOperation::BlankCheck: m_programmer->blockRead.startBlankCheck(); break;
+    case BenchOperation::Program: m_programmer->program().start(); break;
+    case BenchOperation::Verify: m_programmer->blockRead().startVerify(); break;
+    case BenchOperation::Read: m_programmer->blockRead().startRead(); break;
+    case BenchOperation::BlankCheck: m_programmer->blockRead().startBlankCheck(); break;
     }
     m_loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;

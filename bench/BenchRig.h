@@ -2,7 +2,7 @@
 
 #include "QuietWindows.h"
 
-#include "core/Programmer.h"
+#include "programmer/Programmer.h"
 #include "link/QtLinkClock.h"
 #include "serial/QSerialPortAdapter.h"
 #include "sim/BoxOnPty.h"
@@ -44,7 +44,7 @@ public:
     // its success message.
     BenchResult run(BenchOperation op);
 
-    int bufferSize() const { return m_programmer->chip.BufferSize; }
+    int bufferSize() const { return m_programmer->chip().BufferSize; }
     QString chipName() const { return m_chipName; }
 
 private:

@@ -40,7 +40,7 @@ ChangedBenchResult changedBench(int changedPages)
     Gang gang;
     BoxJob job{pty.path(), {}, chip, QStringLiteral("program"),
                {BoxStep::ReadBefore, BoxStep::ProgramChanged, BoxStep::VerifyWritten}, 0, {}};
-    Image &image = gang.add(job).programmer().image.BinCode;
+    Image &image = gang.add(job).programmer().image().BinCode;
     for (int a = 0; a < kImageSize; ++a)
         image[static_cast<std::size_t>(a)] = a < size ? imageByte(a) : 0xFF;
     gang.run();

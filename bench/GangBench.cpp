@@ -31,7 +31,7 @@ double runGang(int boxes)
         auto sim = std::make_unique<PacedBox>();
         startSimulatedBox(sim->pty, LineTiming{true, kPageWriteMs});
         BoxJob job{sim->pty.path(), {}, chip, QStringLiteral("program"), {BoxStep::Program, BoxStep::Verify}, 0, {}};
-        Image &image = gang.add(job).programmer().image.BinCode;
+        Image &image = gang.add(job).programmer().image().BinCode;
         for (int a = 0; a < kImageSize; ++a)
             image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>((a * 7 + i) ^ (a >> 8));
         sims.push_back(std::move(sim));

@@ -73,8 +73,8 @@ BoxResult judge(BoxStep step, const std::vector<TerminalWindows::Message> &messa
 BoxRun::BoxRun(const BoxJob &job) : m_job(job)
 {
     m_programmer = std::make_unique<Programmer>(m_port, m_clock, m_windows);
-    m_programmer->image.BinCodeInit();
-    m_programmer->chips.select(*m_job.chip);
+    m_programmer->image().BinCodeInit();
+    m_programmer->chips().select(*m_job.chip);
     if (!m_job.device.isEmpty())
         m_port.setDeviceOverride(m_job.port, m_job.device);
 
@@ -88,14 +88,14 @@ BoxRun::BoxRun(const BoxJob &job) : m_job(job)
         if (onProgress && m_stepRunning)
             onProgress(stepName(m_step), position, maximum);
     };
-    m_programmer->onBlockReply = [this](std::int32_t block, const std::uint8_t *reply, int count) {
+    m_programmer->setBlockReplyListener([this](std::int32_t block, const std::uint8_t *reply, int count) {
         collectBlock(block, reply, count);
-    };
+    });
 
     m_report.port = m_job.port;
     m_report.chip = chipName(*m_job.chip);
     m_report.command = m_job.command;
-    m_report.pagesTotal = programPageCount(m_programmer->chip);
+    m_report.pagesTotal = programPageCount(m_programmer->chip());
     for (BoxStep step : m_job.steps)
         m_report.programs = m_report.programs || step == BoxStep::Program || step == BoxStep::ProgramChanged;
 }
@@ -108,7 +108,7 @@ BoxRun::~BoxRun()
 bool BoxRun::loadFile(const QString &path, QString *message)
 {
     m_windows.clear();
-    m_programmer->files.OpenCodeFile(path);
+    m_programmer->files().OpenCodeFile(path);
     QStringList refused = m_windows.errors + m_windows.questions;
     m_windows.clear();
     if (refused.isEmpty())
@@ -120,8 +120,8 @@ bool BoxRun::loadFile(const QString &path, QString *message)
 void BoxRun::start(std::function<void()> finished)
 {
     m_finished = std::move(finished);
-    m_programmer->state.PortName = m_job.port;
-    m_programmer->link.OpenComLater([this](bool opened) {
+    m_programmer->state().PortName = m_job.port;
+    m_programmer->link().OpenComLater([this](bool opened) {
         if (!opened) {
             m_report.messages << m_windows.messages.back().text;
             m_report.started = m_report.ended = std::chrono::steady_clock::now();
@@ -150,7 +150,7 @@ void BoxRun::startStep(BoxStep step)
     m_endQueued = false;
     m_windows.clear();
     if (readsWholeChip(step)) {
-        const int blocks = (m_programmer->chip.BufferSize + kBlockSize - 1) / kBlockSize;
+        const int blocks = (m_programmer->chip().BufferSize + kBlockSize - 1) / kBlockSize;
         m_chipData.assign(static_cast<std::size_t>(blocks * kBlockSize), kFillValue);
         m_chipKnown = true;
     }
@@ -159,33 +159,33 @@ void BoxRun::startStep(BoxStep step)
     switch (step) {
     case BoxStep::Program:
         m_report.pagesWritten = m_report.pagesTotal;
-        m_programmer->program.start();
+        m_programmer->program().start();
         break;
     case BoxStep::ReadBefore:
-        m_wanted = std::make_unique<Image>(m_programmer->image.BinCode);
-        m_programmer->blockRead.startRead();
+        m_wanted = std::make_unique<Image>(m_programmer->image().BinCode);
+        m_programmer->blockRead().startRead();
         break;
     case BoxStep::ProgramChanged:
         if (nothingChanged)
             return skipStep();
         m_report.pagesWritten = static_cast<int>(m_changedPages.size());
-        m_programmer->program.startPages(m_changedPages);
+        m_programmer->program().startPages(m_changedPages);
         break;
     case BoxStep::VerifyWritten:
         // The pages not written were equal to the image when read; the
         // written ones are read back over what was programmed.
         if (nothingChanged)
             return skipStep();
-        m_programmer->blockRead.startVerifyBlocks(blocksOfPages(m_changedPages, m_programmer->chip));
+        m_programmer->blockRead().startVerifyBlocks(blocksOfPages(m_changedPages, m_programmer->chip()));
         break;
-    case BoxStep::Verify: m_programmer->blockRead.startVerify(); break;
-    case BoxStep::Read: m_programmer->blockRead.startRead(); break;
-    case BoxStep::BlankCheck: m_programmer->blockRead.startBlankCheck(); break;
-    case BoxStep::Erase: m_programmer->eraseRegister.startErase(); break;
-    case BoxStep::RegRead: m_programmer->eraseRegister.startRegisterRead(); break;
+    case BoxStep::Verify: m_programmer->blockRead().startVerify(); break;
+    case BoxStep::Read: m_programmer->blockRead().startRead(); break;
+    case BoxStep::BlankCheck: m_programmer->blockRead().startBlankCheck(); break;
+    case BoxStep::Erase: m_programmer->eraseRegister().startErase(); break;
+    case BoxStep::RegRead: m_programmer->eraseRegister().startRegisterRead(); break;
     case BoxStep::RegWrite:
         m_windows.setRegisterValue(m_job.registerValue);
-        m_programmer->eraseRegister.startRegisterWrite();
+        m_programmer->eraseRegister().startRegisterWrite();
         break;
     }
 }
@@ -229,7 +229,7 @@ void BoxRun::stepEnded()
         warnAboutSize();
     if (m_step == BoxStep::Verify || m_step == BoxStep::VerifyWritten) {
         m_report.listsMismatches = true;
-        const std::span<const std::uint8_t> image(m_programmer->image.BinCode.data(), m_chipData.size());
+        const std::span<const std::uint8_t> image(m_programmer->image().BinCode.data(), m_chipData.size());
         m_report.mismatches = byteDifferences(image, m_chipData);
     }
     if (m_step == BoxStep::BlankCheck) {
@@ -247,20 +247,20 @@ void BoxRun::stepEnded()
 bool BoxRun::keepChipBefore(BoxResult result)
 {
     // Read copied the chip over the image: put the file's image back.
-    m_programmer->image.BinCode = *m_wanted;
+    m_programmer->image().BinCode = *m_wanted;
     m_wanted.reset();
     if (result != BoxResult::Ok)
         return true; // the read failed: ends as any step does
     if (!m_job.backup.isEmpty()) {
         try {
-            saveChipData(m_job.backup, m_chipData.data(), m_programmer->chip.BufferSize);
+            saveChipData(m_job.backup, m_chipData.data(), m_programmer->chip().BufferSize);
         } catch (const SaveError &failure) {
             m_report.messages << QStringLiteral("cannot write the backup %1: %2").arg(m_job.backup, failure.description());
             finish(BoxResult::Error, ExitStatus::Usage);
             return false;
         }
     }
-    m_changedPages = changedPages(m_programmer->image.BinCode, m_chipData, m_programmer->chip);
+    m_changedPages = changedPages(m_programmer->image().BinCode, m_chipData, m_programmer->chip());
     return true;
 }
 
@@ -268,9 +268,9 @@ void BoxRun::chipProgrammed(const std::vector<std::int32_t> &pages)
 {
     // The chip now holds the image in the pages written; what it held
     // elsewhere is known only from a read before.
-    const int blocks = (m_programmer->chip.BufferSize + kBlockSize - 1) / kBlockSize;
+    const int blocks = (m_programmer->chip().BufferSize + kBlockSize - 1) / kBlockSize;
     m_chipData.resize(static_cast<std::size_t>(blocks * kBlockSize), kFillValue);
-    const Image &image = m_programmer->image.BinCode;
+    const Image &image = m_programmer->image().BinCode;
     for (std::int32_t page : pages) {
         const std::size_t first = static_cast<std::size_t>(page) * kProgramPageSize;
         const std::size_t last = std::min(first + kProgramPageSize, m_chipData.size());
@@ -282,7 +282,7 @@ void BoxRun::chipProgrammed(const std::vector<std::int32_t> &pages)
 
 void BoxRun::warnAboutSize()
 {
-    if (const auto suspicion = suspectChipSize(m_chipData.data(), m_programmer->chip.BufferSize, false))
+    if (const auto suspicion = suspectChipSize(m_chipData.data(), m_programmer->chip().BufferSize, false))
         m_report.warnings << sizeWarning(*suspicion);
 }
 
@@ -306,7 +306,7 @@ void BoxRun::finish(BoxResult result, int status)
     m_report.seconds = std::chrono::duration<double>(m_report.ended - m_report.started).count();
 
     // The chip's data: as read, programmed or verified last.
-    const int size = m_programmer->chip.BufferSize;
+    const int size = m_programmer->chip().BufferSize;
     const std::uint8_t *data = m_chipKnown ? m_chipData.data() : nullptr;
     if (data && status != ExitStatus::PortFailed && (result != BoxResult::Error)) {
         m_report.bytes = size;
@@ -316,7 +316,7 @@ void BoxRun::finish(BoxResult result, int status)
     }
     m_programmer->dialogClosed();
     m_port.close();
-    m_programmer->state.PortOpen = false;
+    m_programmer->state().PortOpen = false;
     if (m_finished)
         QTimer::singleShot(0, &m_context, m_finished);
 }

@@ -4,7 +4,7 @@
 #include "cli/BoxReport.h"
 #include "cli/TerminalWindows.h"
 
-#include "core/Programmer.h"
+#include "programmer/Programmer.h"
 #include "link/QtLinkClock.h"
 #include "serial/QSerialPortAdapter.h"
 

@@ -32,7 +32,7 @@ void saveRead(BoxRun &box, const QString &path)
 {
     Programmer &programmer = box.programmer();
     try {
-        saveChipData(path, programmer.image.BinCode.data(), programmer.chip.BufferSize);
+        saveChipData(path, programmer.image().BinCode.data(), programmer.chip().BufferSize);
     } catch (const SaveError &failure) {
         BoxReport &report = box.report();
         report.result = BoxResult::Error;

@@ -1,6 +1,6 @@
 #include "ui/ErasureForm.h"
 
-#include "core/Programmer.h"
+#include "programmer/Programmer.h"
 #include "ui/Pictures.h"
 #include "ui/UiFont.h"
 
@@ -35,7 +35,7 @@ TErasureForm::TErasureForm(Programmer &programmer, QWidget *parent) : OperationD
     QPushButton *exit = addButton(DialogButton::Button2, QRect(154, 75, 65, 25), TextKey::SButtonExit);
     setTabSequence({erase, exit});
 
-    connect(erase, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister.startErase(); });
+    connect(erase, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startErase(); });
     connect(exit, &QPushButton::clicked, this, &TErasureForm::closeDialog);
 }
 

@@ -1,6 +1,6 @@
 #include "ui/MainForm.h"
 
-#include "core/Programmer.h"
+#include "programmer/Programmer.h"
 #include "link/QtLinkClock.h"
 #include "ui/AboutForm.h"
 #include "ui/ErasureForm.h"
@@ -84,8 +84,8 @@ TMainForm::~TMainForm()
 void TMainForm::buildWindow()
 {
     m_menu = std::make_unique<MainMenu>(
-        menuBar(), this, [this](const ChipRow &row) { runCommand([this, &row] { m_programmer->chips.select(row); }); },
-        [this](int n) { runCommand([this, n] { m_programmer->link.COMClick(n); }); });
+        menuBar(), this, [this](const ChipRow &row) { runCommand([this, &row] { m_programmer->chips().select(row); }); },
+        [this](int n) { runCommand([this, n] { m_programmer->link().COMClick(n); }); });
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         menu->setFont(font());
 
@@ -107,7 +107,7 @@ void TMainForm::buildWindow()
     panelLayout->addWidget(m_bufferGroup);
     auto *groupLayout = new QVBoxLayout(m_bufferGroup);
     groupLayout->setContentsMargins(4, 4, 4, 4);
-    m_gridModel = new HexGridModel(m_programmer->image.BinCode, m_programmer->chip.BufferSize, this);
+    m_gridModel = new HexGridModel(m_programmer->image().BinCode, m_programmer->chip().BufferSize, this);
     m_grid = new HexGridView(m_gridModel, [this](int column, int row) { StringGridSelectCell(column, row); },
                              m_bufferGroup);
     groupLayout->addWidget(m_grid);
@@ -140,8 +140,8 @@ void TMainForm::connectCommands()
     }
     // The commands of the logic itself.
     const std::pair<const char *, std::function<void()>> logic[] = {
-        {"N1", [this] { m_programmer->files.N1Click(); }},
-        {"N15", [this] { m_programmer->files.N15Click(); }},
+        {"N1", [this] { m_programmer->files().N1Click(); }},
+        {"N15", [this] { m_programmer->files().N15Click(); }},
         {"N16", [this] { m_programmer->N16Click(); }},
     };
     for (const auto &[name, command] : logic)
@@ -210,14 +210,14 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::FormShow()
 {
     MenuLanguage();
-    LinkState &state = m_programmer->state;
+    LinkState &state = m_programmer->state();
     state.PortName = readStoredPortName();
     if (const int port = storedPortNumber(state.PortName))
-        runCommand([this, port] { m_programmer->link.COMClick(port); });
-    m_programmer->chips.A24C01Click();
+        runCommand([this, port] { m_programmer->link().COMClick(port); });
+    m_programmer->chips().A24C01Click();
     m_prompts->setFileDialogFolder(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    m_programmer->chip.BufferSize = 128;
-    m_programmer->image.BinCodeInit();
+    m_programmer->chip().BufferSize = 128;
+    m_programmer->image().BinCodeInit();
     ViewBinCode();
     setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QStringLiteral(" 128"));
     setWindowTitle(Text(TextKey::SMainCaption));
@@ -244,7 +244,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 void TMainForm::FormClose()
 {
     // A settings store that cannot be written loses the setting silently.
-    writeShutdownValues(m_programmer->state.PortName);
+    writeShutdownValues(m_programmer->state().PortName);
 }
 
 // ---- Commands

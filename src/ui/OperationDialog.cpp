@@ -1,6 +1,6 @@
 #include "ui/OperationDialog.h"
 
-#include "core/Programmer.h"
+#include "programmer/Programmer.h"
 #include "ui/Pictures.h"
 #include "ui/UiFont.h"
 

@@ -1,6 +1,6 @@
 #include "ui/PasswordForm.h"
 
-#include "core/Programmer.h"
+#include "programmer/Programmer.h"
 #include "ui/Pictures.h"
 
 #include <QCheckBox>
@@ -50,8 +50,8 @@ TPasswordForm::TPasswordForm(Programmer &programmer, QWidget *parent) : Operatio
     QPushButton *exit = addButton(DialogButton::Button3, QRect(196, 152, 55, 25), TextKey::SButtonExit);
     setTabSequence({read, write, box(7), box(6), box(5), box(4), box(3), box(2), box(1), box(0), exit});
 
-    connect(write, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister.startRegisterWrite(); });
-    connect(read, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister.startRegisterRead(); });
+    connect(write, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startRegisterWrite(); });
+    connect(read, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startRegisterRead(); });
     connect(exit, &QPushButton::clicked, this, &TPasswordForm::closeDialog);
 }
 

@@ -1,6 +1,6 @@
 #include "ui/ProgressForm.h"
 
-#include "core/Programmer.h"
+#include "programmer/Programmer.h"
 
 #include <QGroupBox>
 #include <QProgressBar>
@@ -13,25 +13,25 @@ constexpr QSize kClient(293, 138);
 const ProgressFormRow kReadRow{
     {Dialog::Read, "ReadForm", kClient, false, 2, TextKey::SButtonRead, TextKey::SReadTitle, TextKey::SReadProgress},
     63,
-    [](Programmer &p) { p.blockRead.startRead(); }};
+    [](Programmer &p) { p.blockRead().startRead(); }};
 
 const ProgressFormRow kWriteRow{
     {Dialog::Write, "WriteForm", kClient, false, 3, TextKey::SButtonWrite, TextKey::SWriteTitle,
      TextKey::SWriteProgress},
     64,
-    [](Programmer &p) { p.program.start(); }};
+    [](Programmer &p) { p.program().start(); }};
 
 const ProgressFormRow kVerifyRow{
     {Dialog::Verify, "VerifyForm", kClient, false, 5, TextKey::SVerifyCaption, TextKey::SVerifyTitle,
      TextKey::SVerifyProgress},
     64,
-    [](Programmer &p) { p.blockRead.startVerify(); }};
+    [](Programmer &p) { p.blockRead().startVerify(); }};
 
 const ProgressFormRow kZeroRow{
     {Dialog::Zero, "ZeroForm", kClient, false, 15, TextKey::SBlankCheckCaption, TextKey::SBlankCheckTitle,
      TextKey::SBlankCheckProgress},
     63,
-    [](Programmer &p) { p.blockRead.startBlankCheck(); }};
+    [](Programmer &p) { p.blockRead().startBlankCheck(); }};
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Programmer.h"
+#include "programmer/Programmer.h"
 #include "support/FakeLinkClock.h"
 #include "support/FakeSerialPort.h"
 #include "support/RecordingWindows.h"
@@ -78,11 +78,11 @@ struct ProgrammerFixture {
         windows.onClose = [this](Dialog) { programmer.dialogClosed(); };
         port.open(QStringLiteral("COM1"));
         port.onWrite = [this](const Frame &request) { replies.push_back(respond(request)); };
-        programmer.image.BinCodeInit();
+        programmer.image().BinCodeInit();
         select(chipItem);
     }
 
-    void select(const char *item) { programmer.chips.select(*findChip(item)); }
+    void select(const char *item) { programmer.chips().select(*findChip(item)); }
 
     // Delivers replies, one burst each, until the box has nothing more to say.
     void run()
@@ -107,7 +107,7 @@ struct ProgrammerFixture {
 
     bool idle() const
     {
-        const LinkState &s = programmer.state;
+        const LinkState &s = programmer.state();
         return !s.AwaitingReply && !s.Erasing && !s.Writing && !s.Reading && !s.Verifying && !s.RegReading
                && !s.RegWriting && !s.BlankChecking;
     }

@@ -49,7 +49,7 @@ void TestBlockRead::requestBytes()
     QFETCH(Frame, bytes);
     QFETCH(int, requests);
     ProgrammerFixture f(qPrintable(chip));
-    f.programmer.blockRead.startRead();
+    f.programmer.blockRead().startRead();
     f.run();
     const Frames reads = f.requestsOf(4);
     QCOMPARE(int(reads.size()), requests);
@@ -61,7 +61,7 @@ void TestBlockRead::requestBytes()
 void TestBlockRead::everyRequestCarriesItsSum()
 {
     ProgrammerFixture f("A24C02");
-    f.programmer.blockRead.startVerify();
+    f.programmer.blockRead().startVerify();
     f.run();
     // Byte 9 is no request's own: the first goes out with the 0 the pack
     // started with, every later one with byte 9 of the reply before it.
@@ -82,18 +82,18 @@ void TestBlockRead::shortBlockReplyIsABadFrame()
     // With silence-delimited bursts a block reply can arrive cut short; it
     // is not completed from the previous reply's bytes.
     ProgrammerFixture f("A24C02");
-    const Image before = f.programmer.image.BinCode;
-    f.programmer.link.setClassicBursts(true);
+    const Image before = f.programmer.image().BinCode;
+    f.programmer.link().setClassicBursts(true);
     // Block 1's reply again without its last byte: with that byte left over
     // from block 1 the frame would pass its checksum.
     Frame cut = blockReply(&f.box.chip[8], 0x91);
     cut.pop_back();
     f.box.overrides[2] = cut;
-    f.programmer.blockRead.startRead();
+    f.programmer.blockRead().startRead();
     f.run();
     QCOMPARE(f.requestsOf(4).size(), std::size_t(3));
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("返回的数据帧CRC错误"));
-    QVERIFY(f.programmer.image.BinCode == before);
+    QVERIFY(f.programmer.image().BinCode == before);
     QVERIFY(f.idle());
 }
 
@@ -102,7 +102,7 @@ void TestBlockRead::smallMicroWireReadsTwoBlocks()
     ProgrammerFixture f("B93C06A");
     for (int i = 0; i < 16; ++i)
         f.box.chip[std::size_t(i)] = std::uint8_t(0x10 + i);
-    f.programmer.blockRead.startRead();
+    f.programmer.blockRead().startRead();
     f.run();
     const Frames reads = f.requestsOf(4);
     QCOMPARE(int(reads.size()), 2);
@@ -111,18 +111,18 @@ void TestBlockRead::smallMicroWireReadsTwoBlocks()
     QCOMPARE(f.windows.progressMax[Dialog::Read], 12);
     QCOMPARE(f.windows.progressSteps[Dialog::Read], (std::vector<int>{0, 8, 16}));
     for (int i = 0; i < 16; ++i) // bytes 12..15 come along with the last block
-        QCOMPARE(int(f.programmer.image.BinCode[std::size_t(i)]), 0x10 + i);
+        QCOMPARE(int(f.programmer.image().BinCode[std::size_t(i)]), 0x10 + i);
 }
 
 void TestBlockRead::spiLeavesUpperAddressFlagInAddrBits()
 {
     ProgrammerFixture f("B93C76A");
-    QCOMPARE(int(f.programmer.chip.AddrBits), 11);
+    QCOMPARE(int(f.programmer.chip().AddrBits), 11);
     f.select("C25040"); // SPI selection leaves AddrBits; the builder rewrites it
-    QCOMPARE(int(f.programmer.chip.AddrBits), 11);
-    f.programmer.blockRead.startBlankCheck();
+    QCOMPARE(int(f.programmer.chip().AddrBits), 11);
+    f.programmer.blockRead().startBlankCheck();
     f.run();
-    QCOMPARE(int(f.programmer.chip.AddrBits), 1);
+    QCOMPARE(int(f.programmer.chip().AddrBits), 1);
 }
 
 void TestBlockRead::readCopiesTheWholeShadow()
@@ -130,9 +130,9 @@ void TestBlockRead::readCopiesTheWholeShadow()
     // Right after start-up the shadow is zero: a Read of a 256-byte chip
     // leaves the bytes beyond it at 00.
     ProgrammerFixture f("A24C02");
-    f.programmer.blockRead.startRead();
+    f.programmer.blockRead().startRead();
     f.run();
-    const Image &image = f.programmer.image.BinCode;
+    const Image &image = f.programmer.image().BinCode;
     QVERIFY(std::all_of(image.begin(), image.begin() + 256, [](auto b) { return b == 0xFF; }));
     QVERIFY(std::all_of(image.begin() + 256, image.end(), [](auto b) { return b == 0x00; }));
     QCOMPARE(f.windows.log.mid(f.windows.log.size() - 3),
@@ -164,11 +164,11 @@ void TestBlockRead::outcomes()
     ProgrammerFixture f("A24C01");
     for (std::size_t i = 0; i + 1 < chipChanges.size(); i += 2)
         f.box.chip[std::size_t(chipChanges[i])] = std::uint8_t(chipChanges[i + 1]);
-    const Image before = f.programmer.image.BinCode;
+    const Image before = f.programmer.image().BinCode;
     if (operation == "verify")
-        f.programmer.blockRead.startVerify();
+        f.programmer.blockRead().startVerify();
     else
-        f.programmer.blockRead.startBlankCheck();
+        f.programmer.blockRead().startBlankCheck();
     f.run();
     QCOMPARE(f.windows.messages.size(), std::size_t(1));
     QCOMPARE(f.windows.lastMessage().caption, caption);
@@ -176,9 +176,9 @@ void TestBlockRead::outcomes()
     const Dialog dialog = operation == "verify" ? Dialog::Verify : Dialog::Zero;
     QCOMPARE(f.windows.closed, std::vector<Dialog>{dialog});
     QCOMPARE(f.windows.log.last(), QStringLiteral("redraw"));
-    QVERIFY(f.programmer.image.BinCode == before);
+    QVERIFY(f.programmer.image().BinCode == before);
     QVERIFY(f.idle());
-    QCOMPARE(f.programmer.state.Tally, 0); // cleared by the dialog's closing
+    QCOMPARE(f.programmer.state().Tally, 0); // cleared by the dialog's closing
 }
 
 void TestBlockRead::failedReadLeavesImage_data()
@@ -199,13 +199,13 @@ void TestBlockRead::failedReadLeavesImage()
     QFETCH(QString, text);
     ProgrammerFixture f("A24C02");
     for (int i = 0; i < kImageSize; ++i)
-        f.programmer.image.BinCode[std::size_t(i)] = std::uint8_t(i * 31);
-    const Image before = f.programmer.image.BinCode;
+        f.programmer.image().BinCode[std::size_t(i)] = std::uint8_t(i * 31);
+    const Image before = f.programmer.image().BinCode;
     std::fill(f.box.chip.begin(), f.box.chip.end(), 0x00);
     f.box.overrides[3] = badReply;
-    f.programmer.blockRead.startRead();
+    f.programmer.blockRead().startRead();
     f.run();
-    QVERIFY(f.programmer.image.BinCode == before);
+    QVERIFY(f.programmer.image().BinCode == before);
     QCOMPARE(f.requestsOf(4).size(), std::size_t(4));
     if (text.isEmpty()) {
         QVERIFY(f.windows.messages.empty());
@@ -230,12 +230,12 @@ void TestBlockRead::verifiesOnlyTheGivenBlocks()
     // block 8191. Everywhere else the image differs from the chip.
     for (std::size_t i = 0; i < 24; ++i)
         f.box.chip[i] = std::uint8_t(i + 1);
-    Image &image = f.programmer.image.BinCode;
+    Image &image = f.programmer.image().BinCode;
     image.fill(0);
     std::copy(f.box.chip.begin(), f.box.chip.begin() + 16, image.begin() + 16);
     std::copy(f.box.chip.begin() + 16, f.box.chip.begin() + 24, image.begin() + 65528);
     image[65530] ^= 0x40;
-    f.programmer.blockRead.startVerifyBlocks({2, 3, 8191});
+    f.programmer.blockRead().startVerifyBlocks({2, 3, 8191});
     f.run();
     const Frames reads = f.requestsOf(4);
     QCOMPARE(int(reads.size()), 3);

@@ -27,12 +27,12 @@ struct Heard {
 // Records what the listener hears into `heard`.
 void listen(ProgrammerFixture &f, Heard &heard)
 {
-    f.programmer.onBlockReply = [&heard](std::int32_t block, const std::uint8_t *reply, int count) {
+    f.programmer.setBlockReplyListener([&heard](std::int32_t block, const std::uint8_t *reply, int count) {
         heard.blocks.push_back(block);
         heard.counts.push_back(count);
         if (count >= 9)
             heard.data.insert(heard.data.end(), reply + 1, reply + 9);
-    };
+    });
 }
 } // namespace
 
@@ -59,9 +59,9 @@ void TestBlockReplies::listenerSeesEveryBlockInOrder()
     Heard heard;
     listen(f, heard);
     switch (start) {
-    case Start::Read: f.programmer.blockRead.startRead(); break;
-    case Start::Verify: f.programmer.blockRead.startVerify(); break;
-    case Start::BlankCheck: f.programmer.blockRead.startBlankCheck(); break;
+    case Start::Read: f.programmer.blockRead().startRead(); break;
+    case Start::Verify: f.programmer.blockRead().startVerify(); break;
+    case Start::BlankCheck: f.programmer.blockRead().startBlankCheck(); break;
     }
     f.run();
     QVERIFY(f.idle());
@@ -78,7 +78,7 @@ void TestBlockReplies::errorReplyReachesTheListenerAsReceived()
     f.box.overrides[3] = {13};
     Heard heard;
     listen(f, heard);
-    f.programmer.blockRead.startVerify();
+    f.programmer.blockRead().startVerify();
     f.run();
     QCOMPARE(heard.blocks, (std::vector<std::int32_t>{0, 1, 2, 3}));
     QCOMPARE(heard.counts, (std::vector<int>{12, 12, 12, 1}));

@@ -46,34 +46,34 @@ void TestRoundTrip::programVerifyRead()
 {
     QFETCH(QString, chip);
     BoxFixture f(qPrintable(chip));
-    const int size = f.programmer.chip.BufferSize;
+    const int size = f.programmer.chip().BufferSize;
     const int covered = (size + 15) / 16 * 16; // the 12-byte chips move 16 bytes
-    Image &image = f.programmer.image.BinCode;
+    Image &image = f.programmer.image().BinCode;
     for (int i = 0; i < kImageSize; ++i)
         image[std::size_t(i)] = patternByte(i);
     const Image programmed = image;
 
-    f.programmer.program.start();
+    f.programmer.program().start();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("写入数据完成"));
     QVERIFY(std::equal(programmed.begin(), programmed.begin() + covered, f.sim.memory().begin()));
 
-    f.programmer.blockRead.startVerify();
+    f.programmer.blockRead().startVerify();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("数据校验正确"));
 
     image.fill(0x00);
-    f.programmer.blockRead.startRead();
+    f.programmer.blockRead().startRead();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("读芯片数据完成"));
     QVERIFY(std::equal(programmed.begin(), programmed.begin() + covered, image.begin()));
 
     image[std::size_t(size - 1)] ^= 0xFF;
-    f.programmer.blockRead.startVerify();
+    f.programmer.blockRead().startVerify();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("共有错误字节 1 个"));
 
-    f.programmer.blockRead.startBlankCheck();
+    f.programmer.blockRead().startBlankCheck();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("芯片不为空"));
     QVERIFY(f.idle());
@@ -83,13 +83,13 @@ void TestRoundTrip::microWireEraseThenBlankCheck()
 {
     for (const char *item : {"B93C46A", "B93C66B", "B93C06A"}) {
         BoxFixture f(item);
-        f.programmer.image.BinCode.fill(0x12);
-        f.programmer.program.start();
+        f.programmer.image().BinCode.fill(0x12);
+        f.programmer.program().start();
         f.run();
-        f.programmer.eraseRegister.startErase();
+        f.programmer.eraseRegister().startErase();
         f.run();
         QCOMPARE(f.windows.lastMessage().text, QStringLiteral("擦除成功"));
-        f.programmer.blockRead.startBlankCheck();
+        f.programmer.blockRead().startBlankCheck();
         f.run();
         QCOMPARE(f.windows.lastMessage().caption, QStringLiteral("信\u3000息"));
         QCOMPARE(f.windows.lastMessage().text, QStringLiteral("芯片为空"));
@@ -101,11 +101,11 @@ void TestRoundTrip::registerWriteThenRead()
     BoxFixture f("C25080");
     const std::array<bool, 8> ticked{true, false, true, true, false, false, true, false};
     f.windows.registerBoxes = ticked;
-    f.programmer.eraseRegister.startRegisterWrite();
+    f.programmer.eraseRegister().startRegisterWrite();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("写寄存器成功"));
     f.windows.registerBoxes.fill(false);
-    f.programmer.eraseRegister.startRegisterRead();
+    f.programmer.eraseRegister().startRegisterRead();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("读寄存器成功"));
     QCOMPARE(f.windows.registerBoxes, ticked);
@@ -115,13 +115,13 @@ void TestRoundTrip::boxErrorMidReadLeavesImage()
 {
     BoxFixture f("A24C256");
     for (int i = 0; i < kImageSize; ++i)
-        f.programmer.image.BinCode[std::size_t(i)] = patternByte(i + 1);
-    const Image before = f.programmer.image.BinCode;
+        f.programmer.image().BinCode[std::size_t(i)] = patternByte(i + 1);
+    const Image before = f.programmer.image().BinCode;
     f.sim.setFault(BoxFault{BoxFault::Kind::ErrorCode, 1000, 14});
-    f.programmer.blockRead.startRead();
+    f.programmer.blockRead().startRead();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("通讯错误！"));
-    QVERIFY(f.programmer.image.BinCode == before);
+    QVERIFY(f.programmer.image().BinCode == before);
     QCOMPARE(f.requestsOf(4).size(), std::size_t(1000));
     QVERIFY(f.idle());
 }

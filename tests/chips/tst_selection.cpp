@@ -77,11 +77,11 @@ void TestSelection::selection()
     FakeLinkClock clock;
     RecordingWindows windows;
     Programmer p(port, clock, windows);
-    p.chips.select(*findChip(qPrintable(item)));
-    QCOMPARE(p.chip.BufferSize, size);
-    QCOMPARE(int(p.chip.ChipType), type);
-    QCOMPARE(int(p.chip.ChipMode), mode);
-    QCOMPARE(int(p.chip.AddrBits), addrBits);
+    p.chips().select(*findChip(qPrintable(item)));
+    QCOMPARE(p.chip().BufferSize, size);
+    QCOMPARE(int(p.chip().ChipType), type);
+    QCOMPARE(int(p.chip().ChipMode), mode);
+    QCOMPARE(int(p.chip().AddrBits), addrBits);
     QCOMPARE(windows.log, (QStringList{"redraw", "status 0 " + panel, QStringLiteral("command N5 %1").arg(erase),
                                        QStringLiteral("command N29 %1").arg(reg), "label " + label}));
 }
@@ -89,21 +89,21 @@ void TestSelection::selection()
 void TestSelection::namedHandlersSelectTheirRows()
 {
     ProgrammerFixture f;
-    f.programmer.chips.B93C06AClick();
-    QCOMPARE(f.programmer.chip.BufferSize, 12);
-    f.programmer.chips.C25256Click();
-    QCOMPARE(f.programmer.chip.BufferSize, 32768);
+    f.programmer.chips().B93C06AClick();
+    QCOMPARE(f.programmer.chip().BufferSize, 12);
+    f.programmer.chips().C25256Click();
+    QCOMPARE(f.programmer.chip().BufferSize, 32768);
     QCOMPARE(f.windows.chipLabel, QStringLiteral("当前芯片：25256---32Kx8"));
-    f.programmer.chips.A24C01Click();
-    QCOMPARE(int(f.programmer.chip.ChipMode), 4);
+    f.programmer.chips().A24C01Click();
+    QCOMPARE(int(f.programmer.chip().ChipMode), 4);
 }
 
 void TestSelection::i2cAfterMicroWireKeepsAddrBits()
 {
     ProgrammerFixture f("B93C76B");
-    QCOMPARE(int(f.programmer.chip.AddrBits), 10);
+    QCOMPARE(int(f.programmer.chip().AddrBits), 10);
     f.select("A24C64");
-    QCOMPARE(int(f.programmer.chip.AddrBits), 10);
+    QCOMPARE(int(f.programmer.chip().AddrBits), 10);
     f.select("B93CS46C");
     QVERIFY(!f.windows.commands[Command::N5]);
     f.select("B93C46A");
@@ -114,14 +114,14 @@ void TestSelection::selectionLeavesTheImageAndOtherCommands()
 {
     ProgrammerFixture f("A24C512");
     for (int i = 0; i < kImageSize; ++i)
-        f.programmer.image.BinCode[std::size_t(i)] = std::uint8_t(i);
-    const Image before = f.programmer.image.BinCode;
-    const auto shadowBefore = f.programmer.image.ShadowCode;
+        f.programmer.image().BinCode[std::size_t(i)] = std::uint8_t(i);
+    const Image before = f.programmer.image().BinCode;
+    const auto shadowBefore = f.programmer.image().ShadowCode;
     f.windows.commands.clear();
     f.select("A24C01");
     f.select("A24C512");
-    QVERIFY(f.programmer.image.BinCode == before);
-    QVERIFY(f.programmer.image.ShadowCode == shadowBefore);
+    QVERIFY(f.programmer.image().BinCode == before);
+    QVERIFY(f.programmer.image().ShadowCode == shadowBefore);
     QCOMPARE(f.windows.commands.size(), std::size_t(2)); // only N5 and N29
     QVERIFY(f.port.writes.empty());
 }

@@ -95,7 +95,7 @@ void TestWholeProgram::startUpOpensTheMappedPort()
 {
     WholeProgram p;
     QVERIFY(p.start());
-    QVERIFY(p.programmer().state.PortOpen);
+    QVERIFY(p.programmer().state().PortOpen);
     QCOMPARE(p.port.devicePath(), p.sim.path());
     QCOMPARE(p.waits, (std::vector<int>{1000, 3000}));
     QVERIFY(p.prompts->messages.empty());
@@ -123,9 +123,9 @@ void TestWholeProgram::operationsThroughTheMenu()
     WholeProgram p;
     QVERIFY(p.start());
     p.form->item(chip)->trigger();
-    const int size = p.programmer().chip.BufferSize;
+    const int size = p.programmer().chip().BufferSize;
 
-    Image &image = p.programmer().image.BinCode;
+    Image &image = p.programmer().image().BinCode;
     for (int i = 0; i < kImageSize; ++i)
         image[std::size_t(i)] = std::uint8_t((i * 11) ^ (i >> 7));
     const Image programmed = image;
@@ -145,7 +145,7 @@ void TestWholeProgram::operationsThroughTheMenu()
         QCOMPARE(p.runDialog("N5"), Text(TextKey::SEraseOk));
         QCOMPARE(p.runDialog("N10"), Text(TextKey::SChipBlank));
     }
-    const LinkState &s = p.programmer().state;
+    const LinkState &s = p.programmer().state();
     QVERIFY(!s.AwaitingReply && !s.Reading && !s.Writing && !s.Verifying && !s.BlankChecking && !s.Erasing);
 }
 
@@ -179,11 +179,11 @@ void TestWholeProgram::silentBoxEndsInTheWatchdog()
 {
     WholeProgram p;
     QVERIFY(p.start(BoxFault{BoxFault::Kind::Silence, 3, 0}));
-    const Image before = p.programmer().image.BinCode;
+    const Image before = p.programmer().image().BinCode;
     QCOMPARE(p.runDialog("N3"), Text(TextKey::SErrNoProgrammer));
-    QVERIFY(p.programmer().image.BinCode == before);
+    QVERIFY(p.programmer().image().BinCode == before);
     QVERIFY(!p.form->operationDialog(Dialog::Read)->isVisible());
-    QVERIFY(!p.programmer().state.AwaitingReply && !p.programmer().state.Reading);
+    QVERIFY(!p.programmer().state().AwaitingReply && !p.programmer().state().Reading);
 }
 
 void TestWholeProgram::unpluggedBoxIsFoundAgainThroughThePortMenu()
@@ -193,7 +193,7 @@ void TestWholeProgram::unpluggedBoxIsFoundAgainThroughThePortMenu()
     // back, choosing COM1 in the menu finds it and the Read works.
     WholeProgram p;
     QVERIFY(p.start(BoxFault{BoxFault::Kind::Unplug, 3, 0}));
-    Image &image = p.programmer().image.BinCode;
+    Image &image = p.programmer().image().BinCode;
     image.fill(0x3C);
     const Image before = image;
     QElapsedTimer clock;
@@ -201,11 +201,11 @@ void TestWholeProgram::unpluggedBoxIsFoundAgainThroughThePortMenu()
     QCOMPARE(p.runDialog("N3"), Text(TextKey::SErrNoProgrammer));
     QVERIFY(clock.elapsed() < 3000); // sooner than this test's watchdog
     QVERIFY(image == before);
-    QVERIFY(!p.programmer().state.PortOpen);
+    QVERIFY(!p.programmer().state().PortOpen);
     QTRY_COMPARE(p.sim.replugs(), 1);
     openProgramSettings()->setValue(QStringLiteral("Ports/COM1"), p.sim.path());
     p.form->item(QStringLiteral("COM1"))->trigger();
-    QVERIFY(p.programmer().state.PortOpen);
+    QVERIFY(p.programmer().state().PortOpen);
     QCOMPARE(p.runDialog("N3"), Text(TextKey::SReadDone));
     QVERIFY(std::all_of(image.begin(), image.begin() + 128, [](std::uint8_t b) { return b == 0xFF; }));
 }

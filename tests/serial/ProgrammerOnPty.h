@@ -3,7 +3,7 @@
 #include "PtyLinkFixture.h"
 
 #include "chips/ChipCatalogue.h"
-#include "core/Programmer.h"
+#include "programmer/Programmer.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -35,7 +35,7 @@ struct ProgrammerOnPty {
             if (m_loop)
                 m_loop->quit();
         };
-        tap.next = &programmer.link;
+        tap.next = &programmer.link();
         port.setReceiver(&tap);
     }
 
@@ -59,11 +59,11 @@ struct ProgrammerOnPty {
     bool reopen()
     {
         settings.map(1, sim.path());
-        programmer.link.COM1Click();
-        return programmer.state.PortOpen;
+        programmer.link().COM1Click();
+        return programmer.state().PortOpen;
     }
 
-    void select(const char *chipItem) { programmer.chips.select(*findChip(chipItem)); }
+    void select(const char *chipItem) { programmer.chips().select(*findChip(chipItem)); }
 
     // Starts an operation and runs the event loop, as the program does, until
     // it has shown its message; false when none came within `timeoutMs`.
@@ -84,7 +84,7 @@ struct ProgrammerOnPty {
 
     bool linkIdle() const
     {
-        const LinkState &s = programmer.state;
+        const LinkState &s = programmer.state();
         return !s.AwaitingReply && !s.Erasing && !s.Writing && !s.Reading && !s.Verifying && !s.RegReading
                && !s.RegWriting && !s.BlankChecking;
     }

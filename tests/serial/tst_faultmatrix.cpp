@@ -36,20 +36,20 @@ struct ColumnInfo {
 };
 
 const ColumnInfo kColumns[] = {
-    {Column::Read, "Read", "A24C01", 16, [](Programmer &p) { p.blockRead.startRead(); }, TextKey::SReadDone,
+    {Column::Read, "Read", "A24C01", 16, [](Programmer &p) { p.blockRead().startRead(); }, TextKey::SReadDone,
      TextKey::SErrCommandTimeout, true},
-    {Column::Verify, "Verify", "A24C01", 16, [](Programmer &p) { p.blockRead.startVerify(); }, TextKey::SVerifyOk,
+    {Column::Verify, "Verify", "A24C01", 16, [](Programmer &p) { p.blockRead().startVerify(); }, TextKey::SVerifyOk,
      TextKey::SErrCommandTimeout, true},
-    {Column::BlankCheck, "Blank check", "A24C01", 16, [](Programmer &p) { p.blockRead.startBlankCheck(); },
+    {Column::BlankCheck, "Blank check", "A24C01", 16, [](Programmer &p) { p.blockRead().startBlankCheck(); },
      TextKey::SChipBlank, TextKey::SErrCommandTimeout, true},
-    {Column::Program, "Program", "A24C01", 18, [](Programmer &p) { p.program.start(); }, TextKey::SWriteDone,
+    {Column::Program, "Program", "A24C01", 18, [](Programmer &p) { p.program().start(); }, TextKey::SWriteDone,
      TextKey::SErrCommandTimeout, false},
-    {Column::Erase, "Erase", "B93C46A", 1, [](Programmer &p) { p.eraseRegister.startErase(); }, TextKey::SEraseOk,
+    {Column::Erase, "Erase", "B93C46A", 1, [](Programmer &p) { p.eraseRegister().startErase(); }, TextKey::SEraseOk,
      TextKey::SEraseFailed, false},
-    {Column::RegisterRead, "register read", "C25010", 1, [](Programmer &p) { p.eraseRegister.startRegisterRead(); },
+    {Column::RegisterRead, "register read", "C25010", 1, [](Programmer &p) { p.eraseRegister().startRegisterRead(); },
      TextKey::SRegReadOk, TextKey::SRegReadFailed, false},
     {Column::RegisterWrite, "register write", "C25010", 1,
-     [](Programmer &p) { p.eraseRegister.startRegisterWrite(); }, TextKey::SRegWriteOk, TextKey::SRegWriteFailed,
+     [](Programmer &p) { p.eraseRegister().startRegisterWrite(); }, TextKey::SRegWriteOk, TextKey::SRegWriteFailed,
      false},
 };
 
@@ -91,7 +91,7 @@ void fillPattern(SimulatedBox::Memory &memory, int salt)
 void prepare(ProgrammerOnPty &f, const ColumnInfo &c)
 {
     f.select(c.chip);
-    Image &image = f.programmer.image.BinCode;
+    Image &image = f.programmer.image().BinCode;
     f.sim.line().withBox([&](SimulatedBox &box) {
         fillPattern(box.memory(), 0);
         if (c.column == Column::BlankCheck)
@@ -112,7 +112,7 @@ void prepare(ProgrammerOnPty &f, const ColumnInfo &c)
 bool didItsWork(ProgrammerOnPty &f, const ColumnInfo &c)
 {
     const SimulatedBox::Memory chip = f.chip();
-    const Image &image = f.programmer.image.BinCode;
+    const Image &image = f.programmer.image().BinCode;
     switch (c.column) {
     case Column::Read:
     case Column::Program:
@@ -166,7 +166,7 @@ void TestFaultMatrix::faultAgainstOperation()
     // The box paced like the real line, and the adapter taking it as one.
     QVERIFY(f.up(LineTiming{true, 5}, LineKind::SerialLine));
     prepare(f, c);
-    const Image before = f.programmer.image.BinCode;
+    const Image before = f.programmer.image().BinCode;
     const int atRequest = r.atLastRequest ? c.requests : std::min(2, c.requests);
     f.sim.line().setFault({r.kind, atRequest, kErrorCode});
     if (r.holdTheMessage) {
@@ -188,7 +188,7 @@ void TestFaultMatrix::faultAgainstOperation()
     QCOMPARE(f.windows.messages.size(), std::size_t(1));
     const bool failed = expected != c.success;
     if (failed)
-        QVERIFY(f.programmer.image.BinCode == before);
+        QVERIFY(f.programmer.image().BinCode == before);
     else
         QVERIFY(didItsWork(f, c));
     QVERIFY(f.linkIdle());
@@ -204,7 +204,7 @@ void TestFaultMatrix::faultAgainstOperation()
         // The port error ends the operation at once, not at the watchdog,
         // and leaves the port closed; choosing COM1 again finds the box.
         QVERIFY2(elapsed < QuickClock::kWatchdogMs, qPrintable(QString::number(elapsed)));
-        QVERIFY(!f.programmer.state.PortOpen);
+        QVERIFY(!f.programmer.state().PortOpen);
         QVERIFY(!f.port.isOpen());
         QTRY_COMPARE(f.sim.replugs(), 1);
         QVERIFY(f.reopen());

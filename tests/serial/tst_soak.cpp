@@ -27,7 +27,7 @@ void TestSoak::threeHundredOperationsWithHarmlessFaults()
     QVERIFY(f.up(LineTiming{}, LineKind::Detect));
     f.sim.line().withBox([](SimulatedBox &box) { box.setRandomFaults(kFaultPercent, 20261216); });
     std::mt19937 random(7);
-    Image &image = f.programmer.image.BinCode;
+    Image &image = f.programmer.image().BinCode;
     auto randomImage = [&] {
         for (int i = 0; i < kChipSize; ++i)
             image[std::size_t(i)] = std::uint8_t(random());
@@ -47,14 +47,14 @@ void TestSoak::threeHundredOperationsWithHarmlessFaults()
         bool newImage; // programs a new random image
     };
     const Step round[] = {
-        {"B93C56A", [](Programmer &p) { p.program.start(); }, TextKey::SWriteDone, true},
-        {"B93C56A", [](Programmer &p) { p.blockRead.startVerify(); }, TextKey::SVerifyOk, false},
-        {"B93C56A", [](Programmer &p) { p.eraseRegister.startErase(); }, TextKey::SEraseOk, false},
-        {"B93C56A", [](Programmer &p) { p.blockRead.startBlankCheck(); }, TextKey::SChipBlank, false},
-        {"B93C56A", [](Programmer &p) { p.program.start(); }, TextKey::SWriteDone, true},
-        {"B93C56A", [](Programmer &p) { p.blockRead.startRead(); }, TextKey::SReadDone, false},
-        {"C25010", [](Programmer &p) { p.eraseRegister.startRegisterWrite(); }, TextKey::SRegWriteOk, false},
-        {"C25010", [](Programmer &p) { p.eraseRegister.startRegisterRead(); }, TextKey::SRegReadOk, false},
+        {"B93C56A", [](Programmer &p) { p.program().start(); }, TextKey::SWriteDone, true},
+        {"B93C56A", [](Programmer &p) { p.blockRead().startVerify(); }, TextKey::SVerifyOk, false},
+        {"B93C56A", [](Programmer &p) { p.eraseRegister().startErase(); }, TextKey::SEraseOk, false},
+        {"B93C56A", [](Programmer &p) { p.blockRead().startBlankCheck(); }, TextKey::SChipBlank, false},
+        {"B93C56A", [](Programmer &p) { p.program().start(); }, TextKey::SWriteDone, true},
+        {"B93C56A", [](Programmer &p) { p.blockRead().startRead(); }, TextKey::SReadDone, false},
+        {"C25010", [](Programmer &p) { p.eraseRegister().startRegisterWrite(); }, TextKey::SRegWriteOk, false},
+        {"C25010", [](Programmer &p) { p.eraseRegister().startRegisterRead(); }, TextKey::SRegReadOk, false},
     };
 
     int done = 0;

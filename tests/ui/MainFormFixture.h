@@ -4,7 +4,7 @@
 #include "support/FakeLinkClock.h"
 #include "support/FakeSerialPort.h"
 
-#include "core/Programmer.h"
+#include "programmer/Programmer.h"
 #include "ui/MainForm.h"
 #include "core/ProgramSettings.h"
 
@@ -48,7 +48,7 @@ struct MainFormFixture {
 
     void start() { form->show(); }
     Programmer &programmer() { return form->programmer(); }
-    LinkState &state() { return form->programmer().state; }
+    LinkState &state() { return form->programmer().state(); }
 };
 
 // Runs `inside` from within the event loop of the next modal window, with

@@ -88,8 +88,8 @@ void TestMainForm::startUpWithoutStoredSetting()
     QCOMPARE(markedPort(*f.form), 1);
     QCOMPARE(f.clock->waits, (std::vector<int>{1000, 3000}));
     QCOMPARE(enabledCommands(*f.form), (QStringList{"N3", "N4", "N6", "N10"}));
-    QCOMPARE(f.programmer().chip.BufferSize, 128);
-    QCOMPARE(f.programmer().chip.ChipMode, 4);
+    QCOMPARE(f.programmer().chip().BufferSize, 128);
+    QCOMPARE(f.programmer().chip().ChipMode, 4);
     QCOMPARE(f.form->chipLabelText(), QStringLiteral("当前芯片：24C01---128"));
 
     const HexGridModel &grid = *f.form->grid()->gridModel();
@@ -251,7 +251,7 @@ void TestMainForm::clearBufferWorksWithCommandsDisabled()
     f.start();
     f.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
-    Image &image = f.programmer().image.BinCode;
+    Image &image = f.programmer().image().BinCode;
     std::fill(image.begin(), image.end(), 0x00);
     image[0x1234] = 0x12;
 
@@ -309,7 +309,7 @@ void TestMainForm::selectingACellShowsItInPanelOne()
 {
     MainFormFixture f;
     f.start();
-    f.programmer().image.BinCode[0x12] = 0x5A;
+    f.programmer().image().BinCode[0x12] = 0x5A;
     f.form->redrawGrid();
 
     HexGridView *grid = f.form->grid();

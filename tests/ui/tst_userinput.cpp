@@ -148,7 +148,7 @@ void TestUserInput::landingOnTheSelectedCellShowsIt()
 
     f.prompts->openPath = writeFile(dir, "a.bin", "\x5A\x01");
     press(f.form.get(), Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(f.programmer().image.BinCode[0], std::uint8_t(0x5A));
+    QCOMPARE(f.programmer().image().BinCode[0], std::uint8_t(0x5A));
     land();
     QCOMPARE(f.form->statusText(StatusPanel::Cell), QStringLiteral(" 0000h : 5A = 90"));
     QCOMPARE(f.form->grid()->currentIndex(), f.form->grid()->model()->index(0, 0));
@@ -186,7 +186,7 @@ void TestUserInput::redrawKeepsTheRowsInView()
     case Redraw::OpenFile:
         f.prompts->openPath = writeFile(dir, "a.bin", QByteArray(4096, '\x33'));
         press(f.form.get(), Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(f.programmer().image.BinCode[4095], std::uint8_t(0x33));
+        QCOMPARE(f.programmer().image().BinCode[4095], std::uint8_t(0x33));
         break;
     case Redraw::SameChip:
         chooseFromMenu(*f.form, kChip24C512);
@@ -203,7 +203,7 @@ void TestUserInput::redrawKeepsTheRowsInView()
         });
         press(f.form.get(), Qt::Key_F5);
         QCOMPARE(f.prompts->messages.back().second, Text(TextKey::SReadDone));
-        QCOMPARE(f.programmer().image.BinCode[65535], std::uint8_t(0x44));
+        QCOMPARE(f.programmer().image().BinCode[65535], std::uint8_t(0x44));
         break;
     }
     }

@@ -4,7 +4,7 @@
 // the pictures show the program right after start-up with a port open, and
 // a Read under way.
 
-#include "core/Programmer.h"
+#include "programmer/Programmer.h"
 #include "link/LinkClock.h"
 #include "link/SerialPort.h"
 #include "ui/HexGridView.h"
@@ -108,7 +108,7 @@ int main(int argc, char *argv[])
     TMainForm form(port, std::make_unique<InstantClock>(), std::make_unique<SilentPrompts>());
     form.show();
     form.item(QStringLiteral("A24C02"))->trigger();
-    Image &image = form.programmer().image.BinCode;
+    Image &image = form.programmer().image().BinCode;
     const QByteArray text = QByteArrayLiteral("Zazovod EEPROM programmer: 24C02 image, read at 57600 baud. ");
     for (int i = 0; i < 256; ++i)
         image[std::size_t(i)] = i < 96 ? std::uint8_t(text[i % text.size()]) : std::uint8_t(i);
