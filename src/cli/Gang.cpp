@@ -39,8 +39,16 @@ std::vector<BoxReport> Gang::reports() const
     return reports;
 }
 
+void Gang::interrupt(int signalNumber)
+{
+    if (m_signal == 0)
+        m_signal = signalNumber;
+}
+
 int Gang::exitStatus() const
 {
+    if (m_signal != 0)
+        return 128 + m_signal;
     int worst = ExitStatus::Ok;
     for (const std::unique_ptr<BoxRun> &box : m_boxes)
         worst = std::max(worst, box->report().status);

@@ -21,9 +21,18 @@ public:
     void run();
 
     std::vector<BoxReport> reports() const;
-    // The worst exit status among the boxes.
+    // The worst exit status among the boxes; 128 + the signal's number once
+    // interrupted.
     int exitStatus() const;
+
+    // A signal asks the run to stop: each box finishes the exchange (or the
+    // page) under way, then ends with the outcome "interrupted". Safe to call
+    // from the event loop at any time, also before run() and more than once.
+    void interrupt(int signalNumber);
+    // The signal that interrupted the run, or 0.
+    int interruptedBy() const { return m_signal; }
 
 private:
     std::vector<std::unique_ptr<BoxRun>> m_boxes;
+    int m_signal = 0;
 };
