@@ -1,7 +1,6 @@
 #include "chips/BlockReadEngine.h"
 
 #include "link/ReplyCodes.h"
-#include "core/Texts.h"
 
 #include <algorithm>
 
@@ -66,6 +65,7 @@ void BlockReadEngine::start(const Kind &kind, std::vector<std::int32_t> blocks)
     m_windows.setProgressMaximum(kind.dialog, m_chip.BufferSize);
     m_windows.setProgressPosition(kind.dialog, 0);
     m_link.InitData();
+    m_link.beginOperation(kind.op);
     m_state.BlockIndex = 0;
     m_link.setAwaiting(kind.op, true);
     m_link.startWatchdog();
@@ -142,7 +142,7 @@ void BlockReadEngine::handleReply(const Kind &kind, const std::uint8_t *Buffer, 
     std::copy(Buffer, Buffer + taken, m_state.ReplyBuf.begin());
 
     if (m_state.ReplyBuf[0] != ReplyCode::BlockData) {
-        m_link.CheckErr(m_state.ReplyBuf[0]);
+        m_link.endOperation(OutcomeKind::BoxError, m_state.ReplyBuf[0]);
         m_windows.closeDialog(kind.dialog);
         return;
     }
@@ -150,36 +150,63 @@ void BlockReadEngine::handleReply(const Kind &kind, const std::uint8_t *Buffer, 
     // a bad frame, not to be completed from the previous reply's bytes.
     m_link.DataToPack();
     if (count < static_cast<int>(m_state.ReplyBuf.size()) || !m_link.CheckPackCRC()) {
-        m_windows.showMessage(Text(TextKey::SCaptionError), Text(TextKey::SErrReplyFrameCrc));
-        m_windows.closeDialog(kind.dialog);
+        failOnBadFrame(kind);
         return;
     }
 
     const std::int32_t base = kBlockSize * (m_state.BlockIndex - 1);
+    OperationProgress &progress = m_link.progress();
     for (int k = 0; k < kBlockSize; ++k) {
         const std::int32_t offset = base + k;
         if (offset < 0 || offset >= kImageSize)
             break;
+        if (offset < m_chip.BufferSize)
+            ++progress.bytesRead;
         const std::uint8_t byte = m_state.ReplyBuf[static_cast<std::size_t>(1 + k)];
         switch (kind.use) {
         case Kind::StoreInShadow:
             m_image.ShadowCode[static_cast<std::size_t>(offset)] = byte;
             break;
         case Kind::CompareWithImage:
-            if (m_image.BinCode[static_cast<std::size_t>(offset)] != byte)
+            if (m_image.BinCode[static_cast<std::size_t>(offset)] != byte) {
                 ++m_state.Tally;
+                ++progress.differences;
+            }
             break;
         case Kind::CountNotBlank:
-            if (byte != kFillValue)
+            if (byte != kFillValue) {
                 ++m_state.Tally;
+                ++progress.differences;
+            }
             break;
         }
     }
 
-    if (m_nextBlock < m_blocks.size())
-        issueNextBlock(kind);
-    else
+    if (m_nextBlock >= m_blocks.size()) {
         finish(kind);
+    } else if (m_link.stopRequested()) {
+        m_link.endOperation(OutcomeKind::Interrupted);
+        m_windows.closeDialog(kind.dialog);
+    } else {
+        issueNextBlock(kind);
+    }
+}
+
+void BlockReadEngine::failOnBadFrame(const Kind &kind)
+{
+    m_link.endOperation(OutcomeKind::BadFrame);
+    m_windows.closeDialog(kind.dialog);
+}
+
+void BlockReadEngine::replyGarbled(Operation op)
+{
+    for (const Kind &kind : kKinds) {
+        if (kind.op == op) {
+            m_link.setAwaiting(kind.op, false);
+            m_link.stopWatchdog();
+            failOnBadFrame(kind);
+        }
+    }
 }
 
 void BlockReadEngine::finish(const Kind &kind)
@@ -189,21 +216,13 @@ void BlockReadEngine::finish(const Kind &kind)
     switch (kind.use) {
     case Kind::StoreInShadow:
         m_image.CopyCode(0);
-        m_windows.showMessage(Text(TextKey::SCaptionInfo), Text(TextKey::SReadDone));
+        m_link.endOperation(OutcomeKind::Done);
         break;
     case Kind::CompareWithImage:
-        if (m_state.Tally == 0)
-            m_windows.showMessage(Text(TextKey::SCaptionInfo), Text(TextKey::SVerifyOk));
-        else
-            m_windows.showMessage(Text(TextKey::SVerifyError), Text(TextKey::SVerifyErrorCountPrefix)
-                                                                  + QString::number(m_state.Tally)
-                                                                  + Text(TextKey::SVerifyErrorCountSuffix));
+        m_link.endOperation(m_state.Tally == 0 ? OutcomeKind::Done : OutcomeKind::Mismatch);
         break;
     case Kind::CountNotBlank:
-        if (m_state.Tally == 0)
-            m_windows.showMessage(Text(TextKey::SCaptionInfo), Text(TextKey::SChipBlank));
-        else
-            m_windows.showMessage(Text(TextKey::SVerifyError), Text(TextKey::SChipNotBlank));
+        m_link.endOperation(m_state.Tally == 0 ? OutcomeKind::Done : OutcomeKind::NotBlank);
         break;
     }
     m_windows.closeDialog(kind.dialog);

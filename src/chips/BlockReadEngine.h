@@ -33,6 +33,9 @@ public:
     void ReadICStr(const std::uint8_t *Buffer, int count);
     void VerifyICStr(const std::uint8_t *Buffer, int count);
     void ZeroStr(const std::uint8_t *Buffer, int count);
+    // The reply to the operation's block request could not be told from
+    // line noise: ends it as a bad frame.
+    void replyGarbled(Operation op);
 
     struct Kind; // what distinguishes the three operations
 
@@ -43,6 +46,7 @@ private:
     void sendBlockRequest(RequestAddress address);
     void handleReply(const Kind &kind, const std::uint8_t *Buffer, int count);
     void finish(const Kind &kind);
+    void failOnBadFrame(const Kind &kind);
 
     Link &m_link;
     LinkState &m_state;

@@ -1,7 +1,6 @@
 #include "chips/EraseRegisterEngine.h"
 
 #include "link/ReplyCodes.h"
-#include "core/Texts.h"
 
 #include <algorithm>
 
@@ -15,13 +14,6 @@ constexpr int kRegisterBits = 8;
 // write, read, exit.
 constexpr DialogButton kRegisterButtons[] = {DialogButton::Button1, DialogButton::Button2, DialogButton::Button3};
 
-void showOutcome(WindowServices &windows, bool ok, TextKey success, TextKey failure)
-{
-    if (ok)
-        windows.showMessage(Text(TextKey::SCaptionInfo), Text(success));
-    else
-        windows.showMessage(Text(TextKey::SCaptionError), Text(failure));
-}
 } // namespace
 
 EraseRegisterEngine::EraseRegisterEngine(Link &link, const ChipParams &chip, WindowServices &windows)
@@ -34,6 +26,7 @@ void EraseRegisterEngine::sendSimpleRequest(Operation op, std::uint8_t command, 
     // Only bytes 0, 6 and 7 (and byte 1 of a register write) are the
     // request's own; the others go out as the pack held them.
     m_link.InitData();
+    m_link.beginOperation(op);
     m_link.setAwaiting(op, true);
     m_state.SendBuf[0] = command;
     m_state.SendBuf[6] = m_chip.ChipType;
@@ -57,8 +50,45 @@ void EraseRegisterEngine::ErasureStr(const std::uint8_t *Buffer, int)
     m_state.ReplyCode = Buffer[0];
     m_link.setAwaiting(Operation::Erase, false);
     m_link.stopWatchdog();
-    showOutcome(m_windows, m_state.ReplyCode == ReplyCode::Done, TextKey::SEraseOk, TextKey::SEraseFailed);
+    endWithCode(ReplyCode::Done);
     m_windows.closeDialog(Dialog::Erasure);
+}
+
+void EraseRegisterEngine::endWithCode(std::uint8_t success, std::optional<std::uint8_t> registerValue)
+{
+    if (m_state.ReplyCode == success)
+        m_link.endOperation(OutcomeKind::Done, m_state.ReplyCode, registerValue);
+    else
+        m_link.endOperation(OutcomeKind::BoxError, m_state.ReplyCode);
+}
+
+void EraseRegisterEngine::replyGarbled(Operation op)
+{
+    m_link.setAwaiting(op, false);
+    m_link.stopWatchdog();
+    m_link.endOperation(OutcomeKind::BadFrame);
+    switch (op) {
+    case Operation::Erase:
+        m_windows.closeDialog(Dialog::Erasure);
+        break;
+    case Operation::RegRead:
+        showRegister(0);
+        enableRegisterButtons(true);
+        break;
+    default:
+        enableRegisterButtons(true);
+        break;
+    }
+}
+
+void EraseRegisterEngine::showRegister(std::uint8_t value)
+{
+    for (int bit = kRegisterBits - 1; bit >= 0; --bit)
+        m_windows.setRegisterBox(bit, false);
+    for (int bit = kRegisterBits - 1; bit >= 0; --bit) {
+        if (value & (1u << bit))
+            m_windows.setRegisterBox(bit, true);
+    }
 }
 
 void EraseRegisterEngine::enableRegisterButtons(bool on)
@@ -76,17 +106,18 @@ void EraseRegisterEngine::startRegisterRead()
 void EraseRegisterEngine::ReadRegStr(const std::uint8_t *Buffer, int count)
 {
     // A one-byte failure code leaves byte 1 at the 0 that the start cleared.
+    // The success code counts only with its value behind it.
+    const bool ok = count >= 2 && Buffer[0] == ReplyCode::RegisterData;
     std::copy(Buffer, Buffer + std::clamp(count, 0, 2), m_state.ReplyBuf.begin());
     m_link.setAwaiting(Operation::RegRead, false);
     m_link.stopWatchdog();
-    showOutcome(m_windows, m_state.ReplyBuf[0] == ReplyCode::RegisterData, TextKey::SRegReadOk,
-                TextKey::SRegReadFailed);
-    for (int bit = kRegisterBits - 1; bit >= 0; --bit)
-        m_windows.setRegisterBox(bit, false);
-    for (int bit = kRegisterBits - 1; bit >= 0; --bit) {
-        if (m_state.ReplyBuf[1] & (1u << bit))
-            m_windows.setRegisterBox(bit, true);
-    }
+    if (ok)
+        m_link.endOperation(OutcomeKind::Done, m_state.ReplyBuf[0], m_state.ReplyBuf[1]);
+    else if (count >= 1 && Buffer[0] == ReplyCode::RegisterData)
+        m_link.endOperation(OutcomeKind::BadFrame); // the success code with its value missing
+    else
+        m_link.endOperation(OutcomeKind::BoxError, m_state.ReplyBuf[0]);
+    showRegister(m_state.ReplyBuf[1]);
     enableRegisterButtons(true);
 }
 
@@ -106,6 +137,6 @@ void EraseRegisterEngine::WriteRegStr(const std::uint8_t *Buffer, int)
     m_state.ReplyCode = Buffer[0];
     m_link.setAwaiting(Operation::RegWrite, false);
     m_link.stopWatchdog();
-    showOutcome(m_windows, m_state.ReplyCode == ReplyCode::Done, TextKey::SRegWriteOk, TextKey::SRegWriteFailed);
+    endWithCode(ReplyCode::Done);
     enableRegisterButtons(true);
 }

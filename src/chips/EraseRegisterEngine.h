@@ -22,10 +22,14 @@ public:
     void ErasureStr(const std::uint8_t *Buffer, int count);
     void ReadRegStr(const std::uint8_t *Buffer, int count);
     void WriteRegStr(const std::uint8_t *Buffer, int count);
+    // The reply to `op` could not be told from line noise around it.
+    void replyGarbled(Operation op);
 
 private:
     void sendSimpleRequest(Operation op, std::uint8_t command, std::optional<std::uint8_t> byte1 = std::nullopt);
     void enableRegisterButtons(bool on);
+    void endWithCode(std::uint8_t success, std::optional<std::uint8_t> registerValue = std::nullopt);
+    void showRegister(std::uint8_t value);
 
     Link &m_link;
     LinkState &m_state;

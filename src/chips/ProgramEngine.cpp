@@ -1,7 +1,6 @@
 #include "chips/ProgramEngine.h"
 
 #include "link/ReplyCodes.h"
-#include "core/Texts.h"
 
 #include <cmath>
 
@@ -38,6 +37,7 @@ void ProgramEngine::startPages(std::vector<std::int32_t> pages)
     m_windows.setProgressMaximum(Dialog::Write, m_chip.BufferSize);
     m_windows.setProgressPosition(Dialog::Write, 0);
     m_link.InitData();
+    m_link.beginOperation(Operation::Write);
     m_state.BlockIndex = 0;
     m_state.Tally = 0;
     await();
@@ -125,7 +125,15 @@ void ProgramEngine::fail()
     // Closing the dialog clears ReplyCode: keep the code for the message.
     const std::uint8_t code = m_state.ReplyCode;
     m_windows.closeDialog(Dialog::Write);
-    m_link.CheckErr(code);
+    m_link.endOperation(OutcomeKind::BoxError, code);
+}
+
+void ProgramEngine::replyGarbled()
+{
+    m_link.setAwaiting(Operation::Write, false);
+    m_link.stopWatchdog();
+    m_windows.closeDialog(Dialog::Write);
+    m_link.endOperation(OutcomeKind::BadFrame);
 }
 
 void ProgramEngine::WriteICStr(const std::uint8_t *Buffer, int)
@@ -134,10 +142,14 @@ void ProgramEngine::WriteICStr(const std::uint8_t *Buffer, int)
     m_link.stopWatchdog();
     const std::uint8_t code = Buffer[0];
     m_state.ReplyCode = code;
+    // 11 acknowledges only a page-write request: to a data pack it means the
+    // pack was not taken, and the page would be reported written when it
+    // was not.
+    const bool answersPageRequest = m_state.SendBuf[0] == kPageWriteStartCommand;
 
-    if (code == ReplyCode::PageAck) {
+    if (code == ReplyCode::PageAck && answersPageRequest) {
         if (programPageCount(m_chip) < m_state.BlockIndex) {
-            m_windows.showMessage(Text(TextKey::SCaptionInfo), Text(TextKey::SWriteDone));
+            m_link.endOperation(OutcomeKind::Done);
             m_windows.closeDialog(Dialog::Write);
             return;
         }
@@ -146,6 +158,14 @@ void ProgramEngine::WriteICStr(const std::uint8_t *Buffer, int)
         return;
     }
     if (code == ReplyCode::Done) {
+        if (m_state.Phase == 0 && !answersPageRequest)
+            ++m_link.progress().pagesAcknowledged;
+        if (m_state.Phase == 0 && m_link.stopRequested()) {
+            // The page under way is written; stop before the next one.
+            m_link.endOperation(OutcomeKind::Interrupted);
+            m_windows.closeDialog(Dialog::Write);
+            return;
+        }
         await();
         if (m_state.Phase == 0)
             sendPageRequest();

@@ -37,6 +37,8 @@ public:
 
     // Reply handler, called by the receive dispatch while Writing is set.
     void WriteICStr(const std::uint8_t *Buffer, int count);
+    // The acknowledgement could not be told from line noise around it.
+    void replyGarbled();
 
 private:
     void sendPageRequest();

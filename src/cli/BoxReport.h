@@ -19,7 +19,7 @@ inline constexpr int PortFailed = 3;
 inline constexpr int LinkFailed = 4;
 } // namespace ExitStatus
 
-enum class BoxResult { Ok, Mismatch, NotBlank, Error };
+enum class BoxResult { Ok, Mismatch, NotBlank, Error, Interrupted };
 
 // What one box did, for the text and JSON reports.
 struct BoxReport {
@@ -29,7 +29,10 @@ struct BoxReport {
     BoxResult result = BoxResult::Error;
     int status = ExitStatus::Ok;
     QStringList messages; // the texts the window would have shown, in order
-    int bytes = 0;
+    QString reason;       // why the box ended as it did: a stable key ("no-reply", "box-error", ...)
+    std::optional<int> code; // the box's reply code where the failing reply carried one
+    int bytes = 0;        // chip bytes really read, or programmed and acknowledged
+    std::optional<int> bytesCompared; // a verify or blank check that failed on the line: how far it came
     double seconds = 0;
     // Of the chip data as read, programmed or verified; none without data.
     std::optional<std::uint32_t> crc32;
@@ -40,7 +43,7 @@ struct BoxReport {
     std::vector<ByteDifference> notBlank;
     std::optional<int> registerValue;
     bool programs = false; // the command writes pages: the text report shows them
-    int pagesWritten = 0; // pages of 128 bytes a program step wrote
+    int pagesWritten = 0; // pages of 128 bytes whose every pack the box acknowledged
     int pagesTotal = 0;   // the chip's pages
     QStringList warnings; // what looks wrong but did not fail
     std::chrono::steady_clock::time_point started{};
@@ -55,6 +58,7 @@ inline QString resultName(BoxResult result)
     case BoxResult::Mismatch: return QStringLiteral("mismatch");
     case BoxResult::NotBlank: return QStringLiteral("not-blank");
     case BoxResult::Error: return QStringLiteral("error");
+    case BoxResult::Interrupted: return QStringLiteral("interrupted");
     }
     return {};
 }

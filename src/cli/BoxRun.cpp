@@ -6,6 +6,7 @@
 #include "core/Texts.h"
 #include "image/Crc32.h"
 #include "link/ReplyCodes.h"
+#include "cli/OutcomeText.h"
 
 #include <QCryptographicHash>
 #include <QTimer>
@@ -53,20 +54,26 @@ QString sizeWarning(SizeSuspicion suspicion)
     return {};
 }
 
-// A failure message box ends the box with a link failure, the "data
-// verification error" caption with a mismatch (Verify) or a chip that is
-// not blank; an information box is success. A step that ends without any
-// message (an unknown reply code) failed on the link too.
-BoxResult judge(BoxStep step, const std::vector<TerminalWindows::Message> &messages)
+BoxResult resultOf(OutcomeKind kind)
 {
-    if (messages.empty())
-        return BoxResult::Error;
-    const QString &caption = messages.back().caption;
-    if (caption == Text(TextKey::SCaptionInfo))
-        return BoxResult::Ok;
-    if (caption == Text(TextKey::SVerifyError))
-        return step == BoxStep::BlankCheck ? BoxResult::NotBlank : BoxResult::Mismatch;
-    return BoxResult::Error;
+    switch (kind) {
+    case OutcomeKind::Done: return BoxResult::Ok;
+    case OutcomeKind::Mismatch: return BoxResult::Mismatch;
+    case OutcomeKind::NotBlank: return BoxResult::NotBlank;
+    case OutcomeKind::Interrupted: return BoxResult::Interrupted;
+    default: return BoxResult::Error;
+    }
+}
+
+// The steps that end with the chip's data read, in whole or in part.
+bool readsBlocks(BoxStep step)
+{
+    return readsWholeChip(step) || step == BoxStep::VerifyWritten;
+}
+
+bool writesPages(BoxStep step)
+{
+    return step == BoxStep::Program || step == BoxStep::ProgramChanged;
 }
 } // namespace
 
@@ -90,6 +97,10 @@ BoxRun::BoxRun(const BoxJob &job) : m_job(job)
     };
     m_programmer->setBlockReplyListener([this](std::int32_t block, const std::uint8_t *reply, int count) {
         collectBlock(block, reply, count);
+    });
+    m_programmer->link().setOutcomeListener([this](const OperationOutcome &outcome) {
+        m_outcome = outcome;
+        stepEndsSoon();
     });
 
     m_report.port = m_job.port;
@@ -122,6 +133,8 @@ void BoxRun::start(std::function<void()> finished)
     m_finished = std::move(finished);
     m_programmer->state().PortName = m_job.port;
     m_programmer->link().OpenComLater([this](bool opened) {
+        if (m_done)
+            return; // interrupted while the box settled
         if (!opened) {
             m_report.messages << m_windows.messages.back().text;
             m_report.started = m_report.ended = std::chrono::steady_clock::now();
@@ -134,8 +147,31 @@ void BoxRun::start(std::function<void()> finished)
     });
 }
 
+void BoxRun::interrupt()
+{
+    if (m_done || m_interrupted)
+        return;
+    m_interrupted = true;
+    if (m_stepRunning) {
+        m_programmer->link().requestStop(); // the step ends after its exchange or page
+        return;
+    }
+    // Still opening the port: nothing has gone to the box yet.
+    m_report.reason = outcomeReason(OutcomeKind::Interrupted);
+    m_report.messages << QStringLiteral("interrupted before the first request");
+    if (m_report.started == std::chrono::steady_clock::time_point{})
+        m_report.started = std::chrono::steady_clock::now();
+    QTimer::singleShot(0, &m_context, [this] { finish(BoxResult::Interrupted, ExitStatus::LinkFailed); });
+}
+
 void BoxRun::runNextStep()
 {
+    if (m_interrupted && m_next < m_job.steps.size()) {
+        m_report.reason = outcomeReason(OutcomeKind::Interrupted);
+        m_report.messages << QStringLiteral("interrupted before the %1 step").arg(stepName(m_job.steps[m_next]));
+        finish(BoxResult::Interrupted, ExitStatus::LinkFailed);
+        return;
+    }
     if (m_next == m_job.steps.size()) {
         finish(BoxResult::Ok, ExitStatus::Ok);
         return;
@@ -148,17 +184,19 @@ void BoxRun::startStep(BoxStep step)
     m_step = step;
     m_stepRunning = true;
     m_endQueued = false;
+    m_outcome.reset();
     m_windows.clear();
+    const int blocks = (m_programmer->chip().BufferSize + kBlockSize - 1) / kBlockSize;
     if (readsWholeChip(step)) {
-        const int blocks = (m_programmer->chip().BufferSize + kBlockSize - 1) / kBlockSize;
         m_chipData.assign(static_cast<std::size_t>(blocks * kBlockSize), kFillValue);
-        m_chipKnown = true;
+        m_chipKnown = false; // known once the whole chip has been read
     }
+    if (readsBlocks(step))
+        m_received.assign(static_cast<std::size_t>(blocks), false);
     // With nothing that differs there is nothing to write or read back.
     const bool nothingChanged = m_changedPages.empty();
     switch (step) {
     case BoxStep::Program:
-        m_report.pagesWritten = m_report.pagesTotal;
         m_programmer->program().start();
         break;
     case BoxStep::ReadBefore:
@@ -168,7 +206,6 @@ void BoxRun::startStep(BoxStep step)
     case BoxStep::ProgramChanged:
         if (nothingChanged)
             return skipStep();
-        m_report.pagesWritten = static_cast<int>(m_changedPages.size());
         m_programmer->program().startPages(m_changedPages);
         break;
     case BoxStep::VerifyWritten:
@@ -209,13 +246,34 @@ void BoxRun::stepEndsSoon()
 void BoxRun::stepEnded()
 {
     m_stepRunning = false;
-    for (const TerminalWindows::Message &message : m_windows.messages)
-        m_report.messages << message.text;
-    const BoxResult result = judge(m_step, m_windows.messages);
-    if (m_step == BoxStep::RegRead && result == BoxResult::Ok)
-        m_report.registerValue = m_windows.registerValue();
+    if (!m_outcome) {
+        // Every engine ends with an outcome; a step without one failed.
+        m_report.reason = QStringLiteral("no-outcome");
+        m_report.messages << QStringLiteral("the operation ended without a result");
+        finish(BoxResult::Error, ExitStatus::LinkFailed);
+        return;
+    }
+    const OperationOutcome outcome = *m_outcome;
+    const BoxResult result = resultOf(outcome.kind);
+    m_report.messages << outcomeText(outcome);
+    m_report.reason = outcomeReason(outcome.kind);
+    m_report.code = outcome.kind == OutcomeKind::BoxError && outcome.code ? std::optional<int>(*outcome.code)
+                                                                          : std::nullopt;
+    if (outcome.registerValue)
+        m_report.registerValue = *outcome.registerValue;
     if (m_step == BoxStep::RegWrite && result == BoxResult::Ok)
         m_report.registerValue = m_job.registerValue;
+    if (writesPages(m_step)) {
+        m_report.pagesWritten = outcome.progress.pagesAcknowledged;
+        m_report.bytes = std::min(outcome.progress.pagesAcknowledged * kProgramPageSize,
+                                  m_programmer->chip().BufferSize);
+    }
+    if (readsBlocks(m_step))
+        m_report.bytes = outcome.progress.bytesRead;
+    const bool wholeChipRead = readsWholeChip(m_step) && result != BoxResult::Error
+                               && result != BoxResult::Interrupted;
+    if (wholeChipRead)
+        m_chipKnown = true;
     if (m_step == BoxStep::ReadBefore && !keepChipBefore(result))
         return;
     if (result == BoxResult::Ok && m_step == BoxStep::Program) {
@@ -225,23 +283,43 @@ void BoxRun::stepEnded()
     }
     if (result == BoxResult::Ok && m_step == BoxStep::ProgramChanged)
         chipProgrammed(m_changedPages);
-    if (result != BoxResult::Error && (m_step == BoxStep::Read || m_step == BoxStep::ReadBefore || m_step == BoxStep::Verify))
+    if (wholeChipRead && (m_step == BoxStep::Read || m_step == BoxStep::ReadBefore || m_step == BoxStep::Verify))
         warnAboutSize();
     if (m_step == BoxStep::Verify || m_step == BoxStep::VerifyWritten) {
         m_report.listsMismatches = true;
-        const std::span<const std::uint8_t> image(m_programmer->image().BinCode.data(), m_chipData.size());
-        m_report.mismatches = byteDifferences(image, m_chipData);
+        m_report.mismatches = differencesInReceived([this](std::size_t at) { return m_programmer->image().BinCode[at]; });
     }
     if (m_step == BoxStep::BlankCheck) {
         m_report.listsNotBlank = true;
-        m_report.notBlank = bytesNotFilled(m_chipData, kFillValue);
+        m_report.notBlank = differencesInReceived([](std::size_t) { return kFillValue; });
     }
+    if ((m_step == BoxStep::Verify || m_step == BoxStep::VerifyWritten || m_step == BoxStep::BlankCheck)
+        && (result == BoxResult::Error || result == BoxResult::Interrupted))
+        m_report.bytesCompared = outcome.progress.bytesRead;
     switch (result) {
     case BoxResult::Ok: runNextStep(); break;
     case BoxResult::Mismatch:
     case BoxResult::NotBlank: finish(result, ExitStatus::Mismatch); break;
-    case BoxResult::Error: finish(result, ExitStatus::LinkFailed); break;
+    case BoxResult::Error:
+    case BoxResult::Interrupted: finish(result, ExitStatus::LinkFailed); break;
     }
+}
+
+std::vector<ByteDifference> BoxRun::differencesInReceived(const std::function<std::uint8_t(std::size_t)> &expected) const
+{
+    // Only bytes the box really sent are compared; a run that failed on the
+    // line lists nothing beyond them.
+    std::vector<ByteDifference> list;
+    const std::size_t size = std::min(m_chipData.size(), static_cast<std::size_t>(m_programmer->chip().BufferSize));
+    for (std::size_t at = 0; at < size; ++at) {
+        const std::size_t block = at / kBlockSize;
+        if (block >= m_received.size() || !m_received[block])
+            continue;
+        const std::uint8_t want = expected(at);
+        if (m_chipData[at] != want)
+            list.push_back({static_cast<int>(at), want, m_chipData[at]});
+    }
+    return list;
 }
 
 bool BoxRun::keepChipBefore(BoxResult result)
@@ -288,8 +366,12 @@ void BoxRun::warnAboutSize()
 
 void BoxRun::collectBlock(std::int32_t block, const std::uint8_t *reply, int count)
 {
-    if (count < 1 + kBlockSize || reply[0] != ReplyCode::BlockData || block < 0)
+    // A block counts as received only when its reply is whole and carries
+    // its sum, as the engine judges it.
+    if (count < 12 || reply[0] != ReplyCode::BlockData || block < 0 || !frameCarriesItsSum(reply))
         return;
+    if (static_cast<std::size_t>(block) < m_received.size())
+        m_received[static_cast<std::size_t>(block)] = true;
     for (int k = 0; k < kBlockSize; ++k) {
         const std::size_t at = static_cast<std::size_t>(block) * kBlockSize + static_cast<std::size_t>(k);
         if (at < m_chipData.size())
@@ -299,6 +381,9 @@ void BoxRun::collectBlock(std::int32_t block, const std::uint8_t *reply, int cou
 
 void BoxRun::finish(BoxResult result, int status)
 {
+    if (m_done)
+        return;
+    m_done = true;
     m_report.result = result;
     m_report.status = status;
     if (m_report.ended == std::chrono::steady_clock::time_point{})
@@ -308,7 +393,7 @@ void BoxRun::finish(BoxResult result, int status)
     // The chip's data: as read, programmed or verified last.
     const int size = m_programmer->chip().BufferSize;
     const std::uint8_t *data = m_chipKnown ? m_chipData.data() : nullptr;
-    if (data && status != ExitStatus::PortFailed && (result != BoxResult::Error)) {
+    if (data && (result == BoxResult::Ok || result == BoxResult::Mismatch || result == BoxResult::NotBlank)) {
         m_report.bytes = size;
         m_report.crc32 = crc32(data, static_cast<std::size_t>(size));
         m_report.sha256 = QString::fromLatin1(

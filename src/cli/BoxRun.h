@@ -35,6 +35,11 @@ public:
     // event loop, when the box is done.
     void start(std::function<void()> finished);
 
+    // Asks the box to stop: a running step ends after the exchange (or, for
+    // Program, the page) under way, and the box then ends as interrupted;
+    // a box still settling ends at once.
+    void interrupt();
+
     // Progress of the running step: the step's name, position and maximum.
     std::function<void(const QString &step, int position, int maximum)> onProgress;
 
@@ -53,6 +58,7 @@ private:
     bool keepChipBefore(BoxResult result); // after ReadBefore: the image back, the backup, the pages that differ
     void chipProgrammed(const std::vector<std::int32_t> &pages);
     void warnAboutSize();
+    std::vector<ByteDifference> differencesInReceived(const std::function<std::uint8_t(std::size_t)> &expected) const;
 
     BoxJob m_job;
     QSerialPortAdapter m_port;
@@ -66,7 +72,11 @@ private:
     bool m_stepRunning = false;
     bool m_endQueued = false;
     bool m_chipKnown = false; // m_chipData holds the chip's contents (read or programmed)
+    bool m_interrupted = false;
+    bool m_done = false;
+    std::optional<OperationOutcome> m_outcome; // how the running step ended
     std::vector<std::uint8_t> m_chipData;
+    std::vector<bool> m_received; // the blocks of m_chipData the running step received
     std::unique_ptr<Image> m_wanted; // the image while ReadBefore reads over it
     std::vector<std::int32_t> m_changedPages;
     BoxReport m_report;

@@ -43,6 +43,8 @@ void Gang::interrupt(int signalNumber)
 {
     if (m_signal == 0)
         m_signal = signalNumber;
+    for (const std::unique_ptr<BoxRun> &box : m_boxes)
+        box->interrupt();
 }
 
 int Gang::exitStatus() const

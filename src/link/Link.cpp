@@ -1,7 +1,10 @@
 #include "link/Link.h"
 
+#include "link/OutcomeMessages.h"
 #include "link/ReplyCodes.h"
 #include "core/Texts.h"
+
+#include <utility>
 
 namespace {
 constexpr int kSettleBeforeLines = 1000;
@@ -10,7 +13,8 @@ constexpr int kSettleAfterLines = 3000;
 
 Link::Link(LinkState &state, SerialPort &port, LinkClock &clock, WindowServices &windows)
     : m_state(state), m_port(port), m_clock(clock), m_windows(windows),
-      m_framer([this](const std::uint8_t *data, int count) { COMMReceiveData(data, count); })
+      m_framer([this](const std::uint8_t *data, int count) { COMMReceiveData(data, count); },
+               [this] { replyGarbled(); })
 {
     m_port.setReceiver(this);
     m_clock.setWatchdogHandler([this] { Timer1Timer(); });
@@ -77,6 +81,26 @@ void Link::setReplyHandler(Operation op, ReplyHandler handler)
     m_handlers[static_cast<std::size_t>(op)] = std::move(handler);
 }
 
+void Link::setBadFrameHandler(Operation op, std::function<void()> handler)
+{
+    m_badFrameHandlers[static_cast<std::size_t>(op)] = std::move(handler);
+}
+
+void Link::beginOperation(Operation op)
+{
+    m_operation = op;
+    m_progress = {};
+}
+
+void Link::endOperation(OutcomeKind kind, std::optional<std::uint8_t> code, std::optional<std::uint8_t> registerValue)
+{
+    const OperationOutcome outcome{m_operation, kind, code, m_progress, registerValue};
+    if (m_outcomeListener)
+        m_outcomeListener(outcome);
+    if (const auto message = outcomeMessage(outcome))
+        m_windows.showMessage(Text(message->caption), message->text);
+}
+
 void Link::setAwaiting(Operation op, bool on)
 {
     m_state.AwaitingReply = on;
@@ -99,10 +123,28 @@ void Link::COMMReceiveData(const std::uint8_t *Buffer, int BufferLength)
 
 void Link::Timer1Timer()
 {
+    endByWatchdog(m_state.PortOpen ? OutcomeKind::NoReply : OutcomeKind::PortNotOpen);
+}
+
+std::optional<Operation> Link::awaitingOperation() const
+{
+    if (!m_state.AwaitingReply)
+        return std::nullopt;
+    for (const OperationInfo &info : kOperations) {
+        if (m_state.*(info.flag))
+            return info.op;
+    }
+    return std::nullopt;
+}
+
+void Link::endByWatchdog(OutcomeKind kind)
+{
     if (!m_state.AwaitingReply)
         return;
     m_clock.disarmWatchdog();
-    m_windows.showMessage(Text(TextKey::SCaptionError), Text(TextKey::SErrNoProgrammer));
+    if (const auto op = awaitingOperation())
+        m_operation = *op;
+    endOperation(kind);
     for (const OperationInfo &info : kOperations) {
         if (m_state.*(info.flag))
             m_windows.closeDialog(info.dialog);
@@ -136,15 +178,23 @@ void Link::openPort(const Settle &settle, std::function<void(bool)> opened)
         return;
     }
     m_state.PortOpen = true;
-    settle(kSettleBeforeLines, [this, settle, opened] {
+    const int open = ++m_opens;
+    m_settling = opened;
+    m_openSettling = true;
+    settle(kSettleBeforeLines, [this, settle, open] {
+        if (open != m_opens)
+            return; // the line was lost meanwhile, or another open began
         // A device without modem lines (a pseudo-terminal) refuses them; that
         // does not make the port unusable.
         m_port.setDtr(true);
         m_port.setRts(true);
-        settle(kSettleAfterLines, [this, opened] {
+        settle(kSettleAfterLines, [this, open] {
+            if (open != m_opens)
+                return;
+            m_openSettling = false;
             for (Command command : kOperationCommands)
                 m_windows.enableCommand(command, true);
-            if (opened)
+            if (const auto opened = std::exchange(m_settling, {}))
                 opened(true);
         });
     });
@@ -165,13 +215,18 @@ void Link::CheckErr(std::uint8_t code)
 
 std::optional<ReplyShape> Link::expectedReply() const
 {
-    if (!m_state.AwaitingReply)
-        return std::nullopt;
-    for (const OperationInfo &info : kOperations) {
-        if (m_state.*(info.flag))
-            return awaitedReply(info.op, m_state.SendBuf[0]);
-    }
+    if (const auto op = awaitingOperation())
+        return awaitedReply(*op, m_state.SendBuf[0]);
     return std::nullopt;
+}
+
+void Link::replyGarbled()
+{
+    const auto op = awaitingOperation();
+    if (!op)
+        return;
+    if (const auto &handler = m_badFrameHandlers[static_cast<std::size_t>(*op)])
+        handler();
 }
 
 void Link::bytesArrived(const std::uint8_t *data, int count)
@@ -188,5 +243,16 @@ void Link::lineLost()
 {
     m_framer.reset();
     m_state.PortOpen = false;
-    Timer1Timer();
+    if (m_openSettling) {
+        // Lost while the box settles: the open has failed, say so now rather
+        // than when the first request finds no port.
+        ++m_opens;
+        m_openSettling = false;
+        const auto opened = std::exchange(m_settling, {});
+        m_windows.showMessage(Text(TextKey::SCaptionError), Text(TextKey::SErrNoProgrammer));
+        if (opened)
+            opened(false);
+        return;
+    }
+    endByWatchdog(OutcomeKind::LineLost);
 }

@@ -3,6 +3,7 @@
 #include "link/LinkClock.h"
 #include "link/LinkState.h"
 #include "link/Operation.h"
+#include "link/Outcome.h"
 #include "link/ReplyFramer.h"
 #include "link/SerialPort.h"
 #include "core/WindowServices.h"
@@ -39,6 +40,10 @@ public:
 
     // Receive dispatch and watchdog.
     void setReplyHandler(Operation op, ReplyHandler handler);
+    // Called instead of the reply handler when the reply to `op` arrived
+    // garbled: a status byte or register reply that cannot be told from
+    // line noise around it.
+    void setBadFrameHandler(Operation op, std::function<void()> handler);
     void COMMReceiveData(const std::uint8_t *Buffer, int BufferLength);
     void Timer1Timer();
     void startWatchdog() { m_clock.armWatchdog(); }
@@ -46,6 +51,23 @@ public:
 
     // Sets or clears AwaitingReply together with the operation's flag.
     void setAwaiting(Operation op, bool on);
+
+    // Outcomes. An engine begins each operation here and ends it with
+    // endOperation where it shows its result: the listener hears the outcome,
+    // then the window shows its message box (if it has one). The watchdog
+    // and a lost line end the waiting operation the same way.
+    void beginOperation(Operation op);
+    OperationProgress &progress() { return m_progress; }
+    void endOperation(OutcomeKind kind, std::optional<std::uint8_t> code = std::nullopt,
+                      std::optional<std::uint8_t> registerValue = std::nullopt);
+    void setOutcomeListener(std::function<void(const OperationOutcome &)> listener)
+    {
+        m_outcomeListener = std::move(listener);
+    }
+    // Asks the running operation to stop once the exchange (or, for
+    // Program, the page) under way is done; it then ends as Interrupted.
+    void requestStop() { m_stopRequested = true; }
+    bool stopRequested() const { return m_stopRequested; }
 
     // Port.
     void OpenCom();
@@ -81,6 +103,9 @@ private:
     using Settle = std::function<void(int milliseconds, std::function<void()> then)>;
     void openPort(const Settle &settle, std::function<void(bool)> opened);
     std::optional<ReplyShape> expectedReply() const;
+    std::optional<Operation> awaitingOperation() const;
+    void endByWatchdog(OutcomeKind kind);
+    void replyGarbled();
 
     LinkState &m_state;
     SerialPort &m_port;
@@ -88,4 +113,14 @@ private:
     WindowServices &m_windows;
     ReplyFramer m_framer;
     std::array<ReplyHandler, kOperations.size()> m_handlers;
+    std::array<std::function<void()>, kOperations.size()> m_badFrameHandlers;
+    Operation m_operation = Operation::Read;
+    OperationProgress m_progress;
+    std::function<void(const OperationOutcome &)> m_outcomeListener;
+    bool m_stopRequested = false;
+    // The caller of an open whose settling waits are still running, and the
+    // number of that open: a line lost meanwhile ends the open at once.
+    std::function<void(bool)> m_settling;
+    bool m_openSettling = false;
+    int m_opens = 0;
 };

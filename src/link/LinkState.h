@@ -19,6 +19,13 @@ inline int frameSum(const std::uint8_t *frame)
     return sum;
 }
 
+// Whether a 12-byte frame carries the sum of its bytes 0..9 in bytes 10..11.
+inline bool frameCarriesItsSum(const std::uint8_t *frame)
+{
+    const int sum = frameSum(frame);
+    return frame[10] == ((sum >> 8) & 0xFF) && frame[11] == (sum & 0xFF);
+}
+
 // Everything that ties the serial line to the running operation. One
 // instance for the whole program, touched only on the GUI thread; all zero,
 // false or empty at start.

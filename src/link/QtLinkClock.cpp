@@ -2,20 +2,35 @@
 
 #include <QThread>
 
-QtLinkClock::QtLinkClock(int watchdogMs)
+QtLinkClock::QtLinkClock(int watchdogMs) : m_interval(watchdogMs)
 {
+    // A coarse timer may fire up to 5 % early; the watchdog must never give
+    // up on a reply before its time.
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(watchdogMs);
-    // Like the old component's timer it keeps firing while armed; the
-    // watchdog handler disarms it when it acts.
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        if (m_handler)
-            m_handler();
-    });
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { fired(); });
 }
 
 void QtLinkClock::armWatchdog()
 {
-    m_timer.start();
+    m_armedAt.start();
+    m_timer.start(m_interval);
+}
+
+void QtLinkClock::fired()
+{
+    // Should the timer still come early, wait out the rest of the time.
+    const qint64 left = m_interval - m_armedAt.elapsed();
+    if (left > 0) {
+        m_timer.start(static_cast<int>(left));
+        return;
+    }
+    // Like the old component's timer it keeps firing while armed; the
+    // watchdog handler disarms it when it acts.
+    m_armedAt.start();
+    m_timer.start(m_interval);
+    if (m_handler)
+        m_handler();
 }
 
 void QtLinkClock::disarmWatchdog()

@@ -2,10 +2,11 @@
 
 #include "link/LinkClock.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
-// The link's clock on the Qt event loop: a single QTimer as the reply
-// watchdog and a sleep of the GUI thread for the settling waits (or, for
+// The link's clock on the Qt event loop: a single precise QTimer as the
+// reply watchdog, which never acts before its full time has passed and a sleep of the GUI thread for the settling waits (or, for
 // front ends that must keep their event loop running, timers).
 class QtLinkClock : public LinkClock {
 public:
@@ -22,6 +23,10 @@ public:
     void setWatchdogHandler(std::function<void()> handler) override;
 
 private:
+    void fired();
+
+    int m_interval;
+    QElapsedTimer m_armedAt;
     QTimer m_timer;
     std::function<void()> m_handler;
 };

@@ -10,19 +10,27 @@
 // Cuts the received byte stream into replies.
 //
 // Early hand-over (the normal mode): a reply goes to its handler as soon as
-// it is there whole and intact: 12 bytes starting with the success code and
-// carrying their sum for a block, 2 bytes starting with the success code for
-// a register read, the awaited success code for a status byte. Bytes in
-// front of an intact reply are strays (noise, late surplus of the previous
-// reply) and are skipped; bytes after it in the same read are surplus and
-// dropped, as are bytes that come while nothing waits.
+// it is there whole and intact.
 //
-// Without an intact reply the end of the burst (a silence of more than
-// 100 ms) decides, as the silence-delimited component would have: a burst
-// that starts with the success code but is too short waits for the rest
-// (the watchdog bounds that wait); any other burst is handed over as it
-// starts, at most the reply's length: an error report (a lone byte that is
-// not the awaited code), or a whole reply that fails its sum.
+// A block reply carries its sum, so it is known wherever it starts: 12
+// bytes starting with the success code and carrying their sum. Bytes in
+// front of it are strays (noise, late surplus of the previous reply) and
+// are skipped. When the burst ends without an intact block, fewer than 12
+// bytes holding the success code are a reply cut short by a pause, perhaps
+// behind strays, and wait for the rest (the watchdog bounds that wait);
+// otherwise the burst is handed over as it starts, at most 12 bytes: an
+// error report, or a whole reply that fails its sum.
+//
+// A status byte or a register reply carries no sum and cannot be told from
+// noise. It is handed over at once only when the burst holds exactly the
+// reply, or the reply repeated. Any other burst waits for its end: a burst that holds the success code among other bytes is garbled (a stray
+// success code in front of an error report must never be taken for
+// success, nor stray bytes for a register value); a burst without the
+// success code is an error report, whose code is its last byte (noise comes
+// in front of a reply, not after it).
+//
+// Bytes after a reply that was handed over are surplus and dropped, as are
+// bytes that come while nothing waits.
 //
 // Classic bursts (kept for measurements): everything received up to a
 // silence is handed over as one event, at most 2048 bytes, as the old serial
@@ -30,8 +38,9 @@
 class ReplyFramer {
 public:
     using Deliver = std::function<void(const std::uint8_t *data, int count)>;
+    using Garbled = std::function<void()>;
 
-    explicit ReplyFramer(Deliver deliver);
+    ReplyFramer(Deliver deliver, Garbled garbled);
 
     void setClassicBursts(bool on);
     bool classicBursts() const { return m_classic; }
@@ -46,8 +55,13 @@ public:
 private:
     std::optional<std::size_t> intactReplyAt(const ReplyShape &shape) const;
     void handOver(std::size_t from, std::size_t count);
+    void blockBurstEnded(const ReplyShape &shape);
+    void statusBurstEnded(const ReplyShape &shape);
+    bool isRepeatedReply(const ReplyShape &shape) const;
 
     Deliver m_deliver;
+    Garbled m_garbled;
     std::vector<std::uint8_t> m_pending;
+    bool m_overflowed = false; // bytes were dropped from the front of a long burst
     bool m_classic = false;
 };

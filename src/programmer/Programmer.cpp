@@ -26,6 +26,11 @@ Programmer::Programmer(SerialPort &port, LinkClock &clock, WindowServices &windo
         blockReplied(b, n);
         m_blockRead.ZeroStr(b, n);
     });
+    m_link.setBadFrameHandler(Operation::Write, [this] { m_program.replyGarbled(); });
+    for (Operation op : {Operation::Read, Operation::Verify, Operation::BlankCheck})
+        m_link.setBadFrameHandler(op, [this, op] { m_blockRead.replyGarbled(op); });
+    for (Operation op : {Operation::Erase, Operation::RegRead, Operation::RegWrite})
+        m_link.setBadFrameHandler(op, [this, op] { m_eraseRegister.replyGarbled(op); });
 }
 
 void Programmer::dialogClosed()

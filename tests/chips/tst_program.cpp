@@ -131,12 +131,15 @@ void TestProgram::neverSendsDataFromBeyondTheImage_data()
     QTest::addColumn<int>("request");    // which request gets the odd answer
     QTest::addColumn<std::uint8_t>("code");
     QTest::addColumn<bool>("fromThenOn"); // every later request too
+    QTest::addColumn<int>("dataPacks");   // how many data packs went out
     QTest::addColumn<QStringList>("ending");
     // The request past the last page is number 512 * 17 = 8704.
-    QTest::newRow("closing page answered 16") << 8704 << std::uint8_t(16) << false
+    QTest::newRow("closing page answered 16") << 8704 << std::uint8_t(16) << false << 8192
                                               << QStringList{"close Write", "message 错误|编程器不可用或通讯错误"};
-    // Code 11 has no message of its own: the dialog just closes.
-    QTest::newRow("last page's data answered 11") << 8688 << std::uint8_t(11) << true << QStringList{"close Write"};
+    // 11 acknowledges only a page request: the first data pack of the last
+    // page answered 11 was not taken, and Program ends there.
+    QTest::newRow("last page's data answered 11") << 8688 << std::uint8_t(11) << true << 511 * 16 + 1
+                                                  << QStringList{"close Write", "message 错误|编程器不可用或通讯错误"};
 }
 
 void TestProgram::neverSendsDataFromBeyondTheImage()
@@ -144,6 +147,7 @@ void TestProgram::neverSendsDataFromBeyondTheImage()
     QFETCH(int, request);
     QFETCH(std::uint8_t, code);
     QFETCH(bool, fromThenOn);
+    QFETCH(int, dataPacks);
     QFETCH(QStringList, ending);
     ProgrammerFixture f("A24C512");
     f.respond = [&](const Frame &r) {
@@ -156,7 +160,7 @@ void TestProgram::neverSendsDataFromBeyondTheImage()
     f.programmer.program().start();
     f.run();
     QCOMPARE(f.programmer.state().Tally, 0);
-    QCOMPARE(int(f.requestsOf(3).size()), 8192);
+    QCOMPARE(int(f.requestsOf(3).size()), dataPacks);
     QCOMPARE(f.windows.log.mid(f.windows.log.size() - ending.size()), ending);
     QVERIFY(f.windows.log.filter("写入数据完成").isEmpty());
     QVERIFY(f.idle());

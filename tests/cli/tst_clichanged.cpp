@@ -125,7 +125,8 @@ void TestCliChanged::faultDuringThePartialWrite()
     QCOMPARE(run.status, 4);
     const QJsonObject box = run.onlyBox();
     QCOMPARE(box["result"].toString(), QStringLiteral("error"));
-    QCOMPARE(box["pages_written"].toInt(), 1);
+    // The page was refused: no page was written, whatever the plan was.
+    QCOMPARE(box["pages_written"].toInt(), 0);
     QCOMPARE(box["message"].toString(), Text(TextKey::SReadDone) + " / " + Text(TextKey::SErrIcWrite));
     sim.stop();
     QCOMPARE(readFile(path("chip.bin")), before);

@@ -18,8 +18,10 @@ using Frames = std::vector<Frame>;
 Q_DECLARE_METATYPE(Frames)
 
 namespace {
-// An empty frame in the input stands for a silence of more than 100 ms.
+// An empty frame in the input stands for a silence of more than 100 ms; in
+// what is delivered, for a reply that came garbled.
 const Frame kSilence{};
+const Frame kGarbled{};
 Frame block(std::uint8_t first = 4)
 {
     return {first, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0};
@@ -75,15 +77,38 @@ void TestFramer::replies_data()
     QTest::newRow("noise alone is an error report") << read << 4 << Frames{{0x55}, kSilence} << Frames{{0x55}};
     QTest::newRow("page acknowledged") << write << 2 << Frames{{11}} << Frames{{11}};
     QTest::newRow("data pack acknowledged") << write << 3 << Frames{{16}} << Frames{{16}};
-    QTest::newRow("status byte with surplus") << write << 3 << Frames{{16, 16, 16}} << Frames{{16}};
-    QTest::newRow("stray bytes before the acknowledgement") << write << 3 << Frames{{0x55, 0x04}, {16}} << Frames{{16}};
-    QTest::newRow("a late page acknowledgement before a data one") << write << 3 << Frames{{11}, {16}} << Frames{{16}};
+    QTest::newRow("status byte repeated") << write << 3 << Frames{{16, 16, 16}} << Frames{{16}};
+    QTest::newRow("status byte with surplus waits for its burst") << write << 3 << Frames{{16, 0x55}} << Frames{};
+    // A status byte or register reply carries no sum: among other bytes it
+    // cannot be told from noise, and is never taken for success.
+    QTest::newRow("stray bytes before the acknowledgement") << write << 3 << Frames{{0x55, 0x04}, {16}, kSilence}
+                                                            << Frames{kGarbled};
+    QTest::newRow("a late page acknowledgement before a data one") << write << 3 << Frames{{11}, {16}, kSilence}
+                                                                   << Frames{kGarbled};
+    QTest::newRow("a stray acknowledgement before an error code") << write << 3 << Frames{{0x10, 0x0F}, kSilence}
+                                                                  << Frames{kGarbled};
+    QTest::newRow("noise and an acknowledgement before an error code") << write << 3
+                                                                       << Frames{{0x3C, 0x10, 0x0F}, kSilence}
+                                                                       << Frames{kGarbled};
+    QTest::newRow("an error code after an acknowledgement") << write << 3 << Frames{{0x0F}, {0x10}, kSilence}
+                                                            << Frames{kGarbled};
+    QTest::newRow("noise before an error code") << write << 3 << Frames{{0x3C, 0x55}, {0x0F}, kSilence}
+                                                << Frames{{0x0F}};
     QTest::newRow("an error code alone, then silence") << write << 3 << Frames{{15}, kSilence} << Frames{{15}};
     QTest::newRow("an error code waits for its burst") << write << 2 << Frames{{16}} << Frames{};
     QTest::newRow("register reply") << regRead << 6 << Frames{{6, 0x8C}} << Frames{{6, 0x8C}};
-    QTest::newRow("register reply split") << regRead << 6 << Frames{{6}, kSilence, {0x8C, 7}} << Frames{{6, 0x8C}};
-    QTest::newRow("register reply behind noise") << regRead << 6 << Frames{{0x55, 0x04}, {6, 0x8C}} << Frames{{6, 0x8C}};
+    QTest::newRow("register reply split") << regRead << 6 << Frames{{6}, kSilence, {0x8C}} << Frames{{6, 0x8C}};
+    QTest::newRow("register reply split, a byte behind it") << regRead << 6 << Frames{{6}, kSilence, {0x8C, 7}, kSilence}
+                                                            << Frames{kGarbled};
+    QTest::newRow("register reply behind noise") << regRead << 6 << Frames{{0x55, 0x04}, {6, 0x8C}, kSilence}
+                                                 << Frames{kGarbled};
+    QTest::newRow("a register reply in the noise before the reply") << regRead << 6
+        << Frames{{0x00, 0xFF, 0x55, 0xAA, 0x04, 0x0B, 0x10, 0x06, 0xA5}, {0x06, 0x00}, kSilence} << Frames{kGarbled};
     QTest::newRow("register failure byte") << regRead << 6 << Frames{{15}, kSilence} << Frames{{15}};
+    QTest::newRow("a stray byte, then a block split by a pause") << read << 4
+        << Frames{join({0x55}, part(good, 0, 5)), kSilence, part(good, 5, 12)} << Frames{good};
+    QTest::newRow("a block cut short after noise") << read << 4
+        << Frames{join({0x55}, part(good, 0, 5)), kSilence} << Frames{};
     QTest::newRow("silence alone") << read << 4 << Frames{kSilence} << Frames{};
 }
 
@@ -100,6 +125,7 @@ void TestFramer::replies()
     f.link.setReplyHandler(Operation(op), [&](const std::uint8_t *data, int count) {
         seen.emplace_back(data, data + count);
     });
+    f.link.setBadFrameHandler(Operation(op), [&] { seen.push_back(kGarbled); });
     f.state.SendBuf[0] = std::uint8_t(command);
     f.link.setAwaiting(Operation(op), true);
     f.link.SendPack();

@@ -1,0 +1,44 @@
+#include "cli/OutcomeText.h"
+
+#include "link/OutcomeMessages.h"
+
+#include <array>
+
+namespace {
+struct ReasonRow {
+    OutcomeKind kind;
+    const char *reason;
+};
+
+constexpr std::array<ReasonRow, 9> kReasons{{
+    {OutcomeKind::Done, "done"},
+    {OutcomeKind::Mismatch, "mismatch"},
+    {OutcomeKind::NotBlank, "not-blank"},
+    {OutcomeKind::BoxError, "box-error"},
+    {OutcomeKind::BadFrame, "bad-frame"},
+    {OutcomeKind::NoReply, "no-reply"},
+    {OutcomeKind::LineLost, "line-lost"},
+    {OutcomeKind::PortNotOpen, "port-not-open"},
+    {OutcomeKind::Interrupted, "interrupted"},
+}};
+} // namespace
+
+QString outcomeReason(OutcomeKind kind)
+{
+    for (const ReasonRow &row : kReasons) {
+        if (row.kind == kind)
+            return QString::fromLatin1(row.reason);
+    }
+    return {};
+}
+
+QString outcomeText(const OperationOutcome &outcome)
+{
+    if (const auto message = outcomeMessage(outcome))
+        return message->text;
+    if (outcome.kind == OutcomeKind::Interrupted)
+        return QStringLiteral("interrupted after the exchange under way");
+    if (outcome.code)
+        return QStringLiteral("the box answered %1 where block data was due").arg(*outcome.code);
+    return QStringLiteral("the box gave no usable reply");
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/Texts.h"
+#include "link/Outcome.h"
+
+#include <QString>
+
+#include <optional>
+
+// The message box the window shows for an outcome: its caption and text.
+struct OutcomeMessage {
+    TextKey caption;
+    QString text;
+};
+
+// The message box of an outcome, exactly as the window shows it; nothing
+// where the window shows none (a block read answered with the page
+// acknowledgement 11, an interruption).
+std::optional<OutcomeMessage> outcomeMessage(const OperationOutcome &outcome);
