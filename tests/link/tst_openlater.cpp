@@ -56,6 +56,8 @@ class TestOpenLater : public QObject {
 private slots:
     void settlesOnTimersWithoutBlocking();
     void failureReportsAtOnce();
+    void lineLostWhileSettlingReportsAtOnce_data();
+    void lineLostWhileSettlingReportsAtOnce();
 };
 
 void TestOpenLater::settlesOnTimersWithoutBlocking()
@@ -90,6 +92,36 @@ void TestOpenLater::failureReportsAtOnce()
     QCOMPARE(f.windows.lastMessage().caption, Text(TextKey::SCaptionError));
     QCOMPARE(f.windows.lastMessage().text, Text(TextKey::SErrPortBusy));
     QVERIFY(f.windows.commands.empty());
+}
+
+void TestOpenLater::lineLostWhileSettlingReportsAtOnce_data()
+{
+    QTest::addColumn<int>("waitsPassed"); // of the two settling waits, before the line goes
+    QTest::newRow("in the first wait") << 0;
+    QTest::newRow("in the second wait") << 1;
+}
+
+// A box unplugged after the port opened but before the first request: the
+// open fails there and then, not when the watchdog finds no reply later,
+// and the waits still running change nothing afterwards.
+void TestOpenLater::lineLostWhileSettlingReportsAtOnce()
+{
+    QFETCH(int, waitsPassed);
+    Fixture f;
+    f.open(QStringLiteral("/dev/ttyUSB0"));
+    for (int i = 0; i < waitsPassed; ++i)
+        f.clock.passOne();
+    f.port.lose();
+    QCOMPARE(f.outcomes, std::vector<bool>{false});
+    QVERIFY(!f.state.PortOpen);
+    QCOMPARE(f.windows.messages.size(), std::size_t(1));
+    QCOMPARE(f.windows.lastMessage().text, Text(TextKey::SErrNoProgrammer));
+
+    while (!f.clock.pending.empty())
+        f.clock.passOne();
+    QCOMPARE(f.outcomes, std::vector<bool>{false});
+    QVERIFY(f.windows.commands.empty());
+    QVERIFY(!f.state.PortOpen);
 }
 
 QTEST_GUILESS_MAIN(TestOpenLater)
