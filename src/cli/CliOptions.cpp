@@ -12,6 +12,7 @@ const QString kVerify = QStringLiteral("verify");
 const QString kOnlyChanged = QStringLiteral("only-changed");
 const QString kBackup = QStringLiteral("backup");
 const QString kJson = QStringLiteral("json");
+const QString kAllowLarger = QStringLiteral("allow-larger-file");
 
 // A register value: 0..255, decimal, or hexadecimal after 0x.
 std::optional<std::uint8_t> registerValue(const QString &text)
@@ -82,7 +83,9 @@ QString cliDescription()
         "Commands:\n"
         "  read FILE        read the chip into FILE: raw binary, or Intel HEX when\n"
         "                   FILE ends in .hex (with several boxes, each writes\n"
-        "                   FILE with its port's name before the extension)\n"
+        "                   FILE with its port's name before the extension);\n"
+        "                   - is standard output (the report then goes to\n"
+        "                   standard error)\n"
         "  program FILE     program FILE (.hex in any letter case: Intel HEX, else\n"
         "                   raw binary) into the chip; --only-changed writes only\n"
         "                   the pages that differ, --backup saves the chip first\n"
@@ -97,7 +100,15 @@ QString cliDescription()
         "\n"
         "Without --port the port chosen last in the window is used. FILE is read\n"
         "with the window's loaders: .hex in any letter case is Intel HEX, anything\n"
-        "else raw binary; a .hex file that is not HEX is refused.\n"
+        "else raw binary; a .hex file that is not HEX is refused. For program and\n"
+        "verify, - is standard input (raw binary). A raw binary file larger than\n"
+        "the chip is refused (--allow-larger-file uses its first bytes); beyond a\n"
+        "shorter one the image holds 0xFF, and the report warns.\n"
+        "\n"
+        "Files are checked before any box starts: a missing folder, a folder as\n"
+        "FILE, a file that cannot be replaced, a backup that is the file to\n"
+        "program, or two ports that open one device stop the run at once. A FILE\n"
+        "that is a character device or a pipe is written into, not replaced.\n"
         "\n"
         "Report: a progress bar per box on a terminal (plain lines otherwise), then\n"
         "a line per box: port, chip, command, result, bytes, seconds, bytes per\n"
@@ -113,9 +124,13 @@ QString cliDescription()
         "\n"
         "Exit status: 0 every box succeeded; 1 a verify found differences or a\n"
         "chip is not blank; 2 usage error (unknown chip or option, a file that\n"
-        "cannot be read or that the loader refuses); 3 a port cannot be opened;\n"
-        "4 a link failure (an error code from the box, a bad checksum, no reply).\n"
-        "With several boxes the highest status wins.");
+        "cannot be read or that the loader refuses, a file that cannot be\n"
+        "written); 3 a port cannot be opened; 4 a link failure (an error code\n"
+        "from the box, a bad checksum, no reply).\n"
+        "With several boxes the highest status wins. SIGINT, SIGTERM and SIGHUP\n"
+        "stop the boxes after the exchange under way; the report follows and the\n"
+        "exit status is 128 + the signal's number (130, 143, 129); an interrupted\n"
+        "read saves no file. A second signal ends the program at once.");
 }
 
 std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStringList &arguments, QString *error)
@@ -153,6 +168,9 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
         {kJson,
          QStringLiteral("Print one JSON array with an object per box on standard output instead of the "
                         "text report.")},
+        {kAllowLarger,
+         QStringLiteral("With program or verify: accept a raw binary file larger than the chip and use "
+                        "its first bytes, as many as the chip holds.")},
     });
 
     if (!parser.parse(arguments))
@@ -191,6 +209,7 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
     options.onlyChanged = parser.isSet(kOnlyChanged);
     options.backup = parser.value(kBackup);
     options.json = parser.isSet(kJson);
+    options.allowLargerFile = parser.isSet(kAllowLarger);
     options.ports = parser.values(kPort);
 
     if (options.verifyAfterProgram && options.command->command != CliCommand::Program)
@@ -202,6 +221,12 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
     if (!options.backup.isEmpty() && options.command->command != CliCommand::Program
         && options.command->command != CliCommand::Erase)
         return refuse(error, QStringLiteral("--backup goes with program or erase only"));
+    if (options.backup == QLatin1String("-"))
+        return refuse(error, QStringLiteral("--backup needs a file (\"-\" is not one: standard output holds "
+                                            "the report)"));
+    if (options.allowLargerFile && options.command->command != CliCommand::Program
+        && options.command->command != CliCommand::Verify)
+        return refuse(error, QStringLiteral("--allow-larger-file goes with program or verify only"));
     if (!options.simMemory.isEmpty() && !options.sim)
         return refuse(error, QStringLiteral("--sim-memory goes with --sim only"));
     if (!options.command->onChip)
@@ -231,6 +256,9 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
         options.ports << (options.sim ? QStringLiteral("COM1") : readStoredPortName());
     if (options.ports.removeDuplicates() > 0)
         return refuse(error, QStringLiteral("a port is given twice"));
+    if (command == CliCommand::Read && options.file == QLatin1String("-") && options.ports.size() > 1)
+        return refuse(error, QStringLiteral("read - writes standard output, which holds one chip: give a FILE "
+                                            "for several boxes"));
     if (!options.simMemory.isEmpty() && options.ports.size() > 1)
         return refuse(error, QStringLiteral("--sim-memory keeps one chip: give one --port at most"));
     return options;

@@ -24,7 +24,7 @@ const std::vector<CliCommandInfo> &cliCommands();
 // A command line that makes sense.
 struct CliOptions {
     const CliCommandInfo *command = nullptr;
-    QString file;                  // read, program, verify
+    QString file;                  // read, program, verify; "-": standard output (read) or input
     std::uint8_t registerValue = 0; // reg-write
     const ChipRow *chip = nullptr;
     QStringList ports;             // at least one for a chip command
@@ -33,6 +33,7 @@ struct CliOptions {
     bool verifyAfterProgram = false;
     bool onlyChanged = false;
     QString backup;                // program, erase: save the chip's contents here first
+    bool allowLargerFile = false;  // program, verify: a binary file larger than the chip gives its first bytes
     bool json = false;
 
     // The steps a box runs for this command line.

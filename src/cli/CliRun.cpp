@@ -1,13 +1,15 @@
 #include "cli/CliRun.h"
 
 #include "cli/Gang.h"
+#include "cli/InputFile.h"
 #include "cli/Listings.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/Reports.h"
+#include "cli/RunFiles.h"
+#include "cli/SameDevice.h"
+#include "cli/SignalCatcher.h"
 #include "cli/SimulatedBoxes.h"
 #include "image/FileFun.h"
-
-#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -26,13 +28,24 @@ void complain(std::FILE *err, const QString &message)
     print(err, QStringLiteral("zazovod-cli: %1\n").arg(text));
 }
 
-// Writes what a box read into its file; a failure turns the box's result
-// into an error.
-void saveRead(BoxRun &box, const QString &path)
+// The chip's bytes to standard output; SaveError when they do not all go.
+void writeStream(std::FILE *to, const std::uint8_t *data, int size)
+{
+    if (std::fwrite(data, 1, static_cast<std::size_t>(size), to) != static_cast<std::size_t>(size)
+        || std::fflush(to) != 0)
+        throw SaveError(QStringLiteral("standard output cannot take the data"));
+}
+
+// Writes what a box read into its file ("-": `out`); a failure turns the
+// box's result into an error.
+void saveRead(BoxRun &box, const QString &path, std::FILE *out)
 {
     Programmer &programmer = box.programmer();
     try {
-        saveChipData(path, programmer.image().BinCode.data(), programmer.chip().BufferSize);
+        if (path == QLatin1String("-"))
+            writeStream(out, programmer.image().BinCode.data(), programmer.chip().BufferSize);
+        else
+            saveChipData(path, programmer.image().BinCode.data(), programmer.chip().BufferSize);
     } catch (const SaveError &failure) {
         BoxReport &report = box.report();
         report.result = BoxResult::Error;
@@ -40,17 +53,12 @@ void saveRead(BoxRun &box, const QString &path)
         report.messages << QStringLiteral("cannot write %1: %2").arg(path, failure.description());
     }
 }
-} // namespace
 
-QString fileForBox(const QString &file, const QString &port)
+bool loadsFile(const CliOptions &options)
 {
-    const QFileInfo info(file);
-    const QString suffix = info.suffix();
-    const QString stem = suffix.isEmpty() ? info.fileName() : info.completeBaseName();
-    const QString name = stem + u'-' + QFileInfo(port).fileName() + (suffix.isEmpty() ? QString() : u'.' + suffix);
-    return info.path() == QLatin1String(".") && !file.startsWith(QLatin1String("./")) ? name
-                                                                                       : info.path() + u'/' + name;
+    return options.command->command == CliCommand::Program || options.command->command == CliCommand::Verify;
 }
+} // namespace
 
 int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
 {
@@ -65,6 +73,45 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         break;
     }
 
+    // Everything that can be refused is refused before a port opens.
+    InputFile input;
+    QString message;
+    if (loadsFile(options) && !input.open(options.file, &message)) {
+        complain(err, message);
+        return ExitStatus::Usage;
+    }
+    if (!options.sim) {
+        // --sim gives every port a simulated box of its own.
+        message = sameDeviceTwice(options.ports);
+        if (!message.isEmpty()) {
+            complain(err, message);
+            return ExitStatus::Usage;
+        }
+    }
+    const std::optional<RunFiles> files =
+        planRunFiles(options, input.isStandardInput() ? QString() : input.path(), &message);
+    if (!files) {
+        complain(err, message);
+        return ExitStatus::Usage;
+    }
+    QString sizeWarning;
+    if (loadsFile(options) && !isHexFile(input.path())) {
+        const FileSizeVerdict verdict =
+            judgeFileSize(input.name(), input.size(), options.chip->BufferSize, options.allowLargerFile,
+                          options.command->command == CliCommand::Program);
+        if (!verdict.refusal.isEmpty()) {
+            complain(err, verdict.refusal);
+            return ExitStatus::Usage;
+        }
+        sizeWarning = verdict.warning;
+    }
+    // With the chip's bytes on standard output, the report goes to standard
+    // error so that the two never mix.
+    std::FILE *const reportTo = files->saves.value(0) == QLatin1String("-") ? err : out;
+
+    // A signal from here on stops the boxes; the report still follows.
+    SignalCatcher catcher;
+
     SimulatedBoxes sims;
     if (options.sim) {
         QString error;
@@ -75,6 +122,7 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
     }
 
     Gang gang;
+    catcher.onSignal = [&gang](int signalNumber) { gang.interrupt(signalNumber); };
     for (int i = 0; i < options.ports.size(); ++i) {
         BoxJob job;
         job.port = options.ports[i];
@@ -83,16 +131,19 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         job.command = QString::fromLatin1(options.command->name);
         job.steps = options.steps();
         job.registerValue = options.registerValue;
-        if (!options.backup.isEmpty())
-            job.backup = options.ports.size() == 1 ? options.backup : fileForBox(options.backup, job.port);
+        job.backup = files->backups[i];
         gang.add(job);
     }
 
-    const bool loads = options.command->command == CliCommand::Program || options.command->command == CliCommand::Verify;
-    QString message;
-    if (loads && !gang.loadFile(options.file, &message)) {
-        complain(err, message);
-        return ExitStatus::Usage;
+    if (loadsFile(options)) {
+        if (!gang.loadFile(input.path(), &message)) {
+            complain(err, message);
+            return ExitStatus::Usage;
+        }
+        if (!sizeWarning.isEmpty()) {
+            for (const std::unique_ptr<BoxRun> &box : gang.boxes())
+                box->report().warnings << sizeWarning;
+        }
     }
 
     std::unique_ptr<ProgressDisplay> progress;
@@ -100,7 +151,7 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         QStringList labels;
         for (const QString &port : options.ports)
             labels << port;
-        progress = std::make_unique<ProgressDisplay>(labels, ::isatty(::fileno(out)) == 1, out);
+        progress = std::make_unique<ProgressDisplay>(labels, ::isatty(::fileno(reportTo)) == 1, reportTo);
         for (std::size_t i = 0; i < gang.boxes().size(); ++i) {
             gang.boxes()[i]->onProgress = [&progress, i](const QString &step, int position, int maximum) {
                 progress->update(static_cast<int>(i), step, position, maximum);
@@ -113,15 +164,21 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         progress->finish();
 
     if (options.command->command == CliCommand::Read) {
-        for (const std::unique_ptr<BoxRun> &box : gang.boxes()) {
-            if (box->report().result == BoxResult::Ok)
-                saveRead(*box, gang.boxes().size() == 1 ? options.file : fileForBox(options.file, box->report().port));
+        for (std::size_t i = 0; i < gang.boxes().size(); ++i) {
+            BoxRun &box = *gang.boxes()[i];
+            const QString &path = files->saves[static_cast<qsizetype>(i)];
+            if (gang.interruptedBy() != 0) {
+                // What was read may be a part of the chip: nothing is saved.
+                box.report().messages << QStringLiteral("%1 not written: the run was interrupted").arg(path);
+            } else if (box.report().result == BoxResult::Ok) {
+                saveRead(box, path, out);
+            }
         }
     }
     if (options.sim && !sims.save(&message))
         complain(err, QStringLiteral("cannot keep the simulated chip: ") + message);
 
     const std::vector<BoxReport> reports = gang.reports();
-    print(out, options.json ? QString::fromUtf8(jsonReport(reports)) : textReport(reports));
+    print(reportTo, options.json ? QString::fromUtf8(jsonReport(reports)) : textReport(reports));
     return gang.exitStatus();
 }

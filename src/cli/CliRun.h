@@ -5,9 +5,6 @@
 #include <cstdio>
 
 // Runs a command line that makes sense: the listings, or the chip command on
-// every box at once, then the report. Returns the exit status.
+// every box at once, then the report. Every file and port is checked before
+// the first box starts. Returns the exit status.
 int runCli(const CliOptions &options, std::FILE *out = stdout, std::FILE *err = stderr);
-
-// The file a box of several writes for `read FILE`: the port's name (a
-// device path's file name) before the extension, "dump-COM2.hex".
-QString fileForBox(const QString &file, const QString &port);

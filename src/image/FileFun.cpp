@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // The part of the name from its last dot on, when no separator or drive
@@ -40,6 +44,34 @@ bool readUpTo(QFile &file, std::uint8_t *target, qint64 size)
         done += got;
     }
     return true;
+}
+
+// True when the path names (after links) a character device or a named
+// pipe: such a target is written into, never replaced by a regular file.
+bool isStreamTarget(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+// Writes all of `data` to an open device, throwing SaveError on a failure.
+void writeAll(QFileDevice &file, const char *data, qint64 size)
+{
+    qint64 left = size;
+    // A full disk or a file-size limit shows as a short write first; only
+    // the next write reports the error.
+    while (left > 0) {
+        const qint64 written = file.write(data, left);
+        if (written <= 0)
+            throw SaveError(file.errorString());
+        data += written;
+        left -= written;
+    }
 }
 
 } // namespace
@@ -112,21 +144,22 @@ void FileFun::SaveBinFile(const QString &path)
 
 void saveFileAtomically(const QString &path, const char *data, qint64 size)
 {
+    if (isStreamTarget(path)) {
+        // A device or a pipe has no contents to keep: the bytes go into it
+        // as they are; it is never created, so it cannot vanish and come
+        // back as a regular file.
+        QFile stream(path);
+        if (!stream.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+            throw SaveError(stream.errorString());
+        writeAll(stream, data, size);
+        return;
+    }
     // Written to a temporary file that replaces the target only on commit;
     // on any failure the temporary file is discarded with `file`.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw SaveError(file.errorString());
-    qint64 left = size;
-    // A full disk or a file-size limit shows as a short write first; only
-    // the next write reports the error.
-    while (left > 0) {
-        const qint64 written = file.write(data, left);
-        if (written <= 0)
-            throw SaveError(file.errorString());
-        data += written;
-        left -= written;
-    }
+    writeAll(file, data, size);
     if (!file.commit())
         throw SaveError(file.errorString());
 }

@@ -30,7 +30,9 @@ private:
 
 // Writes `size` bytes to `path` through a temporary file that replaces the
 // target only when all of them are written, so a failed save (SaveError)
-// leaves an earlier file of that name as it was.
+// leaves an earlier file of that name as it was. A character device or a
+// named pipe at `path` (also through a link) is written into instead of
+// being replaced: saving to /dev/null discards the bytes.
 void saveFileAtomically(const QString &path, const char *data, qint64 size);
 
 // Saves chip contents as a file of the kind its name asks for: Intel HEX

@@ -63,27 +63,60 @@ struct CliResult {
     QString text() const { return QString::fromLocal8Bit(out); }
 };
 
+// zazovod-cli started with its settings in `configHome`, to be finished
+// (and perhaps signalled) by the test.
+struct CliChild {
+    QProcess process;
+    QElapsedTimer timer;
+
+    void start(const QStringList &arguments, const QString &configHome, const QByteArray &standardInput = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        process.setProcessEnvironment(env);
+        timer.start();
+        process.start(QStringLiteral(ZAZOVOD_CLI_PROGRAM), arguments);
+        if (process.waitForStarted()) {
+            process.write(standardInput);
+            process.closeWriteChannel();
+        }
+    }
+
+    // Waits for its end; status -1 when it did not end in time (it is then
+    // killed) or did not exit normally.
+    CliResult finish(int timeoutMs = 120000)
+    {
+        CliResult result;
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            result.out = process.readAllStandardOutput();
+            result.err = QString::fromLocal8Bit(process.readAllStandardError());
+            return result;
+        }
+        result.milliseconds = timer.elapsed();
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = process.readAllStandardOutput();
+        result.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+};
+
 // Runs zazovod-cli to its end with its settings in `configHome`.
 inline CliResult runCli(const QStringList &arguments, const QString &configHome, int timeoutMs = 120000)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    process.setProcessEnvironment(env);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(QStringLiteral(ZAZOVOD_CLI_PROGRAM), arguments);
-    CliResult result;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.milliseconds = timer.elapsed();
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
+    CliChild child;
+    child.start(arguments, configHome);
+    return child.finish(timeoutMs);
+}
+
+// The same with `standardInput` on its standard input.
+inline CliResult runCliWithInput(const QStringList &arguments, const QString &configHome,
+                                 const QByteArray &standardInput)
+{
+    CliChild child;
+    child.start(arguments, configHome, standardInput);
+    return child.finish();
 }
 
 inline QByteArray readFile(const QString &path)

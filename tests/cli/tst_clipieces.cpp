@@ -1,16 +1,30 @@
 // The command line's own pieces: chip names, the options, the port
-// doctor's verdicts, the per-box file names and the reports.
+// doctor's verdicts, the per-box file names, the checks of files and ports
+// made before a run, the signal catcher and the reports.
 
 #include "chips/ChipNames.h"
 #include "cli/CliOptions.h"
+#include "cli/BoxFileNames.h"
 #include "cli/CliRun.h"
+#include "cli/InputFile.h"
+#include "cli/OutputCheck.h"
 #include "cli/Reports.h"
+#include "cli/SameDevice.h"
+#include "cli/SignalCatcher.h"
 #include "serial/PortDoctor.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestCliPieces : public QObject {
     Q_OBJECT
@@ -24,6 +38,16 @@ private slots:
     void portVerdicts();
     void fileForBox_data();
     void fileForBox();
+    void portLabels_data();
+    void portLabels();
+    void outputProblem_data();
+    void outputProblem();
+    void sameDevice_data();
+    void sameDevice();
+    void fileSize_data();
+    void fileSize();
+    void signalCatcher_data();
+    void signalCatcher();
     void reports();
     void programReport();
 };
@@ -109,6 +133,20 @@ void TestCliPieces::options_data()
     QTest::newRow("only changed is for program")
         << QStringList{"--sim", "--chip", "24C02", "verify", "a.bin", "--only-changed"} << "--only-changed goes with"
         << "" << QStringList{};
+    QTest::newRow("program from standard input") << QStringList{"--sim", "--chip", "24C02", "program", "-"} << ""
+                                                 << "program" << QStringList{"COM1"};
+    QTest::newRow("read to standard output from two boxes")
+        << QStringList{"--sim", "--chip", "24C02", "--port", "COM1", "--port", "COM2", "read", "-"}
+        << "standard output, which holds one chip" << "" << QStringList{};
+    QTest::newRow("backup to standard output")
+        << QStringList{"--sim", "--chip", "24C02", "--backup", "-", "program", "a.bin"} << "--backup needs a file"
+        << "" << QStringList{};
+    QTest::newRow("larger file allowed for verify")
+        << QStringList{"--sim", "--chip", "24C02", "verify", "a.bin", "--allow-larger-file"} << "" << "verify"
+        << QStringList{"COM1"};
+    QTest::newRow("larger file is for program and verify")
+        << QStringList{"--sim", "--chip", "24C02", "read", "a.bin", "--allow-larger-file"}
+        << "--allow-larger-file goes with" << "" << QStringList{};
     QTest::newRow("backup is for program and erase")
         << QStringList{"--sim", "--chip", "24C02", "--backup", "b.bin", "read", "a.bin"} << "--backup goes with"
         << "" << QStringList{};
@@ -225,6 +263,206 @@ void TestCliPieces::fileForBox()
     QFETCH(QString, port);
     QFETCH(QString, expected);
     QCOMPARE(::fileForBox(file, port), expected);
+}
+
+// Every port's files get a name no other port's files get, also when the
+// device paths end alike.
+void TestCliPieces::portLabels_data()
+{
+    QTest::addColumn<QStringList>("ports");
+    QTest::addColumn<QString>("labels"); // comma-separated; empty: refused
+    QTest::newRow("names that differ") << QStringList{"COM1", "/dev/ttyUSB0", "/dev/ttyACM0"}
+                                       << "COM1,ttyUSB0,ttyACM0";
+    QTest::newRow("one name in two folders") << QStringList{"/dev/serial/by-id/a/box", "/dev/other/box"}
+                                             << "a_box,other_box";
+    QTest::newRow("only the ports alike grow") << QStringList{"/dev/x/box", "/dev/ttyS0", "/dev/y/box"}
+                                               << "x_box,ttyS0,y_box";
+    QTest::newRow("alike deeper down") << QStringList{"/dev/a/by-id/box", "/dev/b/by-id/box"}
+                                       << "a_by-id_box,b_by-id_box";
+    QTest::newRow("COM name and a path ending in it") << QStringList{"COM2", "/tmp/COM2"} << "COM2,tmp_COM2";
+    QTest::newRow("letter case only") << QStringList{"/dev/a/Box", "/dev/b/box"} << "a_Box,b_box";
+    QTest::newRow("relative and absolute") << QStringList{"box", "/dev/box"} << "box,dev_box";
+    QTest::newRow("paths apart in letter case only") << QStringList{"/dev/A/box", "/dev/a/box"} << "";
+}
+
+void TestCliPieces::portLabels()
+{
+    QFETCH(QStringList, ports);
+    QFETCH(QString, labels);
+    QString error;
+    const QStringList found = ::portLabels(ports, &error);
+    QCOMPARE(found.join(u','), labels);
+    if (labels.isEmpty())
+        QVERIFY2(error.contains("--port /dev/A/box and --port /dev/a/box would write files of the same name"),
+                 qPrintable(error));
+}
+
+// What a save would meet, in a folder of the test's: the check says so and
+// creates, opens and changes nothing.
+void TestCliPieces::outputProblem_data()
+{
+    QTest::addColumn<QString>("target"); // in the test folder; "/dev/null" as it is
+    QTest::addColumn<QString>("problem"); // a part of it; empty: none
+    QTest::addColumn<bool>("asRootToo"); // root may write anywhere: skipped for root when false
+    QTest::newRow("new file") << "new.bin" << "" << true;
+    QTest::newRow("existing file") << "file.bin" << "" << true;
+    QTest::newRow("missing folder") << "missing/new.bin" << "missing does not exist" << true;
+    QTest::newRow("a folder") << "folder" << "it is a folder" << true;
+    QTest::newRow("below a file") << "file.bin/new.bin" << "Not a directory" << true;
+    QTest::newRow("a link to a file") << "link.bin" << "" << true;
+    QTest::newRow("a link into a missing folder") << "dangling.bin" << "gone does not exist" << true;
+    QTest::newRow("a character device") << "/dev/null" << "" << true;
+    QTest::newRow("a pipe") << "pipe" << "" << true;
+    QTest::newRow("a folder without write permission") << "locked/new.bin" << "Permission denied" << false;
+    QTest::newRow("a file in a folder without write permission") << "locked/file.bin" << "Permission denied"
+                                                                  << false;
+    QTest::newRow("a file without write permission") << "readonly.bin" << "Permission denied" << false;
+}
+
+void TestCliPieces::outputProblem()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, problem);
+    QFETCH(bool, asRootToo);
+    if (!asRootToo && ::geteuid() == 0)
+        QSKIP("root may write regardless of the permissions");
+    QTemporaryDir dir;
+    const auto at = [&](const QString &name) { return dir.filePath(name); };
+    QVERIFY(QDir().mkpath(at("folder")) && QDir().mkpath(at("locked")));
+    for (const char *name : {"file.bin", "locked/file.bin", "readonly.bin"}) {
+        QFile file(at(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+    }
+    QVERIFY(QFile::link(at("file.bin"), at("link.bin")));
+    QVERIFY(QFile::link(at("gone/file.bin"), at("dangling.bin")));
+    QVERIFY(::mkfifo(QFile::encodeName(at("pipe")).constData(), 0600) == 0);
+    QVERIFY(QFile::setPermissions(at("readonly.bin"), QFile::ReadOwner));
+    QVERIFY(QFile::setPermissions(at("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+
+    const QString path = target.startsWith(u'/') ? target : at(target);
+    const QString found = ::outputProblem(path);
+    QVERIFY2(problem.isEmpty() ? found.isEmpty() : found.contains(problem), qPrintable(found));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+    QCOMPARE(QDir(at("locked")).entryList(QDir::Files), QStringList{"file.bin"});
+    QFile kept(at("file.bin"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept"));
+    QVERIFY(QFile::setPermissions(at("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// Ports that open one device, however they are spelt, are found; other
+// devices and ports that map to nothing are left alone.
+void TestCliPieces::sameDevice_data()
+{
+    QTest::addColumn<QStringList>("ports"); // in the test folder
+    QTest::addColumn<QString>("refusal");   // a part of it; empty: none
+    QTest::newRow("two devices") << QStringList{"tty0", "tty1"} << "";
+    QTest::newRow("a link and its target") << QStringList{"tty0", "tty1", "link0"}
+                                           << "--port @tty0 and --port @link0 are the same device (@tty0)";
+    QTest::newRow("a link to a link") << QStringList{"linklink0", "tty0"} << "are the same device (@tty0)";
+    QTest::newRow("two spellings") << QStringList{"./tty1", "sub/../tty1"} << "are the same device (@tty1)";
+    QTest::newRow("missing, two spellings") << QStringList{"none", "sub//../none"} << "are the same device (@none)";
+    QTest::newRow("a COM port with nothing behind it") << QStringList{"COM8", "tty0"} << "";
+}
+
+void TestCliPieces::sameDevice()
+{
+    QFETCH(QStringList, ports);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    QVERIFY(QDir().mkpath(root + "/sub"));
+    for (const char *name : {"tty0", "tty1"}) {
+        QFile file(root + u'/' + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(root + "/tty0", root + "/link0"));
+    QVERIFY(QFile::link(root + "/link0", root + "/linklink0"));
+    for (QString &port : ports) {
+        if (!port.startsWith(QLatin1String("COM")))
+            port = root + u'/' + port;
+    }
+    const auto identity = [](const QString &port) {
+        // No USB adapter and no settings: COMn is nothing.
+        return port.startsWith(QLatin1String("COM")) ? QString() : portIdentity(port);
+    };
+    const QString found = sameDeviceTwice(ports, identity);
+    refusal.replace(u'@', root + u'/');
+    QVERIFY2(refusal.isEmpty() ? found.isEmpty() : found.contains(refusal), qPrintable(found));
+}
+
+void TestCliPieces::fileSize_data()
+{
+    QTest::addColumn<qint64>("fileBytes");
+    QTest::addColumn<bool>("allowLarger");
+    QTest::addColumn<bool>("programs");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("as large as the chip") << qint64(512) << false << true << "" << "";
+    QTest::newRow("size unknown") << qint64(-1) << false << true << "" << "";
+    QTest::newRow("one byte more") << qint64(513) << false << true
+                                   << "a.bin holds 513 bytes, more than the chip's 512 (--allow-larger-file uses "
+                                      "its first 512 bytes)"
+                                   << "";
+    QTest::newRow("larger, allowed") << qint64(1000) << true << false << ""
+                                     << "the file holds 1000 bytes, the chip 512: bytes 512..999 of the file are "
+                                        "left out";
+    QTest::newRow("one byte less, program") << qint64(511) << false << true << ""
+                                            << "the file holds 511 bytes, the chip 512: bytes 511..511 are "
+                                               "programmed as 0xFF";
+    QTest::newRow("shorter, verify") << qint64(16) << true << false << ""
+                                     << "the file holds 16 bytes, the chip 512: bytes 16..511 are compared with 0xFF";
+}
+
+void TestCliPieces::fileSize()
+{
+    QFETCH(qint64, fileBytes);
+    QFETCH(bool, allowLarger);
+    QFETCH(bool, programs);
+    QFETCH(QString, refusal);
+    QFETCH(QString, warning);
+    const FileSizeVerdict verdict = judgeFileSize("a.bin", fileBytes, 512, allowLarger, programs);
+    QCOMPARE(verdict.refusal, refusal);
+    QCOMPARE(verdict.warning, warning);
+}
+
+namespace {
+volatile std::sig_atomic_t g_earlierHandlerSaw = 0;
+void earlierHandler(int signalNumber)
+{
+    g_earlierHandlerSaw = signalNumber;
+}
+} // namespace
+
+void TestCliPieces::signalCatcher_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// The signal reaches the event loop once; the handler from before comes
+// back when the catcher goes.
+void TestCliPieces::signalCatcher()
+{
+    QFETCH(int, signalNumber);
+    const auto earlier = std::signal(signalNumber, earlierHandler);
+    g_earlierHandlerSaw = 0;
+    QList<int> caught;
+    {
+        SignalCatcher catcher;
+        QVERIFY(catcher.isActive());
+        catcher.onSignal = [&](int number) { caught << number; };
+        QVERIFY(std::raise(signalNumber) == 0);
+        QTRY_COMPARE(caught, QList<int>{signalNumber});
+        QCOMPARE(int(g_earlierHandlerSaw), 0);
+    }
+    QVERIFY(std::raise(signalNumber) == 0);
+    QCOMPARE(int(g_earlierHandlerSaw), signalNumber);
+    QCOMPARE(caught, QList<int>{signalNumber});
+    std::signal(signalNumber, earlier);
 }
 
 void TestCliPieces::reports()

@@ -1,0 +1,66 @@
+#include "cli/RunFiles.h"
+
+#include "cli/BoxFileNames.h"
+#include "cli/OutputCheck.h"
+
+namespace {
+// Each box's own file: the name itself for one box.
+std::optional<QStringList> perBox(const QString &file, const QStringList &ports, QString *error)
+{
+    if (ports.size() == 1)
+        return QStringList{file};
+    const QStringList labels = portLabels(ports, error);
+    if (labels.isEmpty())
+        return std::nullopt;
+    QStringList files;
+    for (const QString &label : labels)
+        files << fileForBox(file, label);
+    return files;
+}
+
+bool refuse(QString *error, const QString &why)
+{
+    *error = why;
+    return false;
+}
+
+bool checkSaves(const QStringList &files, const QString &what, QString *error)
+{
+    for (const QString &file : files) {
+        if (file == QLatin1String("-"))
+            continue;
+        const QString problem = outputProblem(file);
+        if (!problem.isEmpty())
+            return refuse(error, QStringLiteral("cannot write %1%2: %3").arg(what, file, problem));
+    }
+    return true;
+}
+} // namespace
+
+std::optional<RunFiles> planRunFiles(const CliOptions &options, const QString &input, QString *error)
+{
+    RunFiles files;
+    const auto boxes = options.ports.size();
+    for (qsizetype i = 0; i < boxes; ++i)
+        files.backups << QString();
+    if (options.command->command == CliCommand::Read) {
+        const auto saves = perBox(options.file, options.ports, error);
+        if (!saves || !checkSaves(*saves, {}, error))
+            return std::nullopt;
+        files.saves = *saves;
+    }
+    if (!options.backup.isEmpty()) {
+        const auto backups = perBox(options.backup, options.ports, error);
+        if (!backups || !checkSaves(*backups, QStringLiteral("the backup "), error))
+            return std::nullopt;
+        for (const QString &backup : *backups) {
+            if (!input.isEmpty() && sameFile(backup, input)) {
+                *error = QStringLiteral("the backup %1 is the file to program (%2): the backup would replace it")
+                             .arg(backup, input);
+                return std::nullopt;
+            }
+        }
+        files.backups = *backups;
+    }
+    return files;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSocketNotifier>
+
+#include <functional>
+#include <memory>
+
+// Catches SIGINT, SIGTERM and SIGHUP while it exists and hands each to
+// `onSignal` on the event loop: the handler only writes the signal's number
+// into a pipe (which is safe inside a signal handler), and a notifier on the
+// pipe's other end reads it. A second signal after the first ends the
+// program at once, the way that signal does by default, for a run that does
+// not stop. The earlier handlers come back when the catcher goes.
+class SignalCatcher {
+public:
+    SignalCatcher();
+    ~SignalCatcher();
+    SignalCatcher(const SignalCatcher &) = delete;
+    SignalCatcher &operator=(const SignalCatcher &) = delete;
+
+    // False when the pipe or a handler could not be set up.
+    bool isActive() const { return m_notifier != nullptr; }
+
+    std::function<void(int signalNumber)> onSignal;
+
+private:
+    void readSignals();
+
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
