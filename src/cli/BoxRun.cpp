@@ -136,6 +136,7 @@ void BoxRun::start(std::function<void()> finished)
         if (m_done)
             return; // interrupted while the box settled
         if (!opened) {
+            m_report.reason = QStringLiteral("port-unavailable");
             m_report.messages << m_windows.messages.back().text;
             m_report.started = m_report.ended = std::chrono::steady_clock::now();
             finish(BoxResult::Error, ExitStatus::PortFailed);

@@ -47,9 +47,15 @@ void saveRead(BoxRun &box, const QString &path, std::FILE *out)
         else
             saveChipData(path, programmer.image().BinCode.data(), programmer.chip().BufferSize);
     } catch (const SaveError &failure) {
+        // The run failed: its report holds no counts or digests of a file
+        // that was not written.
         BoxReport &report = box.report();
         report.result = BoxResult::Error;
         report.status = std::max(report.status, ExitStatus::Usage);
+        report.reason = QStringLiteral("file-not-written");
+        report.bytes = 0;
+        report.crc32.reset();
+        report.sha256.clear();
         report.messages << QStringLiteral("cannot write %1: %2").arg(path, failure.description());
     }
 }

@@ -58,6 +58,8 @@ QString textReport(const std::vector<BoxReport> &reports)
             fields << QStringLiteral("register %1").arg(hexByte(static_cast<std::uint8_t>(*r.registerValue)));
         if (r.programs)
             fields << QStringLiteral("pages %1/%2 written").arg(r.pagesWritten).arg(r.pagesTotal);
+        if (r.bytesCompared)
+            fields << QStringLiteral("%1 bytes compared").arg(*r.bytesCompared);
         fields << r.messages.join(QStringLiteral(" / "));
         out += fields.join(QStringLiteral("  ")) + u'\n';
         for (const QString &warning : r.warnings)
@@ -78,6 +80,8 @@ QByteArray jsonReport(const std::vector<BoxReport> &reports)
             {QStringLiteral("command"), r.command},
             {QStringLiteral("result"), resultName(r.result)},
             {QStringLiteral("message"), r.messages.join(QStringLiteral(" / "))},
+            {QStringLiteral("reason"), r.reason.isEmpty() ? QJsonValue() : QJsonValue(r.reason)},
+            {QStringLiteral("code"), r.code ? QJsonValue(*r.code) : QJsonValue()},
             {QStringLiteral("bytes"), r.bytes},
             {QStringLiteral("seconds"), r.seconds},
             {QStringLiteral("crc32"), r.crc32 ? QJsonValue(crcText(r)) : QJsonValue()},
@@ -92,6 +96,8 @@ QByteArray jsonReport(const std::vector<BoxReport> &reports)
             o.insert(QStringLiteral("not_blank"), differencesJson(r.notBlank));
         if (r.registerValue)
             o.insert(QStringLiteral("register"), *r.registerValue);
+        if (r.bytesCompared)
+            o.insert(QStringLiteral("bytes_compared"), *r.bytesCompared);
         array.append(o);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);

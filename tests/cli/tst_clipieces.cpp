@@ -508,8 +508,26 @@ void TestCliPieces::reports()
     QVERIFY(second["sha256"].isNull());
     QVERIFY(!second.contains("mismatches"));
     QCOMPARE(QStringList(second.keys()),
-             (QStringList{"bytes", "chip", "command", "crc32", "message", "pages_total", "pages_written", "port",
-                          "result", "seconds", "sha256", "warnings"}));
+             (QStringList{"bytes", "chip", "code", "command", "crc32", "message", "pages_total", "pages_written", "port",
+                          "reason", "result", "seconds", "sha256", "warnings"}));
+    QVERIFY(second["code"].isNull());
+    QVERIFY(!second.contains("bytes_compared"));
+
+    // A verify that failed on the line says how far it compared, and the
+    // box's code.
+    BoxReport cut = verify;
+    cut.result = BoxResult::Error;
+    cut.reason = "box-error";
+    cut.code = 14;
+    cut.bytesCompared = 40;
+    cut.crc32.reset();
+    cut.sha256.clear();
+    cut.bytes = 40;
+    const QJsonObject cutJson = QJsonDocument::fromJson(jsonReport({cut})).array()[0].toObject();
+    QCOMPARE(cutJson["reason"].toString(), QStringLiteral("box-error"));
+    QCOMPARE(cutJson["code"].toInt(), 14);
+    QCOMPARE(cutJson["bytes_compared"].toInt(), 40);
+    QVERIFY(textReport({cut}).contains("  40 bytes compared  "));
 }
 
 // A program report says how many pages it wrote, and warnings stand on
