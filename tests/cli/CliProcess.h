@@ -11,6 +11,26 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The base of a test class whose every test function starts in a fresh
+// temporary folder; the programs keep their settings in its "config".
+class CliTestCase : public QObject {
+protected:
+    void renewFolder()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+    QString folder() const { return m_dir->path(); }
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString config() const { return path(QStringLiteral("config")); }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
 
 // zazovod-sim as a child process on a pseudo-terminal of its own, reached
 // through a link in a test folder.

@@ -10,7 +10,7 @@
 #include <QSettings>
 #include <QTest>
 
-class TestCli : public QObject {
+class TestCli : public CliTestCase {
     Q_OBJECT
 private slots:
     void init();
@@ -26,10 +26,6 @@ private slots:
     void usageErrors();
     void listings();
 
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QString config() const { return path(QStringLiteral("config")); }
 };
 
 namespace {
@@ -41,8 +37,7 @@ QString sha256(const QByteArray &bytes)
 
 void TestCli::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    renewFolder();
 }
 
 void TestCli::programAndVerify_data()

@@ -10,7 +10,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-class TestCliChanged : public QObject {
+class TestCliChanged : public CliTestCase {
     Q_OBJECT
 private slots:
     void init();
@@ -23,10 +23,6 @@ private slots:
     void sizeWarning_data();
     void sizeWarning();
 
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QString config() const { return path(QStringLiteral("config")); }
 };
 
 namespace {
@@ -43,8 +39,7 @@ QByteArray flipped(QByteArray bytes, const QList<int> &offsets)
 
 void TestCliChanged::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    renewFolder();
 }
 
 // One read and not a single write: the box is told to fail the first request

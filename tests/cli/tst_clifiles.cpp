@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-class TestCliFiles : public QObject {
+class TestCliFiles : public CliTestCase {
     Q_OBJECT
 private slots:
     void init();
@@ -35,9 +35,6 @@ private slots:
     void fileSize();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QString config() const { return path(QStringLiteral("config")); }
     // `name` in the test folder for an argument "@name", else the argument.
     QStringList inFolder(QStringList arguments) const
     {
@@ -63,8 +60,7 @@ bool isFifo(const QString &path)
 
 void TestCliFiles::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    renewFolder();
     QVERIFY(QDir().mkpath(path("folder")));
     QVERIFY(writeFile(path("image.bin"), pattern(256, 4)));
     QVERIFY(writeFile(path("old.bin"), "an earlier file"));
@@ -111,7 +107,7 @@ void TestCliFiles::refusedBeforeAnyBoxStarts()
     QVERIFY(QDir().mkpath(path("folder-COM1")));
     const QByteArray chip = chipMemory(pattern(256, 8));
     QVERIFY(writeFile(path("chip.bin"), chip));
-    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList before = QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     const CliResult run = runCli(inFolder(arguments), config(), 20000);
     QCOMPARE(run.status, 2);
@@ -120,7 +116,7 @@ void TestCliFiles::refusedBeforeAnyBoxStarts()
     QVERIFY2(run.milliseconds < kBeforeAnyBox, qPrintable(QString::number(run.milliseconds)));
     QCOMPARE(readFile(path("chip.bin")), chip);
     QCOMPARE(readFile(path("image.bin")), pattern(256, 4));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 // Two ports whose device paths end alike used to give both boxes one file

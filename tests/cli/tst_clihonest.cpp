@@ -10,16 +10,13 @@
 #include <QJsonObject>
 #include <QTest>
 
-class TestCliHonest : public QObject {
+class TestCliHonest : public CliTestCase {
     Q_OBJECT
 private slots:
     void init();
     void reportOfAFailingBox_data();
     void reportOfAFailingBox();
 
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString path(const QString &name) const { return m_dir->filePath(name); }
 };
 
 namespace {
@@ -41,8 +38,7 @@ Q_DECLARE_METATYPE(Expected)
 
 void TestCliHonest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    renewFolder();
 }
 
 void TestCliHonest::reportOfAFailingBox_data()

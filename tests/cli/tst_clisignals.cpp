@@ -11,7 +11,7 @@
 
 #include <csignal>
 
-class TestCliSignals : public QObject {
+class TestCliSignals : public CliTestCase {
     Q_OBJECT
 private slots:
     void init();
@@ -19,16 +19,11 @@ private slots:
     void signalEndsTheRun();
     void signalStopsALongRead();
 
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QString config() const { return path(QStringLiteral("config")); }
 };
 
 void TestCliSignals::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    renewFolder();
 }
 
 void TestCliSignals::signalEndsTheRun_data()
