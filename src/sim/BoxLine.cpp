@@ -138,6 +138,7 @@ bool BoxLine::run()
         if (Clock::now() >= unplugAt) {
             unplugAt = Clock::time_point::max();
             m_unplugAfterOpenMs = -1;
+            request.clear(); // a part of a request goes with the old end
             ok = unplug();
             if (!ok)
                 break;
