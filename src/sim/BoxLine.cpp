@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <unistd.h>
 #ifdef __linux__
+#include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #endif
 
@@ -42,7 +44,43 @@ BoxLine::~BoxLine()
 
 void BoxLine::setFault(const BoxFault &fault)
 {
+    if (fault.kind == BoxFault::Kind::UnplugAfterOpen) {
+        m_unplugAfterOpenMs = fault.delayMs;
+        withBox([](SimulatedBox &box) { box.setFault({}); });
+        return;
+    }
     withBox([&](SimulatedBox &box) { box.setFault(fault); });
+}
+
+int BoxLine::watchForOpen()
+{
+    // The program opening the pseudo-terminal shows as an open event on its
+    // path (the line's own end was opened before the watch began).
+#ifdef __linux__
+    char path[256];
+    if (m_unplugAfterOpenMs < 0 || ::ptsname_r(m_fd, path, sizeof path) != 0)
+        return -1;
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch >= 0 && ::inotify_add_watch(watch, path, IN_OPEN) < 0) {
+        ::close(watch);
+        return -1;
+    }
+    return watch;
+#else
+    return -1;
+#endif
+}
+
+int BoxLine::pollTimeout(Clock::time_point unplugAt) const
+{
+    int timeout = m_unsettled ? kSettleMs : -1;
+    if (unplugAt != Clock::time_point::max()) {
+        using namespace std::chrono;
+        const auto left = duration_cast<milliseconds>(unplugAt - Clock::now()).count() + 1;
+        const int leftMs = static_cast<int>(std::max<long long>(0, left));
+        timeout = timeout < 0 ? leftMs : std::min(timeout, leftMs);
+    }
+    return timeout;
 }
 
 void BoxLine::start()
@@ -76,9 +114,11 @@ bool BoxLine::run()
     Clock::time_point inFree = Clock::now();
     m_outFree = inFree;
     bool ok = true;
+    int openWatch = watchForOpen();
+    Clock::time_point unplugAt = Clock::time_point::max();
     while (!m_stopRequested) {
-        pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
-        const int ready = ::poll(fds, 2, m_unsettled ? kSettleMs : -1);
+        pollfd fds[3] = {{m_fd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}, {openWatch, POLLIN, 0}};
+        const int ready = ::poll(fds, openWatch >= 0 ? 3 : 2, pollTimeout(unplugAt));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0) {
@@ -86,12 +126,28 @@ bool BoxLine::run()
             ok = false;
             break;
         }
+        if (fds[1].revents)
+            break;
+        if (openWatch >= 0 && fds[2].revents) {
+            // The program opened the line: the box goes away after the delay.
+            unplugAt = Clock::now() + std::chrono::milliseconds(m_unplugAfterOpenMs);
+            ::close(openWatch);
+            openWatch = -1;
+            continue;
+        }
+        if (Clock::now() >= unplugAt) {
+            unplugAt = Clock::time_point::max();
+            m_unplugAfterOpenMs = -1;
+            request.clear(); // a part of a request goes with the old end
+            ok = unplug();
+            if (!ok)
+                break;
+            continue;
+        }
         if (ready == 0) {
             settle();
             continue;
         }
-        if (fds[1].revents)
-            break;
         if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL) && !(fds[0].revents & POLLIN)) {
             m_error = QStringLiteral("the line was closed");
             ok = false;
@@ -126,6 +182,8 @@ bool BoxLine::run()
         if (!ok)
             break;
     }
+    if (openWatch >= 0)
+        ::close(openWatch);
     if (m_unsettled)
         settle();
     char drained[16];
@@ -153,6 +211,8 @@ BoxLine::Outcome BoxLine::answer(const std::vector<std::uint8_t> &request, Clock
     Clock::time_point start = std::max(received, m_outFree);
     if (last.wrotePage)
         start += std::chrono::milliseconds(m_timing.pageWriteMs);
+    if (last.delivery == BoxFault::Kind::LateReply) // the whole reply is out at the delay
+        start = std::max(start, received + std::chrono::milliseconds(last.delayMs) - bytesTime(reply.size()));
     return sendFaulty(last.delivery, std::move(reply), start) ? Outcome::Served : Outcome::Failed;
 }
 
@@ -181,6 +241,20 @@ bool BoxLine::sendFaulty(BoxFault::Kind fault, std::vector<std::uint8_t> reply, 
     case Kind::NoiseInFront:
         reply.insert(reply.begin(), {0x00, 0xFF});
         break;
+    case Kind::LookalikeNoise:
+        reply.insert(reply.begin(), kLookalikes.begin(), kLookalikes.end());
+        break;
+    case Kind::StrayThenSplit: {
+        const auto cut = reply.begin() + static_cast<std::ptrdiff_t>(reply.size() / 2);
+        std::vector<std::uint8_t> first{kStray};
+        first.insert(first.end(), reply.begin(), cut);
+        start += bytesTime(first.size());
+        if (!sendAt(first, start))
+            return false;
+        start += milliseconds(kSplitPauseMs);
+        reply.erase(reply.begin(), cut);
+        break;
+    }
     case Kind::BytePerWrite:
         for (std::uint8_t byte : reply) {
             start += m_timing.paced ? bytesTime(1) : Clock::duration(milliseconds(kByteGapMs));
@@ -200,7 +274,7 @@ bool BoxLine::sendFaulty(BoxFault::Kind fault, std::vector<std::uint8_t> reply, 
     case Kind::DoubledReply:
         return reply.size() != 1 || sendAt(reply, end + milliseconds(kDoubledGapMs) + bytesTime(1));
     case Kind::StrayByte:
-        return sendAt({0x55}, end + milliseconds(kStrayDelayMs) + bytesTime(1));
+        return sendAt({kStray}, end + milliseconds(kStrayDelayMs) + bytesTime(1));
     default:
         return true;
     }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -41,6 +42,8 @@ public:
     static constexpr int kByteGapMs = 1;
     static constexpr int kDoubledGapMs = 1;
     static constexpr int kStrayDelayMs = 20;
+    static constexpr std::uint8_t kStray = 0x55;
+    static constexpr std::array<std::uint8_t, 9> kLookalikes{0x00, 0xFF, 0x55, 0xAA, 0x04, 0x0B, 0x10, 0x06, 0xA5};
     // How long the line stays quiet after a memory change before `onSettled`.
     static constexpr int kSettleMs = 200;
 
@@ -52,6 +55,8 @@ public:
 
     // Before `run` or `start`.
     void setTiming(const LineTiming &timing) { m_timing = timing; }
+    // Any time for the kinds tied to a request; before `run` or `start` for
+    // UnplugAfterOpen, which the line keeps and watches for itself.
     void setFault(const BoxFault &fault);
 
     // Serves the line until `stop`; false when the line failed (see `error`).
@@ -90,6 +95,8 @@ private:
     Outcome answer(const std::vector<std::uint8_t> &request, Clock::time_point received);
     bool sendFaulty(BoxFault::Kind fault, std::vector<std::uint8_t> reply, Clock::time_point start);
     bool unplug();
+    int watchForOpen();
+    int pollTimeout(Clock::time_point unplugAt) const;
     bool sendAt(const std::vector<std::uint8_t> &bytes, Clock::time_point when);
     bool sleepUntil(Clock::time_point when);
     bool writeAll(const std::uint8_t *data, std::size_t count);
@@ -105,6 +112,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stopRequested{false};
     bool m_unsettled = false;
+    int m_unplugAfterOpenMs = -1; // an UnplugAfterOpen fault still to come
     Clock::time_point m_outFree{};
     QString m_error;
 };

@@ -10,20 +10,34 @@ struct FaultName {
     const char *help;
 };
 
-constexpr std::array<FaultName, 11> kFaultNames{{
+constexpr std::array<FaultName, 18> kFaultNames{{
     {"error-code", BoxFault::Kind::ErrorCode, "answers <code> instead of carrying the request out"},
     {"bad-checksum", BoxFault::Kind::WrongChecksum, "spoils a block reply's sum"},
     {"silence", BoxFault::Kind::Silence, "answers nothing"},
+    {"data-refused", BoxFault::Kind::DataRefused,
+     "answers a data pack with 11 instead of 16 and does not take its bytes (other requests as usual)"},
+    {"read-refused", BoxFault::Kind::ReadRefused,
+     "answers a block read with the lone byte 11 (other requests as usual)"},
+    {"noisy-error", BoxFault::Kind::NoisyErrorCode,
+     "answers the --error-noise bytes and then <code> in one write instead of carrying the request out"},
     {"split", BoxFault::Kind::SplitReply, "pauses 150 ms in the middle of the reply"},
     {"extra-bytes", BoxFault::Kind::ExtraBytes, "sends the reply twice in one burst"},
     {"late-surplus", BoxFault::Kind::LateSurplus, "sends 55 04 3 ms after the reply"},
     {"doubled", BoxFault::Kind::DoubledReply, "sends a one-byte reply twice, the copy 1 ms later"},
     {"byte-by-byte", BoxFault::Kind::BytePerWrite, "sends the reply one byte at a time, 1 ms apart"},
     {"noise", BoxFault::Kind::NoiseInFront, "puts two noise bytes (00 FF) in front of the reply"},
+    {"lookalikes", BoxFault::Kind::LookalikeNoise,
+     "puts nine stray bytes that hold pieces of replies (00 FF 55 AA 04 0B 10 06 A5) in front of the reply"},
+    {"stray-then-split", BoxFault::Kind::StrayThenSplit,
+     "sends a stray byte (55) with the first half of the reply and the rest 150 ms later"},
     {"stray", BoxFault::Kind::StrayByte, "sends a stray byte (55) 20 ms after the reply"},
+    {"late", BoxFault::Kind::LateReply, "holds the reply until --fault-delay ms after the request"},
     {"unplug", BoxFault::Kind::Unplug,
      "answers nothing and goes away: the pseudo-terminal closes and a new one comes back after "
      "--replug-after ms (the link path follows it)"},
+    {"unplug-after-open", BoxFault::Kind::UnplugAfterOpen,
+     "goes away as unplug does --fault-delay ms after the program opens the pseudo-terminal, whether "
+     "or not a request came (--fault-at does not apply)"},
 }};
 
 const QString kFault = QStringLiteral("fault");
@@ -35,6 +49,8 @@ const QString kPageWriteTime = QStringLiteral("page-write-time");
 const QString kRandomFaults = QStringLiteral("random-faults");
 const QString kSeed = QStringLiteral("seed");
 const QString kReplugAfter = QStringLiteral("replug-after");
+const QString kNoise = QStringLiteral("error-noise");
+const QString kFaultDelay = QStringLiteral("fault-delay");
 
 // A whole number from `low` to `high`, or nothing.
 std::optional<int> number(const QString &text, int low, int high)
@@ -68,10 +84,11 @@ std::optional<SimOptions> parseSimOptions(QCommandLineParser &parser, const QStr
         kindHelp += QStringLiteral("\n  %1: %2.").arg(QLatin1String(f.name), QLatin1String(f.help));
     }
     QString harmless;
-    for (BoxFault::Kind kind : kHarmlessFaults) {
+    for (const HarmlessFault &h : kHarmlessFaults) {
         const auto f = std::find_if(kFaultNames.begin(), kFaultNames.end(),
-                                    [kind](const FaultName &n) { return n.kind == kind; });
-        harmless += (harmless.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(f->name);
+                                    [&h](const FaultName &n) { return n.kind == h.kind; });
+        harmless += (harmless.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(f->name)
+                    + (h.blockRepliesOnly ? QStringLiteral(" (block replies only)") : QString());
     }
     parser.addOptions({
         {kMemory, QStringLiteral("Keep the chip contents in <file> (64 KiB, raw): read at start when it "
@@ -84,11 +101,17 @@ std::optional<SimOptions> parseSimOptions(QCommandLineParser &parser, const QStr
          QStringLiteral("kind")},
         {kFaultAt, QStringLiteral("The request (counted from 1) that gets the fault (default 1)."),
          QStringLiteral("n"), QStringLiteral("1")},
-        {kErrorCode, QStringLiteral("The code of the error-code fault (default 13)."), QStringLiteral("code"),
-         QStringLiteral("13")},
+        {kErrorCode, QStringLiteral("The code of the error-code and noisy-error faults (default 13)."),
+         QStringLiteral("code"), QStringLiteral("13")},
+        {kNoise, QStringLiteral("The stray bytes of the noisy-error fault, in hexadecimal (default 3c10)."),
+         QStringLiteral("hex"), QStringLiteral("3c10")},
+        {kFaultDelay,
+         QStringLiteral("The time of the late and unplug-after-open faults, in ms (default %1).")
+             .arg(BoxFault::kDefaultDelayMs),
+         QStringLiteral("ms"), QString::number(BoxFault::kDefaultDelayMs)},
         {kRandomFaults,
          QStringLiteral("Give each request, with a chance of <percent> in 100, one of the harmless faults "
-                        "picked at random (%1); 0 (the default) gives none.")
+                        "that fit its reply, picked at random (%1); 0 (the default) gives none.")
              .arg(harmless),
          QStringLiteral("percent"), QStringLiteral("0")},
         {kSeed, QStringLiteral("The seed of the random faults (default 1)."), QStringLiteral("n"),
@@ -124,6 +147,7 @@ std::optional<SimOptions> parseSimOptions(QCommandLineParser &parser, const QStr
         {kRandomFaults, 0, 100, &options.randomFaultPercent},
         {kSeed, 0, 1 << 30, &options.seed},
         {kReplugAfter, 0, 600000, &options.replugAfterMs},
+        {kFaultDelay, 0, 600000, &options.fault.delayMs},
     };
     for (const NumberOption &option : numbers) {
         const auto value = number(parser.value(option.name), option.low, option.high);
@@ -134,6 +158,13 @@ std::optional<SimOptions> parseSimOptions(QCommandLineParser &parser, const QStr
         *option.target = *value;
     }
     options.fault.code = static_cast<std::uint8_t>(code);
+    const QByteArray noiseText = parser.value(kNoise).toLatin1();
+    const QByteArray noise = QByteArray::fromHex(noiseText);
+    if (noise.isEmpty() || noise.toHex() != noiseText.toLower()) {
+        *error = QStringLiteral("--error-noise wants bytes in hexadecimal, two digits each (3c10)");
+        return std::nullopt;
+    }
+    options.fault.noise.assign(noise.begin(), noise.end());
     if (parser.isSet(kFault)) {
         const QString name = parser.value(kFault);
         const auto found = std::find_if(kFaultNames.begin(), kFaultNames.end(),

@@ -37,49 +37,94 @@ void SimulatedBox::setRandomFaults(int percent, std::uint32_t seed)
     m_random.seed(seed);
 }
 
-BoxFault::Kind SimulatedBox::faultDueNow()
+BoxFault::Kind SimulatedBox::armedFaultDueNow()
 {
     if (m_faultCountdown > 0 && --m_faultCountdown == 0)
         return m_fault.kind;
-    if (m_randomPercent > 0 && std::uniform_int_distribution<int>(0, 99)(m_random) < m_randomPercent) {
-        ++m_randomFaults;
-        const auto pick = std::uniform_int_distribution<std::size_t>(0, kHarmlessFaults.size() - 1)(m_random);
-        return kHarmlessFaults[pick];
-    }
     return BoxFault::Kind::None;
 }
 
+BoxFault::Kind SimulatedBox::randomFaultFor(const Reply &reply)
+{
+    if (m_randomPercent <= 0 || std::uniform_int_distribution<int>(0, 99)(m_random) >= m_randomPercent)
+        return BoxFault::Kind::None;
+    const bool blockData = reply.size() == kRequestSize && reply[0] == BlockRead;
+    std::vector<BoxFault::Kind> fitting;
+    for (const HarmlessFault &fault : kHarmlessFaults) {
+        if (blockData || !fault.blockRepliesOnly)
+            fitting.push_back(fault.kind);
+    }
+    ++m_randomFaults;
+    return fitting[std::uniform_int_distribution<std::size_t>(0, fitting.size() - 1)(m_random)];
+}
+
+namespace {
+// The kinds that the line carries out on a reply that the box made as usual.
+bool carriedByTheLine(BoxFault::Kind kind)
+{
+    using K = BoxFault::Kind;
+    switch (kind) {
+    case K::SplitReply:
+    case K::ExtraBytes:
+    case K::LateSurplus:
+    case K::DoubledReply:
+    case K::BytePerWrite:
+    case K::NoiseInFront:
+    case K::LookalikeNoise:
+    case K::StrayThenSplit:
+    case K::StrayByte:
+    case K::LateReply:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 SimulatedBox::Reply SimulatedBox::handle(const std::uint8_t *request, int n)
 {
+    using K = BoxFault::Kind;
     ++m_requests;
     m_last = {};
-    const BoxFault::Kind fault = faultDueNow();
+    const K armed = armedFaultDueNow();
 
-    switch (fault) {
-    case BoxFault::Kind::None:
-    case BoxFault::Kind::WrongChecksum:
-        break;
-    case BoxFault::Kind::ErrorCode:
+    switch (armed) {
+    case K::ErrorCode:
         return {m_fault.code};
-    case BoxFault::Kind::Silence:
+    case K::Silence:
         return {};
-    case BoxFault::Kind::Unplug:
-        m_last.delivery = fault;
+    case K::NoisyErrorCode: {
+        Reply reply = m_fault.noise;
+        reply.push_back(m_fault.code);
+        return reply;
+    }
+    case K::Unplug:
+        m_last.delivery = armed;
         return {};
-    default: // the line's faults: the request is carried out as usual
-        m_last.delivery = fault;
+    default:
         break;
     }
 
-    if (n != kRequestSize)
-        return {FrameError};
-    const std::uint16_t sum = packSum(request);
-    if (request[10] != (sum >> 8) || request[11] != (sum & 0xFF))
-        return {RequestSumError};
-
-    Reply reply = carryOut(request);
-    if (fault == BoxFault::Kind::WrongChecksum && reply.size() == kRequestSize)
+    Reply reply;
+    if (n != kRequestSize) {
+        reply = {FrameError};
+    } else if (const std::uint16_t sum = packSum(request); request[10] != (sum >> 8) || request[11] != (sum & 0xFF)) {
+        reply = {RequestSumError};
+    } else if (armed == K::DataRefused && request[0] == Data) {
+        reply = {PageAccepted}; // the pack's bytes are not taken
+    } else if (armed == K::ReadRefused && request[0] == BlockRead) {
+        reply = {PageAccepted};
+    } else {
+        reply = carryOut(request);
+    }
+    if (armed == K::WrongChecksum && reply.size() == kRequestSize)
         ++reply[11];
+    if (carriedByTheLine(armed)) {
+        m_last.delivery = armed;
+        m_last.delayMs = m_fault.delayMs;
+    }
+    else if (armed == K::None)
+        m_last.delivery = randomFaultFor(reply);
     return reply;
 }
 

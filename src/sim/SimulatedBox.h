@@ -40,8 +40,9 @@
 //   bytes are not written.
 // - The status register is plain storage: all eight bits read back as
 //   written, and no bit protects the memory. It is 0 at start.
-// - A request answered by an injected error code or silence is not carried
-//   out (see BoxFault.h for the fault kinds).
+// - A request answered by an injected error code (alone or behind stray
+//   bytes), silence, or a refusal is not carried out (see BoxFault.h for the
+//   fault kinds).
 class SimulatedBox {
 public:
     static constexpr int kRequestSize = 12;
@@ -67,6 +68,7 @@ public:
         bool wrotePage = false;    // a page went into the memory
         bool erased = false;       // the memory was erased
         BoxFault::Kind delivery = BoxFault::Kind::None; // a fault of the line's due now
+        int delayMs = 0;           // how long after the request a late reply goes out
     };
 
     SimulatedBox();
@@ -82,8 +84,9 @@ public:
     // Arms a fault for the fault's Nth request from now; Kind::None disarms.
     void setFault(const BoxFault &fault);
     // Besides the armed fault, gives each request with the chance of
-    // `percent` in 100 one of the harmless faults, picked at random from a
-    // sequence that `seed` fixes; 0 stops it.
+    // `percent` in 100 one of the harmless faults that fit its reply (see
+    // kHarmlessFaults), picked at random from a sequence that `seed` fixes;
+    // 0 stops it.
     void setRandomFaults(int percent, std::uint32_t seed);
     // How many random faults were given so far.
     int randomFaults() const { return m_randomFaults; }
@@ -101,7 +104,8 @@ private:
         std::vector<std::uint8_t> bytes;
     };
 
-    BoxFault::Kind faultDueNow();
+    BoxFault::Kind armedFaultDueNow();
+    BoxFault::Kind randomFaultFor(const Reply &reply);
     Reply carryOut(const std::uint8_t *request);
     Reply startPage(const std::uint8_t *request);
     Reply takeData(const std::uint8_t *request);

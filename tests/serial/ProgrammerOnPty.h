@@ -26,9 +26,13 @@ struct ProgrammerOnPty {
     // Runs inside each message box, while it is open.
     std::function<void()> whileMessageOpen;
 
-    ProgrammerOnPty()
+    explicit ProgrammerOnPty(int watchdogMs = QuickClock::kWatchdogMs) : clock(watchdogMs)
     {
-        windows.onClose = [this](Dialog) { programmer.dialogClosed(); };
+        windows.onClose = [this](Dialog) {
+            programmer.dialogClosed();
+            if (m_loop && m_endAtClose)
+                m_loop->quit();
+        };
         windows.onMessage = [this](const RecordingWindows::Message &) {
             if (whileMessageOpen)
                 whileMessageOpen();
@@ -36,6 +40,7 @@ struct ProgrammerOnPty {
                 m_loop->quit();
         };
         tap.next = &programmer.link();
+        tap.awaited = [this] { return awaitedBy(programmer.state()); };
         port.setReceiver(&tap);
     }
 
@@ -48,11 +53,18 @@ struct ProgrammerOnPty {
     // Starts the box and chooses COM1 as the user does.
     bool up(LineTiming timing, LineKind kind)
     {
+        return start(timing, kind, BoxFault{}) && reopen();
+    }
+
+    // Starts the box with `fault` and points COM1 at it, without opening it.
+    bool start(LineTiming timing, LineKind kind, const BoxFault &fault)
+    {
         QString error;
-        if (!sim.start(timing, BoxFault{}, &error))
+        if (!sim.start(timing, fault, &error))
             return false;
         port.setLineKind(kind);
-        return reopen();
+        settings.map(1, sim.path());
+        return true;
     }
 
     // Chooses COM1 again, mapped to wherever the box is now.
@@ -80,6 +92,18 @@ struct ProgrammerOnPty {
         return windows.messages.size() > before;
     }
 
+    // Starts an operation and runs the event loop until it has shown its
+    // message or closed its dialog (an operation may end without a message);
+    // false when neither came within `timeoutMs`.
+    bool runToEnd(const std::function<void(Programmer &)> &start, int timeoutMs = 10000)
+    {
+        const std::size_t closedBefore = windows.closed.size();
+        m_endAtClose = true;
+        const bool messaged = run(start, timeoutMs);
+        m_endAtClose = false;
+        return messaged || windows.closed.size() > closedBefore;
+    }
+
     QString lastText() const { return windows.lastMessage().text; }
 
     bool linkIdle() const
@@ -93,4 +117,5 @@ struct ProgrammerOnPty {
 
 private:
     QEventLoop *m_loop = nullptr;
+    bool m_endAtClose = false;
 };

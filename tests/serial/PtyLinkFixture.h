@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/Link.h"
+#include "link/Operation.h"
 #include "link/QtLinkClock.h"
 #include "serial/QSerialPortAdapter.h"
 #include "sim/BoxOnPty.h"
@@ -12,30 +13,43 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <numeric>
 #include <vector>
 
 using Frame = std::vector<std::uint8_t>;
 using Frames = std::vector<Frame>;
 
-// The link's clock with a short watchdog and no settling waits.
+// The link's clock with a short watchdog (unless told otherwise) and no
+// blocking settling waits.
 class QuickClock : public QtLinkClock {
 public:
     static constexpr int kWatchdogMs = 1000;
-    QuickClock() : QtLinkClock(kWatchdogMs) {}
+    explicit QuickClock(int watchdogMs = kWatchdogMs) : QtLinkClock(watchdogMs) {}
     void blockingWait(int) override {}
 };
 
 // Counts what the port hands to the link, on its way there.
+//
+// Given `awaited` (the shape of the reply the link waits for, if any), it
+// also counts the waits for a reply without a sum in which the reply did
+// not come alone: a byte in front of it, or more bytes than the reply in
+// the wait. The program takes such a reply as garbled even when the
+// success code is among the bytes.
 struct ReceiverTap : SerialReceiver {
     SerialReceiver *next = nullptr;
     int bytes = 0;
     bool inBurst = false; // bytes came and the silence after them not yet
+    std::function<std::optional<ReplyShape>()> awaited;
+    int crowdedReplies = 0;
+
     void bytesArrived(const std::uint8_t *data, int count) override
     {
         bytes += count;
         inBurst = true;
+        watch(data, count);
         next->bytesArrived(data, count);
     }
     void lineSilent() override
@@ -48,7 +62,38 @@ struct ReceiverTap : SerialReceiver {
         inBurst = false;
         next->lineLost();
     }
+
+private:
+    void watch(const std::uint8_t *data, int count)
+    {
+        const std::optional<ReplyShape> shape = awaited ? awaited() : std::nullopt;
+        if (!shape || shape->summed) {
+            m_wait.clear();
+            return;
+        }
+        m_wait.insert(m_wait.end(), data, data + count);
+        const std::size_t length = static_cast<std::size_t>(shape->length);
+        const bool alone = m_wait.front() == shape->successCode && m_wait.size() <= length;
+        if (!alone)
+            ++crowdedReplies;
+        if (!alone || m_wait.size() == length)
+            m_wait.clear();
+    }
+
+    std::vector<std::uint8_t> m_wait; // bytes of the present wait
 };
+
+// The reply the link waits for according to its state, if any.
+inline std::optional<ReplyShape> awaitedBy(const LinkState &state)
+{
+    if (!state.AwaitingReply)
+        return std::nullopt;
+    for (const OperationInfo &info : kOperations) {
+        if (state.*(info.flag))
+            return awaitedReply(info.op, state.SendBuf[0]);
+    }
+    return std::nullopt;
+}
 
 // Points COMn at a device in a settings file of its own.
 struct PortSettings {

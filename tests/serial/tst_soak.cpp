@@ -4,15 +4,19 @@
 
 #include <random>
 
-// Three hundred whole operations in a row against the simulated box on its
-// pseudo-terminal, unpaced, which now and then gives a reply one of the
-// harmless faults (a pause inside it, surplus after it, noise or a stray
-// byte around it, an acknowledgement twice, one byte at a time): every
-// operation succeeds, and every image read equals the chip.
+// Whole operations in a row against the simulated box on its
+// pseudo-terminal, unpaced, with each operation started the moment the one
+// before has ended, while the box now and then gives a reply one of the
+// harmless faults (a pause inside it, one byte at a time, and around a block
+// reply noise in front or a second copy after it): every operation
+// succeeds, every image read equals the chip, and no reply without a sum
+// ever comes with other bytes, which the program would take as garbled.
 class TestSoak : public QObject {
     Q_OBJECT
 private slots:
     void threeHundredOperationsWithHarmlessFaults();
+    void programThenVerify_data();
+    void programThenVerify();
 };
 
 namespace {
@@ -95,6 +99,53 @@ void TestSoak::threeHundredOperationsWithHarmlessFaults()
     const int faults = f.sim.line().withBox([](SimulatedBox &box) { return box.randomFaults(); });
     qInfo("%d operations, %d harmless faults on the way", done, faults);
     QVERIFY(faults >= done / 2);
+    QCOMPARE(f.tap.crowdedReplies, 0);
+}
+
+void TestSoak::programThenVerify_data()
+{
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("rounds");
+    QTest::newRow("24C02, a fault in ten requests") << "A24C02" << 10 << 1 << 8;
+    QTest::newRow("93C56, a fault in five requests") << "B93C56A" << 20 << 2 << 6;
+    QTest::newRow("25020, a fault in every other request") << "C25020" << 50 << 3 << 3;
+    QTest::newRow("24C01, a fault in every request") << "A24C01" << 100 << 4 << 2;
+}
+
+void TestSoak::programThenVerify()
+{
+    // Program a new random image and verify it, again and again, with random
+    // harmless faults: every Program and every Verify succeeds and leaves the
+    // chip equal to the image.
+    QFETCH(QString, chip);
+    QFETCH(int, percent);
+    QFETCH(int, seed);
+    QFETCH(int, rounds);
+    ProgrammerOnPty f;
+    QVERIFY(f.up(LineTiming{}, LineKind::Detect));
+    f.select(qPrintable(chip));
+    const int size = findChip(qPrintable(chip))->BufferSize;
+    f.sim.line().withBox([&](SimulatedBox &box) { box.setRandomFaults(percent, std::uint32_t(seed)); });
+    std::mt19937 random(std::uint32_t(seed) * 7919u);
+    Image &image = f.programmer.image().BinCode;
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < size; ++i)
+            image[std::size_t(i)] = std::uint8_t(random());
+        QVERIFY(f.run([](Programmer &p) { p.program().start(); }));
+        QCOMPARE(f.lastText(), Text(TextKey::SWriteDone));
+        QVERIFY(f.run([](Programmer &p) { p.blockRead().startVerify(); }));
+        QCOMPARE(f.lastText(), Text(TextKey::SVerifyOk));
+        QVERIFY(f.linkIdle());
+        const SimulatedBox::Memory memory = f.chip();
+        QVERIFY2(std::equal(memory.begin(), memory.begin() + size, image.begin()), qPrintable(QString::number(round)));
+    }
+    QCOMPARE(f.windows.messages.size(), std::size_t(2 * rounds));
+    QCOMPARE(f.tap.crowdedReplies, 0);
+    const int faults = f.sim.line().withBox([](SimulatedBox &box) { return box.randomFaults(); });
+    qInfo("%s: %d rounds, %d harmless faults on the way", qPrintable(chip), rounds, faults);
+    QVERIFY(faults > 0);
 }
 
 QTEST_GUILESS_MAIN(TestSoak)

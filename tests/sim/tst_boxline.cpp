@@ -21,6 +21,7 @@ private slots:
     void lineFaults_data();
     void lineFaults();
     void unpluggedBoxComesBackOnANewTerminal();
+    void boxGoesAwayAfterTheOpen();
     void unaskedBytesReachTheProgram();
     void settlesOnceAfterAChange();
     void stopsDuringALongWait();
@@ -31,6 +32,7 @@ Q_DECLARE_METATYPE(Bytes)
 
 namespace {
 constexpr int I2C = 2, SPI = 5;
+constexpr int kLateMs = 300;
 
 Bytes blockRead(int address)
 {
@@ -179,12 +181,20 @@ void TestBoxLine::lineFaults_data()
     const Bytes read = blockRead(64);
     const Bytes block = answers({read});
     const Bytes registerWrite = request({7, 0x11, 0, 0, 0, 0, SPI, 0, 0, 0});
+    const Bytes registerRead = request({6, 0, 0, 0, 0, 0, SPI, 0, 0, 0});
     QTest::newRow("late surplus") << int(K::LateSurplus) << read << block + Bytes{0x55, 0x04} << BoxLine::kLateSurplusMs;
     QTest::newRow("doubled acknowledgement") << int(K::DoubledReply) << registerWrite << Bytes{16, 16} << BoxLine::kDoubledGapMs;
     QTest::newRow("a block is not doubled") << int(K::DoubledReply) << read << block << 0;
     QTest::newRow("byte by byte") << int(K::BytePerWrite) << read << block << 11 * BoxLine::kByteGapMs;
     QTest::newRow("noise in front") << int(K::NoiseInFront) << read << Bytes{0x00, 0xFF} + block << 0;
     QTest::newRow("stray byte") << int(K::StrayByte) << registerWrite << Bytes{16, 0x55} << BoxLine::kStrayDelayMs;
+    QTest::newRow("lookalikes in front")
+        << int(K::LookalikeNoise) << registerRead
+        << Bytes{0x00, 0xFF, 0x55, 0xAA, 0x04, 0x0B, 0x10, 0x06, 0xA5} + Bytes{6, 0x8C} << 0;
+    QTest::newRow("stray byte, then a split block") << int(K::StrayThenSplit) << read << Bytes{0x55} + block
+                                                    << BoxLine::kSplitPauseMs;
+    QTest::newRow("late reply") << int(K::LateReply) << registerWrite << Bytes{16} << kLateMs;
+    QTest::newRow("noisy error code") << int(K::NoisyErrorCode) << registerWrite << Bytes{0x3C, 0x10, 15} << 0;
 }
 
 void TestBoxLine::lineFaults()
@@ -194,7 +204,10 @@ void TestBoxLine::lineFaults()
     QFETCH(Bytes, arrives);
     QFETCH(int, atLeastMs);
     LineFixture f;
-    QVERIFY(f.up({}, {BoxFault::Kind(kind), 1, 0}));
+    f.box.setStatusRegister(0x8C);
+    BoxFault fault{BoxFault::Kind(kind), 1, 15};
+    fault.delayMs = kLateMs;
+    QVERIFY(f.up({}, fault));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(f.client->send(request));
@@ -214,6 +227,34 @@ void TestBoxLine::unpluggedBoxComesBackOnANewTerminal()
     QTRY_COMPARE(f.sim.replugs(), 1);
     PtyClient again(f.sim.path());
     QVERIFY(again.isOpen());
+    QVERIFY(again.send(blockRead(16)));
+    QCOMPARE(again.receive(12), answers({blockRead(16)}));
+}
+
+void TestBoxLine::boxGoesAwayAfterTheOpen()
+{
+    // Nothing happens while nobody opens the line; once the program's side
+    // is open the box goes away after the delay, without any request.
+    BoxFault fault{BoxFault::Kind::UnplugAfterOpen, 1, 0};
+    fault.delayMs = 200;
+    LineFixture f;
+    f.box.setStatusRegister(0x8C);
+    fillWithPattern(f.box);
+    QString error;
+    QVERIFY(f.sim.start({}, fault, &error));
+    QTest::qWait(400);
+    QCOMPARE(f.sim.replugs(), 0);
+    QElapsedTimer clock;
+    clock.start();
+    PtyClient client(f.sim.path());
+    QVERIFY(client.isOpen());
+    QVERIFY(client.hungUp());
+    QVERIFY2(clock.elapsed() >= 190, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE(f.sim.replugs(), 1);
+    // Once only: the box on the new terminal stays.
+    PtyClient again(f.sim.path());
+    QVERIFY(again.isOpen());
+    QVERIFY(!again.hungUp(400));
     QVERIFY(again.send(blockRead(16)));
     QCOMPARE(again.receive(12), answers({blockRead(16)}));
 }

@@ -148,6 +148,12 @@ void TestSimProgram::faultOptions_data()
     QTest::newRow("error code") << QStringList{"--fault", "error-code", "--fault-at", "2", "--error-code", "15"} << Bytes{15};
     QTest::newRow("silence") << QStringList{"--fault", "silence", "--fault-at", "2"} << Bytes{};
     QTest::newRow("bad checksum") << QStringList{"--fault", "bad-checksum", "--fault-at", "2"} << spoiled;
+    QTest::newRow("read refused") << QStringList{"--fault", "read-refused", "--fault-at", "2"} << Bytes{11};
+    QTest::newRow("noisy error code")
+        << QStringList{"--fault", "noisy-error", "--fault-at", "2", "--error-noise", "10", "--error-code", "15"}
+        << Bytes{0x10, 15};
+    QTest::newRow("late within the wait") << QStringList{"--fault", "late", "--fault-at", "2", "--fault-delay", "150"}
+                                          << blockReply(kBlank);
 }
 
 void TestSimProgram::faultOptions()
@@ -177,6 +183,9 @@ void TestSimProgram::refusesBadInput_data()
     QTest::newRow("unknown fault") << "" << QStringList{"--fault", "smoke"} << 2 << "unknown fault \"smoke\"";
     QTest::newRow("fault at request 0") << "" << QStringList{"--fault", "silence", "--fault-at", "0"} << 2 << "--fault-at";
     QTest::newRow("error code 256") << "" << QStringList{"--error-code", "256"} << 2 << "--error-code";
+    QTest::newRow("noise that is not hexadecimal") << "" << QStringList{"--error-noise", "3g"} << 2 << "--error-noise";
+    QTest::newRow("noise of half a byte") << "" << QStringList{"--error-noise", "3c1"} << 2 << "--error-noise";
+    QTest::newRow("fault delay below 0") << "" << QStringList{"--fault-delay", "-1"} << 2 << "--fault-delay";
     QTest::newRow("random faults over 100 %") << "" << QStringList{"--random-faults", "101"} << 2 << "--random-faults";
     QTest::newRow("two link paths") << "" << QStringList{"a", "b"} << 2 << "only one link path";
     QTest::newRow("unknown option") << "" << QStringList{"--baud", "9600"} << 2 << "baud";
@@ -218,10 +227,12 @@ void TestSimProgram::helpListsTheOptions()
     QCOMPARE(process.exitCode(), 0);
     const QString help = QString::fromLocal8Bit(process.readAllStandardOutput());
     for (const char *option : {"--memory", "--paced", "--page-write-time", "--fault ", "--fault-at", "--error-code",
-                               "--random-faults", "--seed", "--replug-after", "[link]"})
+                               "--error-noise", "--fault-delay", "--random-faults", "--seed", "--replug-after",
+                               "[link]"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
-    for (const char *kind : {"error-code", "bad-checksum", "silence", "split", "extra-bytes", "late-surplus",
-                             "doubled", "byte-by-byte", "noise", "stray", "unplug"})
+    for (const char *kind : {"error-code", "bad-checksum", "silence", "data-refused", "read-refused", "noisy-error",
+                             "split", "extra-bytes", "late-surplus", "doubled", "byte-by-byte", "noise", "lookalikes",
+                             "stray-then-split", "stray", "late", "unplug", "unplug-after-open"})
         QVERIFY2(help.contains(QLatin1String("  ") + QLatin1String(kind) + QLatin1Char(':')), kind);
 }
 

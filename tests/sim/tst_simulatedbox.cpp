@@ -25,6 +25,8 @@ private slots:
     void faults_data();
     void faults();
     void wrongChecksumSpoilsOnlyTheSum();
+    void refusals_data();
+    void refusals();
     void randomFaultsAreHarmlessAndRepeatable_data();
     void randomFaultsAreHarmlessAndRepeatable();
 };
@@ -266,31 +268,85 @@ void TestSimulatedBox::faults_data()
     QTest::newRow("noise is the line's") << int(K::NoiseInFront) << Reply{16} << 2 << int(K::NoiseInFront);
     QTest::newRow("a stray byte is the line's") << int(K::StrayByte) << Reply{16} << 2 << int(K::StrayByte);
     QTest::newRow("unplugged, not carried out") << int(K::Unplug) << Reply{} << 1 << int(K::Unplug);
+    QTest::newRow("noisy error code, not carried out") << int(K::NoisyErrorCode) << Reply{0x3C, 0x10, 15} << 1
+                                                       << int(K::None);
+    QTest::newRow("a data refusal leaves other requests") << int(K::DataRefused) << Reply{16} << 2 << int(K::None);
+    QTest::newRow("a read refusal leaves other requests") << int(K::ReadRefused) << Reply{16} << 2 << int(K::None);
+    QTest::newRow("lookalike noise is the line's") << int(K::LookalikeNoise) << Reply{16} << 2 << int(K::LookalikeNoise);
+    QTest::newRow("a stray byte and a split reply are the line's")
+        << int(K::StrayThenSplit) << Reply{16} << 2 << int(K::StrayThenSplit);
+    QTest::newRow("a late reply is the line's") << int(K::LateReply) << Reply{16} << 2 << int(K::LateReply);
+    QTest::newRow("unplugging after the open is the line's alone") << int(K::UnplugAfterOpen) << Reply{16} << 2
+                                                                   << int(K::None);
+}
+
+void TestSimulatedBox::refusals_data()
+{
+    // A page of one pack at 0x40 and a block read of it; the fault is armed
+    // for the request `at`, which the box answers 11 without carrying it out.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("at");
+    using K = BoxFault::Kind;
+    QTest::newRow("data pack answered 11") << int(K::DataRefused) << 2;
+    QTest::newRow("block read answered 11") << int(K::ReadRefused) << 3;
+}
+
+void TestSimulatedBox::refusals()
+{
+    QFETCH(int, kind);
+    QFETCH(int, at);
+    SimulatedBox box;
+    box.setFault({BoxFault::Kind(kind), at, 0});
+    const Reply requests[] = {pack({2, 0, 0x40, 0, 0, 1, I2C, 2}), pack({3, 1, 2, 3, 4, 5, 6, 7, 8}),
+                              pack({4, 0, 0x40, 0, 0, 0, I2C, 2})};
+    const SimulatedBox::Memory before = box.memory();
+    for (int i = 1; i <= 3; ++i) {
+        const Reply reply = send(box, requests[i - 1]);
+        if (i == at)
+            QCOMPARE(reply, Reply{11});
+        else
+            QCOMPARE(reply.front(), std::uint8_t(i == 1 ? 11 : i == 2 ? 16 : 4));
+    }
+    const bool written = kind != int(BoxFault::Kind::DataRefused);
+    QCOMPARE(box.memory()[0x40] == 1, written);
+    QCOMPARE(box.memory() == before, !written);
 }
 
 void TestSimulatedBox::randomFaultsAreHarmlessAndRepeatable_data()
 {
     QTest::addColumn<int>("percent");
-    QTest::newRow("none") << 0;
-    QTest::newRow("a few") << 10;
-    QTest::newRow("every request") << 100;
+    QTest::addColumn<bool>("blockReads"); // block reads instead of register writes
+    QTest::newRow("none") << 0 << false;
+    QTest::newRow("a few") << 10 << false;
+    QTest::newRow("every request") << 100 << false;
+    QTest::newRow("a few block reads") << 10 << true;
+    QTest::newRow("every block read") << 100 << true;
 }
 
 void TestSimulatedBox::randomFaultsAreHarmlessAndRepeatable()
 {
-    // Register writes of 0..199: each is carried out and answered 16
-    // whatever fault it gets; the same seed gives the same faults.
+    // Register writes of 0..199, or block reads of 200 addresses: each is
+    // carried out and answered as usual whatever fault it gets, and gets
+    // only faults that fit its reply; the same seed gives the same faults.
     QFETCH(int, percent);
+    QFETCH(bool, blockReads);
     std::vector<int> runs[2];
     for (std::vector<int> &deliveries : runs) {
         SimulatedBox box;
+        fillWithPattern(box);
+        SimulatedBox reference = box;
         box.setRandomFaults(percent, 42);
         for (int i = 0; i < 200; ++i) {
-            QCOMPARE(send(box, pack({7, i, 0, 0, 0, 0, SPI, 0})), Reply{16});
-            QCOMPARE(int(box.statusRegister()), i);
+            const Reply request = blockReads ? pack({4, i >> 5, (i * 8) & 0xFF, 0, 0, 0, I2C, 2})
+                                             : pack({7, i, 0, 0, 0, 0, SPI, 0});
+            QCOMPARE(send(box, request), send(reference, request));
+            QCOMPARE(box.statusRegister(), reference.statusRegister());
             const BoxFault::Kind delivery = box.lastRequest().delivery;
-            QVERIFY(delivery == BoxFault::Kind::None
-                    || std::find(kHarmlessFaults.begin(), kHarmlessFaults.end(), delivery) != kHarmlessFaults.end());
+            const auto drawn = std::find_if(kHarmlessFaults.begin(), kHarmlessFaults.end(),
+                                            [delivery](const HarmlessFault &h) { return h.kind == delivery; });
+            QVERIFY(delivery == BoxFault::Kind::None || drawn != kHarmlessFaults.end());
+            if (delivery != BoxFault::Kind::None)
+                QVERIFY(blockReads || !drawn->blockRepliesOnly);
             deliveries.push_back(int(delivery));
         }
         const int faulty = int(std::count_if(deliveries.begin(), deliveries.end(), [](int d) { return d != 0; }));
@@ -298,6 +354,13 @@ void TestSimulatedBox::randomFaultsAreHarmlessAndRepeatable()
         QVERIFY2(faulty >= percent && faulty <= 2 * percent + 5, qPrintable(QString::number(faulty)));
     }
     QCOMPARE(runs[0], runs[1]);
+    if (percent == 100) {
+        // Every kind that fits comes up.
+        for (const HarmlessFault &h : kHarmlessFaults) {
+            const bool fits = blockReads || !h.blockRepliesOnly;
+            QCOMPARE(std::count(runs[0].begin(), runs[0].end(), int(h.kind)) > 0, fits);
+        }
+    }
 }
 
 void TestSimulatedBox::faults()
