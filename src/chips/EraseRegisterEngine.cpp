@@ -105,10 +105,11 @@ void EraseRegisterEngine::startRegisterRead()
 
 void EraseRegisterEngine::ReadRegStr(const std::uint8_t *Buffer, int count)
 {
-    // A one-byte failure code leaves byte 1 at the 0 that the start cleared.
-    // The success code counts only with its value behind it.
+    // The value byte counts only behind the success code: a failure (one
+    // byte, or two where noise came with it) leaves byte 1 at the 0 that the
+    // start cleared, so that no bits are shown that the box never reported.
     const bool ok = count >= 2 && Buffer[0] == ReplyCode::RegisterData;
-    std::copy(Buffer, Buffer + std::clamp(count, 0, 2), m_state.ReplyBuf.begin());
+    std::copy(Buffer, Buffer + (ok ? 2 : 1), m_state.ReplyBuf.begin());
     m_link.setAwaiting(Operation::RegRead, false);
     m_link.stopWatchdog();
     if (ok)

@@ -95,7 +95,8 @@ void TestEraseRegister::registerReadSetsTheBoxes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("boxes");
     QTest::newRow("6, 8C") << Frame{6, 0x8C} << "信\u3000息" << "读寄存器成功" << 0x8C;
-    QTest::newRow("failure still sets the boxes") << Frame{5, 0x8C} << "错误" << "读寄存器失败" << 0x8C;
+    // Behind a failure code the second byte is no register value.
+    QTest::newRow("a two-byte failure shows no bits") << Frame{5, 0x8C} << "错误" << "读寄存器失败" << 0;
     QTest::newRow("one-byte failure clears them") << Frame{15} << "错误" << "读寄存器失败" << 0;
 }
 

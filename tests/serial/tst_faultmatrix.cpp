@@ -98,7 +98,9 @@ const Row kRows[] = {
     {"wrong checksum", K::WrongChecksum, Outcome::BadFrameOnBlocks, kAll, false, false, false},
     {"silence", K::Silence, Outcome::Watchdog, kAll, false, false, false},
     {"reply split by a pause", K::SplitReply, Outcome::Success, kAll, false, false, false},
-    {"surplus in the same read", K::ExtraBytes, Outcome::SuccessOnBlocks, kAll, false, false, false},
+    // The reply and a copy of it in one burst: whichever is the stray, the
+    // box's answer is that reply.
+    {"surplus in the same read", K::ExtraBytes, Outcome::Success, kAll, false, false, false},
     // In the middle of Program the late bytes come in front of the next
     // acknowledgement, or not, depending on how fast the program sends its
     // next request; at its last reply they come while it is idle.
