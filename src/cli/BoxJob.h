@@ -22,4 +22,5 @@ struct BoxJob {
     std::vector<BoxStep> steps;
     std::uint8_t registerValue = 0; // what RegWrite writes
     QString backup;                 // where ReadBefore saves the chip's contents; empty: nowhere
+    bool simulated = false;         // a simulated box: no settling wait after the port opens
 };

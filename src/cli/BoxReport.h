@@ -24,6 +24,7 @@ enum class BoxResult { Ok, Mismatch, NotBlank, Error, Interrupted };
 // What one box did, for the text and JSON reports.
 struct BoxReport {
     QString port;
+    QString device;       // the device the port resolved to
     QString chip;
     QString command;
     BoxResult result = BoxResult::Error;
@@ -46,6 +47,8 @@ struct BoxReport {
     int pagesWritten = 0; // pages of 128 bytes whose every pack the box acknowledged
     int pagesTotal = 0;   // the chip's pages
     QStringList warnings; // what looks wrong but did not fail
+    QString file;         // the file programmed, verified or read into; empty: none
+    std::optional<qint64> fileSize; // its size in bytes, where known
     std::chrono::steady_clock::time_point started{};
     std::chrono::steady_clock::time_point ended{};
 };

@@ -6,6 +6,7 @@
 #include "core/Texts.h"
 #include "image/Crc32.h"
 #include "link/ReplyCodes.h"
+#include "cli/CliTexts.h"
 #include "cli/OutcomeText.h"
 
 #include <QCryptographicHash>
@@ -43,13 +44,9 @@ bool readsWholeChip(BoxStep step)
 QString sizeWarning(SizeSuspicion suspicion)
 {
     switch (suspicion) {
-    case SizeSuspicion::SecondHalfRepeatsFirst:
-        return QStringLiteral("the second half of the chip repeats its first half: is the chip smaller than "
-                              "the type chosen?");
-    case SizeSuspicion::AllZero:
-        return QStringLiteral("every byte read is 0x00: is the chip in place and the right type chosen?");
-    case SizeSuspicion::AllErased:
-        return QStringLiteral("every byte read is 0xFF: is the chip blank, or the wrong type chosen?");
+    case SizeSuspicion::SecondHalfRepeatsFirst: return cliText(CliText::SizeSecondHalfRepeats);
+    case SizeSuspicion::AllZero: return cliText(CliText::SizeAllZero);
+    case SizeSuspicion::AllErased: return cliText(CliText::SizeAllErased);
     }
     return {};
 }
@@ -84,6 +81,12 @@ BoxRun::BoxRun(const BoxJob &job) : m_job(job)
     m_programmer->chips().select(*m_job.chip);
     if (!m_job.device.isEmpty())
         m_port.setDeviceOverride(m_job.port, m_job.device);
+    if (m_job.simulated)
+        m_programmer->link().setSettleWaits(0, 0);
+    m_programmer->link().setSettleListener([this](int milliseconds) {
+        if (onSettling)
+            onSettling(m_port.devicePath(), milliseconds);
+    });
 
     m_windows.onClose = [this](Dialog) {
         // As the dialog's own close handler does.
@@ -135,9 +138,10 @@ void BoxRun::start(std::function<void()> finished)
     m_programmer->link().OpenComLater([this](bool opened) {
         if (m_done)
             return; // interrupted while the box settled
+        m_report.device = m_port.devicePath();
         if (!opened) {
             m_report.reason = QStringLiteral("port-unavailable");
-            m_report.messages << m_windows.messages.back().text;
+            m_report.messages << Text(m_programmer->link().openFailure().value_or(TextKey::SErrPortBusy), cliLanguage());
             m_report.started = m_report.ended = std::chrono::steady_clock::now();
             finish(BoxResult::Error, ExitStatus::PortFailed);
             return;
@@ -159,7 +163,7 @@ void BoxRun::interrupt()
     }
     // Still opening the port: nothing has gone to the box yet.
     m_report.reason = outcomeReason(OutcomeKind::Interrupted);
-    m_report.messages << QStringLiteral("interrupted before the first request");
+    m_report.messages << cliText(CliText::InterruptedBeforeFirstRequest);
     if (m_report.started == std::chrono::steady_clock::time_point{})
         m_report.started = std::chrono::steady_clock::now();
     QTimer::singleShot(0, &m_context, [this] { finish(BoxResult::Interrupted, ExitStatus::LinkFailed); });
@@ -169,7 +173,7 @@ void BoxRun::runNextStep()
 {
     if (m_interrupted && m_next < m_job.steps.size()) {
         m_report.reason = outcomeReason(OutcomeKind::Interrupted);
-        m_report.messages << QStringLiteral("interrupted before the %1 step").arg(stepName(m_job.steps[m_next]));
+        m_report.messages << cliText(CliText::InterruptedBeforeStep).arg(stepName(m_job.steps[m_next]));
         finish(BoxResult::Interrupted, ExitStatus::LinkFailed);
         return;
     }
@@ -250,7 +254,7 @@ void BoxRun::stepEnded()
     if (!m_outcome) {
         // Every engine ends with an outcome; a step without one failed.
         m_report.reason = QStringLiteral("no-outcome");
-        m_report.messages << QStringLiteral("the operation ended without a result");
+        m_report.messages << cliText(CliText::NoOutcome);
         finish(BoxResult::Error, ExitStatus::LinkFailed);
         return;
     }

@@ -40,6 +40,10 @@ public:
     // a box still settling ends at once.
     void interrupt();
 
+    // The port has opened on `device` and the box is given `milliseconds`
+    // to settle.
+    std::function<void(const QString &device, int milliseconds)> onSettling;
+
     // Progress of the running step: the step's name, position and maximum.
     std::function<void(const QString &step, int position, int maximum)> onProgress;
 

@@ -9,10 +9,15 @@ const QString kPort = QStringLiteral("port");
 const QString kSim = QStringLiteral("sim");
 const QString kSimMemory = QStringLiteral("sim-memory");
 const QString kVerify = QStringLiteral("verify");
+const QString kNoVerify = QStringLiteral("no-verify");
 const QString kOnlyChanged = QStringLiteral("only-changed");
 const QString kBackup = QStringLiteral("backup");
 const QString kJson = QStringLiteral("json");
 const QString kAllowLarger = QStringLiteral("allow-larger-file");
+const QString kProgress = QStringLiteral("progress");
+const QString kQuiet = QStringLiteral("quiet");
+const QString kVerbose = QStringLiteral("verbose");
+const QString kFormat = QStringLiteral("format");
 
 // A register value: 0..255, decimal, or hexadecimal after 0x.
 std::optional<std::uint8_t> registerValue(const QString &text)
@@ -87,8 +92,9 @@ QString cliDescription()
         "                   - is standard output (the report then goes to\n"
         "                   standard error)\n"
         "  program FILE     program FILE (.hex in any letter case: Intel HEX, else\n"
-        "                   raw binary) into the chip; --only-changed writes only\n"
-        "                   the pages that differ, --backup saves the chip first\n"
+        "                   raw binary) into the chip and verify it (--no-verify:\n"
+        "                   do not); --only-changed writes only the pages that\n"
+        "                   differ, --backup saves the chip first\n"
         "  verify FILE      compare the chip with FILE, listing the differences\n"
         "  blank            check that the chip is blank (every byte 0xFF)\n"
         "  erase            erase the chip (MicroWire chips that have an erase)\n"
@@ -133,11 +139,18 @@ QString cliDescription()
         "read saves no file. A second signal ends the program at once.");
 }
 
-std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStringList &arguments, QString *error)
+std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStringList &arguments, QString *error,
+                                          QString *reason)
 {
+    QString ignored;
+    if (!reason)
+        reason = &ignored;
+    *reason = QStringLiteral("usage");
     parser.setApplicationDescription(cliDescription());
     parser.addHelpOption();
-    parser.addVersionOption();
+    // -v is --verbose here, as in the tools this one sits beside: the
+    // version has its long option only.
+    parser.addOption({QStringLiteral("version"), QStringLiteral("Displays version information.")});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("One of the commands above."),
                                  QStringLiteral("COMMAND [ARG]"));
     parser.addOptions({
@@ -156,7 +169,8 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
          QStringLiteral("With --sim (one box): keep the simulated chip's contents in FILE (64 KiB, "
                         "raw), read at start when it exists and written at the end."),
          QStringLiteral("FILE")},
-        {kVerify, QStringLiteral("After program, verify the chip against the file.")},
+        {kVerify, QStringLiteral("After program, verify the chip against the file (the default).")},
+        {kNoVerify, QStringLiteral("With program: do not verify the chip after writing it.")},
         {kOnlyChanged,
          QStringLiteral("With program: read the chip first and write only the 128-byte pages that differ "
                         "from the file; with --verify, read back only those pages.")},
@@ -168,6 +182,18 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
         {kJson,
          QStringLiteral("Print one JSON array with an object per box on standard output instead of the "
                         "text report.")},
+        {kProgress,
+         QStringLiteral("Show progress on standard error also when it is not a terminal (on a terminal it "
+                        "always shows).")},
+        {{QStringLiteral("q"), kQuiet},
+         QStringLiteral("Print nothing on standard error but errors, and in the text report only the boxes "
+                        "that did not succeed.")},
+        {{QStringLiteral("v"), kVerbose},
+         QStringLiteral("Say on standard error which device each port opens, the wait while the box settles, "
+                        "and what a failing box answered.")},
+        {kFormat,
+         QStringLiteral("Read or write FILE as Intel HEX (hex) or raw binary (bin) whatever its extension."),
+         QStringLiteral("hex|bin")},
         {kAllowLarger,
          QStringLiteral("With program or verify: accept a raw binary file larger than the chip and use "
                         "its first bytes, as many as the chip holds.")},
@@ -205,15 +231,33 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
 
     options.sim = parser.isSet(kSim);
     options.simMemory = parser.value(kSimMemory);
-    options.verifyAfterProgram = parser.isSet(kVerify);
+    // program verifies what it wrote unless told not to.
+    options.verifyAfterProgram = options.command->command == CliCommand::Program && !parser.isSet(kNoVerify);
     options.onlyChanged = parser.isSet(kOnlyChanged);
     options.backup = parser.value(kBackup);
     options.json = parser.isSet(kJson);
     options.allowLargerFile = parser.isSet(kAllowLarger);
+    options.progress = parser.isSet(kProgress);
+    options.quiet = parser.isSet(kQuiet);
+    options.verbose = parser.isSet(kVerbose);
+    if (parser.isSet(kFormat)) {
+        const QString format = parser.value(kFormat).toLower();
+        if (format != QLatin1String("hex") && format != QLatin1String("bin"))
+            return refuse(error, QStringLiteral("--format takes hex or bin, not \"%1\"").arg(parser.value(kFormat)));
+        if (options.command->argument != CliCommandInfo::File)
+            return refuse(error, QStringLiteral("--format goes with read, program or verify only"));
+        options.hexFormat = format == QLatin1String("hex");
+    }
+    if (options.quiet && options.verbose)
+        return refuse(error, QStringLiteral("--quiet and --verbose contradict each other"));
     options.ports = parser.values(kPort);
 
-    if (options.verifyAfterProgram && options.command->command != CliCommand::Program)
+    if (parser.isSet(kVerify) && options.command->command != CliCommand::Program)
         return refuse(error, QStringLiteral("--verify goes with program only"));
+    if (parser.isSet(kNoVerify) && options.command->command != CliCommand::Program)
+        return refuse(error, QStringLiteral("--no-verify goes with program only"));
+    if (parser.isSet(kVerify) && parser.isSet(kNoVerify))
+        return refuse(error, QStringLiteral("--verify and --no-verify contradict each other"));
     if (options.onlyChanged && options.command->command != CliCommand::Program)
         return refuse(error, QStringLiteral("--only-changed goes with program only"));
     if (parser.isSet(kBackup) && options.backup.isEmpty())
@@ -239,9 +283,11 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
     if (!chip.row && !chip.candidates.isEmpty())
         return refuse(error, QStringLiteral("chip \"%1\" comes in more than one organisation: %2")
                                  .arg(parser.value(kChip), chip.candidates.join(QStringLiteral(", "))));
-    if (!chip.row)
+    if (!chip.row) {
+        *reason = QStringLiteral("unknown-chip");
         return refuse(error, QStringLiteral("unknown chip \"%1\" (`zazovod-cli chips` lists them)")
                                  .arg(parser.value(kChip)));
+    }
     options.chip = chip.row;
     const CliCommand command = options.command->command;
     if (command == CliCommand::Erase && !chip.row->erase)

@@ -35,6 +35,10 @@ struct CliOptions {
     QString backup;                // program, erase: save the chip's contents here first
     bool allowLargerFile = false;  // program, verify: a binary file larger than the chip gives its first bytes
     bool json = false;
+    bool progress = false;         // progress on standard error also when it is no terminal
+    bool quiet = false;            // nothing on standard error but errors; the text report only of failures
+    bool verbose = false;          // each port's device, the settling wait, what a failing box answered
+    std::optional<bool> hexFormat; // --format: Intel HEX (true) or raw binary (false) whatever the extension
 
     // The steps a box runs for this command line.
     std::vector<BoxStep> steps() const;
@@ -43,7 +47,9 @@ struct CliOptions {
 // Declares the options on `parser` (with --help and --version) and reads
 // `arguments` (the program name first). Nothing, with a reason, for a
 // command line that cannot run; the caller shows help itself when asked for.
-std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStringList &arguments, QString *error);
+// `reason` gets a stable key for the refusal: "usage", or "unknown-chip".
+std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStringList &arguments, QString *error,
+                                          QString *reason = nullptr);
 
 // The whole --help text's description part: commands, exit statuses.
 QString cliDescription();

@@ -1,5 +1,7 @@
 #include "cli/InputFile.h"
 
+#include "cli/CliTexts.h"
+
 #include "image/FileFun.h"
 
 #include <QDir>
@@ -8,7 +10,7 @@
 
 #include <cstdio>
 
-bool InputFile::open(const QString &given, QString *error)
+bool InputFile::open(const QString &given, QString *error, std::optional<bool> hex)
 {
     m_given = given;
     m_name = isStandardInput() ? QStringLiteral("standard input") : given;
@@ -17,7 +19,7 @@ bool InputFile::open(const QString &given, QString *error)
     if (!isStandardInput()) {
         if (!info.exists() || info.isDir())
             return true; // the loader's own message
-        if (info.isFile()) {
+        if (info.isFile() && (!hex || isHexFile(given) == *hex)) {
             m_size = info.size();
             return true;
         }
@@ -40,8 +42,10 @@ bool InputFile::open(const QString &given, QString *error)
         *error = QStringLiteral("cannot read %1: %2").arg(m_name, source.errorString());
         return false;
     }
-    // The loaders choose by the name: keep ".hex" for a pipe named so.
-    const QString suffix = !isStandardInput() && isHexFile(given) ? QStringLiteral(".hex") : QStringLiteral(".bin");
+    // The loaders choose by the name: keep ".hex" for a pipe named so, or
+    // give the copy the name of the format asked for.
+    const bool asHex = hex.value_or(!isStandardInput() && isHexFile(given));
+    const QString suffix = asHex ? QStringLiteral(".hex") : QStringLiteral(".bin");
     m_copy = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/zazovod-cli-XXXXXX") + suffix);
     if (!m_copy->open() || m_copy->write(bytes) != bytes.size() || !m_copy->flush()) {
         *error = QStringLiteral("cannot keep %1 in a temporary file: %2").arg(m_name, m_copy->errorString());
@@ -67,15 +71,14 @@ FileSizeVerdict judgeFileSize(const QString &name, qint64 fileBytes, qint64 chip
                         .arg(chipBytes),
                     {}};
         return {{},
-                QStringLiteral("the file holds %1 bytes, the chip %2: bytes %2..%3 of the file are left out")
+                cliText(CliText::FileLongerLeftOut)
                     .arg(fileBytes)
                     .arg(chipBytes)
                     .arg(fileBytes - 1)};
     }
     return {{},
-            QStringLiteral("the file holds %1 bytes, the chip %2: bytes %1..%3 are %4 0xFF")
+            cliText(programs ? CliText::FileShorterProgrammedFF : CliText::FileShorterComparedFF)
                 .arg(fileBytes)
                 .arg(chipBytes)
-                .arg(chipBytes - 1)
-                .arg(programs ? QStringLiteral("programmed as") : QStringLiteral("compared with"))};
+                .arg(chipBytes - 1)};
 }

@@ -4,6 +4,7 @@
 #include <QTemporaryFile>
 
 #include <memory>
+#include <optional>
 
 // The file that program and verify load, made ready before any box starts.
 // "-" is standard input; it and any other pipe or device are read whole
@@ -13,7 +14,9 @@ class InputFile {
 public:
     // False with a reason when standard input (or the pipe) cannot be read.
     // A file that does not exist is not refused here: the loader says so.
-    bool open(const QString &given, QString *error);
+    // `hex` forces Intel HEX (true) or raw binary (false) whatever the name
+    // says: the file is then read through a copy whose name says it.
+    bool open(const QString &given, QString *error, std::optional<bool> hex = std::nullopt);
 
     QString path() const { return m_path; }      // what the loaders read
     QString name() const { return m_name; }      // for messages

@@ -1,5 +1,6 @@
 #include "cli/OutcomeText.h"
 
+#include "cli/CliTexts.h"
 #include "link/OutcomeMessages.h"
 
 #include <array>
@@ -34,11 +35,11 @@ QString outcomeReason(OutcomeKind kind)
 
 QString outcomeText(const OperationOutcome &outcome)
 {
-    if (const auto message = outcomeMessage(outcome))
+    if (const auto message = outcomeMessage(outcome, cliLanguage()))
         return message->text;
     if (outcome.kind == OutcomeKind::Interrupted)
-        return QStringLiteral("interrupted after the exchange under way");
+        return cliText(CliText::Interrupted);
     if (outcome.code)
-        return QStringLiteral("the box answered %1 where block data was due").arg(*outcome.code);
-    return QStringLiteral("the box gave no usable reply");
+        return cliText(CliText::AnsweredWhereBlockDue).arg(*outcome.code);
+    return cliText(CliText::NoUsableReply);
 }

@@ -2,21 +2,58 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 namespace {
-constexpr int kBarWidth = 30;
 constexpr int kRedrawMs = 100;
+constexpr int kStepWidth = 7;   // "program", the longest step name
+constexpr int kMinBarWidth = 10;
 
 int percent(int position, int maximum)
 {
     return maximum > 0 ? static_cast<int>(100LL * std::clamp(position, 0, maximum) / maximum) : 0;
 }
+
+QString minutesAndSeconds(qint64 milliseconds)
+{
+    const qint64 seconds = milliseconds / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The end of a long text, marked as cut.
+QString tail(const QString &text, int width)
+{
+    if (text.size() <= width)
+        return text;
+    return width <= 1 ? text.right(width) : QStringLiteral("…") + text.right(width - 1);
+}
 } // namespace
 
-ProgressDisplay::ProgressDisplay(const QStringList &labels, bool terminal, std::FILE *out)
-    : m_terminal(terminal), m_out(out)
+ProgressDisplay::ProgressDisplay(const QStringList &labels, bool terminal, std::FILE *out, int width)
+    : m_terminal(terminal), m_out(out), m_width(width)
 {
-    for (const QString &label : labels)
-        m_bars.push_back({label, {}, 0, 0, -1});
+    for (const QString &label : labels) {
+        Bar bar;
+        bar.state.label = label;
+        m_bars.push_back(bar);
+    }
+}
+
+int ProgressDisplay::terminalWidth(int fd)
+{
+#ifdef Q_OS_UNIX
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+#else
+    Q_UNUSED(fd);
+#endif
+    bool ok = false;
+    const int columns = qEnvironmentVariableIntValue("COLUMNS", &ok);
+    return ok && columns > 0 ? columns : 80;
 }
 
 void ProgressDisplay::update(int box, const QString &step, int position, int maximum)
@@ -24,11 +61,13 @@ void ProgressDisplay::update(int box, const QString &step, int position, int max
     if (box < 0 || box >= static_cast<int>(m_bars.size()))
         return;
     Bar &bar = m_bars[static_cast<std::size_t>(box)];
-    if (bar.step != step)
+    if (bar.state.step != step || !bar.clock.isValid()) {
         bar.tenthsPrinted = -1;
-    bar.step = step;
-    bar.position = position;
-    bar.maximum = maximum;
+        bar.clock.start();
+    }
+    bar.state.step = step;
+    bar.state.position = position;
+    bar.state.maximum = maximum;
     if (m_terminal) {
         if (!m_sinceRedraw.isValid() || m_sinceRedraw.elapsed() >= kRedrawMs)
             redraw();
@@ -37,15 +76,26 @@ void ProgressDisplay::update(int box, const QString &step, int position, int max
     const int tenths = percent(position, maximum) / 10;
     if (tenths > bar.tenthsPrinted) {
         bar.tenthsPrinted = tenths;
-        std::fprintf(m_out, "%s\n", qPrintable(barLine(bar)));
+        std::fprintf(m_out, "%s %s %d%% %d/%d B\n", qPrintable(bar.state.label), qPrintable(step),
+                     percent(position, maximum), std::clamp(position, 0, std::max(maximum, 0)), maximum);
         std::fflush(m_out);
     }
 }
 
-void ProgressDisplay::finish()
+void ProgressDisplay::finish(const std::vector<bool> &succeeded)
 {
-    if (m_terminal && m_drawn)
-        redraw();
+    if (!m_terminal)
+        return;
+    for (std::size_t i = 0; i < m_bars.size() && i < succeeded.size(); ++i)
+        m_bars[i].state.ended = succeeded[i] ? 1 : 0;
+    redraw();
+}
+
+ProgressDisplay::BarState ProgressDisplay::stateOf(const Bar &bar) const
+{
+    BarState state = bar.state;
+    state.elapsedMs = bar.clock.isValid() ? bar.clock.elapsed() : 0;
+    return state;
 }
 
 void ProgressDisplay::redraw()
@@ -55,19 +105,33 @@ void ProgressDisplay::redraw()
     if (m_drawn)
         text += QStringLiteral("\x1b[%1A").arg(m_bars.size()); // back to the first bar
     for (const Bar &bar : m_bars)
-        text += QStringLiteral("\r\x1b[2K") + barLine(bar) + u'\n';
+        text += QStringLiteral("\r\x1b[2K") + terminalLine(stateOf(bar), m_width) + u'\n';
     m_drawn = true;
-    std::fputs(text.toLocal8Bit().constData(), m_out);
+    std::fputs(text.toUtf8().constData(), m_out);
     std::fflush(m_out);
 }
 
-QString ProgressDisplay::barLine(const Bar &bar) const
+QString ProgressDisplay::terminalLine(const BarState &bar, int width)
 {
     const int p = percent(bar.position, bar.maximum);
-    if (!m_terminal)
-        return QStringLiteral("%1 %2 %3%").arg(bar.label, bar.step).arg(p);
-    const int filled = p * kBarWidth / 100;
-    return QStringLiteral("%1 %2 [%3%4] %5%")
-        .arg(bar.label, bar.step.leftJustified(9), QString(filled, u'#'), QString(kBarWidth - filled, u'.'))
-        .arg(p, 3);
+    QString stats = QStringLiteral("%1% %2/%3 B %4").arg(p, 3).arg(std::clamp(bar.position, 0, std::max(bar.maximum, 0)))
+                        .arg(bar.maximum).arg(minutesAndSeconds(bar.elapsedMs));
+    if (bar.ended >= 0) {
+        stats += bar.ended ? QStringLiteral(" ok") : QStringLiteral(" failed");
+    } else if (bar.position > 0 && bar.position < bar.maximum) {
+        const qint64 left = bar.elapsedMs * (bar.maximum - bar.position) / bar.position;
+        stats += QStringLiteral(" left ") + minutesAndSeconds(left);
+    }
+    // The line stays within the terminal (a wrapped line would break the
+    // redraw): the label gives way first, then the bar.
+    const int usable = std::max(width - 1, 20);
+    const int fixed = kStepWidth + static_cast<int>(stats.size()) + 5; // spaces and brackets
+    const int labelWidth = std::clamp(usable - fixed - kMinBarWidth, 4, std::max(4, usable / 3));
+    const QString label = tail(bar.label, labelWidth);
+    const int barWidth = std::max(usable - fixed - static_cast<int>(label.size()), 1);
+    const int filled = p * barWidth / 100;
+    const QString line = QStringLiteral("%1 %2 [%3%4] %5")
+                             .arg(label, bar.step.leftJustified(kStepWidth), QString(filled, u'#'),
+                                  QString(barWidth - filled, u'.'), stats);
+    return line.left(usable);
 }

@@ -7,32 +7,51 @@
 #include <cstdio>
 #include <vector>
 
-// Progress of several boxes on standard output. On a terminal each box has
-// a live bar on a line of its own, redrawn at most ten times a second;
-// elsewhere (a pipe, a file) a plain line is printed each time a box passes
-// another tenth of its step.
+// Progress of several boxes, on standard error so that standard output
+// holds only the report.
+//
+// On a terminal each box has a live bar on a line of its own, fitted to the
+// terminal's width and redrawn at most ten times a second: the port (cut
+// from the left when long), the step, the bar, the bytes done, the time
+// spent on the step and the time left; at the end each line says ok or
+// failed. Elsewhere (a pipe, a file) a plain line is printed each time a box
+// passes another tenth of its step.
 class ProgressDisplay {
 public:
-    ProgressDisplay(const QStringList &labels, bool terminal, std::FILE *out = stdout);
+    ProgressDisplay(const QStringList &labels, bool terminal, std::FILE *out, int width = 80);
 
     void update(int box, const QString &step, int position, int maximum);
-    // Draws the last state once more (the bars end where the boxes ended).
-    void finish();
+    // Draws the bars once more, each marked ok or failed.
+    void finish(const std::vector<bool> &succeeded);
 
-private:
-    struct Bar {
+    // The columns of the terminal on `fd`: its window size, else $COLUMNS,
+    // else 80.
+    static int terminalWidth(int fd);
+
+    // One bar's line as drawn on a terminal `width` columns wide.
+    struct BarState {
         QString label;
         QString step;
         int position = 0;
         int maximum = 0;
+        qint64 elapsedMs = 0;
+        int ended = -1; // -1 running, 0 failed, 1 ok
+    };
+    static QString terminalLine(const BarState &bar, int width);
+
+private:
+    struct Bar {
+        BarState state;
+        QElapsedTimer clock; // since the step began
         int tenthsPrinted = -1;
     };
     void redraw();
-    QString barLine(const Bar &bar) const;
+    BarState stateOf(const Bar &bar) const;
 
     std::vector<Bar> m_bars;
     bool m_terminal;
     std::FILE *m_out;
+    int m_width;
     bool m_drawn = false;
     QElapsedTimer m_sinceRedraw;
 };

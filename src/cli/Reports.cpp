@@ -1,5 +1,7 @@
 #include "cli/Reports.h"
 
+#include "cli/CliTexts.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,9 +46,11 @@ QJsonArray differencesJson(const std::vector<ByteDifference> &list)
 }
 } // namespace
 
-QString textReport(const std::vector<BoxReport> &reports)
+QString textReport(const std::vector<BoxReport> &reports, bool onlyFailures)
 {
-    QString out;
+    // The fields of every line first, so that each column can take the
+    // width of its widest entry.
+    std::vector<QStringList> lines;
     for (const BoxReport &r : reports) {
         QStringList fields{r.port, r.chip, r.command, resultName(r.result),
                            QStringLiteral("%1 bytes").arg(r.bytes),
@@ -60,6 +64,28 @@ QString textReport(const std::vector<BoxReport> &reports)
             fields << QStringLiteral("pages %1/%2 written").arg(r.pagesWritten).arg(r.pagesTotal);
         if (r.bytesCompared)
             fields << QStringLiteral("%1 bytes compared").arg(*r.bytesCompared);
+        lines.push_back(fields);
+    }
+    std::vector<qsizetype> widths;
+    for (const QStringList &fields : lines) {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (static_cast<std::size_t>(i) >= widths.size())
+                widths.push_back(0);
+            widths[static_cast<std::size_t>(i)] = std::max(widths[static_cast<std::size_t>(i)], fields[i].size());
+        }
+    }
+
+    QString out;
+    int succeeded = 0;
+    for (std::size_t box = 0; box < reports.size(); ++box) {
+        const BoxReport &r = reports[box];
+        if (r.result == BoxResult::Ok)
+            ++succeeded;
+        if (onlyFailures && r.result == BoxResult::Ok)
+            continue;
+        QStringList fields = lines[box];
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            fields[i] = fields[i].leftJustified(widths[static_cast<std::size_t>(i)]);
         fields << r.messages.join(QStringLiteral(" / "));
         out += fields.join(QStringLiteral("  ")) + u'\n';
         for (const QString &warning : r.warnings)
@@ -67,6 +93,8 @@ QString textReport(const std::vector<BoxReport> &reports)
         appendDifferences(out, "mismatch", r.mismatches);
         appendDifferences(out, "not blank", r.notBlank);
     }
+    if (reports.size() > 1)
+        out += cliText(CliText::BoxesOk).arg(succeeded).arg(reports.size()) + u'\n';
     return out;
 }
 
@@ -76,6 +104,9 @@ QByteArray jsonReport(const std::vector<BoxReport> &reports)
     for (const BoxReport &r : reports) {
         QJsonObject o{
             {QStringLiteral("port"), r.port},
+            {QStringLiteral("device"), r.device.isEmpty() ? QJsonValue() : QJsonValue(r.device)},
+            {QStringLiteral("file"), r.file.isEmpty() ? QJsonValue() : QJsonValue(r.file)},
+            {QStringLiteral("file_size"), r.fileSize ? QJsonValue(*r.fileSize) : QJsonValue()},
             {QStringLiteral("chip"), r.chip},
             {QStringLiteral("command"), r.command},
             {QStringLiteral("result"), resultName(r.result)},

@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
 #include "cli/BoxReport.h"
+#include "cli/Refusal.h"
 
 #include <QCoreApplication>
 
@@ -19,10 +20,14 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     QString error;
-    const std::optional<CliOptions> options = parseCliOptions(parser, QCoreApplication::arguments(), &error);
+    QString reason;
+    const QStringList arguments = QCoreApplication::arguments();
+    const std::optional<CliOptions> options = parseCliOptions(parser, arguments, &error, &reason);
     if (!options) {
-        std::fprintf(stderr, "zazovod-cli: %s\n(zazovod-cli --help lists the commands and options)\n",
-                     qPrintable(error));
+        const bool json = arguments.contains(QStringLiteral("--json"));
+        printRefusal(stdout, stderr, json, reason,
+                     json ? error : error + QStringLiteral("\n(zazovod-cli --help lists the commands and options)"),
+                     ExitStatus::Usage);
         return ExitStatus::Usage;
     }
     if (parser.isSet(QStringLiteral("help")))

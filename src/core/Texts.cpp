@@ -7,10 +7,11 @@ namespace {
 struct TextEntry {
     const char *name;
     const char *utf8;
+    const char *english;
 };
 
 constexpr std::array<TextEntry, kTextCount> kTexts{{
-#define TEXT(key, text) {#key, text},
+#define TEXT(key, text, english) {#key, text, english},
 #include "core/TextTable.inc"
 #undef TEXT
 }};
@@ -20,6 +21,12 @@ constexpr std::array<TextEntry, kTextCount> kTexts{{
 QString Text(TextKey key)
 {
     return QString::fromUtf8(kTexts[static_cast<std::size_t>(key)].utf8);
+}
+
+QString Text(TextKey key, Language language)
+{
+    const TextEntry &entry = kTexts[static_cast<std::size_t>(key)];
+    return QString::fromUtf8(language == Language::Chinese ? entry.utf8 : entry.english);
 }
 
 const char *textKeyName(TextKey key)

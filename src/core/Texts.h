@@ -4,19 +4,26 @@
 
 // Keys of the text table; the texts themselves are in TextTable.inc.
 enum class TextKey {
-#define TEXT(key, text) key,
+#define TEXT(key, text, english) key,
 #include "core/TextTable.inc"
 #undef TEXT
 };
 
 inline constexpr int kTextCount = 0
-#define TEXT(key, text) +1
+#define TEXT(key, text, english) +1
 #include "core/TextTable.inc"
 #undef TEXT
     ;
 
-// The text shown for a key. Look it up where it is used, every time.
+// The languages of the table: the window always speaks Chinese; the command
+// line chooses by the locale.
+enum class Language { Chinese, English };
+
+// The text shown for a key (the window's, Chinese). Look it up where it is
+// used, every time.
 QString Text(TextKey key);
+// The text of a key in a language.
+QString Text(TextKey key, Language language);
 
 // The key's name as written in the table ("SButtonOk"), for diagnostics.
 const char *textKeyName(TextKey key);

@@ -6,11 +6,6 @@
 
 #include <utility>
 
-namespace {
-constexpr int kSettleBeforeLines = 1000;
-constexpr int kSettleAfterLines = 3000;
-} // namespace
-
 Link::Link(LinkState &state, SerialPort &port, LinkClock &clock, WindowServices &windows)
     : m_state(state), m_port(port), m_clock(clock), m_windows(windows),
       m_framer([this](const std::uint8_t *data, int count) { COMMReceiveData(data, count); },
@@ -170,8 +165,10 @@ void Link::openPort(const Settle &settle, std::function<void(bool)> opened)
 {
     if (m_state.PortOpen)
         m_port.close();
+    m_openFailure.reset();
     if (!m_port.open(m_state.PortName)) {
         m_state.PortOpen = false;
+        m_openFailure = TextKey::SErrPortBusy;
         m_windows.showMessage(Text(TextKey::SCaptionError), Text(TextKey::SErrPortBusy));
         if (opened)
             opened(false);
@@ -181,14 +178,16 @@ void Link::openPort(const Settle &settle, std::function<void(bool)> opened)
     const int open = ++m_opens;
     m_settling = opened;
     m_openSettling = true;
-    settle(kSettleBeforeLines, [this, settle, open] {
+    if (m_settleListener)
+        m_settleListener(m_settleBeforeLines + m_settleAfterLines);
+    settle(m_settleBeforeLines, [this, settle, open] {
         if (open != m_opens)
             return; // the line was lost meanwhile, or another open began
         // A device without modem lines (a pseudo-terminal) refuses them; that
         // does not make the port unusable.
         m_port.setDtr(true);
         m_port.setRts(true);
-        settle(kSettleAfterLines, [this, open] {
+        settle(m_settleAfterLines, [this, open] {
             if (open != m_opens)
                 return;
             m_openSettling = false;
@@ -198,6 +197,12 @@ void Link::openPort(const Settle &settle, std::function<void(bool)> opened)
                 opened(true);
         });
     });
+}
+
+void Link::setSettleWaits(int beforeLinesMs, int afterLinesMs)
+{
+    m_settleBeforeLines = beforeLinesMs;
+    m_settleAfterLines = afterLinesMs;
 }
 
 void Link::COMClick(int n)
@@ -249,6 +254,7 @@ void Link::lineLost()
         ++m_opens;
         m_openSettling = false;
         const auto opened = std::exchange(m_settling, {});
+        m_openFailure = TextKey::SErrNoProgrammer;
         m_windows.showMessage(Text(TextKey::SCaptionError), Text(TextKey::SErrNoProgrammer));
         if (opened)
             opened(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Texts.h"
 #include "link/LinkClock.h"
 #include "link/LinkState.h"
 #include "link/Operation.h"
@@ -76,6 +77,16 @@ public:
     // boxes settle at once). `opened` gets true once the commands are
     // enabled, or false after the port-busy message.
     void OpenComLater(std::function<void(bool)> opened);
+    // Why the last open failed (the text of its message box); nothing after
+    // an open that succeeded.
+    std::optional<TextKey> openFailure() const { return m_openFailure; }
+    // How long the box is given to settle after the port opens: before and
+    // after DTR and RTS are asserted (1 s and 3 s). A simulated box needs
+    // none.
+    void setSettleWaits(int beforeLinesMs, int afterLinesMs);
+    // Called when a port has opened and the settling waits begin, with
+    // their total.
+    void setSettleListener(std::function<void(int milliseconds)> listener) { m_settleListener = std::move(listener); }
     void COMClick(int n); // n = 1..8
     void COM1Click() { COMClick(1); }
     void COM2Click() { COMClick(2); }
@@ -121,6 +132,10 @@ private:
     // The caller of an open whose settling waits are still running, and the
     // number of that open: a line lost meanwhile ends the open at once.
     std::function<void(bool)> m_settling;
+    std::function<void(int)> m_settleListener;
+    int m_settleBeforeLines = 1000;
+    int m_settleAfterLines = 3000;
     bool m_openSettling = false;
+    std::optional<TextKey> m_openFailure;
     int m_opens = 0;
 };

@@ -35,29 +35,29 @@ const OperationTexts &textsOf(Operation operation)
     return kOperationTexts.front();
 }
 
-OutcomeMessage error(TextKey text)
+OutcomeMessage error(TextKey text, Language language)
 {
-    return {TextKey::SCaptionError, Text(text)};
+    return {TextKey::SCaptionError, Text(text, language)};
 }
 
 } // namespace
 
-std::optional<OutcomeMessage> outcomeMessage(const OperationOutcome &outcome)
+std::optional<OutcomeMessage> outcomeMessage(const OperationOutcome &outcome, Language language)
 {
     const OperationTexts &texts = textsOf(outcome.operation);
     switch (outcome.kind) {
     case OutcomeKind::Done:
-        return OutcomeMessage{TextKey::SCaptionInfo, Text(texts.done)};
+        return OutcomeMessage{TextKey::SCaptionInfo, Text(texts.done, language)};
     case OutcomeKind::Mismatch:
-        return OutcomeMessage{TextKey::SVerifyError, Text(TextKey::SVerifyErrorCountPrefix)
+        return OutcomeMessage{TextKey::SVerifyError, Text(TextKey::SVerifyErrorCountPrefix, language)
                                                          + QString::number(outcome.progress.differences)
-                                                         + Text(TextKey::SVerifyErrorCountSuffix)};
+                                                         + Text(TextKey::SVerifyErrorCountSuffix, language)};
     case OutcomeKind::NotBlank:
-        return OutcomeMessage{TextKey::SVerifyError, Text(TextKey::SChipNotBlank)};
+        return OutcomeMessage{TextKey::SVerifyError, Text(TextKey::SChipNotBlank, language)};
     case OutcomeKind::NoReply:
     case OutcomeKind::LineLost:
     case OutcomeKind::PortNotOpen:
-        return error(TextKey::SErrNoProgrammer);
+        return error(TextKey::SErrNoProgrammer, language);
     case OutcomeKind::Interrupted:
         return std::nullopt;
     case OutcomeKind::BoxError:
@@ -65,7 +65,7 @@ std::optional<OutcomeMessage> outcomeMessage(const OperationOutcome &outcome)
         break;
     }
     if (texts.ownFailure)
-        return error(*texts.ownFailure);
+        return error(*texts.ownFailure, language);
     if (outcome.operation == Operation::Write) {
         // Program reports the box's error codes through the code table. An
         // acknowledgement where none was due (11 to a data pack) and an
@@ -73,13 +73,13 @@ std::optional<OutcomeMessage> outcomeMessage(const OperationOutcome &outcome)
         // their own: they are an unusable answer of the box.
         if (outcome.kind == OutcomeKind::BoxError && outcome.code && *outcome.code != ReplyCode::PageAck)
             if (const auto message = replyCodeMessage(*outcome.code))
-                return error(*message);
-        return error(TextKey::SErrProgrammerUnavailable);
+                return error(*message, language);
+        return error(TextKey::SErrProgrammerUnavailable, language);
     }
     if (outcome.kind == OutcomeKind::BadFrame)
-        return error(TextKey::SErrReplyFrameCrc);
+        return error(TextKey::SErrReplyFrameCrc, language);
     // Read, Verify, Blank check: the code table; 11 has no message.
     if (const auto message = replyCodeMessage(outcome.code.value_or(0)))
-        return error(*message);
+        return error(*message, language);
     return std::nullopt;
 }

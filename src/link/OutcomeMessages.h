@@ -13,7 +13,8 @@ struct OutcomeMessage {
     QString text;
 };
 
-// The message box of an outcome, exactly as the window shows it; nothing
-// where the window shows none (a block read answered with the page
-// acknowledgement 11, an interruption).
-std::optional<OutcomeMessage> outcomeMessage(const OperationOutcome &outcome);
+// The message box of an outcome, exactly as the window shows it (in
+// Chinese; the command line may ask for English); nothing where the window
+// shows none (a block read answered with the page acknowledgement 11, an
+// interruption).
+std::optional<OutcomeMessage> outcomeMessage(const OperationOutcome &outcome, Language language = Language::Chinese);

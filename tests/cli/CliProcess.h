@@ -88,11 +88,17 @@ struct CliResult {
 struct CliChild {
     QProcess process;
     QElapsedTimer timer;
+    // The locale it runs in; the tests' expectations are in English unless
+    // they say otherwise.
+    QString lang = QStringLiteral("C.UTF-8");
 
     void start(const QStringList &arguments, const QString &configHome, const QByteArray &standardInput = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.insert(QStringLiteral("LANG"), lang);
         process.setProcessEnvironment(env);
         timer.start();
         process.start(QStringLiteral(ZAZOVOD_CLI_PROGRAM), arguments);
@@ -123,9 +129,11 @@ struct CliChild {
 };
 
 // Runs zazovod-cli to its end with its settings in `configHome`.
-inline CliResult runCli(const QStringList &arguments, const QString &configHome, int timeoutMs = 120000)
+inline CliResult runCli(const QStringList &arguments, const QString &configHome, int timeoutMs = 120000,
+                        const QString &lang = QStringLiteral("C.UTF-8"))
 {
     CliChild child;
+    child.lang = lang;
     child.start(arguments, configHome);
     return child.finish(timeoutMs);
 }

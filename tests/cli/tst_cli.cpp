@@ -69,7 +69,7 @@ void TestCli::programAndVerify()
     QCOMPARE(box["sha256"].toString(), sha256(data));
     QCOMPARE(box["crc32"].toString().size(), 8);
     QCOMPARE(box["mismatches"].toArray().size(), 0);
-    QCOMPARE(box["message"].toString(), Text(TextKey::SWriteDone) + " / " + Text(TextKey::SVerifyOk));
+    QCOMPARE(box["message"].toString(), Text(TextKey::SWriteDone, Language::English) + " / " + Text(TextKey::SVerifyOk, Language::English));
 
     sim.stop();
     QCOMPARE(readFile(path("chip.bin")).left(size), data);
@@ -92,7 +92,7 @@ void TestCli::verifyListsChangedBytes()
     const QJsonObject box = json.onlyBox();
     QCOMPARE(box["result"].toString(), QStringLiteral("mismatch"));
     QCOMPARE(box["message"].toString(),
-             Text(TextKey::SVerifyErrorCountPrefix) + "3" + Text(TextKey::SVerifyErrorCountSuffix));
+             Text(TextKey::SVerifyErrorCountPrefix, Language::English) + "3" + Text(TextKey::SVerifyErrorCountSuffix, Language::English));
     QCOMPARE(box["sha256"].toString(), sha256(chipData));
     const QJsonArray mismatches = box["mismatches"].toArray();
     QCOMPARE(mismatches.size(), 3);
@@ -153,7 +153,7 @@ void TestCli::threeBoxesOneFault()
     for (const QJsonValue &r : reports)
         results << r.toObject()["result"].toString();
     QCOMPARE(results, (QStringList{"ok", "error", "ok"}));
-    QCOMPARE(reports[1].toObject()["message"].toString(), Text(TextKey::SErrCommandTimeout));
+    QCOMPARE(reports[1].toObject()["message"].toString(), Text(TextKey::SErrCommandTimeout, Language::English));
     QCOMPARE(reports[1].toObject()["port"].toString(), boxes[1].link);
     // The boxes settle together: 1 s and 3 s once; one after another they
     // would take at least 12 s.
@@ -180,7 +180,7 @@ void TestCli::simNeedsNoDevice()
     QCOMPARE(blank.status, 1);
     const QJsonObject box = blank.onlyBox();
     QCOMPARE(box["result"].toString(), QStringLiteral("not-blank"));
-    QCOMPARE(box["message"].toString(), Text(TextKey::SChipNotBlank));
+    QCOMPARE(box["message"].toString(), Text(TextKey::SChipNotBlank, Language::English));
     QCOMPARE(box["not_blank"].toArray().size(), 256);
     QCOMPARE(box["not_blank"].toArray()[5].toObject()["actual"].toInt(), int(std::uint8_t(data[5])));
 }
@@ -196,7 +196,7 @@ void TestCli::eraseAndRegister()
 
     const CliResult erase = runCli({"--chip", "93C46x8", "--port", "COM3", "--json", "erase"}, config());
     QCOMPARE(erase.status, 0);
-    QCOMPARE(erase.onlyBox()["message"].toString(), Text(TextKey::SEraseOk));
+    QCOMPARE(erase.onlyBox()["message"].toString(), Text(TextKey::SEraseOk, Language::English));
     const CliResult blank = runCli({"--chip", "93C46x8", "--port", "COM3", "blank"}, config());
     QCOMPARE(blank.status, 0);
 
@@ -205,7 +205,7 @@ void TestCli::eraseAndRegister()
     const CliResult readBack = runCli({"--chip", "25040", "--port", "COM3", "--json", "reg-read"}, config());
     QCOMPARE(readBack.status, 0);
     QCOMPARE(readBack.onlyBox()["register"].toInt(), 0x8C);
-    QCOMPARE(readBack.onlyBox()["message"].toString(), Text(TextKey::SRegReadOk));
+    QCOMPARE(readBack.onlyBox()["message"].toString(), Text(TextKey::SRegReadOk, Language::English));
 }
 
 void TestCli::portThatCannotOpen()
@@ -215,7 +215,7 @@ void TestCli::portThatCannotOpen()
                                  config());
     QCOMPARE(run.status, 3);
     QCOMPARE(run.onlyBox()["result"].toString(), QStringLiteral("error"));
-    QCOMPARE(run.onlyBox()["message"].toString(), Text(TextKey::SErrPortBusy));
+    QCOMPARE(run.onlyBox()["message"].toString(), Text(TextKey::SErrPortBusy, Language::English));
 }
 
 void TestCli::usageErrors_data()
@@ -241,12 +241,12 @@ void TestCli::usageErrors_data()
     QTest::newRow("register value too big") << onPort + QStringList{"--chip", "25040", "reg-write", "256"} << ""
                                             << QByteArray() << "not a register value";
     QTest::newRow("missing file") << onPort + QStringList{"--chip", "24C02", "program", "@missing.bin"} << ""
-                                  << QByteArray() << Text(TextKey::SFileOpenError);
+                                  << QByteArray() << Text(TextKey::SFileOpenError, Language::English);
     QTest::newRow("HEX beyond the chip") << onPort + QStringList{"--chip", "24C02", "verify", "@far.hex"} << "far.hex"
                                          << QByteArray(":0101000000FE\n:00000001FF\n")
-                                         << Text(TextKey::SHexAddressBeyondChip);
+                                         << Text(TextKey::SHexAddressBeyondChip, Language::English);
     QTest::newRow("not HEX") << onPort + QStringList{"--chip", "24C02", "program", "@bad.Hex"} << "bad.Hex"
-                             << QByteArray("hello\n") << Text(TextKey::SAskOpenAsBin);
+                             << QByteArray("hello\n") << Text(TextKey::SAskOpenAsBin, Language::English);
     QTest::newRow("verify flag without program") << onPort + QStringList{"--chip", "24C02", "--verify", "blank"} << ""
                                                  << QByteArray() << "--verify goes with program";
     QTest::newRow("memory without sim") << onPort + QStringList{"--chip", "24C02", "--sim-memory", "m", "blank"} << ""

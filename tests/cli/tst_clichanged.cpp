@@ -60,7 +60,7 @@ void TestCliChanged::identicalChipWritesNothing()
     QCOMPARE(box["result"].toString(), QStringLiteral("ok"));
     QCOMPARE(box["pages_written"].toInt(), 0);
     QCOMPARE(box["pages_total"].toInt(), 512);
-    QCOMPARE(box["message"].toString(), Text(TextKey::SReadDone));
+    QCOMPARE(box["message"].toString(), Text(TextKey::SReadDone, Language::English));
     QCOMPARE(box["mismatches"].toArray().size(), 0);
     QCOMPARE(box["warnings"].toArray().size(), 0);
 }
@@ -97,8 +97,8 @@ void TestCliChanged::writesOnlyTheChangedPages()
     QCOMPARE(box["result"].toString(), QStringLiteral("ok"));
     QCOMPARE(box["pages_written"].toInt(), pages);
     QCOMPARE(box["bytes"].toInt(), size);
-    QCOMPARE(box["message"].toString(), Text(TextKey::SReadDone) + " / " + Text(TextKey::SWriteDone) + " / "
-                                            + Text(TextKey::SVerifyOk));
+    QCOMPARE(box["message"].toString(), Text(TextKey::SReadDone, Language::English) + " / " + Text(TextKey::SWriteDone, Language::English) + " / "
+                                            + Text(TextKey::SVerifyOk, Language::English));
     QCOMPARE(box["sha256"].toString(),
              QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex()));
     sim.stop();
@@ -122,7 +122,7 @@ void TestCliChanged::faultDuringThePartialWrite()
     QCOMPARE(box["result"].toString(), QStringLiteral("error"));
     // The page was refused: no page was written, whatever the plan was.
     QCOMPARE(box["pages_written"].toInt(), 0);
-    QCOMPARE(box["message"].toString(), Text(TextKey::SReadDone) + " / " + Text(TextKey::SErrIcWrite));
+    QCOMPARE(box["message"].toString(), Text(TextKey::SReadDone, Language::English) + " / " + Text(TextKey::SErrIcWrite, Language::English));
     sim.stop();
     QCOMPARE(readFile(path("chip.bin")), before);
 }

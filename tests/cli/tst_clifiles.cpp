@@ -257,7 +257,7 @@ void TestCliFiles::fileSize_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("said");    // a part of the warning (status 0) or of standard error
+    QTest::addColumn<QString>("said");    // a part of the warning (status 0) or of the refusal
     QTest::addColumn<QByteArray>("chip"); // the chip's first 256 bytes afterwards
 
     const QByteArray before = pattern(256, 9); // no 0xFF in it
@@ -276,7 +276,8 @@ void TestCliFiles::fileSize_data()
     QTest::newRow("program, shorter: the rest is 0xFF")
         << QStringList{"program", "--verify"} << "image.bin" << shorter << 0
         << "the file holds 100 bytes, the chip 256: bytes 100..255 are programmed as 0xFF" << blankTail;
-    QTest::newRow("program, empty file") << QStringList{"program"} << "image.bin" << QByteArray() << 0
+    // Not verified: the read-back of an all-0xFF chip would warn as well.
+    QTest::newRow("program, empty file") << QStringList{"program", "--no-verify"} << "image.bin" << QByteArray() << 0
                                          << "the file holds 0 bytes, the chip 256: bytes 0..255 are programmed as 0xFF"
                                          << QByteArray(256, char(0xFF));
     QTest::newRow("program, a short HEX file: no warning")
@@ -300,8 +301,12 @@ void TestCliFiles::fileSize()
         runCli(QStringList{"--sim", "--sim-memory", path("chip.bin"), "--chip", "24C02", "--json"} + options, config());
     QCOMPARE(run.status, status);
     if (status == 2) {
-        QVERIFY2(run.err.contains(said), qPrintable(run.err));
-        QVERIFY(run.out.isEmpty());
+        // With --json the refusal is a JSON object on standard output.
+        const QJsonObject refusal = QJsonDocument::fromJson(run.out).object();
+        QVERIFY2(refusal["error"].toString().contains(said), run.out.constData());
+        QCOMPARE(refusal["reason"].toString(), QStringLiteral("file-refused"));
+        QCOMPARE(refusal["status"].toInt(), 2);
+        QVERIFY(run.err.isEmpty());
     } else {
         const QJsonArray warnings = run.onlyBox()["warnings"].toArray();
         QCOMPARE(warnings.size(), said.isEmpty() ? 0 : 1);

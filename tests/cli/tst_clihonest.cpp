@@ -54,15 +54,15 @@ void TestCliHonest::reportOfAFailingBox_data()
     // request 18.
     QTest::newRow("program: a data pack answered 11")
         << "program" << 2 << 11 << Expected{4, "error", "box-error", 11, 0, 0, -1, {}}
-        << Text(TextKey::SErrProgrammerUnavailable);
+        << Text(TextKey::SErrProgrammerUnavailable, Language::English);
     QTest::newRow("program: the second page refused")
-        << "program" << 19 << 15 << Expected{4, "error", "box-error", 15, 128, 1, -1, {}} << Text(TextKey::SErrIcWrite);
+        << "program" << 19 << 15 << Expected{4, "error", "box-error", 15, 128, 1, -1, {}} << Text(TextKey::SErrIcWrite, Language::English);
     // Only the difference in the four blocks read is listed.
     QTest::newRow("verify: fails on the line after four blocks")
-        << "verify" << 5 << 14 << Expected{4, "error", "box-error", 14, 32, -1, 32, {0}} << Text(TextKey::SErrComm);
+        << "verify" << 5 << 14 << Expected{4, "error", "box-error", 14, 32, -1, 32, {0}} << Text(TextKey::SErrComm, Language::English);
     QTest::newRow("verify: the whole chip compared")
         << "verify" << 0 << 0 << Expected{1, "mismatch", "mismatch", -1, k24C02, -1, -1, {0, 0xC8}}
-        << Text(TextKey::SVerifyErrorCountPrefix) + "2" + Text(TextKey::SVerifyErrorCountSuffix);
+        << Text(TextKey::SVerifyErrorCountPrefix, Language::English) + "2" + Text(TextKey::SVerifyErrorCountSuffix, Language::English);
     // The window shows no message for 11 where block data is due; the
     // report still says what happened.
     QTest::newRow("read: a block read answered 11")

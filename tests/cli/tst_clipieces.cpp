@@ -124,7 +124,26 @@ void TestCliPieces::options_data()
         << "read-before,program-changed,verify-written" << QStringList{"COM1"};
     QTest::newRow("only changed with a backup")
         << QStringList{"--sim", "--chip", "24C512", "program", "a.hex", "--only-changed", "--backup", "b.bin"} << ""
+        << "read-before,program-changed,verify-written" << QStringList{"COM1"};
+    QTest::newRow("only changed, not verified")
+        << QStringList{"--sim", "--chip", "24C512", "program", "a.hex", "--only-changed", "--no-verify"} << ""
         << "read-before,program-changed" << QStringList{"COM1"};
+    QTest::newRow("program verifies unless told not to") << QStringList{"--sim", "--chip", "24C02", "program", "a.bin"}
+                                                         << "" << "program,verify" << QStringList{"COM1"};
+    QTest::newRow("program, not verified")
+        << QStringList{"--sim", "--chip", "24C02", "program", "a.bin", "--no-verify"} << "" << "program"
+        << QStringList{"COM1"};
+    QTest::newRow("verify and no-verify") << QStringList{"--sim", "--chip", "24C02", "program", "a.bin", "--verify",
+                                                         "--no-verify"}
+                                          << "contradict" << "" << QStringList{};
+    QTest::newRow("no-verify is for program") << QStringList{"--sim", "--chip", "24C02", "read", "a.bin", "--no-verify"}
+                                              << "--no-verify goes with program" << "" << QStringList{};
+    QTest::newRow("format hex") << QStringList{"--sim", "--chip", "24C02", "read", "a.bin", "--format", "hex"} << ""
+                                << "read" << QStringList{"COM1"};
+    QTest::newRow("format of another kind") << QStringList{"--sim", "--chip", "24C02", "read", "a.bin", "--format", "srec"}
+                                            << "--format takes hex or bin" << "" << QStringList{};
+    QTest::newRow("quiet and verbose") << QStringList{"--sim", "--chip", "24C02", "-q", "-v", "blank"} << "contradict"
+                                       << "" << QStringList{};
     QTest::newRow("program with a backup")
         << QStringList{"--sim", "--chip", "24C02", "--backup", "b.hex", "program", "a.bin", "--verify"} << ""
         << "read-before,program,verify" << QStringList{"COM1"};
@@ -134,7 +153,7 @@ void TestCliPieces::options_data()
         << QStringList{"--sim", "--chip", "24C02", "verify", "a.bin", "--only-changed"} << "--only-changed goes with"
         << "" << QStringList{};
     QTest::newRow("program from standard input") << QStringList{"--sim", "--chip", "24C02", "program", "-"} << ""
-                                                 << "program" << QStringList{"COM1"};
+                                                 << "program,verify" << QStringList{"COM1"};
     QTest::newRow("read to standard output from two boxes")
         << QStringList{"--sim", "--chip", "24C02", "--port", "COM1", "--port", "COM2", "read", "-"}
         << "standard output, which holds one chip" << "" << QStringList{};
@@ -486,14 +505,29 @@ void TestCliPieces::reports()
     erase.command = "erase";
     erase.result = BoxResult::Ok;
 
+    // One box alone: its fields as they are.
+    QVERIFY2(textReport({verify}).startsWith("COM1  24C16  verify  mismatch  2048 bytes  2.00 s  1024 B/s  crc32 "
+                                             "0badf00d  sha256 " + QString(64, u'a') + "  共有错误字节 20 个\n"),
+             qPrintable(textReport({verify})));
+    QCOMPARE(textReport({erase}), QStringLiteral("COM2  93C46x8  erase  ok  0 bytes  0.00 s  - B/s  crc32 -  sha256 -  \n"));
+
+    // Several: every column as wide as its widest entry, and a summary.
     const QString text = textReport({verify, erase});
-    QVERIFY2(text.startsWith("COM1  24C16  verify  mismatch  2048 bytes  2.00 s  1024 B/s  crc32 0badf00d  sha256 "
+    QVERIFY2(text.startsWith("COM1  24C16    verify  mismatch  2048 bytes  2.00 s  1024 B/s  crc32 0badf00d  sha256 "
                              + QString(64, u'a') + "  共有错误字节 20 个\n"),
              qPrintable(text));
     QCOMPARE(text.count("mismatch address"), kTextReportDifferences);
     QVERIFY(text.contains("    mismatch address 0x0010  expected 0xAB  read 0xAA\n"));
     QVERIFY(text.contains("... 4 more (--json lists all)"));
-    QVERIFY(text.contains("COM2  93C46x8  erase  ok  0 bytes  0.00 s  - B/s  crc32 -  sha256 -  \n"));
+    QVERIFY2(text.contains("COM2  93C46x8  erase   ok        0 bytes     0.00 s  - B/s     crc32 -         sha256 -"
+                           + QString(64, u' ') + "  \n"),
+             qPrintable(text));
+    QVERIFY(text.endsWith("\n1 of 2 boxes ok\n"));
+    // Quiet: only the box that did not succeed, and the summary.
+    const QString quiet = textReport({verify, erase}, true);
+    QVERIFY(quiet.startsWith("COM1  24C16    verify"));
+    QVERIFY(!quiet.contains("COM2"));
+    QVERIFY(quiet.endsWith("1 of 2 boxes ok\n"));
 
     const QJsonArray json = QJsonDocument::fromJson(jsonReport({verify, erase})).array();
     QCOMPARE(json.size(), 2);

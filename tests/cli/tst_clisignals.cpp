@@ -34,21 +34,24 @@ void TestCliSignals::signalEndsTheRun_data()
     QTest::newRow("SIGHUP") << int(SIGHUP);
 }
 
-// The signal comes while the simulated box settles (4 s after opening): the
+// The signal comes while the box settles (4 s after its port opened): the
 // process neither dies of it nor leaves the earlier file changed.
 void TestCliSignals::signalEndsTheRun()
 {
     QFETCH(int, signalNumber);
     QVERIFY(writeFile(path("dump.bin"), "an earlier dump"));
+    SimProcess sim;
+    QVERIFY(sim.start(path("box")));
     CliChild cli;
-    cli.start({"--sim", "--chip", "24C02", "--json", "read", path("dump.bin")}, config());
+    cli.start({"--port", sim.link, "--chip", "24C02", "--json", "read", path("dump.bin")}, config());
     QThread::msleep(1000);
     QVERIFY(::kill(static_cast<pid_t>(cli.process.processId()), signalNumber) == 0);
 
     const CliResult run = cli.finish(30000);
     QCOMPARE(run.status, 128 + signalNumber);
     QCOMPARE(run.json().size(), 1);
-    QCOMPARE(run.onlyBox()["port"].toString(), QStringLiteral("COM1"));
+    QCOMPARE(run.onlyBox()["port"].toString(), sim.link);
+    QCOMPARE(run.onlyBox()["result"].toString(), QStringLiteral("interrupted"));
     QCOMPARE(readFile(path("dump.bin")), QByteArray("an earlier dump"));
 }
 

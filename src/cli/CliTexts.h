@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/Texts.h"
+
+#include <QString>
+
+// Keys of the command line's own report texts; the texts are in CliTexts.inc.
+enum class CliText {
+#define CLI_TEXT(key, english, chinese) key,
+#include "cli/CliTexts.inc"
+#undef CLI_TEXT
+};
+
+// The language of the command line: Chinese when the locale's language is
+// Chinese (the first of LC_ALL, LC_MESSAGES and LANG that is set and not
+// empty begins with "zh"), English otherwise.
+Language languageOfLocale(const QString &lcAll, const QString &lcMessages, const QString &lang);
+// The language of this process's environment, read once.
+Language cliLanguage();
+
+// A command-line text in the process's language.
+QString cliText(CliText key);
+QString cliText(CliText key, Language language);

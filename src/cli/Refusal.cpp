@@ -1,0 +1,22 @@
+#include "cli/Refusal.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+void printRefusal(std::FILE *out, std::FILE *err, bool json, const QString &reason, const QString &message,
+                  int status)
+{
+    // Message boxes join their lines with a carriage return.
+    QString text = message;
+    text.replace(u'\r', u'\n');
+    if (json) {
+        const QJsonObject object{{QStringLiteral("error"), text},
+                                 {QStringLiteral("reason"), reason},
+                                 {QStringLiteral("status"), status}};
+        std::fputs(QJsonDocument(object).toJson(QJsonDocument::Indented).constData(), out);
+        std::fflush(out);
+        return;
+    }
+    std::fputs(QStringLiteral("zazovod-cli: %1\n").arg(text).toLocal8Bit().constData(), err);
+    std::fflush(err);
+}
