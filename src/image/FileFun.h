@@ -64,6 +64,8 @@ public:
     // Chooses the loader by the extension: ".hex" in any letter case goes
     // to the HEX loader, everything else to the binary loader.
     void OpenCodeFile(const QString &path);
+    // Every record is checked (hex digits, length, line end, checksum); a
+    // damaged file takes the path of a file that is not HEX.
     void LoadHexFile(const QString &path);
     void LoadBinFile(const QString &path);
     // Write BinCode[0 .. BufferSize-1] as raw bytes. The file is replaced
@@ -71,6 +73,11 @@ public:
     // earlier file of that name as it was.
     void SaveCodeFile(const QString &path);
     void SaveBinFile(const QString &path);
+
+    // False: the HEX loader lets a wrong record checksum pass, for files from
+    // a tool known to write wrong ones; digits and structure are still
+    // checked. True unless set.
+    void setHexChecksumsChecked(bool checked) { m_checkHexChecksums = checked; }
 
 private:
     // The part of the image in use, never more than the image holds.
@@ -86,4 +93,5 @@ private:
     ImageBuffer &m_image;
     const ChipParams &m_chip;
     WindowServices &m_windows;
+    bool m_checkHexChecksums = true;
 };
