@@ -1,6 +1,7 @@
 #include "cli/CliRun.h"
 
 #include "cli/Gang.h"
+#include "cli/HexRefusal.h"
 #include "cli/InputFile.h"
 #include "cli/Listings.h"
 #include "cli/ProgressDisplay.h"
@@ -100,6 +101,13 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         complain(err, message);
         return ExitStatus::Usage;
     }
+    if (loadsFile(options) && isHexFile(input.path())) {
+        message = hexFileRefusal(input.path(), input.name(), !options.ignoreChecksums);
+        if (!message.isEmpty()) {
+            complain(err, message);
+            return ExitStatus::Usage;
+        }
+    }
     QString sizeWarning;
     if (loadsFile(options) && !isHexFile(input.path())) {
         const FileSizeVerdict verdict =
@@ -138,7 +146,7 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         job.steps = options.steps();
         job.registerValue = options.registerValue;
         job.backup = files->backups[i];
-        gang.add(job);
+        gang.add(job).programmer().files().setHexChecksumsChecked(!options.ignoreChecksums);
     }
 
     if (loadsFile(options)) {
