@@ -4,12 +4,16 @@
 // distinct sizes) and the answer to the "open as binary?" question (bit 7);
 // the rest is the file. After every load the image must be either what the
 // file holds or exactly the image from before the load, and the shadow must
-// hold the image from before. Anything else aborts.
+// hold the image from before. The HEX loader asks about a file only when
+// the record reader finds a fault in it, never loads one that has a fault,
+// and loads the same bytes with checksums let pass. Anything else aborts.
 
 #include "chips/ChipCatalogue.h"
 #include "image/FileFun.h"
+#include "image/HexRecords.h"
 #include "support/RecordingWindows.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,6 +124,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             require(h.image->BinCode == *h.raw, "HEX: taken as binary on request");
         else
             require(allFill(h.image->BinCode, h.chip.BufferSize), "HEX: nothing stored beyond the chip");
+
+        QByteArray text = content;
+        QBuffer buffer(&text);
+        require(buffer.open(QIODevice::ReadOnly), "HEX: buffer opened");
+        // An address beyond the chip stops the load before a later fault.
+        const bool fault = findHexFault(buffer, true).has_value();
+        require(fault || !asked, "HEX: asked only about a file with a fault");
+        require(!fault || asked || !windows.errors.empty(), "HEX: a file with a fault never loads");
+
+        if (loaded && !asked) {
+            // Letting wrong checksums pass loads no other bytes.
+            const auto checked = std::make_unique<Image>(h.image->BinCode);
+            h.prepare(size);
+            RecordingWindows lenient;
+            FileFun files(*h.image, h.chip, lenient);
+            files.setHexChecksumsChecked(false);
+            files.LoadHexFile(h.path);
+            require(lenient.questions.empty() && lenient.errors.empty(), "HEX: loads with checksums let pass");
+            require(h.image->BinCode == *checked, "HEX: the same bytes with checksums let pass");
+        }
     }
     {
         h.prepare(size + 1);

@@ -78,6 +78,7 @@ BoxRun::BoxRun(const BoxJob &job) : m_job(job)
 {
     m_programmer = std::make_unique<Programmer>(m_port, m_clock, m_windows);
     m_programmer->image().BinCodeInit();
+    m_programmer->files().setLanguage(cliLanguage());
     m_programmer->chips().select(*m_job.chip);
     if (!m_job.device.isEmpty())
         m_port.setDeviceOverride(m_job.port, m_job.device);

@@ -18,6 +18,7 @@ const QString kProgress = QStringLiteral("progress");
 const QString kQuiet = QStringLiteral("quiet");
 const QString kVerbose = QStringLiteral("verbose");
 const QString kFormat = QStringLiteral("format");
+const QString kIgnoreChecksums = QStringLiteral("ignore-checksums");
 
 // A register value: 0..255, decimal, or hexadecimal after 0x.
 std::optional<std::uint8_t> registerValue(const QString &text)
@@ -106,10 +107,13 @@ QString cliDescription()
         "\n"
         "Without --port the port chosen last in the window is used. FILE is read\n"
         "with the window's loaders: .hex in any letter case is Intel HEX, anything\n"
-        "else raw binary; a .hex file that is not HEX is refused. For program and\n"
-        "verify, - is standard input (raw binary). A raw binary file larger than\n"
-        "the chip is refused (--allow-larger-file uses its first bytes); beyond a\n"
-        "shorter one the image holds 0xFF, and the report warns.\n"
+        "else raw binary. Every HEX record is checked (hex digits only, as long as\n"
+        "its byte count says, its own line, its checksum): a damaged record refuses\n"
+        "the file with its line and the reason (--ignore-checksums lets wrong\n"
+        "checksums pass). For program and verify, - is standard input (raw\n"
+        "binary). A raw binary file larger than the chip is refused\n"
+        "(--allow-larger-file uses its first bytes); beyond a shorter one the\n"
+        "image holds 0xFF, and the report warns.\n"
         "\n"
         "Files are checked before any box starts: a missing folder, a folder as\n"
         "FILE, a file that cannot be replaced, a backup that is the file to\n"
@@ -197,6 +201,10 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
         {kAllowLarger,
          QStringLiteral("With program or verify: accept a raw binary file larger than the chip and use "
                         "its first bytes, as many as the chip holds.")},
+        {kIgnoreChecksums,
+         QStringLiteral("With program or verify: let a wrong checksum in an Intel HEX record pass, for "
+                        "files from a tool known to write wrong checksums; digits, record lengths and "
+                        "line ends are still checked.")},
     });
 
     if (!parser.parse(arguments))
@@ -250,6 +258,7 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
     }
     if (options.quiet && options.verbose)
         return refuse(error, QStringLiteral("--quiet and --verbose contradict each other"));
+    options.ignoreChecksums = parser.isSet(kIgnoreChecksums);
     options.ports = parser.values(kPort);
 
     if (parser.isSet(kVerify) && options.command->command != CliCommand::Program)
@@ -271,6 +280,9 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
     if (options.allowLargerFile && options.command->command != CliCommand::Program
         && options.command->command != CliCommand::Verify)
         return refuse(error, QStringLiteral("--allow-larger-file goes with program or verify only"));
+    if (options.ignoreChecksums && options.command->command != CliCommand::Program
+        && options.command->command != CliCommand::Verify)
+        return refuse(error, QStringLiteral("--ignore-checksums goes with program or verify only"));
     if (!options.simMemory.isEmpty() && !options.sim)
         return refuse(error, QStringLiteral("--sim-memory goes with --sim only"));
     if (!options.command->onChip)

@@ -34,6 +34,7 @@ struct CliOptions {
     bool onlyChanged = false;
     QString backup;                // program, erase: save the chip's contents here first
     bool allowLargerFile = false;  // program, verify: a binary file larger than the chip gives its first bytes
+    bool ignoreChecksums = false;  // program, verify: a HEX record's wrong checksum passes
     bool json = false;
     bool progress = false;         // progress on standard error also when it is no terminal
     bool quiet = false;            // nothing on standard error but errors; the text report only of failures

@@ -2,6 +2,7 @@
 
 #include "cli/CliTexts.h"
 #include "cli/Gang.h"
+#include "cli/HexRefusal.h"
 #include "cli/InputFile.h"
 #include "cli/Listings.h"
 #include "cli/ProgressDisplay.h"
@@ -109,6 +110,11 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         planRunFiles(options, input.isStandardInput() ? QString() : input.path(), &message);
     if (!files)
         return refuse("file-not-writable", message);
+    if (loadsFile(options) && isHexFile(input.path())) {
+        message = hexFileRefusal(input.path(), input.name(), !options.ignoreChecksums);
+        if (!message.isEmpty())
+            return refuse("file-refused", message);
+    }
     QString sizeWarning;
     if (loadsFile(options) && !isHexFile(input.path())) {
         const FileSizeVerdict verdict =
@@ -144,7 +150,7 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         job.steps = options.steps();
         job.registerValue = options.registerValue;
         job.backup = files->backups[i];
-        gang.add(job);
+        gang.add(job).programmer().files().setHexChecksumsChecked(!options.ignoreChecksums);
     }
 
     if (loadsFile(options)) {

@@ -179,11 +179,11 @@ int FileFun::usedSize() const
     return std::clamp(m_chip.BufferSize, 0, kImageSize);
 }
 
-QString FileFun::fileMessage(const QString &path, std::initializer_list<TextKey> lines)
+QString FileFun::fileMessage(const QString &path, std::initializer_list<TextKey> lines) const
 {
     QString message = path;
     for (const TextKey key : lines)
-        message += u'\r' + Text(key);
+        message += u'\r' + Text(key, m_language);
     return message;
 }
 

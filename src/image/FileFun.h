@@ -64,6 +64,8 @@ public:
     // Chooses the loader by the extension: ".hex" in any letter case goes
     // to the HEX loader, everything else to the binary loader.
     void OpenCodeFile(const QString &path);
+    // Every record is checked (hex digits, length, line end, checksum); a
+    // damaged file takes the path of a file that is not HEX.
     void LoadHexFile(const QString &path);
     void LoadBinFile(const QString &path);
     // Write BinCode[0 .. BufferSize-1] as raw bytes. The file is replaced
@@ -72,12 +74,20 @@ public:
     void SaveCodeFile(const QString &path);
     void SaveBinFile(const QString &path);
 
+    // False: the HEX loader lets a wrong record checksum pass, for files from
+    // a tool known to write wrong ones; digits and structure are still
+    // checked. True unless set.
+    void setHexChecksumsChecked(bool checked) { m_checkHexChecksums = checked; }
+    // The language of its messages: the window's Chinese unless set (the
+    // command line follows the locale).
+    void setLanguage(Language language) { m_language = language; }
+
 private:
     // The part of the image in use, never more than the image holds.
     int usedSize() const;
     // A file message: the path, then each text on a line of its own, the
     // lines joined with a carriage return.
-    static QString fileMessage(const QString &path, std::initializer_list<TextKey> lines);
+    QString fileMessage(const QString &path, std::initializer_list<TextKey> lines) const;
     // The outcomes every load shares.
     void showLoaded(const QString &path);
     void reportOpenError(const QString &path);
@@ -86,4 +96,6 @@ private:
     ImageBuffer &m_image;
     const ChipParams &m_chip;
     WindowServices &m_windows;
+    bool m_checkHexChecksums = true;
+    Language m_language = Language::Chinese;
 };

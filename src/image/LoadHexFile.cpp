@@ -1,9 +1,8 @@
-// The Intel HEX loader: records with 16-bit addresses, which segment (02)
-// and linear (04) address records move by a base, read character by
-// character with one character of look-ahead.
+// The Intel HEX loader: checked records with 16-bit addresses, which
+// segment (02) and linear (04) address records move by a base.
 
-#include "image/CharStream.h"
 #include "image/FileFun.h"
+#include "image/HexRecords.h"
 #include "core/Texts.h"
 
 #include <QFile>
@@ -15,9 +14,9 @@ namespace {
 
 enum class HexOutcome { Success, AddressError, NotHex, OpenError };
 
-// What a record does, by its type. Every type without a meaning of its own
-// is stored as data.
-enum class RecordKind { Data, End, BaseAddress, StartAddress };
+// What a record does, by its type (the reader ends at the end record, 01).
+// Every type without a meaning of its own is stored as data.
+enum class RecordKind { Data, BaseAddress, StartAddress };
 
 struct RecordType {
     RecordKind kind;
@@ -29,8 +28,6 @@ struct RecordType {
 RecordType recordType(int type)
 {
     switch (type) {
-    case 0x01:
-        return {RecordKind::End};
     case 0x02: // extended segment address: value x 16
         return {RecordKind::BaseAddress, 16};
     case 0x04: // extended linear address: value x 65536
@@ -52,70 +49,41 @@ std::int64_t nextValueByte(std::int64_t value, int byte)
     return std::min(value * 256 + byte, kBeyondImage);
 }
 
-// A field of `digits` hexadecimal digits, high digit first.
-int readField(CharStream &in, int digits)
-{
-    int value = 0;
-    for (int i = 0; i < digits; ++i)
-        value = value * 16 + HexCharValue(static_cast<char>(in.read()));
-    return value;
-}
-
-// A record ends with CR LF, LF or CR.
-bool readLineEnd(CharStream &in)
-{
-    const std::uint8_t c = in.read();
-    if (c == '\r') {
-        in.skip('\n');
-        return true;
-    }
-    return c == '\n';
-}
-
-// Reads records until the end record or the first thing that stops the
-// load, storing data bytes below `usedSize`. Nothing is skipped before a
-// record's colon; the checksum is read but not checked. A segment or linear
-// address record sets the base that every following data record's address
-// is added to; the sum is checked against the chip like any address.
-HexOutcome readRecords(CharStream &in, Image &image, int usedSize)
+// Stores the records until the end record or the first thing that stops
+// the load; data bytes go below `usedSize`. Every record is checked whole
+// before anything of it is stored, so a damaged record stores nothing; a
+// damaged file is not HEX. A segment or linear address record sets the base
+// that every following data record's address is added to; the sum is
+// checked against the chip like any address.
+HexOutcome readRecords(HexRecordReader &reader, Image &image, int usedSize)
 {
     using enum HexOutcome;
     std::int64_t base = 0;
     for (;;) {
-        if (in.read() != ':' || in.atEnd())
-            return NotHex;
-        const int count = readField(in, 2);
-        if (in.atEnd())
-            return NotHex;
-        const int offset = readField(in, 4);
-        if (in.atEnd())
-            return NotHex;
-        const RecordType type = recordType(readField(in, 2));
-        if (in.atEnd())
-            return NotHex;
-        if (type.kind == RecordKind::End)
+        switch (reader.next()) {
+        case HexRecordReader::Step::End:
             return Success;
-
+        case HexRecordReader::Step::Fault:
+            return NotHex;
+        case HexRecordReader::Step::Record:
+            break;
+        }
+        const HexRecord &record = reader.record();
+        const RecordType type = recordType(record.type);
         std::int64_t value = 0;
-        for (int i = 0; i < count; ++i) {
-            // A record cut short by the end of the file ends the load with
-            // the bytes stored so far.
-            if (in.atEnd())
-                return Success;
-            const std::int64_t address = base + offset + i;
-            if (type.kind == RecordKind::Data && address >= usedSize)
-                return AddressError;
-            const int byte = readField(in, 2);
-            if (type.kind == RecordKind::Data)
-                image[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(byte);
-            else
+        for (int i = 0; i < record.count; ++i) {
+            const std::uint8_t byte = record.data[static_cast<std::size_t>(i)];
+            const std::int64_t address = base + record.offset + i;
+            if (type.kind == RecordKind::Data) {
+                if (address >= usedSize)
+                    return AddressError;
+                image[static_cast<std::size_t>(address)] = byte;
+            } else {
                 value = nextValueByte(value, byte);
+            }
         }
         if (type.kind == RecordKind::BaseAddress)
             base = value * type.baseUnit;
-        readField(in, 2); // checksum
-        if (!readLineEnd(in))
-            return NotHex;
     }
 }
 
@@ -140,9 +108,9 @@ void FileFun::LoadHexFile(const QString &path)
     HexOutcome outcome = HexOutcome::OpenError;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        CharStream in(file);
-        outcome = readRecords(in, m_image.BinCode, usedSize());
-        if (in.failed())
+        HexRecordReader reader(file, m_checkHexChecksums);
+        outcome = readRecords(reader, m_image.BinCode, usedSize());
+        if (reader.readFailed())
             outcome = HexOutcome::OpenError;
         file.close();
     }

@@ -246,7 +246,7 @@ void TestCli::usageErrors_data()
                                          << QByteArray(":0101000000FE\n:00000001FF\n")
                                          << Text(TextKey::SHexAddressBeyondChip, Language::English);
     QTest::newRow("not HEX") << onPort + QStringList{"--chip", "24C02", "program", "@bad.Hex"} << "bad.Hex"
-                             << QByteArray("hello\n") << Text(TextKey::SAskOpenAsBin, Language::English);
+                             << QByteArray("hello\n") << "bad.Hex:1: the line starts with 'h', not with the ':' of a record";
     QTest::newRow("verify flag without program") << onPort + QStringList{"--chip", "24C02", "--verify", "blank"} << ""
                                                  << QByteArray() << "--verify goes with program";
     QTest::newRow("memory without sim") << onPort + QStringList{"--chip", "24C02", "--sim-memory", "m", "blank"} << ""

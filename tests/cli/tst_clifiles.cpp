@@ -33,6 +33,7 @@ private slots:
     void readThroughALinkToADevice();
     void fileSize_data();
     void fileSize();
+    void checksumsIgnored();
 
 private:
     // `name` in the test folder for an argument "@name", else the argument.
@@ -64,6 +65,11 @@ void TestCliFiles::init()
     QVERIFY(QDir().mkpath(path("folder")));
     QVERIFY(writeFile(path("image.bin"), pattern(256, 4)));
     QVERIFY(writeFile(path("old.bin"), "an earlier file"));
+    // Damaged HEX files: a wrong checksum on line 3; an address digit lost
+    // in a CR LF file, which loaded at 0; a letter that counted as 0.
+    QVERIFY(writeFile(path("sum.hex"), ":0300300002337A1E\r\n:01001000559A\r\n:0300400002337A00\r\n:00000001FF\r\n"));
+    QVERIFY(writeFile(path("short.hex"), ":030000002337A1E\r\n:00000001FF\r\n"));
+    QVERIFY(writeFile(path("digit.hex"), ":03003000023G7A1E\r\n:00000001FF\r\n"));
 }
 
 // Each run would otherwise read or write the chip first and fail after;
@@ -94,6 +100,17 @@ void TestCliFiles::refusedBeforeAnyBoxStarts_data()
     QTest::newRow("backup is a hard link to the file to program")
         << sim + QStringList{"--backup", "@hard.bin", "program", "@image.bin", "--only-changed"}
         << "is the file to program";
+    QTest::newRow("HEX file with a wrong checksum")
+        << sim + QStringList{"program", "@sum.hex"}
+        << "sum.hex:3: checksum is 00, the record sums to F2 and needs 0E; a damaged HEX file is not loaded";
+    QTest::newRow("HEX file with a digit lost, verify")
+        << sim + QStringList{"verify", "@short.hex"}
+        << "short.hex:1: the record is 16 characters long, its byte count 03 makes it 17";
+    QTest::newRow("HEX file with a letter, checksums ignored")
+        << sim + QStringList{"program", "@digit.hex", "--ignore-checksums"}
+        << "digit.hex:1: column 13 holds 'G', which is not a hex digit";
+    QTest::newRow("HEX file with a wrong checksum, gang")
+        << gang + QStringList{"program", "@sum.hex"} << "sum.hex:3: checksum is 00";
 }
 
 void TestCliFiles::refusedBeforeAnyBoxStarts()
@@ -314,6 +331,22 @@ void TestCliFiles::fileSize()
             QCOMPARE(warnings[0].toString(), said);
     }
     QCOMPARE(readFile(path("chip.bin")).left(256), chip);
+}
+
+// A file whose only fault is its checksums, from a tool known to write
+// wrong ones, is programmed with --ignore-checksums.
+void TestCliFiles::checksumsIgnored()
+{
+    QVERIFY(writeFile(path("chip.bin"), chipMemory(pattern(256, 9))));
+    const CliResult run = runCli({"--sim", "--sim-memory", path("chip.bin"), "--chip", "24C02", "--json", "program",
+                                  path("sum.hex"), "--ignore-checksums", "--verify"},
+                                 config());
+    QCOMPARE(run.status, 0);
+    QByteArray expected(256, char(0xFF));
+    expected.replace(0x10, 1, QByteArray::fromHex("55"));
+    expected.replace(0x30, 3, QByteArray::fromHex("02337A"));
+    expected.replace(0x40, 3, QByteArray::fromHex("02337A"));
+    QCOMPARE(readFile(path("chip.bin")).left(256), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCliFiles)

@@ -6,6 +6,7 @@
 #include "cli/CliOptions.h"
 #include "cli/BoxFileNames.h"
 #include "cli/CliRun.h"
+#include "cli/HexRefusal.h"
 #include "cli/InputFile.h"
 #include "cli/OutputCheck.h"
 #include "cli/Reports.h"
@@ -46,6 +47,8 @@ private slots:
     void sameDevice();
     void fileSize_data();
     void fileSize();
+    void hexRefusal_data();
+    void hexRefusal();
     void signalCatcher_data();
     void signalCatcher();
     void reports();
@@ -166,6 +169,12 @@ void TestCliPieces::options_data()
     QTest::newRow("larger file is for program and verify")
         << QStringList{"--sim", "--chip", "24C02", "read", "a.bin", "--allow-larger-file"}
         << "--allow-larger-file goes with" << "" << QStringList{};
+    QTest::newRow("checksums ignored for program")
+        << QStringList{"--sim", "--chip", "24C02", "program", "a.hex", "--ignore-checksums"} << "" << "program,verify"
+        << QStringList{"COM1"};
+    QTest::newRow("ignoring checksums is for program and verify")
+        << QStringList{"--sim", "--chip", "24C02", "read", "a.hex", "--ignore-checksums"}
+        << "--ignore-checksums goes with" << "" << QStringList{};
     QTest::newRow("backup is for program and erase")
         << QStringList{"--sim", "--chip", "24C02", "--backup", "b.bin", "read", "a.bin"} << "--backup goes with"
         << "" << QStringList{};
@@ -446,6 +455,55 @@ void TestCliPieces::fileSize()
     QCOMPARE(verdict.warning, warning);
 }
 
+// A damaged HEX file is refused with its line and a reason a person can act
+// on; a sound one, or one the loader reports itself, is not.
+void TestCliPieces::hexRefusal_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("checksums");
+    QTest::addColumn<QString>("refusal"); // after "firmware.hex:"; empty: none
+    const QByteArray end = ":00000001FF\r\n";
+    const QByteArray record = ":0300300002337A1E\r\n";
+    QTest::newRow("sound") << record + end << true << "";
+    QTest::newRow("checksum") << record + ":0300300002337A00\r\n" + end << true
+                              << "2: checksum is 00, the record sums to E2 and needs 1E";
+    QTest::newRow("checksum, not checked") << record + ":0300300002337A00\r\n" + end << false << "";
+    QTest::newRow("not a hex digit") << ":03003000023G7A1E\r\n" + end << false
+                                     << "1: column 13 holds 'G', which is not a hex digit";
+    QTest::newRow("not a hex digit, not printable") << ":03003000023\x01" "7A1E\r\n" + end << true
+                                                    << "1: column 13 holds 0x01, which is not a hex digit";
+    QTest::newRow("digit missing, CR LF") << ":030000002337A1E\r\n" + end << true
+                                          << "1: the record is 16 characters long, its byte count 03 makes it 17 "
+                                             "(the line ends inside the record)";
+    QTest::newRow("line ends before the count") << ":0\n" + end << true
+                                                << "1: the record is 2 characters long, a record has at least 11 "
+                                                   "(the line ends inside the record)";
+    QTest::newRow("too long") << ":0200300002337A1E\n" + end << true
+                              << "1: the record is 17 characters long, its byte count 02 makes it 15";
+    QTest::newRow("cut by the end of the file") << record + record + ":03003000023" << true
+                                                << "3: the file ends inside the record, after 12 of its 17 characters";
+    QTest::newRow("cut inside the count") << QByteArray(":0") << true
+                                          << "1: the file ends inside a record, after 2 characters";
+    QTest::newRow("no end record") << record + record << true << "3: the file ends without an end record (:00000001FF)";
+    QTest::newRow("blank line") << record + "\n" + end << true << "2: an empty line where a record should start with ':'";
+    QTest::newRow("no colon") << "S1130000" + end << true << "1: the line starts with 'S', not with the ':' of a record";
+}
+
+void TestCliPieces::hexRefusal()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, checksums);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("firmware.hex"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    const QString said = hexFileRefusal(file.fileName(), "firmware.hex", checksums);
+    QCOMPARE(said, refusal.isEmpty() ? QString() : "firmware.hex:" + refusal + "; a damaged HEX file is not loaded");
+    // A file that cannot be read is left to the loader's own message.
+    QCOMPARE(hexFileRefusal(dir.filePath("missing.hex"), "missing.hex", checksums), QString());
+}
+
 namespace {
 volatile std::sig_atomic_t g_earlierHandlerSaw = 0;
 void earlierHandler(int signalNumber)
@@ -520,7 +578,7 @@ void TestCliPieces::reports()
     QVERIFY(text.contains("    mismatch address 0x0010  expected 0xAB  read 0xAA\n"));
     QVERIFY(text.contains("... 4 more (--json lists all)"));
     QVERIFY2(text.contains("COM2  93C46x8  erase   ok        0 bytes     0.00 s  - B/s     crc32 -         sha256 -"
-                           + QString(64, u' ') + "  \n"),
+                           + QString(63, u' ') + "  \n"),
              qPrintable(text));
     QVERIFY(text.endsWith("\n1 of 2 boxes ok\n"));
     // Quiet: only the box that did not succeed, and the summary.

@@ -1,11 +1,30 @@
 #include "FileFixture.h"
 
+#include "image/HexRecords.h"
+
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QTest>
 
 // Outcomes of a HEX load as the user sees them.
 enum class Outcome { Loaded, AddressError, NotHex };
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(HexFault)
+
+// Every field, so that a failed comparison shows what the reader found.
+char *toString(const HexFault &f)
+{
+    return QTest::toString(QStringLiteral("kind %1 line %2 column %3 character 0x%4 length %5 expected %6 "
+                                          "checksum 0x%7 sum 0x%8")
+                               .arg(int(f.kind))
+                               .arg(f.line)
+                               .arg(f.column)
+                               .arg(f.character, 0, 16)
+                               .arg(f.length)
+                               .arg(f.expected)
+                               .arg(f.checksum, 0, 16)
+                               .arg(f.sum, 0, 16));
+}
 
 class TestHexLoader : public QObject {
     Q_OBJECT
@@ -23,35 +42,128 @@ const QByteArray kRecord = ":0300300002337A1E\r\n"; // 02 33 7A at 0x30
 const QByteArray kEnd = ":00000001FF\r\n";
 const QByteArray kAt30 = QByteArray::fromHex("02337A");
 
+// The table's rows by outcome. A damaged file carries the fault the
+// reader must find in it.
+void loaded(const char *name, const QByteArray &content, int bufferSize, int at, const QByteArray &bytes,
+            bool checksums = true)
+{
+    QTest::newRow(name) << content << bufferSize << checksums << Outcome::Loaded << at << bytes << HexFault{};
+}
+
+void addressError(const char *name, const QByteArray &content, int bufferSize)
+{
+    QTest::newRow(name) << content << bufferSize << true << Outcome::AddressError << 0 << QByteArray() << HexFault{};
+}
+
+void damaged(const char *name, const QByteArray &content, const HexFault &fault, bool checksums = true)
+{
+    QTest::newRow(name) << content << 128 << checksums << Outcome::NotHex << 0 << QByteArray() << fault;
+}
+
+HexFault at(HexFault::Kind kind, int line)
+{
+    HexFault fault;
+    fault.kind = kind;
+    fault.line = line;
+    return fault;
+}
+
+// A character that is not where a record wants it: the start code, or a
+// hex digit at `column`.
+HexFault character(HexFault::Kind kind, int line, int column, char c)
+{
+    HexFault fault = at(kind, line);
+    fault.column = column;
+    fault.character = std::uint8_t(c);
+    return fault;
+}
+
+// A record of `length` characters where its count makes `expected` (0: no
+// count read), cut by a line end or the end of the file, or too long.
+HexFault length(HexFault::Kind kind, int line, int length, int expected)
+{
+    HexFault fault = at(kind, line);
+    fault.length = length;
+    fault.expected = expected;
+    return fault;
+}
+
+HexFault checksum(int line, int checksum, int sum)
+{
+    HexFault fault = at(HexFault::Checksum, line);
+    fault.checksum = checksum;
+    fault.sum = sum;
+    return fault;
+}
+
 } // namespace
 
 void TestHexLoader::load_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("bufferSize");
+    QTest::addColumn<bool>("checksums");   // false: wrong checksums pass
     QTest::addColumn<Outcome>("outcome");
-    QTest::addColumn<int>("at");         // where the loaded bytes start
+    QTest::addColumn<int>("at");           // where the loaded bytes start
     QTest::addColumn<QByteArray>("bytes"); // the loaded bytes; 0xFF elsewhere
+    QTest::addColumn<HexFault>("fault");   // what makes a file damaged
 
-    using enum Outcome;
+    using enum HexFault::Kind;
     const QByteArray none;
 
-    QTest::newRow("two records, CR LF") << kRecord + kEnd << 128 << Loaded << 0x30 << kAt30;
-    QTest::newRow("wrong checksum") << QByteArray(":0300300002337A00\r\n") + kEnd << 128 << Loaded << 0x30 << kAt30;
-    QTest::newRow("lower-case digits") << QByteArray(":0300300002337a1e\r\n:00000001ff\r\n") << 128 << Loaded << 0x30 << kAt30;
-    QTest::newRow("LF line ends") << QByteArray(":0300300002337A1E\n:00000001FF\n") << 128 << Loaded << 0x30 << kAt30;
-    QTest::newRow("CR line ends") << QByteArray(":0300300002337A1E\r:00000001FF\r") << 128 << Loaded << 0x30 << kAt30;
-    QTest::newRow("end record with checksum, no line end") << kRecord + ":00000001FF" << 128 << Loaded << 0x30 << kAt30;
-    QTest::newRow("end record cut after its type") << kRecord + ":00000001" << 128 << NotHex << 0 << none;
-    QTest::newRow("no end record") << kRecord << 128 << NotHex << 0 << none;
-    QTest::newRow("empty file") << QByteArray() << 128 << NotHex << 0 << none;
-    QTest::newRow("blank line") << kRecord + "\r\n" + kEnd << 128 << NotHex << 0 << none;
-    QTest::newRow("blank line, LF") << QByteArray(":0300300002337A1E\n\n:00000001FF\n") << 128 << NotHex << 0 << none;
-    QTest::newRow("blank before the colon") << " " + kRecord + kEnd << 128 << NotHex << 0 << none;
-    QTest::newRow("blank at the end of a line") << QByteArray(":0300300002337A1E \r\n") + kEnd << 128 << NotHex << 0 << none;
-    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + kRecord + kEnd << 128 << NotHex << 0 << none;
-    QTest::newRow("records without line end") << QByteArray(":0300300002337A1E:00000001FF\r\n") << 128 << NotHex << 0 << none;
-    QTest::newRow("plain text") << QByteArray("hello\r\n") << 128 << NotHex << 0 << none;
+    // What files may rely on: any of three line ends, either letter case,
+    // records in any order, a later record overwriting an earlier one, and
+    // nothing after the end record read.
+    loaded("two records, CR LF", kRecord + kEnd, 128, 0x30, kAt30);
+    loaded("LF line ends", ":0300300002337A1E\n:00000001FF\n", 128, 0x30, kAt30);
+    loaded("CR line ends", ":0300300002337A1E\r:00000001FF\r", 128, 0x30, kAt30);
+    loaded("line ends mixed", ":0300300002337A1E\r:01003000448B\n:00000001FF\r\n", 128, 0x30,
+           QByteArray::fromHex("44337A"));
+    loaded("lower-case digits", ":0300300002337a1e\r\n:00000001ff\r\n", 128, 0x30, kAt30);
+    loaded("a later record overwrites", kRecord + ":010031005579\r\n" + kEnd, 128, 0x30,
+           QByteArray::fromHex("02557A"));
+    loaded("records in any order", ":010031005579\r\n:01001000559A\r\n" + kEnd, 128, 0x10,
+           QByteArray::fromHex("55") + QByteArray(0x20, '\xFF') + QByteArray::fromHex("55"));
+    loaded("end record with checksum, no line end", kRecord + ":00000001FF", 128, 0x30, kAt30);
+    loaded("anything after the end record", kRecord + kEnd + "garbage\r\n:0300300002337A00\r\n", 128, 0x30, kAt30);
+    loaded("0x1A after the end record", kRecord + ":00000001FF\x1A", 128, 0x30, kAt30);
+
+    // The damaged records of the issue: each made the loader store bytes.
+    damaged("one address digit missing, CR LF: loaded at 0", ":030000002337A1E\r\n" + kEnd,
+            length(TooShort, 1, 16, 17));
+    damaged("one data digit missing, LF", ":0300300002337A1\n" + kEnd, length(TooShort, 1, 16, 17));
+    damaged("checksum never checked", ":0300300002337A00\r\n" + kEnd, checksum(1, 0x00, 0xE2));
+    damaged("a non-hex character counted as 0", ":03003000023G7A1E\r\n" + kEnd, character(NotHexDigit, 1, 13, 'G'));
+    damaged("file cut inside a record", ":01001000559A\r\n:03003000023", length(CutByEnd, 2, 12, 17));
+    damaged("type G1 is no end record", kRecord + ":000000G1FF\r\n:0100000055AA\r\n",
+            character(NotHexDigit, 2, 8, 'G'));
+    damaged("type 0G is no data record", ":0200000G1122CB\r\n" + kEnd, character(NotHexDigit, 1, 9, 'G'));
+    damaged("a colon inside a record", ":0300300002:37A1E\r\n" + kEnd, character(NotHexDigit, 1, 12, ':'));
+    damaged("wrong checksum of the end record", kRecord + ":00000001FE\r\n", checksum(2, 0xFE, 0x01));
+    damaged("wrong checksum of an address record", ":020000040000FB\r\n" + kRecord + kEnd,
+            checksum(1, 0xFB, 0x06));
+    damaged("line end inside the count", ":0\r\n" + kEnd, length(TooShort, 1, 2, 0));
+    damaged("a byte more than the count", ":0200300002337A1E\r\n" + kEnd, length(TooLong, 1, 17, 15));
+
+    // A wrong checksum may be let pass; digits and structure may not.
+    loaded("wrong checksum, checksums not checked", ":0300300002337A00\r\n:00000001FE\r\n", 128, 0x30, kAt30,
+           false);
+    damaged("non-hex checksum, checksums not checked", ":0300300002337AXX\r\n" + kEnd,
+            character(NotHexDigit, 1, 16, 'X'), false);
+    damaged("digit missing, checksums not checked", ":030000002337A1E\r\n" + kEnd, length(TooShort, 1, 16, 17),
+            false);
+
+    // Not HEX at all, or not laid out as records.
+    damaged("no end record", kRecord, at(NoEndRecord, 2));
+    damaged("empty file", QByteArray(), at(NoEndRecord, 1));
+    damaged("blank line", kRecord + "\r\n" + kEnd, character(NoColon, 2, 1, '\r'));
+    damaged("blank line, LF", ":0300300002337A1E\n\n:00000001FF\n", character(NoColon, 2, 1, '\n'));
+    damaged("LF CR is two line ends", ":0300300002337A1E\n\r:00000001FF\n", character(NoColon, 2, 1, '\r'));
+    damaged("blank before the colon", " " + kRecord + kEnd, character(NoColon, 1, 1, ' '));
+    damaged("blank at the end of a line", ":0300300002337A1E \r\n" + kEnd, length(TooLong, 1, 18, 17));
+    damaged("byte-order mark", "\xEF\xBB\xBF" + kRecord + kEnd, character(NoColon, 1, 1, '\xEF'));
+    damaged("records without line end", ":0300300002337A1E:00000001FF\r\n", length(TooLong, 1, 28, 17));
+    damaged("plain text", "hello\r\n", character(NoColon, 1, 1, 'h'));
 
     // Address records: a segment record (02) sets the base to its value x 16,
     // a linear one (04) to its value x 65536; each later data record goes to
@@ -59,58 +171,63 @@ void TestHexLoader::load_data()
     // skipped.
     const QByteArray segment1 = ":020000020001FB\r\n"; // base 0x10
     const QByteArray atZero = ":0300000002337A4E\r\n"; // 02 33 7A at offset 0
-    QTest::newRow("type 04, linear 0") << ":020000040000FA\r\n" + kRecord + kEnd << 128 << Loaded << 0x30 << kAt30;
-    QTest::newRow("type 04, linear 1, 128 bytes") << ":020000040001F9\r\n" + kRecord + kEnd << 128 << AddressError << 0 << none;
-    QTest::newRow("type 04, linear 1, 64 KiB") << ":020000040001F9\r\n" + kRecord + kEnd << 65536 << AddressError << 0 << none;
-    QTest::newRow("type 02, segment 0") << ":020000020000FC\r\n" + kRecord + kEnd << 128 << Loaded << 0x30 << kAt30;
-    QTest::newRow("type 02, segment 1: offset 0 loads at 0x10") << segment1 + atZero + kEnd << 128 << Loaded << 0x10 << kAt30;
-    QTest::newRow("type 02, base holds for later records")
-        << segment1 + atZero + ":01002000449B\r\n" + kEnd << 128 << Loaded << 0x10
-        << kAt30 + QByteArray(0x30 - 0x13, '\xFF') + "\x44";
-    QTest::newRow("type 02, base + offset beyond 128 bytes") << segment1 + ":01007000117E\r\n" + kEnd << 128 << AddressError << 0 << none;
-    QTest::newRow("type 02, segment 0x0FFF, last byte of 64 KiB")
-        << ":020000020FFFEE\r\n:01000F0011DF\r\n" + kEnd << 65536 << Loaded << 0xFFFF << QByteArray::fromHex("11");
-    QTest::newRow("type 02, segment 0x0FFF, two bytes, 64 KiB")
-        << ":020000020FFFEE\r\n:02000F001122BC\r\n" + kEnd << 65536 << AddressError << 0 << none;
-    QTest::newRow("type 02, segment 0x1000") << ":020000021000EC\r\n" + kRecord + kEnd << 65536 << AddressError << 0 << none;
-    QTest::newRow("type 04 after type 02 sets a new base")
-        << segment1 + ":020000040000FA\r\n" + kRecord + kEnd << 128 << Loaded << 0x30 << kAt30;
-    QTest::newRow("address records with no data after them")
-        << segment1 + ":020000021000EC\r\n:020000040001F9\r\n" + kEnd << 128 << Loaded << 0 << none;
-    QTest::newRow("address record cut short by the end of the file") << QByteArray(":0200000400") << 128 << Loaded << 0 << none;
-    QTest::newRow("type 03 skipped") << ":0400000300001234B3\r\n" + kRecord + kEnd << 128 << Loaded << 0x30 << kAt30;
-    QTest::newRow("type 05 skipped") << ":04000005000000CD2A\r\n" + kRecord + kEnd << 128 << Loaded << 0x30 << kAt30;
-    QTest::newRow("type 06 stored as data") << ":020010061122B5\r\n" + kEnd << 128 << Loaded << 0x10 << QByteArray::fromHex("1122");
+    loaded("type 04, linear 0", ":020000040000FA\r\n" + kRecord + kEnd, 128, 0x30, kAt30);
+    addressError("type 04, linear 1, 128 bytes", ":020000040001F9\r\n" + kRecord + kEnd, 128);
+    addressError("type 04, linear 1, 64 KiB", ":020000040001F9\r\n" + kRecord + kEnd, 65536);
+    loaded("type 02, segment 0", ":020000020000FC\r\n" + kRecord + kEnd, 128, 0x30, kAt30);
+    loaded("type 02, segment 1: offset 0 loads at 0x10", segment1 + atZero + kEnd, 128, 0x10, kAt30);
+    loaded("type 02, base holds for later records", segment1 + atZero + ":01002000449B\r\n" + kEnd, 128, 0x10,
+           kAt30 + QByteArray(0x30 - 0x13, '\xFF') + "\x44");
+    addressError("type 02, base + offset beyond 128 bytes", segment1 + ":01007000117E\r\n" + kEnd, 128);
+    loaded("type 02, segment 0x0FFF, last byte of 64 KiB", ":020000020FFFEE\r\n:01000F0011DF\r\n" + kEnd, 65536,
+           0xFFFF, QByteArray::fromHex("11"));
+    addressError("type 02, segment 0x0FFF, two bytes, 64 KiB", ":020000020FFFEE\r\n:02000F001122BC\r\n" + kEnd,
+                 65536);
+    addressError("type 02, segment 0x1000", ":020000021000EC\r\n" + kRecord + kEnd, 65536);
+    loaded("type 04 after type 02 sets a new base", segment1 + ":020000040000FA\r\n" + kRecord + kEnd, 128, 0x30,
+           kAt30);
+    loaded("address records with no data after them", segment1 + ":020000021000EC\r\n:020000040001F9\r\n" + kEnd,
+           128, 0, none);
+    damaged("address record cut short by the end of the file", ":0200000400", length(CutByEnd, 1, 11, 15));
+    loaded("type 03 skipped", ":0400000300001234B3\r\n" + kRecord + kEnd, 128, 0x30, kAt30);
+    loaded("type 05 skipped", ":04000005000000CD2A\r\n" + kRecord + kEnd, 128, 0x30, kAt30);
+    loaded("type 06 stored as data", ":020010061122B5\r\n" + kEnd, 128, 0x10, QByteArray::fromHex("1122"));
 
-    // A non-digit counts as 0: G1 is the end record, 0G a data record.
-    QTest::newRow("type G1 ends the load") << kRecord + ":000000G1FF\r\n:0100000055AA\r\n" << 128 << Loaded << 0x30 << kAt30;
-    QTest::newRow("type 0G is data") << ":0200000G1122CB\r\n" + kEnd << 128 << Loaded << 0 << QByteArray::fromHex("1122");
+    loaded("last address of 128 bytes", ":01007F00116F\r\n" + kEnd, 128, 0x7F, QByteArray::fromHex("11"));
+    addressError("0x007F, two bytes, 128 bytes", ":02007F0011224C\r\n" + kEnd, 128);
+    addressError("0x000C on the 12-byte chip", ":01000C00AA49\r\n" + kEnd, 12);
+    loaded("0xFFFF, one byte, 64 KiB", ":01FFFF0011F0\r\n" + kEnd, 65536, 0xFFFF, QByteArray::fromHex("11"));
+    addressError("0xFFFF, two bytes, 64 KiB", ":02FFFF001122CD\r\n" + kEnd, 65536);
 
-    QTest::newRow("last address of 128 bytes") << ":01007F00116F\r\n" + kEnd << 128 << Loaded << 0x7F << QByteArray::fromHex("11");
-    QTest::newRow("0x007F, two bytes, 128 bytes") << ":02007F001122CC\r\n" + kEnd << 128 << AddressError << 0 << none;
-    QTest::newRow("0x000C on the 12-byte chip") << ":01000C00AA49\r\n" + kEnd << 12 << AddressError << 0 << none;
-    QTest::newRow("0xFFFF, one byte, 64 KiB") << ":01FFFF0011F0\r\n" + kEnd << 65536 << Loaded << 0xFFFF << QByteArray::fromHex("11");
-    QTest::newRow("0xFFFF, two bytes, 64 KiB") << ":02FFFF001122CE\r\n" + kEnd << 65536 << AddressError << 0 << none;
-
-    // Where the file ends decides the outcome.
-    QTest::newRow("ends before a data byte") << QByteArray(":030030000233") << 128 << Loaded << 0x30 << QByteArray::fromHex("0233");
-    QTest::newRow("ends inside the checksum") << QByteArray(":0300300002337A1") << 128 << NotHex << 0 << none;
-    QTest::newRow("ends after CR of the last record") << QByteArray(":0300300002337A1E\r") << 128 << NotHex << 0 << none;
-    QTest::newRow("0x1A for the colon") << "\x1A" + kRecord + kEnd << 128 << NotHex << 0 << none;
-    QTest::newRow("0x1A in the count") << QByteArray(":0\x1A" "300300002337A1E\r\n") + kEnd << 128 << NotHex << 0 << none;
-    QTest::newRow("0x1A in the address") << QByteArray(":0300\x1A" "300002337A1E\r\n") + kEnd << 128 << NotHex << 0 << none;
-    QTest::newRow("0x1A in the type") << QByteArray(":0300300\x1A" "0002337A1E\r\n") + kEnd << 128 << NotHex << 0 << none;
-    QTest::newRow("0x1A for a data byte") << QByteArray(":0300300002\x1A" "337A1E\r\n") + kEnd << 128 << Loaded << 0x30 << QByteArray::fromHex("02");
-    QTest::newRow("0x1A for the checksum") << QByteArray(":0300300002337A\x1A" "1E\r\n") + kEnd << 128 << NotHex << 0 << none;
+    // Where the file ends: a 0x1A byte ends it where it stands.
+    damaged("ends before a data byte", ":030030000233", length(CutByEnd, 1, 13, 17));
+    damaged("ends inside the checksum", ":0300300002337A1", length(CutByEnd, 1, 16, 17));
+    damaged("ends after CR of the last record", ":0300300002337A1E\r", at(NoEndRecord, 2));
+    damaged("0x1A for the colon", "\x1A" + kRecord + kEnd, at(NoEndRecord, 1));
+    damaged("0x1A in the count", ":0\x1A" "300300002337A1E\r\n" + kEnd, length(CutByEnd, 1, 2, 0));
+    damaged("0x1A in the address", ":0300\x1A" "300002337A1E\r\n" + kEnd, length(CutByEnd, 1, 5, 17));
+    damaged("0x1A in the type", ":0300300\x1A" "0002337A1E\r\n" + kEnd, length(CutByEnd, 1, 8, 17));
+    damaged("0x1A for a data byte", ":0300300002\x1A" "337A1E\r\n" + kEnd, length(CutByEnd, 1, 11, 17));
+    damaged("0x1A for the checksum", ":0300300002337A\x1A" "1E\r\n" + kEnd, length(CutByEnd, 1, 15, 17));
 }
 
 void TestHexLoader::load()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, bufferSize);
+    QFETCH(bool, checksums);
     QFETCH(Outcome, outcome);
     QFETCH(int, at);
     QFETCH(QByteArray, bytes);
+    QFETCH(HexFault, fault);
+
+    // What the reader finds in the file, for the command line's message.
+    QBuffer buffer(&content);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const std::optional<HexFault> found = findHexFault(buffer, checksums);
+    QCOMPARE(found.has_value(), outcome == Outcome::NotHex);
+    if (found)
+        QCOMPARE(*found, fault);
 
     // A file that is not HEX is tried with both answers to the question.
     const QList<bool> answers = outcome == Outcome::NotHex ? QList<bool>{false, true} : QList<bool>{false};
@@ -118,6 +235,7 @@ void TestHexLoader::load()
         FileFixture f(bufferSize);
         const QString path = f.write("data.hex", content);
         f.windows.answers = {yes};
+        f.files.setHexChecksumsChecked(checksums);
         f.files.LoadHexFile(path);
 
         const QString question = "ask " + path + "\r" + Text(TextKey::SAskOpenAsBin);

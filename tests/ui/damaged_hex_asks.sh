@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# A damaged Intel HEX file opened in the real window under a real X server
+# with a window manager, driven by xdotool as a person types: the question
+# whether to open it as binary comes up; No leaves the image as it was, Yes
+# takes the file's bytes; a sound HEX file loads without a question. The
+# image is seen through the save command, which writes it byte for byte.
+#   damaged_hex_asks.sh <zazovod executable>
+# Run it under xvfb-run (CTest does).
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+app=
+wm=
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Waits up to twenty seconds for a command to succeed.
+within() {
+    for _ in $(seq 200); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+not() { ! "$@"; }
+visible() { xdotool search --onlyvisible --class zazovod 2>/dev/null; }
+shown() { [ "$(visible | wc -l)" -eq "$1" ]; }
+titled() { xdotool search --onlyvisible --name "$1"; }
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+fail() { echo "FAIL: $*"; exit 1; }
+ffs() { head -c "$1" /dev/zero | tr '\0' '\377'; }
+
+openbox >/dev/null 2>&1 &
+wm=$!
+within managed || fail "the window manager did not start"
+# A port that does not exist: the program starts without a box to talk to.
+# The chip chosen at start-up holds 128 bytes.
+files=$work/files
+mkdir -p "$work/config" "$files"
+printf '[General]\nCOMPort=COM9\n' > "$work/config/Rodozu读写器.ini"
+head -c 128 /dev/zero | tr '\0' 'Z' > "$files/before.bin"
+# The record :0300300002337A1E with one address digit lost, in a CR LF file:
+# it used to load 02 33 7A at address 0.
+printf ':030000002337A1E\r\n:00000001FF\r\n' > "$files/damaged.hex"
+printf ':0300300002337A1E\r\n:00000001FF\r\n' > "$files/sound.hex"
+{ cat "$files/damaged.hex"; ffs $((128 - $(stat -c %s "$files/damaged.hex"))); } > "$work/damaged-as-bin"
+{ ffs 48; printf '\002\063\172'; ffs 77; } > "$work/sound-image"
+
+HOME=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$program" >"$work/log" 2>&1 &
+app=$!
+within shown 1 || fail "the main window did not show"
+xdotool windowactivate --sync "$(visible)"
+
+# Runs a file dialog by its key and types a name into it.
+through_dialog() {
+    local key=$1 titles=$2 name=$3
+    xdotool key "$key"
+    within titled "$titles" || fail "$key opened no dialog"
+    xdotool type --delay 0 "$files/$name"
+    xdotool key Return
+    within not titled "$titles" || fail "Enter did not close the dialog for $name"
+}
+open_file() { through_dialog ctrl+o '^(打开|Open)$' "$1"; }
+# Saves the image and compares it with an expected file.
+image_is() {
+    local name=$1 expected=$2 what=$3
+    through_dialog ctrl+s '^(另存为|Save As)$' "$name"
+    within test -s "$files/$name" || fail "the save wrote no $name"
+    cmp -s "$files/$name" "$expected" || fail "$what: the image is $(od -An -tx1 "$files/$name" | head -c 120)"
+}
+answer() {
+    local key=$1
+    within titled '^Confirm$' || fail "opening damaged.hex brought no question"
+    xdotool key "$key"
+    within not titled '^Confirm$' || fail "$key did not close the question"
+}
+
+passed=0
+open_file before.bin
+image_is saved1.bin "$files/before.bin" "the binary file before"
+
+open_file damaged.hex
+answer alt+n
+image_is saved2.bin "$files/before.bin" "No to the question of a damaged HEX file"
+passed=$((passed + 1))
+
+open_file damaged.hex
+answer Return
+image_is saved3.bin "$work/damaged-as-bin" "Yes to the question of a damaged HEX file"
+passed=$((passed + 1))
+
+# A question here would keep the save dialog from opening.
+open_file sound.hex
+image_is saved4.bin "$work/sound-image" "a sound HEX file"
+passed=$((passed + 1))
+
+echo "$passed passed, 0 failed"
