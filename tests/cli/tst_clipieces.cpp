@@ -600,8 +600,9 @@ void TestCliPieces::reports()
     QVERIFY(second["sha256"].isNull());
     QVERIFY(!second.contains("mismatches"));
     QCOMPARE(QStringList(second.keys()),
-             (QStringList{"bytes", "chip", "code", "command", "crc32", "message", "pages_total", "pages_written", "port",
-                          "reason", "result", "seconds", "sha256", "warnings"}));
+             (QStringList{"bytes", "chip", "code", "command", "crc32", "device", "file", "file_size", "message",
+                          "pages_total", "pages_written", "port", "reason", "result", "seconds", "sha256", "warnings"}));
+    QVERIFY(second["device"].isNull() && second["file"].isNull() && second["file_size"].isNull());
     QVERIFY(second["code"].isNull());
     QVERIFY(!second.contains("bytes_compared"));
 
