@@ -69,12 +69,20 @@ bool loadsFile(const CliOptions &options)
 int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
 {
     switch (options.command->command) {
-    case CliCommand::Chips:
-        print(out, chipListing());
+    case CliCommand::Chips: {
+        const std::vector<const ChipRow *> chips = listedChips(options.pattern);
+        if (chips.empty()) {
+            complain(err, QStringLiteral("no chip matches \"%1\"").arg(options.pattern));
+            return ExitStatus::Usage;
+        }
+        print(out, chipListing(chips));
         return ExitStatus::Ok;
-    case CliCommand::Ports:
-        print(out, options.json ? QString::fromUtf8(portListingJson()) : portListing());
-        return ExitStatus::Ok;
+    }
+    case CliCommand::Ports: {
+        const std::vector<PortCheck> checks = checkPorts(options.ports);
+        print(out, options.json ? QString::fromUtf8(portListingJson(checks)) : portListing(checks));
+        return portsStatus(options.ports, checks);
+    }
     default:
         break;
     }
