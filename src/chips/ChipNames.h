@@ -13,8 +13,22 @@ QString chipName(const ChipRow &row);
 struct ChipLookup {
     const ChipRow *row = nullptr; // null when the name fits no chip
     QStringList candidates;       // for a name that fits several: their names
+    QStringList suggestions;      // for a name that fits none: the names nearest to it
 };
 
 // The chip of a name, in any letter case. A shared name without its
 // organisation fits several chips and gives their names instead.
+//
+// Besides the catalogue's own names, the names printed on the chips are
+// taken where the chip is the catalogue's in every respect that counts (its
+// size, organisation and addressing): a maker's prefix and the family's
+// letters ("AT24C02", "24LC256", "24AA02", "M24C02", "CAT24C16", "93LC46x16",
+// "25LC640", "25AA040"). A name that fits nothing gets the catalogue names
+// within a small number of typing slips of it as suggestions.
 ChipLookup findChipByName(const QString &name);
+
+// The catalogue's spelling of a name written as on a chip ("24LC256" ->
+// "24C256", "AT93C46x16" -> "93C46x16"); the name itself when no rule of
+// makers' names applies; empty when a rule applies but that chip differs
+// from the catalogue row of the same number (see ChipNames.cpp).
+QString catalogueSpelling(const QString &name);

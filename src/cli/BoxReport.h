@@ -31,6 +31,7 @@ struct BoxReport {
     int status = ExitStatus::Ok;
     QStringList messages; // the texts the window would have shown, in order
     QString reason;       // why the box ended as it did: a stable key ("no-reply", "box-error", ...)
+    QString portProblem;  // a port that did not open: missing, not-serial, permission, busy, ...
     std::optional<int> code; // the box's reply code where the failing reply carried one
     int bytes = 0;        // chip bytes really read, or programmed and acknowledged
     std::optional<int> bytesCompared; // a verify or blank check that failed on the line: how far it came

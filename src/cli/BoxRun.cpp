@@ -7,6 +7,7 @@
 #include "image/Crc32.h"
 #include "link/ReplyCodes.h"
 #include "cli/CliTexts.h"
+#include "serial/PortDoctor.h"
 #include "cli/OutcomeText.h"
 
 #include <QCryptographicHash>
@@ -143,6 +144,13 @@ void BoxRun::start(std::function<void()> finished)
         if (!opened) {
             m_report.reason = QStringLiteral("port-unavailable");
             m_report.messages << Text(m_programmer->link().openFailure().value_or(TextKey::SErrPortBusy), cliLanguage());
+            // Which device it is and why it did not open, from the port doctor.
+            const PortProblem problem = portProblem(m_job.port, m_job.device);
+            if (m_report.device.isEmpty())
+                m_report.device = problem.device;
+            if (!problem.reason.isEmpty())
+                m_report.messages << problem.reason;
+            m_report.portProblem = problem.problem;
             m_report.started = m_report.ended = std::chrono::steady_clock::now();
             finish(BoxResult::Error, ExitStatus::PortFailed);
             return;

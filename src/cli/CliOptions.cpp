@@ -40,6 +40,19 @@ const CliCommandInfo *findCommand(const QString &name)
     return nullptr;
 }
 
+// The refusal of a chip name that fits nothing, with the names nearest it.
+QString unknownChip(const QString &name, const QStringList &suggestions)
+{
+    QString nearest = suggestions.mid(0, suggestions.size() - 1).join(QStringLiteral(", "));
+    if (!nearest.isEmpty())
+        nearest += QStringLiteral(" or ");
+    nearest += suggestions.value(suggestions.size() - 1);
+    return suggestions.isEmpty()
+               ? QStringLiteral("unknown chip \"%1\" (`zazovod-cli chips` lists them)").arg(name)
+               : QStringLiteral("unknown chip \"%1\": did you mean %2? (`zazovod-cli chips` lists them)")
+                     .arg(name, nearest);
+}
+
 std::optional<CliOptions> refuse(QString *error, const QString &why)
 {
     *error = why;
@@ -57,7 +70,7 @@ const std::vector<CliCommandInfo> &cliCommands()
         {CliCommand::Erase, "erase", CliCommandInfo::None, true, {BoxStep::Erase}},
         {CliCommand::RegRead, "reg-read", CliCommandInfo::None, true, {BoxStep::RegRead}},
         {CliCommand::RegWrite, "reg-write", CliCommandInfo::Value, true, {BoxStep::RegWrite}},
-        {CliCommand::Chips, "chips", CliCommandInfo::None, false, {}},
+        {CliCommand::Chips, "chips", CliCommandInfo::Pattern, false, {}},
         {CliCommand::Ports, "ports", CliCommandInfo::None, false, {}},
     };
     return commands;
@@ -101,9 +114,13 @@ QString cliDescription()
         "  erase            erase the chip (MicroWire chips that have an erase)\n"
         "  reg-read         read the status register (SPI chips)\n"
         "  reg-write VALUE  write VALUE (0..255, or 0x00..0xFF) to the status register\n"
-        "  chips            list the chip names for --chip\n"
-        "  ports            say for COM1..COM8 which device each opens and whether\n"
-        "                   this user can open it, and why not\n"
+        "  chips [PATTERN]  list the chip names for --chip (those whose name,\n"
+        "                   caption or family contains PATTERN, * and ? as\n"
+        "                   wildcards; a name as printed on a chip lists the\n"
+        "                   catalogue's entry for it)\n"
+        "  ports            say for COM1..COM8 (or each --port) which device each\n"
+        "                   opens and whether this user can open it, and why not;\n"
+        "                   exit status 3 when a --port asked for has a problem\n"
         "\n"
         "Without --port the port chosen last in the window is used. FILE is read\n"
         "with the window's loaders: .hex in any letter case is Intel HEX, anything\n"
@@ -160,7 +177,9 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
     parser.addOptions({
         {kChip,
          QStringLiteral("Chip type: the name before the dashes in the window's menu (24C16, 93C46x8, "
-                        "25040), in any letter case; `chips` lists them."),
+                        "25040), in any letter case; `chips` lists them. Names as printed on the chips "
+                        "are taken where the chip is the catalogue's (AT24C02, 24LC256, M24C02, "
+                        "CAT24C16, 93LC46x16, 25LC640, 25AA040)."),
          QStringLiteral("NAME")},
         {kPort,
          QStringLiteral("COM1..COM8 (mapped to a device as the window maps them) or a device path. "
@@ -220,7 +239,7 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
     if (!options.command)
         return refuse(error, QStringLiteral("unknown command \"%1\"").arg(positional[0]));
     const int wanted = options.command->argument == CliCommandInfo::None ? 1 : 2;
-    if (positional.size() < wanted)
+    if (positional.size() < wanted && options.command->argument != CliCommandInfo::Pattern)
         return refuse(error, QStringLiteral("%1 needs %2")
                                  .arg(positional[0], options.command->argument == CliCommandInfo::File
                                                          ? QStringLiteral("a FILE")
@@ -229,6 +248,8 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
         return refuse(error, QStringLiteral("unexpected \"%1\"").arg(positional[wanted]));
     if (options.command->argument == CliCommandInfo::File)
         options.file = positional[1];
+    if (options.command->argument == CliCommandInfo::Pattern)
+        options.pattern = positional.value(1);
     if (options.command->argument == CliCommandInfo::Value) {
         const auto value = registerValue(positional[1]);
         if (!value)
@@ -297,8 +318,7 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
                                  .arg(parser.value(kChip), chip.candidates.join(QStringLiteral(", "))));
     if (!chip.row) {
         *reason = QStringLiteral("unknown-chip");
-        return refuse(error, QStringLiteral("unknown chip \"%1\" (`zazovod-cli chips` lists them)")
-                                 .arg(parser.value(kChip)));
+        return refuse(error, unknownChip(parser.value(kChip), chip.suggestions));
     }
     options.chip = chip.row;
     const CliCommand command = options.command->command;

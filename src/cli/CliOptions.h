@@ -14,7 +14,7 @@ enum class CliCommand { Read, Program, Verify, Blank, Erase, RegRead, RegWrite, 
 struct CliCommandInfo {
     CliCommand command;
     const char *name;
-    enum Argument { None, File, Value } argument;
+    enum Argument { None, File, Value, Pattern /* optional */ } argument;
     bool onChip;             // runs on the boxes, needs --chip
     std::vector<BoxStep> steps;
 };
@@ -26,6 +26,7 @@ struct CliOptions {
     const CliCommandInfo *command = nullptr;
     QString file;                  // read, program, verify; "-": standard output (read) or input
     std::uint8_t registerValue = 0; // reg-write
+    QString pattern;               // chips: the chips to list; empty: all
     const ChipRow *chip = nullptr;
     QStringList ports;             // at least one for a chip command
     bool sim = false;

@@ -79,21 +79,27 @@ bool loadsFile(const CliOptions &options)
 
 int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
 {
-    switch (options.command->command) {
-    case CliCommand::Chips:
-        print(out, chipListing());
-        return ExitStatus::Ok;
-    case CliCommand::Ports:
-        print(out, options.json ? QString::fromUtf8(portListingJson()) : portListing());
-        return ExitStatus::Ok;
-    default:
-        break;
-    }
-
     const auto refuse = [&](const char *reason, const QString &message) {
         printRefusal(out, err, options.json, QLatin1String(reason), message, ExitStatus::Usage);
         return ExitStatus::Usage;
     };
+
+    switch (options.command->command) {
+    case CliCommand::Chips: {
+        const std::vector<const ChipRow *> chips = listedChips(options.pattern);
+        if (chips.empty())
+            return refuse("unknown-chip", QStringLiteral("no chip matches \"%1\"").arg(options.pattern));
+        print(out, options.json ? QString::fromUtf8(chipListingJson(chips)) : chipListing(chips));
+        return ExitStatus::Ok;
+    }
+    case CliCommand::Ports: {
+        const std::vector<PortCheck> checks = checkPorts(options.ports);
+        print(out, options.json ? QString::fromUtf8(portListingJson(checks)) : portListing(checks));
+        return portsStatus(options.ports, checks);
+    }
+    default:
+        break;
+    }
 
     // Everything that can be refused is refused before a port opens.
     InputFile input;

@@ -1,83 +1,181 @@
 #include "cli/Listings.h"
 
-#include "chips/ChipCatalogue.h"
 #include "chips/ChipNames.h"
-#include "serial/PortDoctor.h"
+#include "cli/BoxReport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 constexpr int kPorts = 8;
 
-QString familyName(ChipGroup group)
-{
-    for (const ChipGroupInfo &info : kChipGroups) {
-        if (info.group == group)
-            return QString::fromLatin1(info.caption);
-    }
-    return {};
-}
+// The documentation's names of the families; the window's menu calls the
+// SPI family "ISP".
+struct FamilyName {
+    ChipGroup group;
+    const char *name;
+};
+constexpr FamilyName kFamilyNames[] = {
+    {ChipGroup::I2C, "I2C"},
+    {ChipGroup::MicroWire1, "MicroWire"},
+    {ChipGroup::ISP1, "SPI"},
+};
 
 QString comName(int n)
 {
     return QStringLiteral("COM%1").arg(n);
 }
+
+bool matches(const ChipRow &row, const QString &pattern, const ChipLookup &named)
+{
+    if (named.row == &row || named.candidates.contains(chipName(row)))
+        return true;
+    const QString caption = QString::fromUtf8(row.caption);
+    if (pattern.contains(u'*') || pattern.contains(u'?')) {
+        const QRegularExpression wildcard(QRegularExpression::wildcardToRegularExpression(pattern),
+                                          QRegularExpression::CaseInsensitiveOption);
+        return wildcard.match(chipName(row)).hasMatch() || wildcard.match(caption).hasMatch();
+    }
+    return chipName(row).contains(pattern, Qt::CaseInsensitive) || caption.contains(pattern, Qt::CaseInsensitive)
+           || chipFamilyName(row).contains(pattern, Qt::CaseInsensitive);
+}
 } // namespace
+
+QString chipFamilyName(const ChipRow &row)
+{
+    for (const FamilyName &family : kFamilyNames) {
+        if (family.group == row.group)
+            return QString::fromLatin1(family.name);
+    }
+    return {};
+}
+
+std::vector<const ChipRow *> listedChips(const QString &pattern)
+{
+    const ChipLookup named = pattern.isEmpty() ? ChipLookup{} : findChipByName(pattern);
+    std::vector<const ChipRow *> chips;
+    for (const ChipRow &row : chipCatalogue()) {
+        if (!row.isSeparator() && (pattern.isEmpty() || matches(row, pattern, named)))
+            chips.push_back(&row);
+    }
+    return chips;
+}
+
+QString chipListing(const std::vector<const ChipRow *> &chips)
+{
+    QString out;
+    for (const ChipRow *row : chips) {
+        QString extras;
+        if (row->erase)
+            extras += QStringLiteral("  erase");
+        if (row->reg)
+            extras += QStringLiteral("  reg-read reg-write");
+        out += QStringLiteral("%1 %2 %3  %4%5\n")
+                   .arg(chipName(*row), -10)
+                   .arg(chipFamilyName(*row), -10)
+                   .arg(row->BufferSize, 6)
+                   .arg(QString::fromUtf8(row->caption), extras);
+    }
+    return out;
+}
+
+QByteArray chipListingJson(const std::vector<const ChipRow *> &chips)
+{
+    QJsonArray array;
+    for (const ChipRow *row : chips)
+        array.append(QJsonObject{{QStringLiteral("name"), chipName(*row)},
+                                 {QStringLiteral("family"), chipFamilyName(*row)},
+                                 {QStringLiteral("size"), row->BufferSize},
+                                 {QStringLiteral("caption"), QString::fromUtf8(row->caption)},
+                                 {QStringLiteral("erase"), bool(row->erase)},
+                                 {QStringLiteral("register"), bool(row->reg)}});
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
 
 QString chipListing()
 {
-    QString out;
-    for (const ChipRow &row : chipCatalogue()) {
-        if (row.isSeparator())
-            continue;
-        QString extras;
-        if (row.erase)
-            extras += QStringLiteral("  erase");
-        if (row.reg)
-            extras += QStringLiteral("  reg-read reg-write");
-        out += QStringLiteral("%1 %2 %3  %4%5\n")
-                   .arg(chipName(row), -10)
-                   .arg(familyName(row.group), -10)
-                   .arg(row.BufferSize, 6)
-                   .arg(QString::fromUtf8(row.caption), extras);
-    }
-    return out;
+    return chipListing(listedChips(QString()));
 }
 
-QString portListing()
+std::vector<PortCheck> checkPorts(const QStringList &asked)
 {
+    QStringList ports = asked;
+    if (ports.isEmpty()) {
+        for (int n = 1; n <= kPorts; ++n)
+            ports << comName(n);
+    }
+    std::vector<PortCheck> checks;
+    for (const QString &port : ports) {
+        PortFacts facts = probePort(port);
+        PortVerdict verdict = diagnosePort(facts);
+        checks.push_back({std::move(facts), std::move(verdict)});
+    }
+    return checks;
+}
+
+QString portListing(const std::vector<PortCheck> &checks)
+{
+    qsizetype width = 4;
+    for (const PortCheck &check : checks)
+        width = std::max(width, check.facts.port.size());
     QString out;
-    for (int n = 1; n <= kPorts; ++n) {
-        const PortVerdict verdict = diagnosePort(probePort(comName(n)));
+    for (const PortCheck &check : checks) {
         out += QStringLiteral("%1  %2  %3\n")
-                   .arg(comName(n), verdict.usable ? QStringLiteral("ok     ") : QStringLiteral("problem"),
-                        verdict.state);
-        if (!verdict.fix.isEmpty())
-            out += QStringLiteral("      fix: %1\n").arg(verdict.fix);
+                   .arg(check.facts.port, -static_cast<int>(width))
+                   .arg(check.verdict.usable ? QStringLiteral("ok     ") : QStringLiteral("problem"),
+                        check.verdict.state);
+        if (!check.verdict.fix.isEmpty())
+            out += QStringLiteral("      fix: %1\n").arg(check.verdict.fix);
     }
     return out;
 }
 
-QByteArray portListingJson()
+QByteArray portListingJson(const std::vector<PortCheck> &checks)
 {
     QJsonArray array;
-    for (int n = 1; n <= kPorts; ++n) {
-        const PortFacts facts = probePort(comName(n));
-        const PortVerdict verdict = diagnosePort(facts);
+    for (const PortCheck &check : checks) {
+        const PortFacts &facts = check.facts;
         array.append(QJsonObject{
             {QStringLiteral("port"), facts.port},
             {QStringLiteral("device"), facts.device.isEmpty() ? QJsonValue() : QJsonValue(facts.device)},
             {QStringLiteral("exists"), facts.exists},
+            {QStringLiteral("serial_device"), facts.exists && facts.notSerial.isEmpty()},
             {QStringLiteral("accessible"), facts.accessible},
             {QStringLiteral("busy"), facts.busy},
             {QStringLiteral("group"), facts.group},
             {QStringLiteral("holders"), QJsonArray::fromStringList(facts.holders)},
-            {QStringLiteral("usable"), verdict.usable},
-            {QStringLiteral("state"), verdict.state},
-            {QStringLiteral("fix"), verdict.fix},
+            {QStringLiteral("lock_file"), facts.lockFile.isEmpty() ? QJsonValue() : QJsonValue(facts.lockFile)},
+            {QStringLiteral("latency_timer_ms"),
+             facts.latencyTimerMs < 0 ? QJsonValue() : QJsonValue(facts.latencyTimerMs)},
+            {QStringLiteral("usable"), check.verdict.usable},
+            {QStringLiteral("problem"),
+             check.verdict.problem.isEmpty() ? QJsonValue() : QJsonValue(check.verdict.problem)},
+            {QStringLiteral("state"), check.verdict.state},
+            {QStringLiteral("fix"), check.verdict.fix},
         });
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+int portsStatus(const QStringList &asked, const std::vector<PortCheck> &checks)
+{
+    if (asked.isEmpty())
+        return ExitStatus::Ok;
+    const bool problem = std::any_of(checks.begin(), checks.end(),
+                                     [](const PortCheck &check) { return !check.verdict.usable; });
+    return problem ? ExitStatus::PortFailed : ExitStatus::Ok;
+}
+
+QString portListing()
+{
+    return portListing(checkPorts());
+}
+
+QByteArray portListingJson()
+{
+    return portListingJson(checkPorts());
 }

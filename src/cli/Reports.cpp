@@ -129,6 +129,8 @@ QByteArray jsonReport(const std::vector<BoxReport> &reports)
             o.insert(QStringLiteral("register"), *r.registerValue);
         if (r.bytesCompared)
             o.insert(QStringLiteral("bytes_compared"), *r.bytesCompared);
+        if (!r.portProblem.isEmpty())
+            o.insert(QStringLiteral("port_problem"), r.portProblem);
         array.append(o);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);

@@ -9,9 +9,12 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -49,6 +52,17 @@ bool groupListsUser(const group *gr, const QString &user)
     return pw && pw->pw_gid == gr->gr_gid;
 }
 
+QString processName(qint64 pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+}
+
+QString holderText(qint64 pid)
+{
+    return QStringLiteral("%1 (%2)").arg(pid).arg(processName(pid));
+}
+
 // Other processes with the device open, from /proc (only those this user
 // may look into).
 QStringList processesHolding(const QString &device)
@@ -63,10 +77,7 @@ QStringList processesHolding(const QString &device)
         const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
         for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
             if (fd.symLinkTarget() == target) {
-                QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-                const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed()
-                                                                   : QString();
-                holders << QStringLiteral("%1 (%2)").arg(pid, name);
+                holders << holderText(pid.toLongLong());
                 break;
             }
         }
@@ -74,12 +85,139 @@ QStringList processesHolding(const QString &device)
     return holders;
 }
 
-void probeDevice(PortFacts &facts)
+// The names a lock file of the device may have: the device's file name
+// ("LCK..ttyUSB0", as minicom and lockdev write it) and the path below
+// /dev with its slashes as underscores ("LCK..pts_3", as QSerialPort writes
+// it), for the path as given and as resolved.
+QStringList lockFileNames(const QString &device)
+{
+    QStringList names;
+    for (const QString &path : {device, QFileInfo(device).canonicalFilePath()}) {
+        if (path.isEmpty())
+            continue;
+        QString below = path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path;
+        names << QStringLiteral("LCK..") + QFileInfo(path).fileName()
+              << QStringLiteral("LCK..") + below.replace(u'/', u'_');
+    }
+    names.removeDuplicates();
+    return names;
+}
+
+// The process id a lock file holds: as text ("  1234\n", or QLockFile's
+// "1234\nname\nhost\n") or, in the oldest form, as a binary int; 0 when it
+// holds none.
+qint64 lockFilePid(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.read(128);
+    bool ok = false;
+    const qint64 pid = bytes.trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (ok)
+        return pid > 0 ? pid : 0;
+    if (bytes.size() == static_cast<qsizetype>(sizeof(int))) {
+        int binary = 0;
+        std::memcpy(&binary, bytes.constData(), sizeof binary);
+        return binary > 0 ? binary : 0;
+    }
+    return 0;
+}
+
+bool processRuns(qint64 pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The first lock file of the device in the lock folders, other than one of
+// this process.
+void probeLocks(PortFacts &facts, const QStringList &folders)
+{
+    QStringList seen;
+    for (const QString &folder : folders) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (canonical.isEmpty() || seen.contains(canonical))
+            continue;
+        seen << canonical;
+        for (const QString &name : lockFileNames(facts.device)) {
+            const QString path = QDir(folder).filePath(name);
+            if (!QFileInfo::exists(path))
+                continue;
+            const qint64 pid = lockFilePid(path);
+            if (pid == ::getpid())
+                continue;
+            facts.lockFile = path;
+            facts.lockPid = pid;
+            facts.lockAlive = pid > 0 && processRuns(pid);
+            return;
+        }
+    }
+}
+
+// A USB serial adapter's latency timer from its attribute folder, looked up
+// by the device's resolved name and by the name as given.
+void probeLatencyTimer(PortFacts &facts, const QString &usbSerialDevices)
+{
+    for (const QString &path : {QFileInfo(facts.device).canonicalFilePath(), facts.device}) {
+        const QString name = QFileInfo(path).fileName();
+        if (name.isEmpty())
+            continue;
+        QFile timer(QDir(usbSerialDevices).filePath(name + QStringLiteral("/latency_timer")));
+        if (!timer.open(QIODevice::ReadOnly))
+            continue;
+        bool ok = false;
+        const int ms = timer.readAll().trimmed().toInt(&ok);
+        if (ok) {
+            facts.latencyTimerMs = ms;
+            facts.latencyTimerFile = timer.fileName();
+            return;
+        }
+    }
+}
+
+// What a path that exists is when it is no serial device; empty for a
+// character device (whether it is a terminal needs it opened).
+QString kindOfFile(const struct stat &st)
+{
+    if (S_ISCHR(st.st_mode))
+        return QString();
+    if (S_ISREG(st.st_mode))
+        return QStringLiteral("a regular file");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a directory");
+    return QStringLiteral("no character device");
+}
+
+// Opens the device as the program would, without taking it: an exclusive
+// open elsewhere refuses ours with EBUSY (or, for root, who is let in,
+// shows as the exclusive mode), and a device that is no terminal is no
+// serial device.
+void tryOpen(PortFacts &facts, const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        facts.busy = errno == EBUSY;
+        return;
+    }
+    if (!::isatty(fd))
+        facts.notSerial = QStringLiteral("a character device that is no terminal");
+#ifdef TIOCGEXCL
+    int exclusive = 0;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
+        facts.busy = true;
+#endif
+    ::close(fd);
+}
+
+void probeFile(PortFacts &facts, const DoctorPaths &paths)
 {
     const QByteArray path = QFile::encodeName(facts.device);
     struct stat st {};
     facts.exists = ::stat(path.constData(), &st) == 0;
     if (!facts.exists)
+        return;
+    facts.notSerial = kindOfFile(st);
+    if (!facts.notSerial.isEmpty())
         return;
     facts.accessible = ::access(path.constData(), R_OK | W_OK) == 0;
     if (const group *gr = ::getgrgid(st.st_gid)) {
@@ -89,70 +227,132 @@ void probeDevice(PortFacts &facts)
     facts.inGroupNow = processHasGroup(st.st_gid);
     facts.groupMayUse = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
     facts.pseudoTerminal = QFileInfo(facts.device).canonicalFilePath().startsWith(QLatin1String("/dev/pts/"));
-    if (facts.accessible) {
-        // An exclusive open elsewhere refuses ours with EBUSY.
-        const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (fd >= 0)
-            ::close(fd);
-        else
-            facts.busy = errno == EBUSY;
-    }
+    if (facts.accessible)
+        tryOpen(facts, path);
     facts.holders = processesHolding(facts.device);
+    probeLocks(facts, paths.lockFolders);
+    if (facts.lockAlive) {
+        // A program that locks the port without opening it exclusively
+        // keeps the program's open from taking it all the same.
+        facts.busy = true;
+        const QString holder = holderText(facts.lockPid);
+        if (!facts.holders.contains(holder))
+            facts.holders.prepend(holder);
+    }
+    probeLatencyTimer(facts, paths.usbSerialDevices);
 }
 #endif
 } // namespace
 
 PortFacts probePort(const QString &portName)
 {
+    return probeDevice(portName, portDevice(portName));
+}
+
+PortFacts probeDevice(const QString &portName, const QString &device, const DoctorPaths &paths)
+{
     PortFacts facts;
     facts.port = portName;
-    facts.device = portDevice(portName);
+    facts.device = device;
     facts.settingsFile = openProgramSettings()->fileName();
 #ifdef Q_OS_UNIX
     facts.user = userName();
     if (!facts.device.isEmpty())
-        probeDevice(facts);
+        probeFile(facts, paths);
 #else
+    Q_UNUSED(paths);
     facts.exists = true;
     facts.accessible = true;
 #endif
     return facts;
 }
 
-PortVerdict diagnosePort(const PortFacts &f)
+namespace {
+// The verdict before the adapter's latency timer is looked at.
+PortVerdict openVerdict(const PortFacts &f)
 {
-    const QString mapHint = QStringLiteral("name a device for it: %1=/dev/ttyUSB0 under [Ports] in %2")
-                                .arg(f.port, f.settingsFile);
+    // A port name that maps to a device (COMn) can be mapped to another one;
+    // a device path is the device.
+    const bool mapped = f.port != f.device;
+    const QString mapHint =
+        mapped ? QStringLiteral(", or name a device for it: %1=/dev/ttyUSB0 under [Ports] in %2").arg(f.port, f.settingsFile)
+               : QString();
     if (f.device.isEmpty())
         return {false, QStringLiteral("no device: no settings entry and no USB serial adapter for it"),
-                QStringLiteral("plug in a USB serial adapter, or ") + mapHint};
+                QStringLiteral("plug in a USB serial adapter") + mapHint, QStringLiteral("no-device")};
     if (!f.exists)
         return {false, QStringLiteral("%1 does not exist").arg(f.device),
-                QStringLiteral("check the adapter and its cable, or ") + mapHint};
+                QStringLiteral("check the adapter and its cable") + mapHint, QStringLiteral("missing")};
+    if (!f.notSerial.isEmpty())
+        return {false, QStringLiteral("%1 is %2, not a serial device").arg(f.device, f.notSerial),
+                QStringLiteral("give the adapter's device (/dev/ttyUSB0, /dev/serial/by-id/...)") + mapHint,
+                QStringLiteral("not-serial")};
     if (!f.accessible) {
         const QString state = QStringLiteral("%1: permission denied for %2 (the device's group is %3)")
                                   .arg(f.device, f.user, f.group);
+        const QString problem = QStringLiteral("permission");
         if (!f.groupMayUse)
             return {false, state,
                     QStringLiteral("the device's group may not use it either: ask for a udev rule that opens it "
-                                   "to a group (GROUP=\"dialout\", MODE=\"0660\"), then join that group")};
+                                   "to a group (GROUP=\"dialout\", MODE=\"0660\"), then join that group"),
+                    problem};
         if (f.inGroupListed && !f.inGroupNow)
             return {false, state,
                     QStringLiteral("%1 is in group %2, but not in this login session: log out and in again")
-                        .arg(f.user, f.group)};
+                        .arg(f.user, f.group),
+                    problem};
         return {false, state,
-                QStringLiteral("sudo usermod -aG %1 %2, then log out and in again").arg(f.group, f.user)};
+                QStringLiteral("sudo usermod -aG %1 %2, then log out and in again").arg(f.group, f.user), problem};
     }
     const QString holders = f.holders.join(QStringLiteral(", "));
-    if (f.busy)
+    if (f.busy) {
+        const QString lock = f.lockAlive ? QStringLiteral(" (lock file %1)").arg(f.lockFile) : QString();
         return {false,
-                QStringLiteral("%1 is held by another process%2").arg(f.device, holders.isEmpty() ? QString() : QStringLiteral(": ") + holders),
-                QStringLiteral("close the program that holds it")};
+                QStringLiteral("%1 is held by another process%2%3")
+                    .arg(f.device, holders.isEmpty() ? QString() : QStringLiteral(": ") + holders, lock),
+                QStringLiteral("close the program that holds it"), QStringLiteral("busy")};
+    }
+    if (!f.lockFile.isEmpty())
+        return {true,
+                QStringLiteral("%1 can be opened; the lock file %2 names %3")
+                    .arg(f.device, f.lockFile,
+                         f.lockPid > 0 ? QStringLiteral("process %1, which has ended").arg(f.lockPid)
+                                       : QStringLiteral("no process")),
+                QStringLiteral("if the open fails, remove the stale lock: rm %1").arg(f.lockFile), QString()};
     if (!f.holders.isEmpty() && f.pseudoTerminal)
         return {true, QStringLiteral("%1 can be opened (a pseudo-terminal, served by %2)").arg(f.device, holders),
-                QString()};
+                QString(), QString()};
     if (!f.holders.isEmpty())
         return {true, QStringLiteral("%1 can be opened; also open in %2").arg(f.device, holders),
-                QStringLiteral("if the box does not answer, close the other program")};
-    return {true, QStringLiteral("%1 can be opened").arg(f.device), QString()};
+                QStringLiteral("if the box does not answer, close the other program"), QString()};
+    return {true, QStringLiteral("%1 can be opened").arg(f.device), QString(), QString()};
+}
+} // namespace
+
+PortVerdict diagnosePort(const PortFacts &f)
+{
+    PortVerdict verdict = openVerdict(f);
+    // An adapter holds received bytes until its latency timer runs out, and
+    // every exchange waits for a reply of a few bytes.
+    if (verdict.usable && f.latencyTimerMs > 1) {
+        verdict.state += QStringLiteral("; its USB adapter holds received bytes up to %1 ms (latency timer), "
+                                        "which slows every exchange")
+                             .arg(f.latencyTimerMs);
+        const QString fix =
+            QStringLiteral("echo 1 | sudo tee %1 (until the adapter is plugged in again; for good, a udev rule: "
+                           "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+                           "ATTR{latency_timer}=\"1\")")
+                .arg(f.latencyTimerFile);
+        verdict.fix = verdict.fix.isEmpty() ? fix : verdict.fix + QStringLiteral("; ") + fix;
+    }
+    return verdict;
+}
+
+PortProblem portProblem(const QString &portName, const QString &device)
+{
+    const PortFacts facts = device.isEmpty() ? probePort(portName) : probeDevice(portName, device);
+    const PortVerdict verdict = diagnosePort(facts);
+    if (verdict.usable)
+        return {facts.device, QString(), QString()};
+    return {facts.device, verdict.state + QStringLiteral(": ") + verdict.fix, verdict.problem};
 }

@@ -36,6 +36,8 @@ bool QSerialPortAdapter::open(const QString &portName)
     forgetReceived();
     m_wireTime = m_lineKind == LineKind::SerialLine
                  || (m_lineKind == LineKind::Detect && !isPseudoTerminal(m_port.handle()));
+    // A refusal leaves the device as it was: slower, but working.
+    m_lowLatency = requestLowLatency(m_port.handle());
     setDtr(false);
     setRts(false);
     return true;

@@ -38,6 +38,9 @@
 //   serial line behind it may answer that fast). A pseudo-terminal has no
 //   wire time, so there only the first rule applies.
 //
+// A real serial device (not a pseudo-terminal) is asked for low latency
+// when it opens (see SerialDevice.h); a driver that refuses is used as it is.
+//
 // A device that fails under the program (an unplugged USB adapter, the far
 // end of a pseudo-terminal closed) is closed, and the receiver is told.
 class QSerialPortAdapter : public QObject, public SerialPort {
@@ -73,6 +76,8 @@ public:
     void setLineKind(LineKind kind) { m_lineKind = kind; }
     // Whether the open device takes wire time to carry a request.
     bool hasWireTime() const { return m_wireTime; }
+    // What the last open's request for low latency came to.
+    LowLatency lowLatency() const { return m_lowLatency; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -97,6 +102,7 @@ private:
     std::map<QString, QString> m_overrides;
     LineKind m_lineKind = LineKind::Detect;
     bool m_wireTime = false;
+    LowLatency m_lowLatency = LowLatency::Skipped;
     quint64 m_requests = 0;
     Clock::time_point m_handedOver{};
     QByteArray m_early; // bytes within the wire time of the latest request

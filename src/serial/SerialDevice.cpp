@@ -7,6 +7,8 @@
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
+#include <linux/serial.h>
+#include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 #endif
 
@@ -36,5 +38,23 @@ bool hasHungUp(qintptr handle)
 #else
     Q_UNUSED(handle);
     return false;
+#endif
+}
+
+LowLatency requestLowLatency(qintptr handle)
+{
+    if (isPseudoTerminal(handle))
+        return LowLatency::Skipped;
+#ifdef Q_OS_LINUX
+    const int fd = static_cast<int>(handle);
+    serial_struct serial {};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0)
+        return LowLatency::Refused;
+    if (serial.flags & ASYNC_LOW_LATENCY)
+        return LowLatency::Set;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    return ::ioctl(fd, TIOCSSERIAL, &serial) == 0 ? LowLatency::Set : LowLatency::Refused;
+#else
+    return LowLatency::Refused;
 #endif
 }

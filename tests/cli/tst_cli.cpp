@@ -215,7 +215,20 @@ void TestCli::portThatCannotOpen()
                                  config());
     QCOMPARE(run.status, 3);
     QCOMPARE(run.onlyBox()["result"].toString(), QStringLiteral("error"));
-    QCOMPARE(run.onlyBox()["message"].toString(), Text(TextKey::SErrPortBusy, Language::English));
+    // The window's message, then which device and why, from the port doctor.
+    const QJsonObject box = run.onlyBox();
+    QCOMPARE(box["message"].toString(), Text(TextKey::SErrPortBusy, Language::English) + " / "
+                                            + path("no-such-device") + " does not exist: check the adapter and its cable");
+    QCOMPARE(box["reason"].toString(), QStringLiteral("port-unavailable"));
+    QCOMPARE(box["port_problem"].toString(), QStringLiteral("missing"));
+    QCOMPARE(box["device"].toString(), path("no-such-device"));
+
+    // Under a Chinese locale the window's text is Chinese; the keys stay.
+    const CliResult chinese = runCli({"--chip", "24C01", "--port", path("no-such-device"), "--json", "verify",
+                                      path("image.bin")},
+                                     config(), 20000, QStringLiteral("zh_CN.UTF-8"));
+    QVERIFY(chinese.onlyBox()["message"].toString().startsWith(Text(TextKey::SErrPortBusy)));
+    QCOMPARE(chinese.onlyBox()["reason"].toString(), QStringLiteral("port-unavailable"));
 }
 
 void TestCli::usageErrors_data()

@@ -122,6 +122,11 @@ void TestCliPieces::options_data()
         << QStringList{"--sim", "--sim-memory", "m", "--port", "COM1", "--port", "COM2", "--chip", "24C02", "blank"}
         << "one --port" << "" << QStringList{};
     QTest::newRow("chips needs no chip") << QStringList{"chips"} << "" << "" << QStringList{};
+    QTest::newRow("chips with a pattern") << QStringList{"chips", "24LC*"} << "" << "" << QStringList{};
+    QTest::newRow("chips with two patterns") << QStringList{"chips", "24C", "93C"} << "unexpected \"93C\"" << ""
+                                             << QStringList{};
+    QTest::newRow("ports asked for") << QStringList{"ports", "--port", "COM3", "--port", "/tmp/box"} << "" << ""
+                                     << QStringList{"COM3", "/tmp/box"};
     QTest::newRow("only changed, verified")
         << QStringList{"--sim", "--chip", "24C512", "program", "a.hex", "--only-changed", "--verify"} << ""
         << "read-before,program-changed,verify-written" << QStringList{"COM1"};
