@@ -112,10 +112,9 @@ step "checking the window's class against the desktop entry's StartupWMClass"
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [ -n "$wm_class" ] || fail "the desktop entry has no StartupWMClass"
 HOME=$work/x-home timeout 30 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    zazovod & window=$!
+    zazovod 2>/dev/null & window=$!
     found=$(xdotool search --sync --class "^${1//./\\.}\$" | head -n 1)
     kill "$window"
-    wait "$window"
     [ -n "$found" ]' - "$wm_class" || fail "no window of class $wm_class"
 
 step "starting the installed simulated box"
