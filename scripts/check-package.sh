@@ -2,20 +2,38 @@
 # Checks the Debian package as a user would meet it, then removes it again:
 # scripts/check-package.sh path/to/zazovod_*.deb (as root, or with sudo).
 #
+# - runs lintian on it (pedantic), which must find no error and no warning;
 # - installs it with apt-get, which pulls in what it depends on;
 # - validates the desktop entry and the AppStream metadata, and checks the
-#   icons, the man pages and that the package depends on the package of
-#   every library the programs link;
+#   icons, the man pages, the hardening of the programs and that the
+#   package depends on the package of every library the programs link;
+# - starts the window under a virtual X server and checks that its window
+#   class is the desktop entry's StartupWMClass;
 # - starts the installed simulated box and checks that the installed
 #   programs reach it: the command-line program reads a chip from it (when
-#   it is installed); the desktop entry's command and its simulated-box
-#   action start the window (offscreen) and open the box's pseudo-terminal.
+#   it is installed); the desktop entry's command starts the window
+#   (offscreen) and opens the box's pseudo-terminal;
+# - starts the desktop entry's simulated-box action twice at once as a
+#   normal user and ends it (tests/packaging/launcher_twice.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deb=$(readlink -f "$1")
 app_id=example.zazovod.Zazovod
 
-bash scripts/deps.sh desktop-file-utils appstream
+# hardening-check comes with devscripts.
+bash scripts/deps.sh desktop-file-utils appstream lintian devscripts
+
+fail() { echo "check-package: $*" >&2; exit 1; }
+step() { echo "check-package: $*"; }
+
+# Errors and warnings fail; the tags the package keeps, each with its reason,
+# are in its lintian overrides (packaging/debian/lintian-overrides) and are
+# shown too.
+step "lintian --pedantic"
+lintian_tags=$(lintian --pedantic --display-info --show-overrides "$deb" 2>&1 | grep -v '^running with root privileges')
+[ -z "$lintian_tags" ] || echo "$lintian_tags"
+! grep -q '^[EW]:' <<<"$lintian_tags" || fail "lintian found errors or warnings"
+
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
@@ -30,9 +48,6 @@ cleanup() {
     "${sudo[@]}" apt-get purge -y -qq zazovod >/dev/null
 }
 trap cleanup EXIT
-
-fail() { echo "check-package: $*" >&2; exit 1; }
-step() { echo "check-package: $*"; }
 
 # Waits up to 10 s for process $1 to hold the pseudo-terminal behind link $2.
 holds_pty() {
@@ -59,11 +74,14 @@ desktop=/usr/share/applications/$app_id.desktop
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
-for size in 16 32 64 128; do
-    [ -f "/usr/share/icons/hicolor/${size}x$size/apps/$icon.png" ] || fail "no ${size}px icon $icon"
+for size in 16 32 48 64 128 256; do
+    [ "$(file -b "/usr/share/icons/hicolor/${size}x$size/apps/$icon.png" | cut -d, -f1-2)" = "PNG image data, $size x $size" ] \
+        || fail "no ${size}px icon $icon"
 done
+grep -q '<svg' "/usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail "no scalable icon $icon"
 
 mapfile -t programs < <(dpkg -L zazovod | grep '^/usr/bin/')
+unfortified=()
 [ "${#programs[@]}" -ge 2 ] || fail "too few programs installed: ${programs[*]}"
 depends=$(dpkg-query -W -f='${Depends}' zazovod)
 depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
@@ -71,6 +89,13 @@ for program in "${programs[@]}"; do
     name=$(basename "$program")
     step "checking $name"
     gzip -t "/usr/share/man/man1/$name.1.gz" || fail "no man page for $name"
+    # PIE, stack protector, read-only relocations bound at start: each must
+    # be there. Fortified functions are counted below over all programs: a
+    # program whose copies all have sizes unknown when compiled has none to
+    # fortify. Control-flow protection is not among this release's flags.
+    hardening-check --nofortify --nocfprotection "$program" || fail "$name is not hardened"
+    ! hardening-check --quiet "$program" | grep -q 'Fortify Source functions: no' || unfortified+=("$name")
+    ! readelf -S -W "$program" | grep -qE ' \.(comment|note) ' || fail "$name keeps a .comment or .note section"
     ! ldd "$program" | grep -q 'not found' || fail "$name misses a library"
     for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
         # The package of the library the loader found, by its library folder
@@ -80,6 +105,17 @@ for program in "${programs[@]}"; do
         grep -qxF "$owner" <<<"$depended" || fail "$name links $library of $owner, not in Depends: $depends"
     done
 done
+
+[ "${#unfortified[@]}" -lt "${#programs[@]}" ] || fail "no program has fortified functions: built without _FORTIFY_SOURCE?"
+
+step "checking the window's class against the desktop entry's StartupWMClass"
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+[ -n "$wm_class" ] || fail "the desktop entry has no StartupWMClass"
+HOME=$work/x-home timeout 30 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    zazovod 2>/dev/null & window=$!
+    found=$(xdotool search --sync --class "^${1//./\\.}\$" | head -n 1)
+    kill "$window"
+    [ -n "$found" ]' - "$wm_class" || fail "no window of class $wm_class"
 
 step "starting the installed simulated box"
 head -c 65536 /dev/urandom >"$work/chip.bin"
@@ -110,22 +146,8 @@ pids+=("$window")
 holds_pty "$window" "$work/box" || fail "\"$command\" did not open the simulated box"
 kill "$window"
 
-step "starting the desktop entry's simulated-box action"
+step "starting the desktop entry's simulated-box action twice as a normal user"
 action=$(sed -n '/^\[Desktop Action /,/^\[/s/^Exec=//p' "$desktop")
-$action &
-launcher=$!
-pids+=("$launcher")
-link=$HOME/.local/state/zazovod/simulated-box
-wait_for_link "$link"
-window=
-for _ in $(seq 50); do
-    window=$(pgrep -P "$launcher" -x zazovod) && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "\"$action\" started no window"
-holds_pty "$window" "$link" || fail "the window of \"$action\" did not open its simulated box"
-kill "$window"
-wait "$launcher" || true
-[ ! -e "$link" ] || fail "\"$action\" left its simulated box running"
+bash tests/packaging/launcher_twice.sh "$action"
 
 step "all checks passed; removing the package"

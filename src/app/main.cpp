@@ -1,3 +1,4 @@
+#include "QuitOnSignals.h"
 #include "serial/QSerialPortAdapter.h"
 #include "core/Identity.h"
 #include "ui/MainForm.h"
@@ -10,6 +11,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // From the start on: a signal before the event loop runs ends it as
+    // soon as it starts.
+    quitOnStopSignals(app);
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     QApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryName));
     // Message boxes and menus show Chinese too: SimSun, or a CJK fallback.

@@ -1,8 +1,10 @@
 // Draws the program's pictures into PNG files: the sixteen 32 x 32 entries
 // of the toolbar and menu image list, the dialogs' extra pictures, the About
-// box logo and the window icon. The PNGs are committed beside this file and
-// built into the program as Qt resources; run this tool again only to change
-// them:  zazovod_make_icons <output folder>
+// box logo and the window icon, and the window icon once more as a scalable
+// SVG for the desktop's menus. The pictures are committed beside this file;
+// the PNGs are built into the program as Qt resources and the icon's sizes
+// are installed for the desktop. Run this tool again only to change them:
+//   zazovod_make_icons <output folder>
 //
 // Every picture is drawn on a 32-unit grid at four times its size and scaled
 // down smoothly, which keeps thin strokes crisp at 32 x 32.
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 #include <QTextStream>
 
 #include <cmath>
@@ -543,6 +546,23 @@ void logo(QPainter &p)
     p.drawPath(line);
 }
 
+// The window icon as SVG, drawn by the same strokes on its 32-unit grid.
+bool writeSvgIcon(const QString &path)
+{
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(32, 32));
+    svg.setViewBox(QRectF(0, 0, 32, 32));
+    svg.setTitle(QStringLiteral("Zazovod"));
+    svg.setDescription(QStringLiteral("The programmer box with a chip in its lever socket"));
+    QPainter p;
+    if (!p.begin(&svg))
+        return false;
+    p.setRenderHint(QPainter::Antialiasing);
+    programmerBox(p);
+    return p.end();
+}
+
 struct Picture {
     QString file;
     int width;
@@ -569,7 +589,7 @@ int main(int argc, char *argv[])
     pictures.append({QStringLiteral("warning.png"), 32, 32, warning});
     pictures.append({QStringLiteral("bits.png"), 32, 32, bitSwitches});
     pictures.append({QStringLiteral("logo.png"), 136, 72, logo});
-    for (int size : {16, 32, 64, 128}) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
         pictures.append({QStringLiteral("app%1.png").arg(size), size, size, [size](QPainter &p) {
                              p.scale(size / 32.0, size / 32.0);
                              programmerBox(p);
@@ -581,6 +601,11 @@ int main(int argc, char *argv[])
             QTextStream(stderr) << "cannot write " << path << '\n';
             return 1;
         }
+    }
+    const QString svgPath = out.filePath(QStringLiteral("app.svg"));
+    if (!writeSvgIcon(svgPath)) {
+        QTextStream(stderr) << "cannot write " << svgPath << '\n';
+        return 1;
     }
     return 0;
 }
