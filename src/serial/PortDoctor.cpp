@@ -92,10 +92,12 @@ void probeDevice(PortFacts &facts)
     if (facts.accessible) {
         // An exclusive open elsewhere refuses ours with EBUSY.
         const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (fd >= 0)
+        if (fd >= 0) {
+            facts.serialDevice = ::isatty(fd) == 1;
             ::close(fd);
-        else
+        } else {
             facts.busy = errno == EBUSY;
+        }
     }
     facts.holders = processesHolding(facts.device);
 }
@@ -104,9 +106,14 @@ void probeDevice(PortFacts &facts)
 
 PortFacts probePort(const QString &portName)
 {
+    return probePort(portName, portDevice(portName));
+}
+
+PortFacts probePort(const QString &portName, const QString &device)
+{
     PortFacts facts;
     facts.port = portName;
-    facts.device = portDevice(portName);
+    facts.device = device;
     facts.settingsFile = openProgramSettings()->fileName();
 #ifdef Q_OS_UNIX
     facts.user = userName();
@@ -121,33 +128,40 @@ PortFacts probePort(const QString &portName)
 
 PortVerdict diagnosePort(const PortFacts &f)
 {
-    const QString mapHint = QStringLiteral("name a device for it: %1=/dev/ttyUSB0 under [Ports] in %2")
-                                .arg(f.port, f.settingsFile);
+    const QString mapping = QStringLiteral("%1=/dev/ttyUSB0 under [Ports] in %2").arg(f.port, f.settingsFile);
+    const QString mapHint = QStringLiteral("name a device for it: ") + mapping;
     if (f.device.isEmpty())
         return {false, QStringLiteral("no device: no settings entry and no USB serial adapter for it"),
-                QStringLiteral("plug in a USB serial adapter, or ") + mapHint};
+                QStringLiteral("plug in a USB serial adapter, or ") + mapHint, PortProblem::NoDevice};
     if (!f.exists)
         return {false, QStringLiteral("%1 does not exist").arg(f.device),
-                QStringLiteral("check the adapter and its cable, or ") + mapHint};
+                QStringLiteral("check the adapter and its cable, or ") + mapHint, PortProblem::Missing};
     if (!f.accessible) {
         const QString state = QStringLiteral("%1: permission denied for %2 (the device's group is %3)")
                                   .arg(f.device, f.user, f.group);
         if (!f.groupMayUse)
             return {false, state,
                     QStringLiteral("the device's group may not use it either: ask for a udev rule that opens it "
-                                   "to a group (GROUP=\"dialout\", MODE=\"0660\"), then join that group")};
+                                   "to a group (GROUP=\"dialout\", MODE=\"0660\"), then join that group"),
+                    PortProblem::GroupClosed};
         if (f.inGroupListed && !f.inGroupNow)
             return {false, state,
                     QStringLiteral("%1 is in group %2, but not in this login session: log out and in again")
-                        .arg(f.user, f.group)};
+                        .arg(f.user, f.group),
+                    PortProblem::RelogNeeded};
         return {false, state,
-                QStringLiteral("sudo usermod -aG %1 %2, then log out and in again").arg(f.group, f.user)};
+                QStringLiteral("sudo usermod -aG %1 %2, then log out and in again").arg(f.group, f.user),
+                PortProblem::Permission};
     }
     const QString holders = f.holders.join(QStringLiteral(", "));
     if (f.busy)
         return {false,
                 QStringLiteral("%1 is held by another process%2").arg(f.device, holders.isEmpty() ? QString() : QStringLiteral(": ") + holders),
-                QStringLiteral("close the program that holds it")};
+                QStringLiteral("close the program that holds it"), PortProblem::Busy};
+    if (!f.serialDevice)
+        return {false, QStringLiteral("%1 is not a serial device").arg(f.device),
+                QStringLiteral("name a serial device for it: ") + mapping,
+                PortProblem::NotSerial};
     if (!f.holders.isEmpty() && f.pseudoTerminal)
         return {true, QStringLiteral("%1 can be opened (a pseudo-terminal, served by %2)").arg(f.device, holders),
                 QString()};
