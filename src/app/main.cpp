@@ -1,7 +1,10 @@
 #include "QuitOnSignals.h"
+
+#include "serial/PortDoctor.h"
 #include "serial/QSerialPortAdapter.h"
 #include "core/Identity.h"
 #include "ui/MainForm.h"
+#include "ui/PortProblemText.h"
 #include "ui/QtTranslations.h"
 #include "ui/UiFont.h"
 
@@ -31,6 +34,9 @@ int main(int argc, char *argv[])
                                         QStringLiteral("For this run, open <device> for port COMn."),
                                         QStringLiteral("COMn=device"));
     parser.addOption(portOption);
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("A HEX or binary file to load, as 文件 → 打开 does."),
+                                 QStringLiteral("[file]"));
     parser.process(app);
     for (const QString &mapping : parser.values(portOption)) {
         const QString name = mapping.section(QLatin1Char('='), 0, 0);
@@ -40,7 +46,19 @@ int main(int argc, char *argv[])
         port.setDeviceOverride(name, device);
     }
 
-    TMainForm MainForm(port);
+    // The device of each port, and why one did not open, as the command
+    // line's port doctor finds them.
+    PortDescriber describer;
+    describer.device = [&port](const QString &name) { return port.deviceFor(name); };
+    describer.whyNotOpened = [&port](const QString &name) {
+        const PortFacts facts = probeDevice(name, port.deviceFor(name));
+        return failedOpenReason(facts, diagnosePort(facts));
+    };
+
+    TMainForm MainForm(port, nullptr, nullptr, std::move(describer));
+    // The desktop may pass several files; the image holds one.
+    if (const QStringList files = parser.positionalArguments(); !files.isEmpty())
+        MainForm.openAfterStartUp(files.constFirst());
     MainForm.show();
     return app.exec();
 }

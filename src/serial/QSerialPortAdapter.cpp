@@ -19,10 +19,15 @@ QSerialPortAdapter::~QSerialPortAdapter()
     close();
 }
 
-bool QSerialPortAdapter::open(const QString &portName)
+QString QSerialPortAdapter::deviceFor(const QString &portName) const
 {
     const auto overridden = m_overrides.find(portName);
-    m_device = overridden != m_overrides.end() ? overridden->second : portDevice(portName);
+    return overridden != m_overrides.end() ? overridden->second : portDevice(portName);
+}
+
+bool QSerialPortAdapter::open(const QString &portName)
+{
+    m_device = deviceFor(portName);
     if (m_device.isEmpty())
         return false;
     m_port.setPortName(m_device);

@@ -69,6 +69,8 @@ public:
     // settings and the plugged-in adapters say (the simulator started by
     // the run script, for example).
     void setDeviceOverride(const QString &portName, const QString &device) { m_overrides[portName] = device; }
+    // The device an open of `portName` would use now.
+    QString deviceFor(const QString &portName) const;
     // The device the last open used.
     QString devicePath() const { return m_device; }
 

@@ -4,13 +4,13 @@
 #include "ui/Pictures.h"
 #include "core/Texts.h"
 #include "ui/UiFont.h"
+#include "ui/WindowFrame.h"
 
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 
 namespace {
@@ -31,13 +31,13 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QPoi
 } // namespace
 
 TAboutForm::TAboutForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint)
+    : QDialog(parent, fixedDialogFlags(true))
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("关于......"));
     setFont(simSunFont(12));
     setFixedSize(kClient);
+    keepFromMinimising(this);
     setModal(false);
 
     auto *panel = new QWidget(this);
@@ -50,7 +50,10 @@ TAboutForm::TAboutForm(QWidget *parent)
 
     auto *logo = new QLabel(panel);
     logo->setObjectName(QStringLiteral("Image1"));
-    logo->setPixmap(logoPixmap());
+    // Drawn a little smaller than its place, from the top, so that the
+    // product name below it does not cover its lower edge.
+    logo->setPixmap(logoPixmap().scaled(136, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     logo->setGeometry(17, 2, 136, 72);
     auto *picture = new QLabel(panel);
     picture->setObjectName(QStringLiteral("Image2"));
@@ -95,9 +98,7 @@ bool TAboutForm::eventFilter(QObject *watched, QEvent *event)
 
 void TAboutForm::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous()) {
-        if (const QScreen *where = screen())
-            move(where->availableGeometry().center() - rect().center());
-    }
+    if (!event->spontaneous())
+        centreOnScreen(this);
     QDialog::showEvent(event);
 }

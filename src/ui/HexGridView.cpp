@@ -141,3 +141,13 @@ void HexGridView::keyPressEvent(QKeyEvent *event)
     // first column) lands on the selected cell itself.
     selectUnmoved([this, event] { QTableView::keyPressEvent(event); }, currentIndex());
 }
+
+void HexGridView::focusInEvent(QFocusEvent *event)
+{
+    // A grid that gets the focus without a selected cell (the window shown
+    // before its start-up has drawn the grid) selects its first cell; that
+    // is no selection by the user either.
+    m_restoring = !currentIndex().isValid();
+    QTableView::focusInEvent(event);
+    m_restoring = false;
+}

@@ -8,8 +8,11 @@
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
 #include "ui/MainMenu.h"
+#include "ui/FileDialogFolder.h"
 #include "ui/PasswordForm.h"
+#include "ui/PortProblemText.h"
 #include "ui/Pictures.h"
+#include "ui/PortWithReasons.h"
 #include "core/ProgramSettings.h"
 #include "ui/ProgressForm.h"
 #include "ui/QtPrompts.h"
@@ -17,19 +20,24 @@
 #include "core/Texts.h"
 #include "ui/ToolBar.h"
 #include "ui/UiFont.h"
+#include "ui/WindowFrame.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
+#include <QMimeData>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -44,16 +52,20 @@ std::size_t slot(Dialog dialog)
 
 } // namespace
 
-TMainForm::TMainForm(SerialPort &port, std::unique_ptr<LinkClock> clock, std::unique_ptr<Prompts> prompts)
+TMainForm::TMainForm(SerialPort &port, std::unique_ptr<LinkClock> clock, std::unique_ptr<Prompts> prompts,
+                     PortDescriber describer)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_clock(clock ? std::move(clock) : std::make_unique<QtLinkClock>()),
       m_prompts(prompts ? std::move(prompts) : std::make_unique<QtPrompts>(this)),
-      m_programmer(std::make_unique<Programmer>(port, *m_clock, *this))
+      m_describer(std::move(describer)),
+      m_port(std::make_unique<PortWithReasons>(port, m_describer.whyNotOpened)),
+      m_programmer(std::make_unique<Programmer>(*m_port, *m_clock, *this))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowIcon(applicationIcon());
     setFont(simSunFont(12));
+    setAcceptDrops(true);
     buildWindow();
     connectCommands();
 
@@ -85,9 +97,13 @@ void TMainForm::buildWindow()
 {
     m_menu = std::make_unique<MainMenu>(
         menuBar(), this, [this](const ChipRow &row) { runCommand([this, &row] { m_programmer->chips().select(row); }); },
-        [this](int n) { runCommand([this, n] { m_programmer->link().COMClick(n); }); });
+        [this](int n) { openPort(n); });
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         menu->setFont(font());
+    // Each port item names its device, looked up whenever the list opens.
+    QMenu *ports = m_menu->submenu(QStringLiteral("N17"));
+    ports->setToolTipsVisible(true);
+    connect(ports, &QMenu::aboutToShow, this, &TMainForm::showPortDevices);
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -154,8 +170,10 @@ void TMainForm::runCommand(const std::function<void()> &command)
         command();
     } catch (const SaveError &failure) {
         m_prompts->applicationError(withFullStop(failure.description()));
+        giveFocusBack();
     } catch (const std::exception &failure) {
         m_prompts->applicationError(withFullStop(QString::fromLocal8Bit(failure.what())));
+        giveFocusBack();
     }
 }
 
@@ -200,11 +218,21 @@ void TMainForm::showEvent(QShowEvent *event)
 {
     if (!m_started && !event->spontaneous()) {
         m_started = true;
-        if (const QScreen *where = screen())
-            move(where->availableGeometry().center() - rect().center());
-        FormShow();
+        centreOnScreen(this);
+        // The start-up waits until the window is on screen (exposed and
+        // drawn), then runs from the event loop.
+        windowHandle()->installEventFilter(this);
     }
     QMainWindow::showEvent(event);
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, &TMainForm::FormShow);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::FormShow()
@@ -213,15 +241,18 @@ void TMainForm::FormShow()
     LinkState &state = m_programmer->state();
     state.PortName = readStoredPortName();
     if (const int port = storedPortNumber(state.PortName))
-        runCommand([this, port] { m_programmer->link().COMClick(port); });
+        openPort(port);
     m_programmer->chips().A24C01Click();
-    m_prompts->setFileDialogFolder(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    m_prompts->setFileDialogFolder(fileDialogFolder(QCoreApplication::applicationDirPath()));
     m_programmer->chip().BufferSize = 128;
     m_programmer->image().BinCodeInit();
     ViewBinCode();
     setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QStringLiteral(" 128"));
     setWindowTitle(Text(TextKey::SMainCaption));
     m_grid->setFocus();
+    m_startedUp = true;
+    if (!m_startFile.isEmpty())
+        openFile(std::exchange(m_startFile, QString()));
 }
 
 void TMainForm::MenuLanguage()
@@ -252,6 +283,79 @@ void TMainForm::FormClose()
 void TMainForm::showModal(Dialog dialog)
 {
     m_dialogs[slot(dialog)]->exec();
+    giveFocusBack();
+}
+
+void TMainForm::openPort(int n)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The settling waits block the event loop: draw the window (and what a
+    // closed menu leaves behind) and show the cursor first.
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    runCommand([this, n] { m_programmer->link().COMClick(n); });
+    QGuiApplication::restoreOverrideCursor();
+    giveFocusBack();
+}
+
+void TMainForm::showPortDevices()
+{
+    if (!m_describer.device)
+        return;
+    for (int n = 1; n <= 8; ++n) {
+        QAction *port = item(QStringLiteral("COM%1").arg(n));
+        const QString tip = portItemTip(port->text(), m_describer.device(port->text()));
+        port->setStatusTip(tip);
+        port->setToolTip(tip);
+    }
+}
+
+void TMainForm::giveFocusBack()
+{
+    if (QWidget *dialog = QApplication::activeModalWidget()) {
+        dialog->activateWindow();
+        return;
+    }
+    if (!isVisible())
+        return;
+    activateWindow();
+    // During the start-up the grid gets the focus at its end, once it has
+    // its first cell.
+    if (m_startedUp)
+        m_grid->setFocus();
+}
+
+void TMainForm::openFile(const QString &path)
+{
+    runCommand([this, &path] { m_programmer->files().OpenCodeFile(path); });
+    giveFocusBack();
+}
+
+namespace {
+// The one local file in a drag, or nothing.
+QString droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
+        return {};
+    return data->urls().constFirst().toLocalFile();
+}
+} // namespace
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Loaded once the drop has ended, so that a question about the file
+    // does not keep the program it came from waiting.
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
 void TMainForm::N3Click()
@@ -319,17 +423,23 @@ void TMainForm::StringGridSelectCell(int column, int row)
 
 void TMainForm::showMessage(const QString &caption, const QString &text)
 {
-    m_prompts->message(caption, text);
+    // A port that failed to open: the reason goes on a second line.
+    const QString reason = m_port->takeReason();
+    m_prompts->message(caption, reason.isEmpty() ? text : text + QLatin1Char('\r') + reason);
+    giveFocusBack();
 }
 
 void TMainForm::showError(const QString &text)
 {
     m_prompts->error(text);
+    giveFocusBack();
 }
 
 bool TMainForm::ask(const QString &text)
 {
-    return m_prompts->confirm(text);
+    const bool yes = m_prompts->confirm(text);
+    giveFocusBack();
+    return yes;
 }
 
 void TMainForm::setStatusText(StatusPanel panel, const QString &text)

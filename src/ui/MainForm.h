@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/LinkClock.h"
+#include "ui/PortDescriber.h"
 #include "ui/Prompts.h"
 #include "core/WindowServices.h"
 
@@ -14,6 +15,7 @@ class HexGridModel;
 class HexGridView;
 class MainMenu;
 class OperationDialog;
+class PortWithReasons;
 class Programmer;
 class QAction;
 class QGroupBox;
@@ -27,19 +29,29 @@ class ToolBar;
 // The main window: the menu, the toolbar, the hex grid and the status bar,
 // the owner of the program's logic (Programmer) and of the seven other
 // windows, and the provider of the window services through which the logic
-// reaches all of them. Start-up runs when it is first shown (FormShow),
-// shut-down when it closes (FormClose).
+// reaches all of them. Start-up (FormShow) runs once the window is first on
+// screen, so that the user sees the window while the port settles;
+// shut-down (FormClose) runs when it closes.
 class TMainForm : public QMainWindow, public WindowServices {
     Q_OBJECT
 public:
     // The port is the caller's. Without a clock the window runs the link on
     // a QtLinkClock; without prompts it shows Qt message boxes and file
-    // dialogs. Tests pass their own of both.
+    // dialogs. Tests pass their own of both. The describer names the device
+    // of each port and why an open failed.
     explicit TMainForm(SerialPort &port, std::unique_ptr<LinkClock> clock = nullptr,
-                       std::unique_ptr<Prompts> prompts = nullptr);
+                       std::unique_ptr<Prompts> prompts = nullptr, PortDescriber describer = {});
     ~TMainForm() override;
 
     Programmer &programmer() { return *m_programmer; }
+    // Whether the start-up has run to its end.
+    bool startedUp() const { return m_startedUp; }
+
+    // Loads a file into the image exactly as 文件 → 打开 does with the path
+    // chosen: from the command line, or dropped on the window.
+    void openFile(const QString &path);
+    // The file to load once the start-up has run.
+    void openAfterStartUp(const QString &path) { m_startFile = path; }
 
     // The parts of the window, by their layout names.
     QAction *item(const QString &name) const;
@@ -89,6 +101,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildWindow();
@@ -97,6 +112,13 @@ private:
     void FormShow();
     void FormClose();
     void showModal(Dialog dialog);
+    // A port command: the port opens and settles under a busy cursor, with
+    // the window drawn (the menu closed) before the waits block it.
+    void openPort(int n);
+    void showPortDevices();
+    // After a message box or a dialog: the keyboard goes back to the open
+    // operation dialog, or else to the main window's grid.
+    void giveFocusBack();
     // The application's general error handler around every command.
     void runCommand(const std::function<void()> &command);
     TProgressForm *progressForm(Dialog dialog) const;
@@ -104,6 +126,8 @@ private:
 
     std::unique_ptr<LinkClock> m_clock;
     std::unique_ptr<Prompts> m_prompts;
+    PortDescriber m_describer;
+    std::unique_ptr<PortWithReasons> m_port;
     std::unique_ptr<Programmer> m_programmer;
     std::unique_ptr<MainMenu> m_menu;
     ToolBar *m_toolBar = nullptr;
@@ -114,4 +138,6 @@ private:
     std::array<OperationDialog *, 6> m_dialogs{}; // by Dialog
     TAboutForm *m_about = nullptr;
     bool m_started = false;
+    bool m_startedUp = false;
+    QString m_startFile;
 };

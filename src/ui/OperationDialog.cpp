@@ -3,29 +3,24 @@
 #include "programmer/Programmer.h"
 #include "ui/Pictures.h"
 #include "ui/UiFont.h"
+#include "ui/WindowFrame.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 constexpr int kHeaderHeight = 41;
 constexpr QPoint kTitlePos(17, 9);
 constexpr QPoint kPicturePos(251, 5);
-
-Qt::WindowFlags frameFlags(bool closeButton)
-{
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (closeButton)
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    return flags;
-}
 } // namespace
 
 OperationDialog::OperationDialog(const Frame &frame, Programmer &programmer, QWidget *parent)
-    : QDialog(parent, frameFlags(frame.closeButton)),
+    : QDialog(parent, fixedDialogFlags(frame.closeButton)),
       m_programmer(programmer),
       m_dialog(frame.dialog),
       m_closeButton(frame.closeButton),
@@ -36,6 +31,7 @@ OperationDialog::OperationDialog(const Frame &frame, Programmer &programmer, QWi
     setObjectName(QString::fromLatin1(frame.objectName));
     setFont(simSunFont(12));
     setFixedSize(frame.clientSize);
+    keepFromMinimising(this);
     setSizeGripEnabled(false);
 
     auto *header = new QWidget(this);
@@ -59,6 +55,7 @@ OperationDialog::OperationDialog(const Frame &frame, Programmer &programmer, QWi
     m_group = new QGroupBox(this);
     m_group->setObjectName(QStringLiteral("GroupBox"));
     m_group->setGeometry(0, kHeaderHeight, frame.clientSize.width(), frame.clientSize.height() - kHeaderHeight);
+    drawCaptionOnFrame(m_group);
 }
 
 QPushButton *OperationDialog::button(DialogButton which) const
@@ -71,8 +68,8 @@ QPushButton *OperationDialog::addButton(DialogButton which, const QRect &geometr
     const auto index = static_cast<std::size_t>(which);
     auto *button = new QPushButton(m_group);
     button->setObjectName(QStringLiteral("Button%1").arg(index + 1));
-    // Operations start only from a click (or Space on the focused button):
-    // Enter on a check box must not write the status register.
+    // No default button: Enter presses the focused button only (see
+    // keyPressEvent), so Enter on a check box does not write the register.
     button->setAutoDefault(false);
     button->setGeometry(geometry);
     m_buttons[index] = button;
@@ -120,14 +117,25 @@ void OperationDialog::FormClose()
     m_programmer.dialogClosed();
 }
 
+QPushButton *OperationDialog::exitButton() const
+{
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        if (m_buttons[i] && m_buttonTexts[i] == TextKey::SButtonExit)
+            return m_buttons[i];
+    }
+    return nullptr;
+}
+
 void OperationDialog::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        if (const QScreen *where = screen())
-            move(where->availableGeometry().center() - rect().center());
+        centreOnScreen(this);
         FormShow();
+        // The focus frame is drawn from the first showing on, not only
+        // after the user has pressed Tab.
+        setAttribute(Qt::WA_KeyboardFocusChange);
         if (m_firstInTabOrder)
-            m_firstInTabOrder->setFocus();
+            m_firstInTabOrder->setFocus(Qt::TabFocusReason);
     }
     QDialog::showEvent(event);
 }
@@ -152,9 +160,27 @@ void OperationDialog::closeEvent(QCloseEvent *event)
 
 void OperationDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // The focused button, when it is one of the dialog's and enabled.
+            if (auto *focused = qobject_cast<QPushButton *>(focusWidget())) {
+                const bool ours = std::find(m_buttons.begin(), m_buttons.end(), focused) != m_buttons.end();
+                if (ours && focused->isEnabled())
+                    focused->click();
+            }
+            event->accept();
+            return;
+        case Qt::Key_Escape:
+            // The exit button, while it is enabled: not while an operation runs.
+            if (QPushButton *exit = exitButton(); exit && exit->isEnabled())
+                exit->click();
+            event->accept();
+            return;
+        default:
+            break;
+        }
     }
     QDialog::keyPressEvent(event);
 }

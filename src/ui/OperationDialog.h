@@ -19,8 +19,8 @@ class QPushButton;
 // holding the controls. Created once and shown modally again and again: every
 // showing applies the texts from the table again (FormShow), every closing,
 // whatever closed it, re-enables the buttons and clears the link state
-// (FormClose). Escape does nothing: these dialogs end through their exit
-// button, the engines or the watchdog.
+// (FormClose). Enter presses the focused button; Escape presses the exit
+// button while it is enabled, so that nothing cancels a running operation.
 class OperationDialog : public QDialog {
     Q_OBJECT
 public:
@@ -42,6 +42,8 @@ public:
     QPushButton *button(DialogButton which) const;
     // Closes (hides) the dialog; FormClose follows.
     void closeDialog();
+    // The button that reads 退出.
+    QPushButton *exitButton() const;
 
 protected:
     // The dialog's own labels, applied after the title and the group caption

@@ -2,9 +2,13 @@
 
 #include "core/Identity.h"
 
+#include "ui/WindowFrame.h"
+
 #include <QApplication>
 #include <QCompleter>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 
@@ -29,12 +33,44 @@ constexpr ButtonText kButtonTexts[] = {
     {QMessageBox::No, "&No"},
 };
 
+// Room in a title bar besides the caption: the window's icon, the close
+// button and the margins around them.
+constexpr int kTitleBarAllowance = 110;
+
+// The box's client area is at least as wide as its caption needs in a
+// title bar, whose font is commonly bold and no smaller than the window's.
+int widthForCaption(const QString &caption)
+{
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarAllowance;
+}
+
 std::unique_ptr<QMessageBox> box(QMessageBox::Icon icon, const QString &caption, const QString &text,
                                  QMessageBox::StandardButtons buttons)
 {
-    auto box = std::make_unique<QMessageBox>(icon, caption, displayText(text), buttons,
-                                             QApplication::activeWindow());
+    // Over the window the user works in: the open dialog, else the active
+    // window, else the program's main window.
+    QWidget *over = QApplication::activeModalWidget();
+    if (!over)
+        over = QApplication::activeWindow();
+    if (!over) {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->inherits("QMainWindow"))
+                over = window;
+        }
+    }
+    auto box = std::make_unique<QMessageBox>(icon, caption, displayText(text), buttons, over);
+    // A close button only: no minimise, no maximise.
+    box->setWindowFlags(fixedDialogFlags(true));
+    keepFromMinimising(box.get());
     box->setTextFormat(Qt::PlainText);
+    // QMessageBox sizes itself to its text; a spacer across the bottom row
+    // keeps it wide enough for the caption as well.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        grid->addItem(new QSpacerItem(widthForCaption(caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     for (const ButtonText &entry : kButtonTexts) {
         if (QAbstractButton *button = box->button(entry.button))
             button->setText(QString::fromLatin1(entry.text));

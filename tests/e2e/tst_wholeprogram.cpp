@@ -48,7 +48,8 @@ struct WholeProgram {
         prompts = scripted.get();
         form = std::make_unique<TMainForm>(port, std::make_unique<QuickClock>(waits), std::move(scripted));
         form->show();
-        return true;
+        // The start-up runs once the window is on screen.
+        return QTest::qWaitFor([this] { return form->startedUp(); }, 10000);
     }
 
     ~WholeProgram()

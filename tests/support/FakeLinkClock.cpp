@@ -5,6 +5,8 @@ void FakeLinkClock::blockingWait(int milliseconds)
     waits.push_back(milliseconds);
     if (events)
         events->append(QStringLiteral("wait %1").arg(milliseconds));
+    if (onWait)
+        onWait(milliseconds);
 }
 
 void FakeLinkClock::fire()

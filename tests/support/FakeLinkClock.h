@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <vector>
 
 // A clock that never waits: records the waits asked for and fires the
@@ -12,6 +14,7 @@ class FakeLinkClock : public LinkClock {
 public:
     QStringList *events = nullptr; // optional shared log (with the fake port)
     std::vector<int> waits;
+    std::function<void(int)> onWait; // runs inside each blocking wait
     bool armed = false;
 
     void armWatchdog() override { armed = true; }

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -37,16 +38,26 @@ struct MainFormFixture {
     ScriptedPrompts *prompts = nullptr;
     std::unique_ptr<TMainForm> form;
 
-    MainFormFixture()
+    // With `realPrompts` the window shows Qt's message boxes and file dialogs.
+    explicit MainFormFixture(bool realPrompts = false, PortDescriber describer = {})
     {
         auto fakeClock = std::make_unique<FakeLinkClock>();
-        auto scripted = std::make_unique<ScriptedPrompts>();
         clock = fakeClock.get();
-        prompts = scripted.get();
-        form = std::make_unique<TMainForm>(port, std::move(fakeClock), std::move(scripted));
+        std::unique_ptr<ScriptedPrompts> scripted;
+        if (!realPrompts) {
+            scripted = std::make_unique<ScriptedPrompts>();
+            prompts = scripted.get();
+        }
+        form = std::make_unique<TMainForm>(port, std::move(fakeClock), std::move(scripted), std::move(describer));
     }
 
-    void start() { form->show(); }
+    // Shows the window and returns once its start-up has run, which it does
+    // as soon as the window is on screen.
+    void start()
+    {
+        form->show();
+        QTRY_VERIFY_WITH_TIMEOUT(form->startedUp(), 10000);
+    }
     Programmer &programmer() { return form->programmer(); }
     LinkState &state() { return form->programmer().state(); }
 };

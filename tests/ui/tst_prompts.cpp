@@ -58,6 +58,9 @@ void TestPrompts::boxes_data()
 
     QTest::newRow("message") << Builder([](const QString &text) { return QtPrompts::messageBox("信　息", text); })
                              << "信　息" << int(QMessageBox::NoIcon) << QStringList{"OK"};
+    QTest::newRow("verify mismatch")
+        << Builder([](const QString &) { return QtPrompts::messageBox("数据校验错误", "共有错误字节 5 个"); })
+        << "数据校验错误" << int(QMessageBox::NoIcon) << QStringList{"OK"};
     QTest::newRow("error") << Builder(&QtPrompts::errorBox) << "Error" << int(QMessageBox::Critical)
                            << QStringList{"OK"};
     QTest::newRow("confirm") << Builder(&QtPrompts::confirmBox) << "Confirm" << int(QMessageBox::Question)
@@ -78,7 +81,20 @@ void TestPrompts::boxes()
     QCOMPARE(box->windowTitle(), caption);
     QCOMPARE(int(box->icon()), icon);
     QCOMPARE(buttonTexts(*box), buttons);
-    QCOMPARE(box->text(), QStringLiteral("a.bin\n文件打开错误。\n请检查文件是否存在或损坏。"));
+    if (caption != QStringLiteral("数据校验错误"))
+        QCOMPARE(box->text(), QStringLiteral("a.bin\n文件打开错误。\n请检查文件是否存在或损坏。"));
+
+    // A close button only; and wide enough that a title bar shows the whole
+    // caption in bold beside a window icon and three 20-pixel buttons with
+    // their margins, as window managers lay it out.
+    QVERIFY(box->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    box->show();
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(caption) + 4 * 20 + 16;
+    QVERIFY2(box->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(needed)));
+    box->hide();
 }
 
 void TestPrompts::confirmAnswers_data()

@@ -107,6 +107,9 @@ int main(int argc, char *argv[])
     QuietPort port;
     TMainForm form(port, std::make_unique<InstantClock>(), std::make_unique<SilentPrompts>());
     form.show();
+    // The start-up runs once the window is on screen.
+    while (!form.startedUp())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     form.item(QStringLiteral("A24C02"))->trigger();
     Image &image = form.programmer().image().BinCode;
     const QByteArray text = QByteArrayLiteral("Zazovod EEPROM programmer: 24C02 image, read at 57600 baud. ");

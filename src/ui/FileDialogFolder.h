@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The folder the open and save dialogs start in, with a trailing separator:
+// the program's own folder when the user may write there (a copy unpacked
+// into a folder of its own), otherwise the user's documents folder, or the
+// home folder when there is none (an installed program in /usr/bin).
+QString fileDialogFolder(const QString &programFolder);
