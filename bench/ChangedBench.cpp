@@ -38,8 +38,11 @@ ChangedBenchResult changedBench(int changedPages)
     startSimulatedBox(pty, LineTiming{true, kPageWriteMs});
 
     Gang gang;
-    BoxJob job{pty.path(), {}, chip, QStringLiteral("program"),
-               {BoxStep::ReadBefore, BoxStep::ProgramChanged, BoxStep::VerifyWritten}, 0, {}};
+    BoxJob job;
+    job.port = pty.path();
+    job.chip = chip;
+    job.command = QStringLiteral("program");
+    job.steps = {BoxStep::ReadBefore, BoxStep::ProgramChanged, BoxStep::VerifyWritten};
     Image &image = gang.add(job).programmer().image().BinCode;
     for (int a = 0; a < kImageSize; ++a)
         image[static_cast<std::size_t>(a)] = a < size ? imageByte(a) : 0xFF;

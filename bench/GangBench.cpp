@@ -30,7 +30,11 @@ double runGang(int boxes)
     for (int i = 0; i < boxes; ++i) {
         auto sim = std::make_unique<PacedBox>();
         startSimulatedBox(sim->pty, LineTiming{true, kPageWriteMs});
-        BoxJob job{sim->pty.path(), {}, chip, QStringLiteral("program"), {BoxStep::Program, BoxStep::Verify}, 0, {}};
+        BoxJob job;
+        job.port = sim->pty.path();
+        job.chip = chip;
+        job.command = QStringLiteral("program");
+        job.steps = {BoxStep::Program, BoxStep::Verify};
         Image &image = gang.add(job).programmer().image().BinCode;
         for (int a = 0; a < kImageSize; ++a)
             image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>((a * 7 + i) ^ (a >> 8));

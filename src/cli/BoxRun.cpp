@@ -343,6 +343,12 @@ bool BoxRun::keepChipBefore(BoxResult result)
     m_wanted.reset();
     if (result != BoxResult::Ok)
         return true; // the read failed: ends as any step does
+    // Merging: where the file has no data the chip keeps what it holds.
+    Image &image = m_programmer->image().BinCode;
+    for (std::size_t at = 0; at < m_job.fileCovers.size() && at < m_chipData.size(); ++at) {
+        if (!m_job.fileCovers[at])
+            image[at] = m_chipData[at];
+    }
     if (!m_job.backup.isEmpty()) {
         try {
             saveChipData(m_job.backup, m_chipData.data(), m_programmer->chip().BufferSize);

@@ -11,6 +11,7 @@ const QString kSimMemory = QStringLiteral("sim-memory");
 const QString kVerify = QStringLiteral("verify");
 const QString kNoVerify = QStringLiteral("no-verify");
 const QString kOnlyChanged = QStringLiteral("only-changed");
+const QString kMerge = QStringLiteral("merge");
 const QString kBackup = QStringLiteral("backup");
 const QString kJson = QStringLiteral("json");
 const QString kAllowLarger = QStringLiteral("allow-larger-file");
@@ -85,7 +86,7 @@ std::vector<BoxStep> CliOptions::steps() const
         return steps;
     }
     std::vector<BoxStep> steps;
-    if (!backup.isEmpty())
+    if (!backup.isEmpty() || merge)
         steps.push_back(BoxStep::ReadBefore);
     steps.insert(steps.end(), command->steps.begin(), command->steps.end());
     if (verifyAfterProgram)
@@ -197,6 +198,9 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
         {kOnlyChanged,
          QStringLiteral("With program: read the chip first and write only the 128-byte pages that differ "
                         "from the file; with --verify, read back only those pages.")},
+        {kMerge,
+         QStringLiteral("With program and an Intel HEX file: read the chip first and keep its own bytes "
+                        "wherever the file has no data (to patch a region of a chip).")},
         {kBackup,
          QStringLiteral("With program or erase: save the chip's contents to FILE before anything is "
                         "written (Intel HEX for .hex, else raw binary; with several boxes, one file per "
@@ -263,6 +267,7 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
     // program verifies what it wrote unless told not to.
     options.verifyAfterProgram = options.command->command == CliCommand::Program && !parser.isSet(kNoVerify);
     options.onlyChanged = parser.isSet(kOnlyChanged);
+    options.merge = parser.isSet(kMerge);
     options.backup = parser.value(kBackup);
     options.json = parser.isSet(kJson);
     options.allowLargerFile = parser.isSet(kAllowLarger);
@@ -290,6 +295,8 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
         return refuse(error, QStringLiteral("--verify and --no-verify contradict each other"));
     if (options.onlyChanged && options.command->command != CliCommand::Program)
         return refuse(error, QStringLiteral("--only-changed goes with program only"));
+    if (options.merge && options.command->command != CliCommand::Program)
+        return refuse(error, QStringLiteral("--merge goes with program only"));
     if (parser.isSet(kBackup) && options.backup.isEmpty())
         return refuse(error, QStringLiteral("--backup needs a FILE"));
     if (!options.backup.isEmpty() && options.command->command != CliCommand::Program

@@ -33,6 +33,7 @@ struct CliOptions {
     QString simMemory;
     bool verifyAfterProgram = false;
     bool onlyChanged = false;
+    bool merge = false;            // program a HEX file over the chip's own bytes where it has no data
     QString backup;                // program, erase: save the chip's contents here first
     bool allowLargerFile = false;  // program, verify: a binary file larger than the chip gives its first bytes
     bool ignoreChecksums = false;  // program, verify: a HEX record's wrong checksum passes

@@ -121,6 +121,13 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         if (!message.isEmpty())
             return refuse("file-refused", message);
     }
+    std::vector<bool> fileCovers;
+    if (options.merge) {
+        if (!isHexFile(input.path()))
+            return refuse("usage", QStringLiteral("--merge needs an Intel HEX file: a binary file gives every "
+                                                  "address a byte"));
+        fileCovers = hexDataAddresses(input.path(), options.chip->BufferSize, !options.ignoreChecksums);
+    }
     QString sizeWarning;
     if (loadsFile(options) && !isHexFile(input.path())) {
         const FileSizeVerdict verdict =
@@ -151,6 +158,7 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         job.port = options.ports[i];
         job.device = options.sim ? sims.path(i) : QString();
         job.simulated = options.sim;
+        job.fileCovers = fileCovers;
         job.chip = options.chip;
         job.command = QString::fromLatin1(options.command->name);
         job.steps = options.steps();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
+#include <vector>
 
 // The description as the application's general error box shows it: a full
 // stop is added unless it already ends in one, "." or "。".
@@ -46,6 +47,11 @@ std::uint8_t HexCharValue(char c);
 // True when a file name asks for Intel HEX: its extension is ".hex" in any
 // letter case. Every other name is raw binary.
 bool isHexFile(const QString &path);
+
+// Which addresses below `usedSize` the data records of an Intel HEX file
+// give a byte, as its loader places them; empty when the file does not load
+// (cannot be read, is damaged, or has data beyond `usedSize`).
+std::vector<bool> hexDataAddresses(const QString &path, int usedSize, bool checkChecksums);
 
 // The file unit: opening a file into the image (Intel HEX or raw binary,
 // chosen by the extension) and saving the part of the image in use as raw

@@ -50,12 +50,14 @@ std::int64_t nextValueByte(std::int64_t value, int byte)
 }
 
 // Stores the records until the end record or the first thing that stops
-// the load; data bytes go below `usedSize`. Every record is checked whole
+// the load; data bytes go below `usedSize`, each handed to `store` with its
+// address. Every record is checked whole
 // before anything of it is stored, so a damaged record stores nothing; a
 // damaged file is not HEX. A segment or linear address record sets the base
 // that every following data record's address is added to; the sum is
 // checked against the chip like any address.
-HexOutcome readRecords(HexRecordReader &reader, Image &image, int usedSize)
+template <typename Store>
+HexOutcome readRecords(HexRecordReader &reader, int usedSize, Store store)
 {
     using enum HexOutcome;
     std::int64_t base = 0;
@@ -77,7 +79,7 @@ HexOutcome readRecords(HexRecordReader &reader, Image &image, int usedSize)
             if (type.kind == RecordKind::Data) {
                 if (address >= usedSize)
                     return AddressError;
-                image[static_cast<std::size_t>(address)] = byte;
+                store(static_cast<std::size_t>(address), byte);
             } else {
                 value = nextValueByte(value, byte);
             }
@@ -109,7 +111,8 @@ void FileFun::LoadHexFile(const QString &path)
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         HexRecordReader reader(file, m_checkHexChecksums);
-        outcome = readRecords(reader, m_image.BinCode, usedSize());
+        Image &image = m_image.BinCode;
+        outcome = readRecords(reader, usedSize(), [&image](std::size_t at, std::uint8_t byte) { image[at] = byte; });
         if (reader.readFailed())
             outcome = HexOutcome::OpenError;
         file.close();
@@ -137,4 +140,19 @@ void FileFun::LoadHexFile(const QString &path)
         reportOpenError(path);
         break;
     }
+}
+
+std::vector<bool> hexDataAddresses(const QString &path, int usedSize, bool checkChecksums)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<bool> covered(static_cast<std::size_t>(std::clamp(usedSize, 0, kImageSize)), false);
+    HexRecordReader reader(file, checkChecksums);
+    const HexOutcome outcome = readRecords(reader, usedSize, [&covered](std::size_t at, std::uint8_t) {
+        covered[at] = true;
+    });
+    if (outcome != HexOutcome::Success || reader.readFailed())
+        return {};
+    return covered;
 }

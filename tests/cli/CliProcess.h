@@ -113,7 +113,7 @@ struct CliChild {
     CliResult finish(int timeoutMs = 120000)
     {
         CliResult result;
-        if (!process.waitForFinished(timeoutMs)) {
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(timeoutMs)) {
             process.kill();
             process.waitForFinished();
             result.out = process.readAllStandardOutput();

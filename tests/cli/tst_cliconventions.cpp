@@ -1,0 +1,275 @@
+// zazovod-cli behaves as flashrom, avrdude and minipro taught its users:
+// standard output holds only the report while progress goes to standard
+// error (bars on a terminal), program verifies unless told not to, the
+// language follows the locale with stable reason keys, --json gives JSON
+// also for a refusal, several boxes end with a summary, --format and
+// --merge handle files as asked.
+
+#include "CliProcess.h"
+
+#include "core/Texts.h"
+#include "image/HexWriter.h"
+#include "sim/PseudoTerminal.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+class TestCliConventions : public CliTestCase {
+    Q_OBJECT
+private slots:
+    void init() { renewFolder(); }
+    void progressBarsOnATerminal_data();
+    void progressBarsOnATerminal();
+    void progressElsewhere_data();
+    void progressElsewhere();
+    void languageFollowsTheLocale_data();
+    void languageFollowsTheLocale();
+    void refusalIsJsonWithJson();
+    void programVerifiesUnlessToldNot_data();
+    void programVerifiesUnlessToldNot();
+    void severalBoxesEndWithASummary();
+    void formatOverridesTheExtension();
+    void mergeKeepsTheChipWhereTheFileHasNoData();
+};
+
+namespace {
+constexpr int kTerminalColumns = 60;
+
+// Everything the program wrote to the terminal so far.
+QByteArray drain(int master)
+{
+    QByteArray all;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        all.append(buffer, got);
+    }
+    return all;
+}
+
+// The lines the terminal shows: each redraw's "\r ESC[2K" starts a line
+// afresh, and escape sequences take no room.
+QStringList shownLines(const QByteArray &terminal)
+{
+    QString text = QString::fromUtf8(terminal);
+    text.replace(QRegularExpression(QStringLiteral("\x1b\\[[0-9]*[A-Za-z]")), QString());
+    QStringList lines;
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts))
+        lines << line;
+    return lines;
+}
+} // namespace
+
+void TestCliConventions::progressBarsOnATerminal_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("text report") << false;
+    QTest::newRow("JSON report") << true;
+}
+
+// Standard error on a terminal 60 columns wide, standard output a pipe:
+// the bars go to the terminal, fitted to it, and end marked ok; standard
+// output holds the report alone.
+void TestCliConventions::progressBarsOnATerminal()
+{
+    QFETCH(bool, json);
+    PseudoTerminal terminal;
+    QString error;
+    QVERIFY2(terminal.open(&error), qPrintable(error));
+    winsize size{};
+    size.ws_col = kTerminalColumns;
+    size.ws_row = 24;
+    QVERIFY(::ioctl(terminal.masterFd(), TIOCSWINSZ, &size) == 0);
+    ::fcntl(terminal.masterFd(), F_SETFL, ::fcntl(terminal.masterFd(), F_GETFL) | O_NONBLOCK);
+
+    QStringList arguments{"--sim", "--chip", "24C512", "--port", "/dev/serial/by-id/usb-Zazovod_Programmer_0001-if00-port0",
+                          "read", path("dump.bin")};
+    if (json)
+        arguments << "--json";
+    CliChild cli;
+    cli.process.setStandardErrorFile(terminal.path());
+    cli.start(arguments, config());
+    QByteArray shown;
+    while (!cli.process.waitForFinished(50))
+        shown += drain(terminal.masterFd());
+    const CliResult run = cli.finish();
+    shown += drain(terminal.masterFd());
+
+    QCOMPARE(run.status, 0);
+    if (json) {
+        QCOMPARE(run.onlyBox()["result"].toString(), QStringLiteral("ok"));
+    } else {
+        // The report's line and its warning (a blank chip reads all 0xFF),
+        // nothing of the progress.
+        const QStringList lines = run.text().split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].contains("  24C512  read  ok  65536 bytes"));
+        QVERIFY(lines[1].startsWith("    warning: every byte read is 0xFF"));
+    }
+    const QStringList lines = shownLines(shown);
+    QVERIFY2(!lines.isEmpty(), shown.constData());
+    for (const QString &line : lines)
+        QVERIFY2(line.size() < kTerminalColumns, qPrintable(line));
+    // The port's long name is cut from the left; the last bar is complete.
+    QVERIFY2(lines.last().startsWith(u'…') && lines.last().contains("[###")
+                 && lines.last().contains("100% 65536/65536 B") && lines.last().endsWith(" ok"),
+             qPrintable(lines.last()));
+}
+
+void TestCliConventions::progressElsewhere_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("progress"); // what standard error holds; empty: nothing
+    QTest::newRow("a pipe: none") << QStringList{} << "";
+    QTest::newRow("a pipe, asked for") << QStringList{"--progress"} << "COM1 read 100% 256/256 B\n";
+    QTest::newRow("quiet") << QStringList{"--progress", "-q"} << "";
+}
+
+void TestCliConventions::progressElsewhere()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, progress);
+    const CliResult run = runCli(QStringList{"--sim", "--chip", "24C02", "read", path("dump.bin")} + options, config());
+    QCOMPARE(run.status, 0);
+    if (progress.isEmpty())
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    else
+        QVERIFY2(run.err.startsWith("COM1 read 0% 0/256 B\n") && run.err.endsWith(progress), qPrintable(run.err));
+    // Quiet prints no line of a box that succeeded.
+    QCOMPARE(run.text().isEmpty(), options.contains("-q"));
+}
+
+void TestCliConventions::languageFollowsTheLocale_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("C") << "C.UTF-8" << Text(TextKey::SReadDone, Language::English);
+    QTest::newRow("en_GB") << "en_GB.UTF-8" << Text(TextKey::SReadDone, Language::English);
+    QTest::newRow("zh_CN") << "zh_CN.UTF-8" << Text(TextKey::SReadDone);
+    QTest::newRow("zh_TW") << "zh_TW.UTF-8" << Text(TextKey::SReadDone);
+}
+
+void TestCliConventions::languageFollowsTheLocale()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, message);
+    const CliResult run = runCli({"--sim", "--chip", "24C02", "--json", "read", path("dump.bin")}, config(), 20000, lang);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.onlyBox()["message"].toString(), message);
+    QCOMPARE(run.onlyBox()["reason"].toString(), QStringLiteral("done"));
+    // The warning of an all-0xFF chip is the command line's own text, in
+    // the same language.
+    const QString warning = run.onlyBox()["warnings"].toArray()[0].toString();
+    QCOMPARE(warning.contains(QStringLiteral("读出")), lang.startsWith("zh"));
+}
+
+// A script that asked for JSON gets JSON, also when the run does not start.
+void TestCliConventions::refusalIsJsonWithJson()
+{
+    const CliResult usage = runCli({"--json", "--chip", "24C02", "burn"}, config());
+    QCOMPARE(usage.status, 2);
+    const QJsonObject object = QJsonDocument::fromJson(usage.out).object();
+    QCOMPARE(object["reason"].toString(), QStringLiteral("usage"));
+    QCOMPARE(object["status"].toInt(), 2);
+    QVERIFY(object["error"].toString().contains("unknown command \"burn\""));
+    QVERIFY(usage.err.isEmpty());
+
+    QVERIFY(writeFile(path("bad.hex"), ":0300300002337A00\n:00000001FF\n"));
+    const CliResult refused = runCli({"--json", "--sim", "--chip", "24C02", "program", path("bad.hex")}, config());
+    QCOMPARE(refused.status, 2);
+    QCOMPARE(QJsonDocument::fromJson(refused.out).object()["reason"].toString(), QStringLiteral("file-refused"));
+
+    // Without --json the refusal stays a line on standard error.
+    const CliResult plain = runCli({"--chip", "24C02", "burn"}, config());
+    QVERIFY(plain.out.isEmpty());
+    QVERIFY(plain.err.startsWith("zazovod-cli: unknown command"));
+}
+
+void TestCliConventions::programVerifiesUnlessToldNot_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("verified");
+    QTest::newRow("program") << QStringList{} << true;
+    QTest::newRow("program --verify") << QStringList{"--verify"} << true;
+    QTest::newRow("program --no-verify") << QStringList{"--no-verify"} << false;
+}
+
+void TestCliConventions::programVerifiesUnlessToldNot()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, verified);
+    QVERIFY(writeFile(path("image.bin"), pattern(256, 4)));
+    const CliResult run =
+        runCli(QStringList{"--sim", "--chip", "24C02", "--json", "program", path("image.bin")} + options, config());
+    QCOMPARE(run.status, 0);
+    const QString message = run.onlyBox()["message"].toString();
+    QCOMPARE(message.endsWith(Text(TextKey::SVerifyOk, Language::English)), verified);
+    QCOMPARE(run.onlyBox()["file"].toString(), path("image.bin"));
+    QCOMPARE(run.onlyBox()["file_size"].toInt(), 256);
+}
+
+void TestCliConventions::severalBoxesEndWithASummary()
+{
+    const CliResult run = runCli({"--sim", "--port", "COM1", "--port", "/dev/serial/by-id/usb-long-name", "--chip",
+                                  "24C02", "blank"},
+                                 config());
+    QCOMPARE(run.status, 0);
+    const QStringList lines = run.text().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[2], QStringLiteral("2 of 2 boxes ok"));
+    // The columns line up: the chip stands at the same place on both lines.
+    QCOMPARE(lines[0].indexOf("24C02"), lines[1].indexOf("24C02"));
+}
+
+void TestCliConventions::formatOverridesTheExtension()
+{
+    const QByteArray data = pattern(256, 8);
+    QVERIFY(writeFile(path("chip.bin"), chipMemory(data)));
+    const CliResult read = runCli({"--sim", "--sim-memory", path("chip.bin"), "--chip", "24C02", "read",
+                                   path("dump.bin"), "--format", "hex"},
+                                  config());
+    QCOMPARE(read.status, 0);
+    const QByteArray hex = readFile(path("dump.bin"));
+    QCOMPARE(hex, intelHexText(reinterpret_cast<const std::uint8_t *>(data.constData()), 256));
+
+    // The HEX text under another name programs as HEX when told so.
+    QVERIFY(writeFile(path("firmware.txt"), hex));
+    QVERIFY(writeFile(path("chip.bin"), chipMemory(QByteArray(256, char(0xFF)))));
+    const CliResult program = runCli({"--sim", "--sim-memory", path("chip.bin"), "--chip", "24C02", "program",
+                                      path("firmware.txt"), "--format", "hex"},
+                                     config());
+    QVERIFY2(program.status == 0, qPrintable(program.err + program.text()));
+    QCOMPARE(readFile(path("chip.bin")).left(256), data);
+}
+
+void TestCliConventions::mergeKeepsTheChipWhereTheFileHasNoData()
+{
+    const QByteArray chip = pattern(256, 5);
+    QVERIFY(writeFile(path("chip.bin"), chipMemory(chip)));
+    // Four bytes at 0x10 and one at 0xF0.
+    QVERIFY(writeFile(path("patch.hex"), ":0400100001020304E2\n:0100F000AA65\n:00000001FF\n"));
+    const CliResult run = runCli({"--sim", "--sim-memory", path("chip.bin"), "--chip", "24C02", "--json", "program",
+                                  path("patch.hex"), "--merge"},
+                                 config());
+    QVERIFY2(run.status == 0, qPrintable(run.err + run.text()));
+    QByteArray expected = chip;
+    expected.replace(0x10, 4, QByteArray("\x01\x02\x03\x04", 4));
+    expected[0xF0] = char(0xAA);
+    QCOMPARE(readFile(path("chip.bin")).left(256), expected);
+
+    // A binary file has a byte for every address: nothing to merge.
+    QVERIFY(writeFile(path("image.bin"), chip));
+    const CliResult binary = runCli({"--sim", "--chip", "24C02", "program", path("image.bin"), "--merge"}, config());
+    QCOMPARE(binary.status, 2);
+    QVERIFY(binary.err.contains("--merge needs an Intel HEX file"));
+}
+
+QTEST_GUILESS_MAIN(TestCliConventions)
+#include "tst_cliconventions.moc"
