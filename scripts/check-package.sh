@@ -139,7 +139,10 @@ mkdir -p "$HOME/.config"
 printf '[Ports]\nCOM1=%s\n' "$work/box" >"$HOME/.config/Rodozu读写器.ini"
 
 step "starting the desktop entry's command"
-command=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$desktop")
+# A launcher drops the field codes (%F: the files opened with it) when no
+# file is given.
+without_field_codes() { sed 's/ %[fFuUdDnNickvm]//g'; }
+command=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$desktop" | without_field_codes)
 $command &
 window=$!
 pids+=("$window")
@@ -147,7 +150,7 @@ holds_pty "$window" "$work/box" || fail "\"$command\" did not open the simulated
 kill "$window"
 
 step "starting the desktop entry's simulated-box action twice as a normal user"
-action=$(sed -n '/^\[Desktop Action /,/^\[/s/^Exec=//p' "$desktop")
+action=$(sed -n '/^\[Desktop Action /,/^\[/s/^Exec=//p' "$desktop" | without_field_codes)
 bash tests/packaging/launcher_twice.sh "$action"
 
 step "all checks passed; removing the package"
