@@ -318,7 +318,10 @@ void TMainForm::giveFocusBack()
     }
     if (!isVisible())
         return;
-    activateWindow();
+    // Asked only when needed: a request still on its way to the window
+    // manager when the next dialog opens would take the keyboard from it.
+    if (!isActiveWindow())
+        activateWindow();
     // During the start-up the grid gets the focus at its end, once it has
     // its first cell.
     if (m_startedUp)

@@ -14,6 +14,8 @@ wm=
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
     [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+    # The program may still write its settings as it ends.
+    [ -n "$app" ] && wait "$app" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,7 +31,18 @@ within() {
 not() { ! "$@"; }
 visible() { xdotool search --onlyvisible --class zazovod 2>/dev/null; }
 shown() { [ "$(visible | wc -l)" -eq "$1" ]; }
+# Waits up to two seconds.
+within_briefly() {
+    for _ in $(seq 20); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
 titled() { xdotool search --onlyvisible --name "$1"; }
+# The window with the keyboard has a title matching $1: a person types into
+# a dialog once it is active, not as soon as it is drawn.
+focused() { xdotool getwindowfocus getwindowname | grep -Eq "$1"; }
 managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 fail() { echo "FAIL: $*"; exit 1; }
 ffs() { head -c "$1" /dev/zero | tr '\0' '\377'; }
@@ -53,6 +66,10 @@ printf ':0300300002337A1E\r\n:00000001FF\r\n' > "$files/sound.hex"
 HOME=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$program" >"$work/log" 2>&1 &
 app=$!
 within shown 1 || fail "the main window did not show"
+# The window shows before its start-up has run; the start-up ends by giving
+# the window its caption. Keys sent earlier would race it.
+started_up() { xdotool search --onlyvisible --name "串行EEPROM编程器"; }
+within started_up || fail "the start-up did not finish"
 xdotool windowactivate --sync "$(visible)"
 
 # Runs a file dialog by its key and types a name into it.
@@ -60,8 +77,12 @@ through_dialog() {
     local key=$1 titles=$2 name=$3
     xdotool key "$key"
     within titled "$titles" || fail "$key opened no dialog"
+    within focused "$titles" || fail "the dialog of $key did not get the keyboard"
     xdotool type --delay 0 "$files/$name"
+    # A completion popup that opened while the name was typed takes the
+    # first Enter, as it would from a person; the next one is the dialog's.
     xdotool key Return
+    within_briefly not titled "$titles" || xdotool key Return
     within not titled "$titles" || fail "Enter did not close the dialog for $name"
 }
 open_file() { through_dialog ctrl+o '^(打开|Open)$' "$1"; }

@@ -13,6 +13,8 @@ wm=
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
     [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+    # The program may still write its settings as it ends.
+    [ -n "$app" ] && wait "$app" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -25,10 +27,21 @@ within() {
     done
     return 1
 }
+# Waits up to two seconds.
+within_briefly() {
+    for _ in $(seq 20); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
 visible() { xdotool search --onlyvisible --class zazovod 2>/dev/null; }
 shown() { [ "$(visible | wc -l)" -eq "$1" ]; }
 titles=
 opened() { xdotool search --onlyvisible --name "$titles"; }
+# The dialog has the keyboard: a person types into it once it is active,
+# not as soon as it is drawn.
+focused() { xdotool getwindowfocus getwindowname | grep -Eq "$titles"; }
 not() { ! "$@"; }
 managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
@@ -45,6 +58,10 @@ printf 'other' > "$work/files/image2.bin"
 HOME=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$program" >"$work/log" 2>&1 &
 app=$!
 within shown 1 || { echo "FAIL: the main window did not show"; exit 1; }
+# The window shows before its start-up has run; the start-up ends by giving
+# the window its caption. Keys sent earlier would race it.
+started_up() { xdotool search --onlyvisible --name "串行EEPROM编程器"; }
+within started_up || { echo "FAIL: the start-up did not finish"; exit 1; }
 main=$(visible)
 xdotool windowactivate --sync "$main"
 
@@ -58,8 +75,12 @@ for scenario in "${scenarios[@]}"; do
     IFS=";" read -r key titles name <<<"$scenario"
     xdotool key "$key"
     within opened || { echo "FAIL: $key opened no dialog"; exit 1; }
+    within focused || { echo "FAIL: the dialog of $key did not get the keyboard"; exit 1; }
     xdotool type --delay 0 "$work/files/$name"
+    # A completion popup that opened while the name was typed takes the
+    # first Enter, as it would from a person; the next one is the dialog's.
     xdotool key Return
+    within_briefly not opened || xdotool key Return
     within not opened || { echo "FAIL: Enter did not close the dialog"; exit 1; }
 
     # Nothing of the closed dialog stays on screen, and the main window has the

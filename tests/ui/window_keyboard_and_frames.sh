@@ -16,6 +16,8 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # They may still write their settings and memory files as they end.
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -118,6 +120,7 @@ xdotool windowactivate --sync "$(main_window)"
 sleep 0.5
 xdotool key ctrl+s
 within shown "(另存为|Save As)" || fail "Ctrl+S opened no save dialog"
+within sh -c 'xdotool getwindowfocus getwindowname | grep -Eq "(另存为|Save As)"' || fail "the save dialog did not get the keyboard"
 xdotool type --delay 0 "$work/files/saved.bin"
 xdotool key Return
 within test -s "$work/files/saved.bin" || fail "nothing was saved"
