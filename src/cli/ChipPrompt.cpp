@@ -44,6 +44,12 @@ NextChip ChipPrompt::ask(const QString &question)
             loop.exec();
             m_loop = nullptr;
         }
+        // A terminal echoes the answer and its line end; elsewhere the
+        // next text starts a line of its own.
+        if (::isatty(m_fd) != 1) {
+            std::fputc('\n', m_out);
+            std::fflush(m_out);
+        }
         const QByteArray answer = line.toLower();
         if (answer.isEmpty())
             return NextChip::Next;
