@@ -8,6 +8,7 @@
 #include "GangBench.h"
 #include "GridBench.h"
 #include "RawClient.h"
+#include "StationBench.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -82,7 +83,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--help"))) {
-        std::printf("zazovod-bench [--paced-only] [--no-64k] [--gang] [--changed]\n"
+        std::printf("zazovod-bench [--paced-only] [--no-64k] [--gang] [--changed] [--station]\n"
                     "  --paced-only  only the paced operations and the bare pty floor, each the best\n"
                     "                of several runs (about eight minutes)\n"
                     "  --no-64k      leave out the 24C512 rows (the floor then takes 2048 reads)\n"
@@ -90,6 +91,9 @@ int main(int argc, char *argv[])
                     "  --changed     only the changed-only rows: program --only-changed --verify\n"
                     "                of a 24C512 with 1 and with 51 of its 512 pages changed, against\n"
                     "                a plain Program and Verify on the wire (about three minutes)\n"
+                    "  --station     only the station row: 20 chips of a 24C02 with a serial number\n"
+                    "                and a log, the port kept open, against the wire's Program and\n"
+                    "                Verify of each chip (about ten seconds)\n"
                     "Exits with 1 when a paced ratio is more than %.2f times the floor's.\n",
                     kMostAboveFloor);
         return 0;
@@ -98,7 +102,8 @@ int main(int argc, char *argv[])
     const bool small = arguments.contains(QStringLiteral("--no-64k"));
     const bool gangOnly = arguments.contains(QStringLiteral("--gang"));
     const bool changedOnly = arguments.contains(QStringLiteral("--changed"));
-    const bool oneSection = gangOnly || changedOnly;
+    const bool stationOnly = arguments.contains(QStringLiteral("--station"));
+    const bool oneSection = gangOnly || changedOnly || stationOnly;
     std::vector<const char *> chips;
     if (!oneSection)
         chips.push_back("A24C02");
@@ -189,7 +194,7 @@ int main(int argc, char *argv[])
 
     // 5. Gang programming: four paced boxes at once against one alone.
     std::optional<double> gangRatio;
-    if (!pacedOnly && !changedOnly) {
+    if (!pacedOnly && !changedOnly && !stationOnly) {
         const GangBenchResult gang = gangBench(4);
         rows.push_back({QStringLiteral("paced 24C256 Program+Verify, 1 box"), seconds(gang.oneBox),
                         seconds(gang.wireLimit) + QStringLiteral(" wire"), gang.oneBox / gang.wireLimit});
@@ -205,7 +210,7 @@ int main(int argc, char *argv[])
     // few percent; the one-page row, which gives the ratio, is the best of
     // three runs, and the worst of them is shown beside it.
     std::optional<double> changedRatio;
-    if (!pacedOnly && !gangOnly && !small) {
+    if (!pacedOnly && !gangOnly && !stationOnly && !small) {
         for (const int pages : {1, 512 / 10}) {
             const int runs = pages == 1 ? 3 : 1;
             double naive = 0; // the same in every run
@@ -229,7 +234,19 @@ int main(int argc, char *argv[])
         }
     }
 
-    // 7. Each paced ratio against the floor of this run. The bare loop's
+    // 7. Station mode: chip after chip on the open port, each with its
+    // serial number taken from a synced state file and a synced log line,
+    // against the wire's Program and Verify of each chip.
+    std::optional<double> stationRatio;
+    if (!pacedOnly && !gangOnly && !changedOnly) {
+        const StationBenchResult station = stationBench(20);
+        stationRatio = station.perChip / station.wirePerChip;
+        rows.push_back({QStringLiteral("paced 24C02 station, %1 chips, per chip").arg(station.chips),
+                        seconds(station.perChip), seconds(station.wirePerChip) + QStringLiteral(" wire"),
+                        *stationRatio});
+    }
+
+    // 8. Each paced ratio against the floor of this run. The bare loop's
     // cost beyond the wire is a cost per exchange (the pseudo-terminal and
     // the wake-ups on both sides); an operation's floor is its wire time
     // plus that cost for each of its exchanges. For the block reads that is
@@ -256,5 +273,7 @@ int main(int argc, char *argv[])
         std::printf("gang ratio: %.2f\n", *gangRatio);
     if (changedRatio)
         std::printf("changed-only ratio: %.2f\n", *changedRatio);
+    if (stationRatio)
+        std::printf("station ratio: %.2f\n", *stationRatio);
     return kept ? 0 : 1;
 }

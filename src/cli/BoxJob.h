@@ -23,6 +23,7 @@ struct BoxJob {
     std::uint8_t registerValue = 0; // what RegWrite writes
     QString backup;                 // where ReadBefore saves the chip's contents; empty: nowhere
     bool simulated = false;         // a simulated box: no settling wait after the port opens
+    bool keepPortOpen = false;      // station mode: the port stays open from one chip to the next
     // The addresses the file gives a byte; where it gives none, the chip's
     // own byte (read by ReadBefore) is programmed. Empty: the whole image.
     std::vector<bool> fileCovers;

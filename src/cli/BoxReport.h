@@ -21,6 +21,12 @@ inline constexpr int LinkFailed = 4;
 
 enum class BoxResult { Ok, Mismatch, NotBlank, Error, Interrupted };
 
+// The serial number a chip was given: as written into it, and its value.
+struct ChipSerial {
+    QString text;
+    std::uint64_t value = 0;
+};
+
 // What one box did, for the text and JSON reports.
 struct BoxReport {
     QString port;
@@ -50,6 +56,8 @@ struct BoxReport {
     QStringList warnings; // what looks wrong but did not fail
     QString file;         // the file programmed, verified or read into; empty: none
     std::optional<qint64> fileSize; // its size in bytes, where known
+    std::optional<ChipSerial> serial; // the number written into this chip (--serial)
+    int round = 0;        // station mode: the box's chip count, from 1; 0 otherwise
     std::chrono::steady_clock::time_point started{};
     std::chrono::steady_clock::time_point ended{};
 };

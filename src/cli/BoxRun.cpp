@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <numeric>
+#include <utility>
 
 namespace {
 constexpr int kBlockSize = 8;
@@ -133,15 +134,24 @@ bool BoxRun::loadFile(const QString &path, QString *message)
     return false;
 }
 
-void BoxRun::start(std::function<void()> finished)
+void BoxRun::open(std::function<void(bool)> opened)
 {
-    m_finished = std::move(finished);
+    m_template = m_report;
+    // What finish() calls when the box ends before its first chip.
+    m_then = [opened] { opened(false); };
+    if (m_interrupted) {
+        endBeforeFirstRequest();
+        return;
+    }
+    m_opening = true;
     m_programmer->state().PortName = m_job.port;
-    m_programmer->link().OpenComLater([this](bool opened) {
-        if (m_done)
+    m_programmer->link().OpenComLater([this, opened](bool ok) {
+        if (!m_opening)
             return; // interrupted while the box settled
+        m_opening = false;
         m_report.device = m_port.devicePath();
-        if (!opened) {
+        m_template.device = m_report.device;
+        if (!ok) {
             m_report.reason = QStringLiteral("port-unavailable");
             m_report.messages << Text(m_programmer->link().openFailure().value_or(TextKey::SErrPortBusy), cliLanguage());
             // Which device it is and why it did not open, from the port doctor.
@@ -155,22 +165,61 @@ void BoxRun::start(std::function<void()> finished)
             finish(BoxResult::Error, ExitStatus::PortFailed);
             return;
         }
-        m_windows.clear();
-        m_report.started = std::chrono::steady_clock::now();
-        runNextStep();
+        m_then = {};
+        QTimer::singleShot(0, &m_context, [opened] { opened(true); });
     });
+}
+
+void BoxRun::runChip(std::function<void()> finished)
+{
+    m_then = std::move(finished);
+    m_report = m_template;
+    m_report.serial = m_nextSerial;
+    m_next = 0;
+    m_done = false;
+    m_chipKnown = false;
+    m_changedPages.clear();
+    m_outcome.reset();
+    m_windows.clear();
+    m_report.started = std::chrono::steady_clock::now();
+    runNextStep();
+}
+
+void BoxRun::start(std::function<void()> finished)
+{
+    open([this, finished](bool opened) {
+        if (opened)
+            runChip(finished);
+        else if (finished)
+            finished();
+    });
+}
+
+void BoxRun::close()
+{
+    m_port.close();
+    m_programmer->state().PortOpen = false;
 }
 
 void BoxRun::interrupt()
 {
-    if (m_done || m_interrupted)
+    if (m_interrupted)
         return;
     m_interrupted = true;
     if (m_stepRunning) {
         m_programmer->link().requestStop(); // the step ends after its exchange or page
         return;
     }
-    // Still opening the port: nothing has gone to the box yet.
+    if (m_opening) {
+        // Still opening the port: nothing has gone to the box yet.
+        m_opening = false;
+        close();
+        endBeforeFirstRequest();
+    }
+}
+
+void BoxRun::endBeforeFirstRequest()
+{
     m_report.reason = outcomeReason(OutcomeKind::Interrupted);
     m_report.messages << cliText(CliText::InterruptedBeforeFirstRequest);
     if (m_report.started == std::chrono::steady_clock::time_point{})
@@ -420,8 +469,8 @@ void BoxRun::finish(BoxResult result, int status)
             QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha256).toHex());
     }
     m_programmer->dialogClosed();
-    m_port.close();
-    m_programmer->state().PortOpen = false;
-    if (m_finished)
-        QTimer::singleShot(0, &m_context, m_finished);
+    if (!m_job.keepPortOpen)
+        close();
+    if (const std::function<void()> then = std::exchange(m_then, {}))
+        QTimer::singleShot(0, &m_context, then);
 }

@@ -31,13 +31,26 @@ public:
     // before).
     bool loadFile(const QString &path, QString *message);
 
-    // Opens the port and runs the steps; `finished` is called once, from the
-    // event loop, when the box is done.
+    // Opens the port and lets the box settle; `opened` is called once, from
+    // the event loop: true when chips can be run, false when the port did
+    // not open or the box was interrupted meanwhile (the report says which).
+    void open(std::function<void(bool opened)> opened);
+    // Runs the job's steps on the open port for the chip now in the box,
+    // with a fresh report; `finished` is called once, from the event loop,
+    // when the chip is done. Without keepPortOpen the port then closes; with
+    // it the next chip can follow at once.
+    void runChip(std::function<void()> finished);
+    // open(), then runChip() if the port opened; `finished` is called once.
     void start(std::function<void()> finished);
+    // Whether the port is open (a lost line closes it).
+    bool isOpen() const { return m_programmer->state().PortOpen; }
+    void close();
+    // The serial number the next chip's report carries.
+    void setNextSerial(const std::optional<ChipSerial> &serial) { m_nextSerial = serial; }
 
     // Asks the box to stop: a running step ends after the exchange (or, for
     // Program, the page) under way, and the box then ends as interrupted;
-    // a box still settling ends at once.
+    // a box still settling ends at once; a box between chips runs no more.
     void interrupt();
 
     // The port has opened on `device` and the box is given `milliseconds`
@@ -58,6 +71,7 @@ private:
     void stepEnded();
     void collectBlock(std::int32_t block, const std::uint8_t *reply, int count);
     void finish(BoxResult result, int status);
+    void endBeforeFirstRequest();
     void skipStep();
     bool keepChipBefore(BoxResult result); // after ReadBefore: the image back, the backup, the pages that differ
     void chipProgrammed(const std::vector<std::int32_t> &pages);
@@ -77,6 +91,7 @@ private:
     bool m_endQueued = false;
     bool m_chipKnown = false; // m_chipData holds the chip's contents (read or programmed)
     bool m_interrupted = false;
+    bool m_opening = false;
     bool m_done = false;
     std::optional<OperationOutcome> m_outcome; // how the running step ended
     std::vector<std::uint8_t> m_chipData;
@@ -84,5 +99,7 @@ private:
     std::unique_ptr<Image> m_wanted; // the image while ReadBefore reads over it
     std::vector<std::int32_t> m_changedPages;
     BoxReport m_report;
-    std::function<void()> m_finished;
+    BoxReport m_template; // the report as it stands before the first chip
+    std::optional<ChipSerial> m_nextSerial;
+    std::function<void()> m_then; // what finish() calls next, from the event loop
 };

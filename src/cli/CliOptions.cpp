@@ -20,6 +20,12 @@ const QString kQuiet = QStringLiteral("quiet");
 const QString kVerbose = QStringLiteral("verbose");
 const QString kFormat = QStringLiteral("format");
 const QString kIgnoreChecksums = QStringLiteral("ignore-checksums");
+const QString kSerial = QStringLiteral("serial");
+const QString kSerialState = QStringLiteral("serial-state");
+const QString kSerialEnd = QStringLiteral("serial-end");
+const QString kLog = QStringLiteral("log");
+const QString kRepeat = QStringLiteral("repeat");
+const QString kRepeatCount = QStringLiteral("repeat-count");
 
 // A register value: 0..255, decimal, or hexadecimal after 0x.
 std::optional<std::uint8_t> registerValue(const QString &text)
@@ -57,6 +63,68 @@ QString unknownChip(const QString &name, const QStringList &suggestions)
 std::optional<CliOptions> refuse(QString *error, const QString &why)
 {
     *error = why;
+    return std::nullopt;
+}
+
+// Reads --serial, --serial-state, --serial-end, --log, --repeat and
+// --repeat-count into `options`; the reason when they do not fit together.
+std::optional<QString> productionOptions(const QCommandLineParser &parser, CliOptions &options, QString *reason)
+{
+    const CliCommand command = options.command->command;
+    if (parser.isSet(kSerial)) {
+        if (command != CliCommand::Program)
+            return QStringLiteral("--serial goes with program only");
+        QString why;
+        options.serial = parseSerialSpec(parser.value(kSerial), &why);
+        if (!options.serial) {
+            *reason = QStringLiteral("serial-refused");
+            return why;
+        }
+        if (!parser.isSet(kSerialState) || parser.value(kSerialState).isEmpty())
+            return QStringLiteral("--serial needs --serial-state FILE, where the next number is kept (a new "
+                                  "file starts at the SPEC's start)");
+        options.serialState = parser.value(kSerialState);
+        options.serialLast = options.serial->largest();
+        if (parser.isSet(kSerialEnd)) {
+            const auto last = parseSerialValue(*options.serial, parser.value(kSerialEnd));
+            if (!last || *last < options.serial->start)
+                *reason = QStringLiteral("serial-refused");
+            if (!last)
+                return QStringLiteral("--serial-end \"%1\" is not a number the field holds (0..%2)")
+                    .arg(parser.value(kSerialEnd), options.serial->text(options.serial->largest()));
+            if (*last < options.serial->start)
+                return QStringLiteral("--serial-end %1 is below the start %2")
+                    .arg(options.serial->text(*last), options.serial->text(options.serial->start));
+            options.serialLast = *last;
+        }
+    } else if (parser.isSet(kSerialState) || parser.isSet(kSerialEnd)) {
+        return QStringLiteral("--%1 goes with --serial only").arg(parser.isSet(kSerialState) ? kSerialState : kSerialEnd);
+    }
+    options.log = parser.value(kLog);
+    if (parser.isSet(kLog) && (options.log.isEmpty() || options.log == QLatin1String("-")))
+        return QStringLiteral("--log needs a FILE (standard output holds the report)");
+    if (!options.log.isEmpty() && !options.command->onChip)
+        return QStringLiteral("--log goes with the commands that run on a chip");
+    if (!options.log.isEmpty() && options.log == options.serialState)
+        return QStringLiteral("--log and --serial-state cannot be one file");
+
+    options.repeat = parser.isSet(kRepeat);
+    if (parser.isSet(kRepeatCount)) {
+        bool ok = false;
+        options.repeatCount = parser.value(kRepeatCount).toInt(&ok);
+        if (!ok || options.repeatCount < 1)
+            return QStringLiteral("--repeat-count wants a number of chips, 1 or more");
+        if (options.repeat)
+            return QStringLiteral("--repeat asks before each chip, --repeat-count does not: give one of them");
+    }
+    if (options.station()) {
+        if (!options.command->onChip)
+            return QStringLiteral("--repeat goes with the commands that run on a chip");
+        if (command == CliCommand::Read)
+            return QStringLiteral("--repeat does not go with read: every chip would replace the one FILE");
+        if (!options.backup.isEmpty())
+            return QStringLiteral("--repeat does not go with --backup: every chip would replace the one backup");
+    }
     return std::nullopt;
 }
 } // namespace
@@ -158,7 +226,18 @@ QString cliDescription()
         "With several boxes the highest status wins. SIGINT, SIGTERM and SIGHUP\n"
         "stop the boxes after the exchange under way; the report follows and the\n"
         "exit status is 128 + the signal's number (130, 143, 129); an interrupted\n"
-        "read saves no file. A second signal ends the program at once.");
+        "read saves no file. A second signal ends the program at once.\n"
+        "\n"
+        "Production runs: --serial writes a number into every chip (taken from\n"
+        "--serial-state, which is written and synced before the chip is touched,\n"
+        "so a number is never issued twice, even after a crash; a failed chip's\n"
+        "number is not reused), --log appends a JSON line per chip, --repeat keeps\n"
+        "the ports open and asks for one chip after another (--repeat-count N:\n"
+        "N chips without asking). In station mode the text report comes after\n"
+        "each chip and a tally per box goes to standard error; with --json one\n"
+        "array holds every chip, each with its round. A run that would pass\n"
+        "--serial-end, or a log that cannot be written, stops before the next\n"
+        "chip with status 2.");
 }
 
 std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStringList &arguments, QString *error,
@@ -228,6 +307,34 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
          QStringLiteral("With program or verify: let a wrong checksum in an Intel HEX record pass, for "
                         "files from a tool known to write wrong checksums; digits, record lengths and "
                         "line ends are still checked.")},
+        {kSerial,
+         QStringLiteral("With program: write a serial number into each chip on top of the file, as "
+                        "FORMAT@ADDRESS:START[+STEP]. FORMAT is decN (N ASCII decimal digits), hexN (N "
+                        "ASCII hex digits), leN or beN (N bytes of binary, little- or big-endian, N = "
+                        "1..8) or mac (a MAC-48 address, 6 bytes); ADDRESS, START and STEP are decimal "
+                        "or 0x hex, a mac START is 00-11-22-00-00-00. Examples: dec8@0x10:1000, "
+                        "hex4@0x20:0x0A00+2, le4@0:1, mac@0xFA:00-11-22-00-00-00. Needs --serial-state."),
+         QStringLiteral("SPEC")},
+        {kSerialState,
+         QStringLiteral("With --serial: the file that keeps the next serial number (created when "
+                        "missing; locked while a number is taken, and written and synced before the "
+                        "chip is touched, so that no number is issued twice)."),
+         QStringLiteral("FILE")},
+        {kSerialEnd,
+         QStringLiteral("With --serial: the last number that may be issued; a chip that would need a "
+                        "number past it is not touched and the run stops (exit status 2)."),
+         QStringLiteral("N")},
+        {kLog,
+         QStringLiteral("Append one JSON line per chip to FILE: time (UTC), host, port, device, chip, "
+                        "file and its SHA-256, serial number, result and reason, CRC-32, seconds. Each "
+                        "line is written whole and synced."),
+         QStringLiteral("FILE")},
+        {kRepeat,
+         QStringLiteral("Station mode: keep the ports open and, after each chip, ask on the terminal for "
+                        "the next (Enter: next, q: stop); a tally per box after each chip and at the end.")},
+        {kRepeatCount,
+         QStringLiteral("Station mode without asking: run N chips one after another on the open ports."),
+         QStringLiteral("N")},
     });
 
     if (!parser.parse(arguments))
@@ -313,6 +420,8 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
         return refuse(error, QStringLiteral("--ignore-checksums goes with program or verify only"));
     if (!options.simMemory.isEmpty() && !options.sim)
         return refuse(error, QStringLiteral("--sim-memory goes with --sim only"));
+    if (const auto problem = productionOptions(parser, options, reason))
+        return refuse(error, *problem);
     if (!options.command->onChip)
         return options;
 
@@ -346,5 +455,15 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
                                             "for several boxes"));
     if (!options.simMemory.isEmpty() && options.ports.size() > 1)
         return refuse(error, QStringLiteral("--sim-memory keeps one chip: give one --port at most"));
+    if (options.serial && options.serial->address + options.serial->size() > chip.row->BufferSize) {
+        *reason = QStringLiteral("serial-refused");
+        return refuse(error, QStringLiteral("--serial: the field at 0x%1..0x%2 does not fit in the %3 (%4 bytes, "
+                                            "0x0..0x%5)")
+                                 .arg(QString::number(options.serial->address, 16).toUpper(),
+                                      QString::number(options.serial->address + options.serial->size() - 1, 16).toUpper(),
+                                      chipName(*chip.row))
+                                 .arg(chip.row->BufferSize)
+                                 .arg(QString::number(chip.row->BufferSize - 1, 16).toUpper()));
+    }
     return options;
 }

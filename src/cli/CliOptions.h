@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/BoxJob.h"
+#include "cli/SerialSpec.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -42,6 +43,15 @@ struct CliOptions {
     bool quiet = false;            // nothing on standard error but errors; the text report only of failures
     bool verbose = false;          // each port's device, the settling wait, what a failing box answered
     std::optional<bool> hexFormat; // --format: Intel HEX (true) or raw binary (false) whatever the extension
+    std::optional<SerialSpec> serial; // program: a number written into each chip
+    QString serialState;           // with serial: where the next number is kept
+    std::uint64_t serialLast = 0;  // with serial: the last number that may be issued
+    QString log;                   // a JSON line per chip appended here; empty: none
+    bool repeat = false;           // station mode, asking before each next chip
+    int repeatCount = 0;           // station mode, this many chips without asking; 0: not
+
+    // Chip after chip on the open ports.
+    bool station() const { return repeat || repeatCount > 0; }
 
     // The steps a box runs for this command line.
     std::vector<BoxStep> steps() const;

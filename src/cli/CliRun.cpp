@@ -1,10 +1,13 @@
 #include "cli/CliRun.h"
 
+#include "cli/ChipPrompt.h"
 #include "cli/CliTexts.h"
+#include "cli/FileSerialAllocator.h"
 #include "cli/Gang.h"
 #include "cli/HexRefusal.h"
 #include "cli/InputFile.h"
 #include "cli/Listings.h"
+#include "cli/OutputCheck.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/Refusal.h"
 #include "cli/Reports.h"
@@ -12,9 +15,17 @@
 #include "cli/SameDevice.h"
 #include "cli/SignalCatcher.h"
 #include "cli/SimulatedBoxes.h"
+#include "cli/Station.h"
 #include "image/FileFun.h"
 #include "image/HexWriter.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSysInfo>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -75,12 +86,43 @@ bool loadsFile(const CliOptions &options)
 {
     return options.command->command == CliCommand::Program || options.command->command == CliCommand::Verify;
 }
+
+QString fileSha256(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// What every log line of this run says of the run itself.
+RunLogContext logContext(const CliOptions &options, const InputFile &input)
+{
+    RunLogContext context;
+    context.host = QSysInfo::machineHostName();
+    context.run = QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, u'0');
+    if (loadsFile(options)) {
+        context.file = input.isStandardInput() ? QStringLiteral("-") : QFileInfo(options.file).absoluteFilePath();
+        context.fileSha256 = fileSha256(input.path());
+    }
+    return context;
+}
+
+// Where station mode reads its answers: standard input, or the terminal
+// when standard input holds the file; -1 when there is none.
+int answerDescriptor(const InputFile &input)
+{
+    if (!input.isStandardInput())
+        return STDIN_FILENO;
+    return ::open("/dev/tty", O_RDONLY | O_CLOEXEC);
+}
 } // namespace
 
 int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
 {
-    const auto refuse = [&](const char *reason, const QString &message) {
-        printRefusal(out, err, options.json, QLatin1String(reason), message, ExitStatus::Usage);
+    const auto refuse = [&](const QString &reason, const QString &message) {
+        printRefusal(out, err, options.json, reason, message, ExitStatus::Usage);
         return ExitStatus::Usage;
     };
 
@@ -88,7 +130,7 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
     case CliCommand::Chips: {
         const std::vector<const ChipRow *> chips = listedChips(options.pattern);
         if (chips.empty())
-            return refuse("unknown-chip", QStringLiteral("no chip matches \"%1\"").arg(options.pattern));
+            return refuse(QStringLiteral("unknown-chip"), QStringLiteral("no chip matches \"%1\"").arg(options.pattern));
         print(out, options.json ? QString::fromUtf8(chipListingJson(chips)) : chipListing(chips));
         return ExitStatus::Ok;
     }
@@ -105,26 +147,26 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
     InputFile input;
     QString message;
     if (loadsFile(options) && !input.open(options.file, &message, options.hexFormat))
-        return refuse("file-refused", message);
+        return refuse(QStringLiteral("file-refused"), message);
     if (!options.sim) {
         // --sim gives every port a simulated box of its own.
         message = sameDeviceTwice(options.ports);
         if (!message.isEmpty())
-            return refuse("same-device", message);
+            return refuse(QStringLiteral("same-device"), message);
     }
     const std::optional<RunFiles> files =
         planRunFiles(options, input.isStandardInput() ? QString() : input.path(), &message);
     if (!files)
-        return refuse("file-not-writable", message);
+        return refuse(QStringLiteral("file-not-writable"), message);
     if (loadsFile(options) && isHexFile(input.path())) {
         message = hexFileRefusal(input.path(), input.name(), !options.ignoreChecksums);
         if (!message.isEmpty())
-            return refuse("file-refused", message);
+            return refuse(QStringLiteral("file-refused"), message);
     }
     std::vector<bool> fileCovers;
     if (options.merge) {
         if (!isHexFile(input.path()))
-            return refuse("usage", QStringLiteral("--merge needs an Intel HEX file: a binary file gives every "
+            return refuse(QStringLiteral("usage"), QStringLiteral("--merge needs an Intel HEX file: a binary file gives every "
                                                   "address a byte"));
         fileCovers = hexDataAddresses(input.path(), options.chip->BufferSize, !options.ignoreChecksums);
     }
@@ -134,9 +176,40 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
             judgeFileSize(input.name(), input.size(), options.chip->BufferSize, options.allowLargerFile,
                           options.command->command == CliCommand::Program);
         if (!verdict.refusal.isEmpty())
-            return refuse("file-refused", verdict.refusal);
+            return refuse(QStringLiteral("file-refused"), verdict.refusal);
         sizeWarning = verdict.warning;
     }
+    // The serial numbers and the log, before any port opens.
+    std::unique_ptr<SerialAllocator> allocator;
+    if (options.serial) {
+        const QString problem = outputProblem(options.serialState);
+        if (!problem.isEmpty())
+            return refuse(QStringLiteral("serial-state"),
+                          QStringLiteral("cannot keep serial numbers in %1: %2").arg(options.serialState, problem));
+        allocator = std::make_unique<FileSerialAllocator>(
+            options.serialState, SerialNumbering{options.serial->start, options.serial->step, options.serialLast});
+        SerialRefusal refusal;
+        if (!allocator->peek(static_cast<int>(options.ports.size()), &refusal))
+            return refuse(refusal.reason, refusal.message);
+        // The serial number is the file's, also where --merge keeps the chip's bytes.
+        for (int at = options.serial->address; at < options.serial->address + options.serial->size(); ++at) {
+            if (static_cast<std::size_t>(at) < fileCovers.size())
+                fileCovers[static_cast<std::size_t>(at)] = true;
+        }
+    }
+    std::unique_ptr<ChipPrompt> prompt;
+    if (options.repeat) {
+        const int fd = answerDescriptor(input);
+        if (fd < 0)
+            return refuse(QStringLiteral("usage"),
+                          QStringLiteral("--repeat asks on the terminal, but standard input holds the file and "
+                                         "there is no terminal: give --repeat-count N"));
+        prompt = std::make_unique<ChipPrompt>(fd, err);
+    }
+    RunLog log;
+    if (!options.log.isEmpty() && !log.open(options.log, &message))
+        return refuse(QStringLiteral("log-not-writable"), message);
+
     // With the chip's bytes on standard output, the report goes to standard
     // error so that the two never mix.
     std::FILE *const reportTo = files->saves.value(0) == QLatin1String("-") ? err : out;
@@ -148,11 +221,15 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
     if (options.sim) {
         QString error;
         if (!sims.start(static_cast<int>(options.ports.size()), options.simMemory, &error))
-            return refuse("sim-unavailable", QStringLiteral("cannot start the simulated box: ") + error);
+            return refuse(QStringLiteral("sim-unavailable"), QStringLiteral("cannot start the simulated box: ") + error);
     }
 
     Gang gang;
-    catcher.onSignal = [&gang](int signalNumber) { gang.interrupt(signalNumber); };
+    catcher.onSignal = [&gang, &prompt](int signalNumber) {
+        gang.interrupt(signalNumber);
+        if (prompt)
+            prompt->cancel();
+    };
     for (int i = 0; i < options.ports.size(); ++i) {
         BoxJob job;
         job.port = options.ports[i];
@@ -164,12 +241,13 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         job.steps = options.steps();
         job.registerValue = options.registerValue;
         job.backup = files->backups[i];
+        job.keepPortOpen = options.station();
         gang.add(job).programmer().files().setHexChecksumsChecked(!options.ignoreChecksums);
     }
 
     if (loadsFile(options)) {
         if (!gang.loadFile(input.path(), &message))
-            return refuse("file-refused", message);
+            return refuse(QStringLiteral("file-refused"), message);
         for (const std::unique_ptr<BoxRun> &box : gang.boxes()) {
             box->report().file = options.file;
             if (input.size() >= 0)
@@ -191,41 +269,65 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         };
     }
     const bool terminal = ::isatty(::fileno(err)) == 1;
+    const bool showProgress = !options.quiet && (terminal || options.progress);
     std::unique_ptr<ProgressDisplay> progress;
-    if (!options.quiet && (terminal || options.progress)) {
-        progress = std::make_unique<ProgressDisplay>(options.ports, terminal, err,
-                                                     terminal ? ProgressDisplay::terminalWidth(::fileno(err)) : 80);
-        for (std::size_t i = 0; i < gang.boxes().size(); ++i) {
-            gang.boxes()[i]->onProgress = [&progress, i](const QString &step, int position, int maximum) {
+    for (std::size_t i = 0; i < gang.boxes().size(); ++i) {
+        gang.boxes()[i]->onProgress = [&progress, i](const QString &step, int position, int maximum) {
+            if (progress)
                 progress->update(static_cast<int>(i), step, position, maximum);
-            };
-        }
+        };
     }
 
-    gang.run();
-
-    if (options.command->command == CliCommand::Read) {
-        for (std::size_t i = 0; i < gang.boxes().size(); ++i) {
-            BoxRun &box = *gang.boxes()[i];
-            const QString &path = files->saves[static_cast<qsizetype>(i)];
-            if (gang.interruptedBy() != 0) {
-                // What was read may be a part of the chip: nothing is saved.
-                box.report().messages << cliText(CliText::NotWrittenInterrupted).arg(path);
-            } else if (box.report().result == BoxResult::Ok) {
-                saveRead(box, path, options.hexFormat, out);
-            }
+    StationSetup setup;
+    setup.serial = options.serial;
+    setup.allocator = allocator.get();
+    setup.log = options.log.isEmpty() ? nullptr : &log;
+    if (setup.log)
+        setup.logContext = logContext(options, input);
+    setup.station = options.station();
+    setup.chips = options.repeatCount;
+    if (prompt)
+        setup.askNext = [&prompt] { return prompt->ask(cliText(CliText::NextChipPrompt)); };
+    setup.note = [err](const QString &message) { note(err, message); };
+    setup.afterChip = [&](BoxRun &box) {
+        if (options.command->command != CliCommand::Read)
+            return;
+        const auto at = std::find_if(gang.boxes().begin(), gang.boxes().end(),
+                                     [&box](const std::unique_ptr<BoxRun> &b) { return b.get() == &box; });
+        const QString &path = files->saves[at - gang.boxes().begin()];
+        if (gang.interruptedBy() != 0) {
+            // What was read may be a part of the chip: nothing is saved.
+            box.report().messages << cliText(CliText::NotWrittenInterrupted).arg(path);
+        } else if (box.report().result == BoxResult::Ok) {
+            saveRead(box, path, options.hexFormat, out);
         }
-    }
+    };
+    std::unique_ptr<Station> station;
+    setup.roundStarts = [&] {
+        if (showProgress)
+            progress = std::make_unique<ProgressDisplay>(
+                options.ports, terminal, err, terminal ? ProgressDisplay::terminalWidth(::fileno(err)) : 80);
+    };
+    setup.roundDone = [&](const std::vector<BoxReport> &round) {
+        if (progress) {
+            std::vector<bool> succeeded;
+            for (const std::unique_ptr<BoxRun> &box : gang.boxes())
+                succeeded.push_back(box->report().result == BoxResult::Ok);
+            progress->finish(succeeded);
+            progress.reset();
+        }
+        if (!options.station())
+            return;
+        if (!options.json)
+            print(reportTo, textReport(round, options.quiet));
+        if (!options.quiet && station->rounds() > 0)
+            note(err, cliText(CliText::StationTally).arg(station->rounds()).arg(station->tallyText()));
+    };
+    station = std::make_unique<Station>(gang, setup);
+    const std::vector<BoxReport> reports = station->run();
+
     if (options.sim && !sims.save(&message))
         note(err, QStringLiteral("cannot keep the simulated chip: ") + message);
-
-    const std::vector<BoxReport> reports = gang.reports();
-    if (progress) {
-        std::vector<bool> succeeded;
-        for (const BoxReport &report : reports)
-            succeeded.push_back(report.result == BoxResult::Ok);
-        progress->finish(succeeded);
-    }
     if (options.verbose) {
         for (const BoxReport &report : reports) {
             if (report.result != BoxResult::Ok)
@@ -234,9 +336,11 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
                                                                      : QString()));
         }
     }
+    if (options.station() && !options.quiet)
+        note(err, cliText(CliText::StationSummary).arg(station->rounds()).arg(station->tallyText()));
     if (options.json)
         print(reportTo, QString::fromUtf8(jsonReport(reports)));
-    else
+    else if (!options.station())
         print(reportTo, textReport(reports, options.quiet));
-    return gang.exitStatus();
+    return station->exitStatus();
 }

@@ -31,6 +31,42 @@ void Gang::run()
         loop.exec();
 }
 
+std::vector<BoxRun *> Gang::open()
+{
+    QEventLoop loop;
+    std::size_t opening = m_boxes.size();
+    std::vector<bool> opened(m_boxes.size(), false);
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        m_boxes[i]->open([&, i](bool ok) {
+            opened[i] = ok;
+            if (--opening == 0)
+                loop.quit();
+        });
+    }
+    if (opening > 0)
+        loop.exec();
+    std::vector<BoxRun *> ready;
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        if (opened[i])
+            ready.push_back(m_boxes[i].get());
+    }
+    return ready;
+}
+
+void Gang::runChips(const std::vector<BoxRun *> &boxes)
+{
+    QEventLoop loop;
+    std::size_t running = boxes.size();
+    for (BoxRun *box : boxes) {
+        box->runChip([&] {
+            if (--running == 0)
+                loop.quit();
+        });
+    }
+    if (running > 0)
+        loop.exec();
+}
+
 std::vector<BoxReport> Gang::reports() const
 {
     std::vector<BoxReport> reports;

@@ -20,6 +20,13 @@ public:
     // Starts every box and returns when all have finished.
     void run();
 
+    // Opens every box's port at once and returns when each has opened or
+    // failed; the boxes whose ports opened, in the order added.
+    std::vector<BoxRun *> open();
+    // Runs the chip now in each of `boxes` at once and returns when all are
+    // done.
+    void runChips(const std::vector<BoxRun *> &boxes);
+
     std::vector<BoxReport> reports() const;
     // The worst exit status among the boxes; 128 + the signal's number once
     // interrupted.

@@ -1,6 +1,7 @@
 #include "cli/Reports.h"
 
 #include "cli/CliTexts.h"
+#include "cli/RunLog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,6 +59,8 @@ QString textReport(const std::vector<BoxReport> &reports, bool onlyFailures)
                            QStringLiteral("%1 B/s").arg(bytesPerSecond(r)),
                            QStringLiteral("crc32 %1").arg(r.crc32 ? crcText(r) : QStringLiteral("-")),
                            QStringLiteral("sha256 %1").arg(r.sha256.isEmpty() ? QStringLiteral("-") : r.sha256)};
+        if (r.serial)
+            fields << QStringLiteral("serial %1").arg(r.serial->text);
         if (r.registerValue)
             fields << QStringLiteral("register %1").arg(hexByte(static_cast<std::uint8_t>(*r.registerValue)));
         if (r.programs)
@@ -129,6 +132,12 @@ QByteArray jsonReport(const std::vector<BoxReport> &reports)
             o.insert(QStringLiteral("register"), *r.registerValue);
         if (r.bytesCompared)
             o.insert(QStringLiteral("bytes_compared"), *r.bytesCompared);
+        if (r.serial) {
+            o.insert(QStringLiteral("serial"), r.serial->text);
+            o.insert(QStringLiteral("serial_value"), serialValueJson(r.serial->value));
+        }
+        if (r.round > 0)
+            o.insert(QStringLiteral("round"), r.round);
         if (!r.portProblem.isEmpty())
             o.insert(QStringLiteral("port_problem"), r.portProblem);
         array.append(o);

@@ -1,0 +1,82 @@
+#include "StationBench.h"
+
+#include "BenchRig.h"
+
+#include "chips/ChipNames.h"
+#include "cli/FileSerialAllocator.h"
+#include "cli/Gang.h"
+#include "cli/RunLog.h"
+#include "cli/Station.h"
+#include "sim/BoxOnPty.h"
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+constexpr int kPageWriteMs = 5;
+} // namespace
+
+StationBenchResult stationBench(int chips)
+{
+    const ChipRow *chip = findChipByName(QStringLiteral("24C02")).row;
+    SimulatedBox box;
+    BoxOnPty pty{box};
+    startSimulatedBox(pty, LineTiming{true, kPageWriteMs});
+
+    QTemporaryDir folder;
+    QString error;
+    const std::optional<SerialSpec> spec = parseSerialSpec(QStringLiteral("dec8@0x10:1000"), &error);
+    FileSerialAllocator allocator(folder.filePath(QStringLiteral("state")),
+                                  SerialNumbering{spec->start, spec->step, spec->largest()});
+    RunLog log;
+    if (!log.open(folder.filePath(QStringLiteral("run.log")), &error)) {
+        std::fprintf(stderr, "zazovod-bench: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+
+    Gang gang;
+    BoxJob job;
+    job.port = pty.path();
+    job.chip = chip;
+    job.command = QStringLiteral("program");
+    job.steps = {BoxStep::Program, BoxStep::Verify};
+    job.keepPortOpen = true;
+    Image &image = gang.add(job).programmer().image().BinCode;
+    for (int a = 0; a < kImageSize; ++a)
+        image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(a * 11 + 3);
+
+    StationSetup setup;
+    setup.serial = spec;
+    setup.allocator = &allocator;
+    setup.log = &log;
+    setup.logContext = {QStringLiteral("bench"), QStringLiteral("bench"), QString(), QString()};
+    setup.station = true;
+    setup.chips = chips;
+    Station station(gang, setup);
+    const std::vector<BoxReport> reports = station.run();
+
+    if (static_cast<int>(reports.size()) != chips) {
+        std::fprintf(stderr, "zazovod-bench: the station ran %zu chips of %d\n", reports.size(), chips);
+        std::exit(1);
+    }
+    for (const BoxReport &r : reports) {
+        if (r.result != BoxResult::Ok) {
+            std::fprintf(stderr, "zazovod-bench: station chip ended with %s\n",
+                         qPrintable(r.messages.join(QStringLiteral(" / "))));
+            std::exit(1);
+        }
+    }
+    if (box.memory()[0x10 + 7] != '0' + (chips - 1) % 10) {
+        std::fprintf(stderr, "zazovod-bench: the last chip does not hold its serial number\n");
+        std::exit(1);
+    }
+    const double seconds = std::chrono::duration<double>(reports.back().ended - reports.front().started).count();
+    StationBenchResult result{};
+    result.chips = chips;
+    result.perChip = seconds / chips;
+    result.wirePerChip = wireLimitSeconds(BenchOperation::Program, chip->BufferSize, kPageWriteMs)
+                         + wireLimitSeconds(BenchOperation::Verify, chip->BufferSize, kPageWriteMs);
+    return result;
+}

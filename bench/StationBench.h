@@ -1,0 +1,12 @@
+#pragma once
+
+// Station mode: chip after chip of a 24C02 on one paced box with the port
+// kept open, each chip given a serial number from a state file and logged,
+// through zazovod-cli's station.
+struct StationBenchResult {
+    int chips;
+    double perChip;   // seconds per chip, from the first chip's start to the last one's end
+    double wirePerChip; // the wire's limit for the Program and Verify of one chip
+};
+
+StationBenchResult stationBench(int chips);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+
+class QEventLoop;
+
+enum class NextChip { Next, Stop };
+
+// Asks whether another chip follows, in station mode: the question goes to
+// `out`, the answer is a line read from `fd` (an empty line: next; q or
+// quit: stop; anything else asks again; the end of the input: stop). The
+// event loop runs while it waits, so that a signal can end the wait
+// (cancel()).
+class ChipPrompt {
+public:
+    ChipPrompt(int fd, std::FILE *out) : m_fd(fd), m_out(out) {}
+
+    NextChip ask(const QString &question);
+    // Ends a waiting ask() with Stop; later asks stop at once.
+    void cancel();
+
+private:
+    // The next whole line in m_pending, without its end; false when none.
+    bool takeLine(QByteArray *line);
+
+    int m_fd;
+    std::FILE *m_out;
+    QByteArray m_pending;
+    bool m_ended = false;     // the input ended
+    bool m_cancelled = false;
+    QEventLoop *m_loop = nullptr;
+};

@@ -1,0 +1,178 @@
+#include "cli/FileSerialAllocator.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+// A file descriptor that closes itself (and so drops its lock).
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// The state file's number; nothing in `*number` for an empty or missing
+// file. False when it cannot be read or holds something else.
+bool readState(const QByteArray &path, std::optional<std::uint64_t> *number, QString *error)
+{
+    Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno == ENOENT)
+            return true;
+        *error = systemError();
+        return false;
+    }
+    char buffer[64];
+    ssize_t n = 0;
+    do
+        n = ::read(fd.get(), buffer, sizeof buffer);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        *error = systemError();
+        return false;
+    }
+    const QByteArray text = QByteArray(buffer, static_cast<qsizetype>(n)).trimmed();
+    if (text.isEmpty() && n < static_cast<ssize_t>(sizeof buffer))
+        return true;
+    bool ok = n < static_cast<ssize_t>(sizeof buffer) && !text.isEmpty();
+    for (char c : text)
+        ok = ok && c >= '0' && c <= '9';
+    const std::uint64_t value = ok ? text.toULongLong(&ok, 10) : 0;
+    if (!ok) {
+        *error = QStringLiteral("it does not hold the next serial number (one decimal number)");
+        return false;
+    }
+    *number = value;
+    return true;
+}
+
+// Replaces the state file with `number`, durably: a temporary file beside
+// it, synced, renamed over it, and the folder synced.
+bool writeState(const QString &statePath, std::uint64_t number, QString *error)
+{
+    const QByteArray path = QFile::encodeName(statePath);
+    const QByteArray temporary = path + ".new";
+    const QByteArray folder = QFile::encodeName(QFileInfo(statePath).absolutePath());
+    {
+        Descriptor fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        if (!fd.valid() || !writeAll(fd.get(), QByteArray::number(static_cast<qulonglong>(number)) + '\n')
+            || ::fsync(fd.get()) != 0) {
+            *error = systemError();
+            ::unlink(temporary.constData());
+            return false;
+        }
+    }
+    if (::rename(temporary.constData(), path.constData()) != 0) {
+        *error = systemError();
+        ::unlink(temporary.constData());
+        return false;
+    }
+    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid() || ::fsync(dir.get()) != 0) {
+        *error = systemError();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+FileSerialAllocator::FileSerialAllocator(const QString &statePath, const SerialNumbering &numbering)
+    : m_state(statePath), m_numbering(numbering)
+{
+}
+
+std::optional<std::uint64_t> FileSerialAllocator::peek(int count, SerialRefusal *refusal)
+{
+    const std::optional<SerialRange> range = reserve(count, false, refusal);
+    if (!range)
+        return std::nullopt;
+    return range->first;
+}
+
+std::optional<SerialRange> FileSerialAllocator::take(int count, SerialRefusal *refusal)
+{
+    return reserve(count, true, refusal);
+}
+
+std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, SerialRefusal *refusal)
+{
+    const auto refuse = [&](const char *reason, const QString &message) -> std::optional<SerialRange> {
+        *refusal = {QLatin1String(reason), message};
+        return std::nullopt;
+    };
+    const QByteArray path = QFile::encodeName(m_state);
+    const QByteArray lockPath = path + ".lock";
+    Descriptor lock(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!lock.valid())
+        return refuse("serial-state", QStringLiteral("cannot lock %1: %2").arg(QFile::decodeName(lockPath), systemError()));
+    int locked = 0;
+    do
+        locked = ::flock(lock.get(), LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0)
+        return refuse("serial-state", QStringLiteral("cannot lock %1: %2").arg(QFile::decodeName(lockPath), systemError()));
+
+    std::optional<std::uint64_t> stored;
+    QString error;
+    if (!readState(path, &stored, &error))
+        return refuse("serial-state", QStringLiteral("the serial state file %1: %2; left as it is").arg(m_state, error));
+    const std::uint64_t next = std::max(stored.value_or(m_numbering.start), m_numbering.start);
+
+    // The numbers next .. next + (count - 1) step must not pass the last,
+    // and the number after them must still be a number the file can hold.
+    using Wide = unsigned __int128;
+    const Wide lastTaken = Wide{next} + Wide{static_cast<std::uint64_t>(count - 1)} * m_numbering.step;
+    const Wide after = lastTaken + m_numbering.step;
+    if (count < 1 || lastTaken > m_numbering.last || after > Wide{~std::uint64_t{0}})
+        return refuse("serial-used-up",
+                      count == 1 ? QStringLiteral("no serial number left: the next, %1, is past the last, %2")
+                                       .arg(next)
+                                       .arg(m_numbering.last)
+                                 : QStringLiteral("fewer than %1 serial numbers left: the next is %2, the last %3")
+                                       .arg(count)
+                                       .arg(next)
+                                       .arg(m_numbering.last));
+    if (write && !writeState(m_state, static_cast<std::uint64_t>(after), &error))
+        return refuse("serial-state", QStringLiteral("cannot write the serial state file %1: %2").arg(m_state, error));
+    return SerialRange{next, m_numbering.step, count};
+}

@@ -1,0 +1,179 @@
+#include "cli/SerialSpec.h"
+
+#include <QRegularExpression>
+
+#include <array>
+#include <limits>
+
+namespace {
+struct FormatName {
+    const char *name;
+    SerialFormat format;
+    int widest;
+};
+
+constexpr std::array<FormatName, 5> kFormats{{
+    {"dec", SerialFormat::Decimal, 19},
+    {"hex", SerialFormat::Hex, 16},
+    {"le", SerialFormat::LittleEndian, 8},
+    {"be", SerialFormat::BigEndian, 8},
+    {"mac", SerialFormat::Mac, 6},
+}};
+
+constexpr std::uint64_t kAll = std::numeric_limits<std::uint64_t>::max();
+
+// Decimal digits, or hexadecimal digits after 0x; nothing else (no sign,
+// no spaces), and no more than 64 bits.
+std::optional<std::uint64_t> plainNumber(const QString &text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,20}$"));
+    static const QRegularExpression hex(QStringLiteral("^0[xX][0-9A-Fa-f]{1,16}$"));
+    bool ok = false;
+    std::uint64_t value = 0;
+    if (decimal.match(text).hasMatch())
+        value = text.toULongLong(&ok, 10);
+    else if (hex.match(text).hasMatch())
+        value = text.mid(2).toULongLong(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+// Six pairs of hex digits joined by the same separator, - or :.
+std::optional<std::uint64_t> macNumber(const QString &text)
+{
+    static const QRegularExpression mac(
+        QStringLiteral("^([0-9A-Fa-f]{2})([-:])([0-9A-Fa-f]{2})\\2([0-9A-Fa-f]{2})\\2([0-9A-Fa-f]{2})\\2"
+                       "([0-9A-Fa-f]{2})\\2([0-9A-Fa-f]{2})$"));
+    const QRegularExpressionMatch match = mac.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (int group : {1, 3, 4, 5, 6, 7})
+        value = (value << 8) | match.captured(group).toULongLong(nullptr, 16);
+    return value;
+}
+
+std::optional<SerialSpec> refuse(QString *error, const QString &why)
+{
+    *error = why;
+    return std::nullopt;
+}
+} // namespace
+
+std::uint64_t SerialSpec::largest() const
+{
+    switch (format) {
+    case SerialFormat::Decimal: {
+        std::uint64_t power = 1;
+        for (int i = 0; i < width; ++i)
+            power *= 10;
+        return power - 1;
+    }
+    case SerialFormat::Hex: return width >= 16 ? kAll : (std::uint64_t{1} << (4 * width)) - 1;
+    case SerialFormat::LittleEndian:
+    case SerialFormat::BigEndian:
+    case SerialFormat::Mac: return width >= 8 ? kAll : (std::uint64_t{1} << (8 * width)) - 1;
+    }
+    return 0;
+}
+
+QByteArray SerialSpec::bytes(std::uint64_t value) const
+{
+    switch (format) {
+    case SerialFormat::Decimal:
+    case SerialFormat::Hex: return text(value).toLatin1();
+    case SerialFormat::LittleEndian:
+    case SerialFormat::BigEndian:
+    case SerialFormat::Mac: {
+        QByteArray out(width, '\0');
+        for (int i = 0; i < width; ++i) {
+            const char byte = static_cast<char>((value >> (8 * i)) & 0xFF);
+            out[format == SerialFormat::LittleEndian ? i : width - 1 - i] = byte;
+        }
+        return out;
+    }
+    }
+    return {};
+}
+
+QString SerialSpec::text(std::uint64_t value) const
+{
+    switch (format) {
+    case SerialFormat::Decimal: return QString::number(value).rightJustified(width, u'0');
+    case SerialFormat::Hex: return QString::number(value, 16).toUpper().rightJustified(width, u'0');
+    case SerialFormat::LittleEndian:
+    case SerialFormat::BigEndian: return QString::fromLatin1(bytes(value).toHex().toUpper());
+    case SerialFormat::Mac: return QString::fromLatin1(bytes(value).toHex('-').toUpper());
+    }
+    return {};
+}
+
+std::optional<std::uint64_t> parseSerialValue(const SerialSpec &spec, const QString &text)
+{
+    const std::optional<std::uint64_t> value = spec.format == SerialFormat::Mac ? macNumber(text) : plainNumber(text);
+    if (!value || *value > spec.largest())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<SerialSpec> parseSerialSpec(const QString &text, QString *error)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^([A-Za-z]+)([0-9]*)@([^:]+):([^+]+)(?:\\+(.+))?$"));
+    const QString form = QStringLiteral(" (FORMAT@ADDRESS:START[+STEP], as dec8@0x10:1000, hex4@0x20:0x0A00+2, "
+                                        "le4@0:1, be2@0x7E:500 or mac@0xFA:00-11-22-00-00-00)");
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch())
+        return refuse(error, QStringLiteral("--serial \"%1\" is not a serial number's place%2").arg(text, form));
+
+    SerialSpec spec;
+    const QString name = match.captured(1).toLower();
+    const QString width = match.captured(2);
+    const FormatName *found = nullptr;
+    for (const FormatName &f : kFormats) {
+        if (name == QLatin1String(f.name))
+            found = &f;
+    }
+    if (!found)
+        return refuse(error, QStringLiteral("--serial: unknown format \"%1\"; one of decN, hexN, leN, beN, mac%2")
+                                 .arg(name, form));
+    spec.format = found->format;
+    if (spec.format == SerialFormat::Mac) {
+        if (!width.isEmpty())
+            return refuse(error, QStringLiteral("--serial: mac takes no width (it is always 6 bytes)"));
+        spec.width = 6;
+    } else {
+        bool ok = false;
+        spec.width = width.toInt(&ok);
+        if (!ok || spec.width < 1 || spec.width > found->widest)
+            return refuse(error, QStringLiteral("--serial: %1 needs a width from 1 to %2 (as %1%3)")
+                                     .arg(name)
+                                     .arg(found->widest)
+                                     .arg(spec.format == SerialFormat::Decimal ? 8 : 4));
+    }
+
+    const std::optional<std::uint64_t> address = plainNumber(match.captured(3));
+    if (!address || *address > 0xFFFFFF)
+        return refuse(error, QStringLiteral("--serial: the address \"%1\" is not a number (decimal, or hex after 0x)")
+                                 .arg(match.captured(3)));
+    spec.address = static_cast<int>(*address);
+
+    const std::optional<std::uint64_t> start = parseSerialValue(spec, match.captured(4));
+    if (!start) {
+        const QString what = spec.format == SerialFormat::Mac
+                                 ? QStringLiteral("a MAC address (six hex pairs joined by - or :)")
+                                 : QStringLiteral("a number from 0 to %1 (decimal, or hex after 0x)").arg(spec.largest());
+        return refuse(error, QStringLiteral("--serial: the start \"%1\" is not %2").arg(match.captured(4), what));
+    }
+    spec.start = *start;
+    if (match.hasCaptured(5)) {
+        const std::optional<std::uint64_t> step = plainNumber(match.captured(5));
+        if (!step || *step == 0 || *step > spec.largest())
+            return refuse(error, QStringLiteral("--serial: the step \"%1\" is not a number from 1 to %2")
+                                     .arg(match.captured(5))
+                                     .arg(spec.largest()));
+        spec.step = *step;
+    }
+    return spec;
+}

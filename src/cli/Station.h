@@ -1,0 +1,77 @@
+#pragma once
+
+#include "cli/ChipPrompt.h"
+#include "cli/Gang.h"
+#include "cli/RunLog.h"
+#include "cli/SerialAllocator.h"
+#include "cli/SerialSpec.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// How a run goes from chip to chip.
+struct StationSetup {
+    std::optional<SerialSpec> serial;  // a number written into every chip
+    SerialAllocator *allocator = nullptr; // where the numbers come from (with `serial`)
+    RunLog *log = nullptr;             // a line per chip
+    RunLogContext logContext;
+    bool station = false;              // chip after chip on the open ports
+    int chips = 0;                     // in station mode: this many, without asking; 0: ask
+    std::function<NextChip()> askNext; // in station mode without `chips`: another chip?
+
+    // Called for each box once its chip is done, before its report is
+    // taken (a read saves its file here).
+    std::function<void(BoxRun &)> afterChip;
+    // Called before each round of chips starts, and with the reports of
+    // each round once it is done (the boxes whose ports did not open come
+    // first, as a round of their own).
+    std::function<void()> roundStarts;
+    std::function<void(const std::vector<BoxReport> &)> roundDone;
+    // Something the operator should read (standard error).
+    std::function<void(const QString &)> note;
+};
+
+// A run of chips on a gang of boxes (one box or several): the ports open
+// once; then for each round every box that is still open gets its next
+// serial number (all taken at once, before any box starts, in the order of
+// the boxes), its image with that number, and runs its chip; each chip's
+// report goes to the log. Without station mode there is one round.
+//
+// A box whose port is lost leaves the station; a signal ends it after the
+// chips under way; numbers that run out or a log that cannot be written end
+// it before the next chip.
+class Station {
+public:
+    Station(Gang &gang, StationSetup setup);
+
+    // Every chip's report, in order; the boxes whose ports did not open first.
+    std::vector<BoxReport> run();
+
+    // The worst status among the chips, or among the refusals that ended the
+    // station; 128 + the signal's number once interrupted.
+    int exitStatus() const;
+
+    struct Tally {
+        QString port;
+        int ok = 0;
+        int failed = 0;
+    };
+    // Per box, the chips that succeeded and those that did not.
+    const std::vector<Tally> &tally() const { return m_tally; }
+    // "COM1 3 ok, 1 failed; COM2 ..." in the command line's language.
+    QString tallyText() const;
+    int rounds() const { return m_rounds; }
+
+private:
+    bool giveNumbers(const std::vector<BoxRun *> &boxes);
+    void record(BoxRun &box, std::size_t index, std::vector<BoxReport> &round);
+    bool anotherChip();
+
+    Gang &m_gang;
+    StationSetup m_setup;
+    std::vector<Tally> m_tally;
+    std::vector<BoxReport> m_reports;
+    int m_rounds = 0;
+    int m_worst = 0;
+};
