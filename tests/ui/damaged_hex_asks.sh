@@ -19,31 +19,15 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# shellcheck source=x_session.sh
+source "$(dirname "$0")/x_session.sh"
 
-# Waits up to twenty seconds for a command to succeed.
-within() {
-    for _ in $(seq 200); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-not() { ! "$@"; }
 visible() { xdotool search --onlyvisible --class zazovod 2>/dev/null; }
 shown() { [ "$(visible | wc -l)" -eq "$1" ]; }
-# Waits up to two seconds.
-within_briefly() {
-    for _ in $(seq 20); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
 titled() { xdotool search --onlyvisible --name "$1"; }
 # The window with the keyboard has a title matching $1: a person types into
 # a dialog once it is active, not as soon as it is drawn.
 focused() { xdotool getwindowfocus getwindowname | grep -Eq "$1"; }
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 fail() { echo "FAIL: $*"; exit 1; }
 ffs() { head -c "$1" /dev/zero | tr '\0' '\377'; }
 

@@ -18,23 +18,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# shellcheck source=x_session.sh
+source "$(dirname "$0")/x_session.sh"
 
-# Waits up to twenty seconds for a command to succeed.
-within() {
-    for _ in $(seq 200); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-# Waits up to two seconds.
-within_briefly() {
-    for _ in $(seq 20); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
 visible() { xdotool search --onlyvisible --class zazovod 2>/dev/null; }
 shown() { [ "$(visible | wc -l)" -eq "$1" ]; }
 titles=
@@ -42,8 +28,6 @@ opened() { xdotool search --onlyvisible --name "$titles"; }
 # The dialog has the keyboard: a person types into it once it is active,
 # not as soon as it is drawn.
 focused() { xdotool getwindowfocus getwindowname | grep -Eq "$titles"; }
-not() { ! "$@"; }
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 openbox >/dev/null 2>&1 &
 wm=$!

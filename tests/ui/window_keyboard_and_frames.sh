@@ -21,14 +21,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# shellcheck source=x_session.sh
+source "$(dirname "$0")/x_session.sh"
 
-within() {
-    for _ in $(seq 200); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
 fail() { echo "FAIL: $*"; exit 1; }
 named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 shown() { [ -n "$(named "$1")" ]; }
@@ -42,7 +37,6 @@ unminimisable() {
     [[ $allowed != *MINIMIZE* && $allowed != *MAXIMIZE* ]]
 }
 place() { xdotool getwindowgeometry "$1" | grep -o 'Position: [0-9]*,[0-9]*'; }
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 openbox >/dev/null 2>&1 &
 pids+=($!)
