@@ -221,18 +221,10 @@ bool BoxLine::sendFaulty(BoxFault::Kind fault, std::vector<std::uint8_t> reply, 
     using std::chrono::milliseconds;
     using Kind = BoxFault::Kind;
     switch (fault) {
-    case Kind::SplitReply: {
-        const auto cut = reply.begin() + static_cast<std::ptrdiff_t>(reply.size() / 2);
-        const std::vector<std::uint8_t> first(reply.begin(), cut);
-        if (!first.empty()) {
-            start += bytesTime(first.size());
-            if (!sendAt(first, start))
-                return false;
-        }
-        start += milliseconds(kSplitPauseMs);
-        reply.erase(reply.begin(), cut);
+    case Kind::SplitReply:
+        if (!sendFirstHalf(reply, {}, start))
+            return false;
         break;
-    }
     case Kind::ExtraBytes: {
         const SimulatedBox::Reply copy = reply;
         reply.insert(reply.end(), copy.begin(), copy.end());
@@ -244,17 +236,10 @@ bool BoxLine::sendFaulty(BoxFault::Kind fault, std::vector<std::uint8_t> reply, 
     case Kind::LookalikeNoise:
         reply.insert(reply.begin(), kLookalikes.begin(), kLookalikes.end());
         break;
-    case Kind::StrayThenSplit: {
-        const auto cut = reply.begin() + static_cast<std::ptrdiff_t>(reply.size() / 2);
-        std::vector<std::uint8_t> first{kStray};
-        first.insert(first.end(), reply.begin(), cut);
-        start += bytesTime(first.size());
-        if (!sendAt(first, start))
+    case Kind::StrayThenSplit:
+        if (!sendFirstHalf(reply, {kStray}, start))
             return false;
-        start += milliseconds(kSplitPauseMs);
-        reply.erase(reply.begin(), cut);
         break;
-    }
     case Kind::BytePerWrite:
         for (std::uint8_t byte : reply) {
             start += m_timing.paced ? bytesTime(1) : Clock::duration(milliseconds(kByteGapMs));
@@ -278,6 +263,23 @@ bool BoxLine::sendFaulty(BoxFault::Kind fault, std::vector<std::uint8_t> reply, 
     default:
         return true;
     }
+}
+
+bool BoxLine::sendFirstHalf(std::vector<std::uint8_t> &reply, std::vector<std::uint8_t> first,
+                            Clock::time_point &start)
+{
+    // `first` and the reply's first half go now; the rest, left in `reply`,
+    // after a pause of more than 100 ms.
+    const auto cut = reply.begin() + static_cast<std::ptrdiff_t>(reply.size() / 2);
+    first.insert(first.end(), reply.begin(), cut);
+    if (!first.empty()) {
+        start += bytesTime(first.size());
+        if (!sendAt(first, start))
+            return false;
+    }
+    start += std::chrono::milliseconds(kSplitPauseMs);
+    reply.erase(reply.begin(), cut);
+    return true;
 }
 
 bool BoxLine::unplug()
