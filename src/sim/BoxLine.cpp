@@ -265,20 +265,23 @@ bool BoxLine::sendFaulty(BoxFault::Kind fault, std::vector<std::uint8_t> reply, 
     }
 }
 
-bool BoxLine::sendFirstHalf(std::vector<std::uint8_t> &reply, std::vector<std::uint8_t> first,
+bool BoxLine::sendFirstHalf(std::vector<std::uint8_t> &reply, const std::vector<std::uint8_t> &first,
                             Clock::time_point &start)
 {
     // `first` and the reply's first half go now; the rest, left in `reply`,
     // after a pause of more than 100 ms.
-    const auto cut = reply.begin() + static_cast<std::ptrdiff_t>(reply.size() / 2);
-    first.insert(first.end(), reply.begin(), cut);
-    if (!first.empty()) {
-        start += bytesTime(first.size());
-        if (!sendAt(first, start))
+    const std::size_t half = reply.size() / 2;
+    std::vector<std::uint8_t> part(first.size() + half);
+    std::copy(first.begin(), first.end(), part.begin());
+    std::copy(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(half),
+              part.begin() + static_cast<std::ptrdiff_t>(first.size()));
+    if (!part.empty()) {
+        start += bytesTime(part.size());
+        if (!sendAt(part, start))
             return false;
     }
     start += std::chrono::milliseconds(kSplitPauseMs);
-    reply.erase(reply.begin(), cut);
+    reply.erase(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(half));
     return true;
 }
 

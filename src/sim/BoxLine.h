@@ -97,7 +97,8 @@ private:
     bool unplug();
     int watchForOpen();
     int pollTimeout(Clock::time_point unplugAt) const;
-    bool sendFirstHalf(std::vector<std::uint8_t> &reply, std::vector<std::uint8_t> first, Clock::time_point &start);
+    bool sendFirstHalf(std::vector<std::uint8_t> &reply, const std::vector<std::uint8_t> &first,
+                       Clock::time_point &start);
     bool sendAt(const std::vector<std::uint8_t> &bytes, Clock::time_point when);
     bool sleepUntil(Clock::time_point when);
     bool writeAll(const std::uint8_t *data, std::size_t count);
