@@ -228,6 +228,16 @@ void addCells(bool slow)
     }
 }
 
+// The next operation, without a fault, succeeds.
+void nextOperationSucceeds(ProgrammerOnPty &f, const ColumnInfo &c)
+{
+    prepare(f, c);
+    QVERIFY(f.run(c.start));
+    QCOMPARE(f.lastText(), Text(c.success));
+    QVERIFY(didItsWork(f, c));
+    QVERIFY(f.linkIdle());
+}
+
 void runCell(const Row &r, const ColumnInfo &c)
 {
     ProgrammerOnPty f(r.kind == K::LateReply ? QtLinkClock::kWatchdogMs : QuickClock::kWatchdogMs);
@@ -253,11 +263,7 @@ void runCell(const Row &r, const ColumnInfo &c)
         QVERIFY(f.linkIdle());
         QTRY_COMPARE(f.sim.replugs(), 1);
         QVERIFY(f.reopen());
-        prepare(f, c);
-        QVERIFY(f.run(c.start));
-        QCOMPARE(f.lastText(), Text(c.success));
-        QVERIFY(didItsWork(f, c));
-        QVERIFY(f.linkIdle());
+        nextOperationSucceeds(f, c);
         return;
     }
     QVERIFY(f.up(paced, LineKind::SerialLine));
@@ -321,12 +327,7 @@ void runCell(const Row &r, const ColumnInfo &c)
         QVERIFY(f.reopen());
     }
 
-    // The next operation, without a fault, succeeds.
-    prepare(f, c);
-    QVERIFY(f.run(c.start));
-    QCOMPARE(f.lastText(), Text(c.success));
-    QVERIFY(didItsWork(f, c));
-    QVERIFY(f.linkIdle());
+    nextOperationSucceeds(f, c);
 }
 } // namespace
 
