@@ -27,9 +27,9 @@ StationBenchResult stationBench(int chips)
 
     QTemporaryDir folder;
     QString error;
-    const std::optional<SerialSpec> spec = parseSerialSpec(QStringLiteral("dec8@0x10:1000"), &error);
+    const std::optional<SerialField> field = parseSerialField(QStringLiteral("dec8@0x10:1000"), &error);
     FileSerialAllocator allocator(folder.filePath(QStringLiteral("state")),
-                                  SerialNumbering{spec->start, spec->step, spec->largest()});
+                                  SerialNumbering{field->start, field->step, field->largest()});
     RunLog log;
     if (!log.open(folder.filePath(QStringLiteral("run.log")), &error)) {
         std::fprintf(stderr, "zazovod-bench: %s\n", qPrintable(error));
@@ -48,7 +48,7 @@ StationBenchResult stationBench(int chips)
         image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(a * 11 + 3);
 
     StationSetup setup;
-    setup.serial = spec;
+    setup.serial = field;
     setup.allocator = &allocator;
     setup.log = &log;
     setup.logContext = {QStringLiteral("bench"), QStringLiteral("bench"), QString(), QString()};

@@ -75,7 +75,7 @@ std::optional<QString> productionOptions(const QCommandLineParser &parser, CliOp
         if (command != CliCommand::Program)
             return QStringLiteral("--serial goes with program only");
         QString why;
-        options.serial = parseSerialSpec(parser.value(kSerial), &why);
+        options.serial = parseSerialField(parser.value(kSerial), &why);
         if (!options.serial) {
             *reason = QStringLiteral("serial-refused");
             return why;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/BoxJob.h"
-#include "cli/SerialSpec.h"
+#include "cli/SerialField.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -43,7 +43,7 @@ struct CliOptions {
     bool quiet = false;            // nothing on standard error but errors; the text report only of failures
     bool verbose = false;          // each port's device, the settling wait, what a failing box answered
     std::optional<bool> hexFormat; // --format: Intel HEX (true) or raw binary (false) whatever the extension
-    std::optional<SerialSpec> serial; // program: a number written into each chip
+    std::optional<SerialField> serial; // program: a number written into each chip
     QString serialState;           // with serial: where the next number is kept
     std::uint64_t serialLast = 0;  // with serial: the last number that may be issued
     QString log;                   // a JSON line per chip appended here; empty: none

@@ -86,13 +86,13 @@ bool Station::giveNumbers(const std::vector<BoxRun *> &boxes)
         }
         return false;
     }
-    const SerialSpec &spec = *m_setup.serial;
+    const SerialField &field = *m_setup.serial;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const std::uint64_t value = range->value(static_cast<int>(i));
-        const QByteArray bytes = spec.bytes(value);
+        const QByteArray bytes = field.bytes(value);
         Image &image = boxes[i]->programmer().image().BinCode;
-        std::copy(bytes.begin(), bytes.end(), image.begin() + spec.address);
-        boxes[i]->setNextSerial(ChipSerial{spec.text(value), value});
+        std::copy(bytes.begin(), bytes.end(), image.begin() + field.address);
+        boxes[i]->setNextSerial(ChipSerial{field.text(value), value});
     }
     return true;
 }

@@ -4,7 +4,7 @@
 #include "cli/Gang.h"
 #include "cli/RunLog.h"
 #include "cli/SerialAllocator.h"
-#include "cli/SerialSpec.h"
+#include "cli/SerialField.h"
 
 #include <functional>
 #include <optional>
@@ -12,7 +12,7 @@
 
 // How a run goes from chip to chip.
 struct StationSetup {
-    std::optional<SerialSpec> serial;  // a number written into every chip
+    std::optional<SerialField> serial;  // a number written into every chip
     SerialAllocator *allocator = nullptr; // where the numbers come from (with `serial`)
     RunLog *log = nullptr;             // a line per chip
     RunLogContext logContext;

@@ -5,7 +5,7 @@
 #include "cli/CliOptions.h"
 #include "cli/FileSerialAllocator.h"
 #include "cli/RunLog.h"
-#include "cli/SerialSpec.h"
+#include "cli/SerialField.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -15,8 +15,8 @@
 class TestCliSerial : public QObject {
     Q_OBJECT
 private slots:
-    void spec_data();
-    void spec();
+    void field_data();
+    void field();
     void refusedSpec_data();
     void refusedSpec();
     void numbers_data();
@@ -43,7 +43,7 @@ bool writeAll(const QString &path, const QByteArray &bytes)
 }
 } // namespace
 
-void TestCliSerial::spec_data()
+void TestCliSerial::field_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("address");
@@ -71,7 +71,7 @@ void TestCliSerial::spec_data()
                                                 << "02-00-00-00-00-10" << 16ULL << 0xFFFFFFFFFFFFULL;
 }
 
-void TestCliSerial::spec()
+void TestCliSerial::field()
 {
     QFETCH(QString, text);
     QFETCH(int, address);
@@ -80,14 +80,14 @@ void TestCliSerial::spec()
     QFETCH(qulonglong, step);
     QFETCH(qulonglong, largest);
     QString error;
-    const std::optional<SerialSpec> spec = parseSerialSpec(text, &error);
-    QVERIFY2(spec, qPrintable(error));
-    QCOMPARE(spec->address, address);
-    QCOMPARE(spec->bytes(spec->start).toHex(), startBytes);
-    QCOMPARE(spec->size(), int(startBytes.size() / 2));
-    QCOMPARE(spec->text(spec->start), startText);
-    QCOMPARE(qulonglong(spec->step), step);
-    QCOMPARE(qulonglong(spec->largest()), largest);
+    const std::optional<SerialField> field = parseSerialField(text, &error);
+    QVERIFY2(field, qPrintable(error));
+    QCOMPARE(field->address, address);
+    QCOMPARE(field->bytes(field->start).toHex(), startBytes);
+    QCOMPARE(field->size(), int(startBytes.size() / 2));
+    QCOMPARE(field->text(field->start), startText);
+    QCOMPARE(qulonglong(field->step), step);
+    QCOMPARE(qulonglong(field->largest()), largest);
 }
 
 void TestCliSerial::refusedSpec_data()
@@ -122,13 +122,13 @@ void TestCliSerial::refusedSpec()
     QFETCH(QString, text);
     QFETCH(QString, says);
     QString error;
-    QVERIFY(!parseSerialSpec(text, &error));
+    QVERIFY(!parseSerialField(text, &error));
     QVERIFY2(error.contains(says), qPrintable(error));
 }
 
 void TestCliSerial::numbers_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("field");
     QTest::addColumn<int>("index");       // the index-th number from the start
     QTest::addColumn<QByteArray>("bytes"); // in hex, chip order
     QTest::addColumn<QString>("text");
@@ -148,12 +148,12 @@ void TestCliSerial::numbers_data()
 
 void TestCliSerial::numbers()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, field);
     QFETCH(int, index);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QString error;
-    const std::optional<SerialSpec> parsed = parseSerialSpec(spec, &error);
+    const std::optional<SerialField> parsed = parseSerialField(field, &error);
     QVERIFY2(parsed, qPrintable(error));
     const SerialRange range{parsed->start, parsed->step, index + 1};
     QCOMPARE(parsed->bytes(range.value(index)).toHex(), bytes);

@@ -21,9 +21,9 @@ private slots:
     void signalEndsTheStationBetweenChips();
 
 private:
-    QStringList serialRun(const QStringList &extra, const QString &spec = QStringLiteral("dec8@0x10:1000")) const
+    QStringList serialRun(const QStringList &extra, const QString &field = QStringLiteral("dec8@0x10:1000")) const
     {
-        return QStringList{"--sim", "--chip", "24C02", "program", path("image.bin"), "--serial", spec,
+        return QStringList{"--sim", "--chip", "24C02", "program", path("image.bin"), "--serial", field,
                            "--serial-state", path("state"), "--log", path("run.log")}
                + extra;
     }

@@ -22,7 +22,7 @@
 // one byte into the next.
 enum class SerialFormat { Decimal, Hex, LittleEndian, BigEndian, Mac };
 
-struct SerialSpec {
+struct SerialField {
     SerialFormat format = SerialFormat::Decimal;
     int width = 0;            // digits (dec, hex) or bytes (le, be, mac)
     int address = 0;          // of the field's first byte in the chip
@@ -42,8 +42,8 @@ struct SerialSpec {
 
 // Reads a SPEC; nothing with a reason when it does not parse or its
 // START or STEP does not fit the field.
-std::optional<SerialSpec> parseSerialSpec(const QString &text, QString *error);
+std::optional<SerialField> parseSerialField(const QString &text, QString *error);
 
 // A number as the SPEC writes START: a MAC address for mac, else decimal or
 // 0x hexadecimal; nothing when it is not one or does not fit the field.
-std::optional<std::uint64_t> parseSerialValue(const SerialSpec &spec, const QString &text);
+std::optional<std::uint64_t> parseSerialValue(const SerialField &field, const QString &text);

@@ -1,4 +1,4 @@
-#include "cli/SerialSpec.h"
+#include "cli/SerialField.h"
 
 #include <QRegularExpression>
 
@@ -54,14 +54,14 @@ std::optional<std::uint64_t> macNumber(const QString &text)
     return value;
 }
 
-std::optional<SerialSpec> refuse(QString *error, const QString &why)
+std::optional<SerialField> refuse(QString *error, const QString &why)
 {
     *error = why;
     return std::nullopt;
 }
 } // namespace
 
-std::uint64_t SerialSpec::largest() const
+std::uint64_t SerialField::largest() const
 {
     switch (format) {
     case SerialFormat::Decimal: {
@@ -78,7 +78,7 @@ std::uint64_t SerialSpec::largest() const
     return 0;
 }
 
-QByteArray SerialSpec::bytes(std::uint64_t value) const
+QByteArray SerialField::bytes(std::uint64_t value) const
 {
     switch (format) {
     case SerialFormat::Decimal:
@@ -97,7 +97,7 @@ QByteArray SerialSpec::bytes(std::uint64_t value) const
     return {};
 }
 
-QString SerialSpec::text(std::uint64_t value) const
+QString SerialField::text(std::uint64_t value) const
 {
     switch (format) {
     case SerialFormat::Decimal: return QString::number(value).rightJustified(width, u'0');
@@ -109,15 +109,15 @@ QString SerialSpec::text(std::uint64_t value) const
     return {};
 }
 
-std::optional<std::uint64_t> parseSerialValue(const SerialSpec &spec, const QString &text)
+std::optional<std::uint64_t> parseSerialValue(const SerialField &field, const QString &text)
 {
-    const std::optional<std::uint64_t> value = spec.format == SerialFormat::Mac ? macNumber(text) : plainNumber(text);
-    if (!value || *value > spec.largest())
+    const std::optional<std::uint64_t> value = field.format == SerialFormat::Mac ? macNumber(text) : plainNumber(text);
+    if (!value || *value > field.largest())
         return std::nullopt;
     return value;
 }
 
-std::optional<SerialSpec> parseSerialSpec(const QString &text, QString *error)
+std::optional<SerialField> parseSerialField(const QString &text, QString *error)
 {
     static const QRegularExpression shape(
         QStringLiteral("^([A-Za-z]+)([0-9]*)@([^:]+):([^+]+)(?:\\+(.+))?$"));
@@ -127,7 +127,7 @@ std::optional<SerialSpec> parseSerialSpec(const QString &text, QString *error)
     if (!match.hasMatch())
         return refuse(error, QStringLiteral("--serial \"%1\" is not a serial number's place%2").arg(text, form));
 
-    SerialSpec spec;
+    SerialField field;
     const QString name = match.captured(1).toLower();
     const QString width = match.captured(2);
     const FormatName *found = nullptr;
@@ -138,42 +138,42 @@ std::optional<SerialSpec> parseSerialSpec(const QString &text, QString *error)
     if (!found)
         return refuse(error, QStringLiteral("--serial: unknown format \"%1\"; one of decN, hexN, leN, beN, mac%2")
                                  .arg(name, form));
-    spec.format = found->format;
-    if (spec.format == SerialFormat::Mac) {
+    field.format = found->format;
+    if (field.format == SerialFormat::Mac) {
         if (!width.isEmpty())
             return refuse(error, QStringLiteral("--serial: mac takes no width (it is always 6 bytes)"));
-        spec.width = 6;
+        field.width = 6;
     } else {
         bool ok = false;
-        spec.width = width.toInt(&ok);
-        if (!ok || spec.width < 1 || spec.width > found->widest)
+        field.width = width.toInt(&ok);
+        if (!ok || field.width < 1 || field.width > found->widest)
             return refuse(error, QStringLiteral("--serial: %1 needs a width from 1 to %2 (as %1%3)")
                                      .arg(name)
                                      .arg(found->widest)
-                                     .arg(spec.format == SerialFormat::Decimal ? 8 : 4));
+                                     .arg(field.format == SerialFormat::Decimal ? 8 : 4));
     }
 
     const std::optional<std::uint64_t> address = plainNumber(match.captured(3));
     if (!address || *address > 0xFFFFFF)
         return refuse(error, QStringLiteral("--serial: the address \"%1\" is not a number (decimal, or hex after 0x)")
                                  .arg(match.captured(3)));
-    spec.address = static_cast<int>(*address);
+    field.address = static_cast<int>(*address);
 
-    const std::optional<std::uint64_t> start = parseSerialValue(spec, match.captured(4));
+    const std::optional<std::uint64_t> start = parseSerialValue(field, match.captured(4));
     if (!start) {
-        const QString what = spec.format == SerialFormat::Mac
+        const QString what = field.format == SerialFormat::Mac
                                  ? QStringLiteral("a MAC address (six hex pairs joined by - or :)")
-                                 : QStringLiteral("a number from 0 to %1 (decimal, or hex after 0x)").arg(spec.largest());
+                                 : QStringLiteral("a number from 0 to %1 (decimal, or hex after 0x)").arg(field.largest());
         return refuse(error, QStringLiteral("--serial: the start \"%1\" is not %2").arg(match.captured(4), what));
     }
-    spec.start = *start;
+    field.start = *start;
     if (match.hasCaptured(5)) {
         const std::optional<std::uint64_t> step = plainNumber(match.captured(5));
-        if (!step || *step == 0 || *step > spec.largest())
+        if (!step || *step == 0 || *step > field.largest())
             return refuse(error, QStringLiteral("--serial: the step \"%1\" is not a number from 1 to %2")
                                      .arg(match.captured(5))
-                                     .arg(spec.largest()));
-        spec.step = *step;
+                                     .arg(field.largest()));
+        field.step = *step;
     }
-    return spec;
+    return field;
 }
