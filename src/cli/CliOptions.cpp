@@ -82,7 +82,7 @@ std::optional<QString> productionOptions(const QCommandLineParser &parser, CliOp
         }
         if (!parser.isSet(kSerialState) || parser.value(kSerialState).isEmpty())
             return QStringLiteral("--serial needs --serial-state FILE, where the next number is kept (a new "
-                                  "file starts at the SPEC's start)");
+                                  "file starts at the FIELD's START)");
         options.serialState = parser.value(kSerialState);
         options.serialLast = options.serial->largest();
         if (parser.isSet(kSerialEnd)) {
@@ -314,7 +314,7 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
                         "1..8) or mac (a MAC-48 address, 6 bytes); ADDRESS, START and STEP are decimal "
                         "or 0x hex, a mac START is 00-11-22-00-00-00. Examples: dec8@0x10:1000, "
                         "hex4@0x20:0x0A00+2, le4@0:1, mac@0xFA:00-11-22-00-00-00. Needs --serial-state."),
-         QStringLiteral("SPEC")},
+         QStringLiteral("FIELD")},
         {kSerialState,
          QStringLiteral("With --serial: the file that keeps the next serial number (created when "
                         "missing; locked while a number is taken, and written and synced before the "

@@ -40,10 +40,10 @@ struct SerialField {
     QString text(std::uint64_t value) const;
 };
 
-// Reads a SPEC; nothing with a reason when it does not parse or its
+// Reads a --serial FIELD; nothing with a reason when it does not parse or its
 // START or STEP does not fit the field.
 std::optional<SerialField> parseSerialField(const QString &text, QString *error);
 
-// A number as the SPEC writes START: a MAC address for mac, else decimal or
+// A number as a FIELD writes START: a MAC address for mac, else decimal or
 // 0x hexadecimal; nothing when it is not one or does not fit the field.
 std::optional<std::uint64_t> parseSerialValue(const SerialField &field, const QString &text);

@@ -1,4 +1,4 @@
-// The pieces of a production run: the --serial SPEC and its formats, the
+// The pieces of a production run: the --serial FIELD and its formats, the
 // state file that hands out numbers, the run log, and the options that go
 // with them.
 
@@ -272,7 +272,7 @@ void TestCliSerial::options_data()
         << "serial-refused";
     QTest::newRow("the field starts past the chip")
         << program + QStringList{"--serial", "le2@256:1", "--serial-state", "s"} << "does not fit" << "serial-refused";
-    QTest::newRow("a SPEC that does not parse") << program + QStringList{"--serial", "dec8", "--serial-state", "s"}
+    QTest::newRow("a FIELD that does not parse") << program + QStringList{"--serial", "dec8", "--serial-state", "s"}
                                                 << "not a serial number's place" << "serial-refused";
     QTest::newRow("no state file") << program + QStringList{"--serial", "dec8@0:1"} << "needs --serial-state"
                                    << "usage";
