@@ -289,12 +289,10 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
     if (prompt)
         setup.askNext = [&prompt] { return prompt->ask(cliText(CliText::NextChipPrompt)); };
     setup.note = [err](const QString &message) { note(err, message); };
-    setup.afterChip = [&](BoxRun &box) {
+    setup.afterChip = [&](std::size_t index, BoxRun &box) {
         if (options.command->command != CliCommand::Read)
             return;
-        const auto at = std::find_if(gang.boxes().begin(), gang.boxes().end(),
-                                     [&box](const std::unique_ptr<BoxRun> &b) { return b.get() == &box; });
-        const QString &path = files->saves[at - gang.boxes().begin()];
+        const QString &path = files->saves[static_cast<qsizetype>(index)];
         if (gang.interruptedBy() != 0) {
             // What was read may be a part of the chip: nothing is saved.
             box.report().messages << cliText(CliText::NotWrittenInterrupted).arg(path);

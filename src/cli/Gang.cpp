@@ -3,12 +3,34 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <functional>
 
 BoxRun &Gang::add(const BoxJob &job)
 {
     m_boxes.push_back(std::make_unique<BoxRun>(job));
     return *m_boxes.back();
 }
+
+namespace {
+// Begins `count` things at once (`begin(i, done)`, each calling `done` once
+// from the event loop when it ends) and runs the event loop until all have.
+template <typename Begin>
+void untilAllDone(std::size_t count, Begin begin)
+{
+    QEventLoop loop;
+    std::size_t running = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        begin(i, [&] {
+            if (--running == 0)
+                loop.quit();
+        });
+    }
+    // Every box reports its end from the event loop, never from the call
+    // that began it.
+    if (running > 0)
+        loop.exec();
+}
+} // namespace
 
 bool Gang::loadFile(const QString &path, QString *message)
 {
@@ -18,33 +40,20 @@ bool Gang::loadFile(const QString &path, QString *message)
 
 void Gang::run()
 {
-    QEventLoop loop;
-    std::size_t running = m_boxes.size();
-    for (const std::unique_ptr<BoxRun> &box : m_boxes) {
-        box->start([&] {
-            if (--running == 0)
-                loop.quit();
-        });
-    }
-    // Every box reports its end from the event loop, never from start().
-    if (running > 0)
-        loop.exec();
+    untilAllDone(m_boxes.size(), [this](std::size_t i, std::function<void()> done) {
+        m_boxes[i]->start(std::move(done));
+    });
 }
 
 std::vector<BoxRun *> Gang::open()
 {
-    QEventLoop loop;
-    std::size_t opening = m_boxes.size();
     std::vector<bool> opened(m_boxes.size(), false);
-    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-        m_boxes[i]->open([&, i](bool ok) {
+    untilAllDone(m_boxes.size(), [this, &opened](std::size_t i, std::function<void()> done) {
+        m_boxes[i]->open([&opened, i, done = std::move(done)](bool ok) {
             opened[i] = ok;
-            if (--opening == 0)
-                loop.quit();
+            done();
         });
-    }
-    if (opening > 0)
-        loop.exec();
+    });
     std::vector<BoxRun *> ready;
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         if (opened[i])
@@ -55,16 +64,9 @@ std::vector<BoxRun *> Gang::open()
 
 void Gang::runChips(const std::vector<BoxRun *> &boxes)
 {
-    QEventLoop loop;
-    std::size_t running = boxes.size();
-    for (BoxRun *box : boxes) {
-        box->runChip([&] {
-            if (--running == 0)
-                loop.quit();
-        });
-    }
-    if (running > 0)
-        loop.exec();
+    untilAllDone(boxes.size(), [&boxes](std::size_t i, std::function<void()> done) {
+        boxes[i]->runChip(std::move(done));
+    });
 }
 
 std::vector<BoxReport> Gang::reports() const
@@ -81,14 +83,4 @@ void Gang::interrupt(int signalNumber)
         m_signal = signalNumber;
     for (const std::unique_ptr<BoxRun> &box : m_boxes)
         box->interrupt();
-}
-
-int Gang::exitStatus() const
-{
-    if (m_signal != 0)
-        return 128 + m_signal;
-    int worst = ExitStatus::Ok;
-    for (const std::unique_ptr<BoxRun> &box : m_boxes)
-        worst = std::max(worst, box->report().status);
-    return worst;
 }

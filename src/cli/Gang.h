@@ -28,9 +28,6 @@ public:
     void runChips(const std::vector<BoxRun *> &boxes);
 
     std::vector<BoxReport> reports() const;
-    // The worst exit status among the boxes; 128 + the signal's number once
-    // interrupted.
-    int exitStatus() const;
 
     // A signal asks the run to stop: each box finishes the exchange (or the
     // page) under way, then ends with the outcome "interrupted". Safe to call

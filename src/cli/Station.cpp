@@ -44,7 +44,7 @@ std::vector<BoxReport> Station::run()
             if (!inRound(box))
                 continue;
             if (m_setup.afterChip)
-                m_setup.afterChip(box);
+                m_setup.afterChip(i, box);
             if (m_setup.station)
                 box.report().round = m_rounds;
             record(box, i, round);

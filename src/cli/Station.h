@@ -20,9 +20,9 @@ struct StationSetup {
     int chips = 0;                     // in station mode: this many, without asking; 0: ask
     std::function<NextChip()> askNext; // in station mode without `chips`: another chip?
 
-    // Called for each box once its chip is done, before its report is
-    // taken (a read saves its file here).
-    std::function<void(BoxRun &)> afterChip;
+    // Called for each box (its place in the gang, and the box) once its
+    // chip is done, before its report is taken (a read saves its file here).
+    std::function<void(std::size_t, BoxRun &)> afterChip;
     // Called before each round of chips starts, and with the reports of
     // each round once it is done (the boxes whose ports did not open come
     // first, as a round of their own).

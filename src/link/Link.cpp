@@ -176,8 +176,8 @@ void Link::openPort(const Settle &settle, std::function<void(bool)> opened)
     }
     m_state.PortOpen = true;
     const int open = ++m_opens;
-    m_settling = opened;
-    m_openSettling = true;
+    // A caller that waits for nothing still marks the open as settling.
+    m_settling = opened ? opened : [](bool) {};
     if (m_settleListener)
         m_settleListener(m_settleBeforeLines + m_settleAfterLines);
     settle(m_settleBeforeLines, [this, settle, open] {
@@ -190,11 +190,10 @@ void Link::openPort(const Settle &settle, std::function<void(bool)> opened)
         settle(m_settleAfterLines, [this, open] {
             if (open != m_opens)
                 return;
-            m_openSettling = false;
+            const auto settled = std::exchange(m_settling, {});
             for (Command command : kOperationCommands)
                 m_windows.enableCommand(command, true);
-            if (const auto opened = std::exchange(m_settling, {}))
-                opened(true);
+            settled(true);
         });
     });
 }
@@ -248,16 +247,14 @@ void Link::lineLost()
 {
     m_framer.reset();
     m_state.PortOpen = false;
-    if (m_openSettling) {
+    if (m_settling) {
         // Lost while the box settles: the open has failed, say so now rather
         // than when the first request finds no port.
         ++m_opens;
-        m_openSettling = false;
         const auto opened = std::exchange(m_settling, {});
         m_openFailure = TextKey::SErrNoProgrammer;
         m_windows.showMessage(Text(TextKey::SCaptionError), Text(TextKey::SErrNoProgrammer));
-        if (opened)
-            opened(false);
+        opened(false);
         return;
     }
     endByWatchdog(OutcomeKind::LineLost);

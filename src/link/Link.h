@@ -135,7 +135,6 @@ private:
     std::function<void(int)> m_settleListener;
     int m_settleBeforeLines = 1000;
     int m_settleAfterLines = 3000;
-    bool m_openSettling = false;
     std::optional<TextKey> m_openFailure;
     int m_opens = 0;
 };
