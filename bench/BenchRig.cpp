@@ -52,17 +52,13 @@ BenchRig::BenchRig(const char *chipItem, LineTiming timing, bool classicBursts)
 {
     startSimulatedBox(m_sim, timing);
 
-    m_programmer = std::make_unique<Programmer>(m_port, m_clock, m_windows);
+    m_programmer = std::make_unique<Programmer>(m_port, m_clock, static_cast<OperationEvents &>(*this));
     m_programmer->link().setClassicBursts(classicBursts);
-    m_windows.onClose = [this](Dialog) {
-        m_programmer->dialogClosed();
-        m_loop.quit();
-    };
     const ChipRow *row = findChip(chipItem);
     if (!row)
         die(QStringLiteral("unknown chip ") + QString::fromLatin1(chipItem));
     m_chipName = QString::fromUtf8(row->caption).section(QLatin1Char('-'), 0, 0);
-    m_programmer->chips().select(*row);
+    m_programmer->selectChip(*row);
     Image &image = m_programmer->image().BinCode;
     for (int i = 0; i < kImageSize; ++i)
         image[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 7) ^ (i >> 8));
@@ -84,6 +80,7 @@ BenchRig::~BenchRig()
 BenchResult BenchRig::run(BenchOperation op)
 {
     const int before = m_sim.line().withBox([](SimulatedBox &box) { return box.requestCount(); });
+    m_outcome.reset();
     QElapsedTimer timer;
     timer.start();
     switch (op) {
@@ -96,11 +93,14 @@ BenchResult BenchRig::run(BenchOperation op)
     const double seconds = timer.nsecsElapsed() / 1e9;
     const int exchanges = m_sim.line().withBox([](SimulatedBox &box) { return box.requestCount(); }) - before;
 
-    const QString expected = op == BenchOperation::Program  ? QStringLiteral("写入数据完成")
-                             : op == BenchOperation::Verify ? QStringLiteral("数据校验正确")
-                             : op == BenchOperation::Read   ? QStringLiteral("读芯片数据完成")
-                                                            : QStringLiteral("芯片不为空");
-    if (m_windows.lastText != expected)
-        die(QStringLiteral("%1 %2 ended with \"%3\"").arg(m_chipName, benchOperationName(op), m_windows.lastText));
+    const OutcomeKind expected = op == BenchOperation::BlankCheck ? OutcomeKind::NotBlank : OutcomeKind::Done;
+    if (!m_outcome || m_outcome->kind != expected)
+        die(QStringLiteral("%1 %2 did not end as expected").arg(m_chipName, benchOperationName(op)));
     return {seconds, exchanges};
+}
+
+void BenchRig::operationEnded(const OperationOutcome &outcome)
+{
+    m_outcome = outcome;
+    m_loop.quit();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "QuietWindows.h"
-
 #include "programmer/Programmer.h"
 #include "link/QtLinkClock.h"
 #include "serial/QSerialPortAdapter.h"
@@ -35,24 +33,30 @@ struct BenchResult {
 // pseudo-terminal for the serial line it models, so the program goes the
 // way it goes with a real box (a request's wire time counted); unpaced, it
 // finds the pseudo-terminal itself.
-class BenchRig {
+class BenchRig : private OperationEvents {
 public:
     BenchRig(const char *chipItem, LineTiming timing, bool classicBursts);
-    ~BenchRig();
+    ~BenchRig() override;
 
-    // Runs one whole operation; exits the program if it does not end with
-    // its success message.
+    // Runs one whole operation; exits the program if it does not end as it
+    // should (done; a blank check finds the bench's pattern).
     BenchResult run(BenchOperation op);
 
     int bufferSize() const { return m_programmer->chip().BufferSize; }
     QString chipName() const { return m_chipName; }
 
 private:
+    void operationStarted(Operation, int) override {}
+    void operationProgressed(Operation, int) override {}
+    void operationEnded(const OperationOutcome &outcome) override;
+    void portReady() override {}
+    void portFailed(TextKey) override {}
+
     SimulatedBox m_box;
     BoxOnPty m_sim{m_box};
     QSerialPortAdapter m_port;
     QtLinkClock m_clock;
-    QuietWindows m_windows;
+    std::optional<OperationOutcome> m_outcome; // how the last operation ended
     std::unique_ptr<Programmer> m_programmer;
     QEventLoop m_loop;
     QString m_chipName;

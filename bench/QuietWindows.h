@@ -36,7 +36,6 @@ public:
     void enableDialogButton(Dialog, DialogButton, bool) override {}
     void setProgressMaximum(Dialog, int) override {}
     void setProgressPosition(Dialog, int) override {}
-    bool registerBox(int bit) override { return registerBoxes[static_cast<std::size_t>(bit)]; }
     void setRegisterBox(int bit, bool checked) override { registerBoxes[static_cast<std::size_t>(bit)] = checked; }
     void closeDialog(Dialog dialog) override
     {

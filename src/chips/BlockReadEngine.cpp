@@ -8,22 +8,29 @@
 struct BlockReadEngine::Kind {
     enum Use { StoreInShadow, CompareWithImage, CountNotBlank };
     Operation op;
-    Dialog dialog;
     Use use;
 };
 
 namespace {
-constexpr BlockReadEngine::Kind kRead{Operation::Read, Dialog::Read, BlockReadEngine::Kind::StoreInShadow};
-constexpr BlockReadEngine::Kind kVerify{Operation::Verify, Dialog::Verify, BlockReadEngine::Kind::CompareWithImage};
-constexpr BlockReadEngine::Kind kBlankCheck{Operation::BlankCheck, Dialog::Zero, BlockReadEngine::Kind::CountNotBlank};
+constexpr BlockReadEngine::Kind kRead{Operation::Read, BlockReadEngine::Kind::StoreInShadow};
+constexpr BlockReadEngine::Kind kVerify{Operation::Verify, BlockReadEngine::Kind::CompareWithImage};
+constexpr BlockReadEngine::Kind kBlankCheck{Operation::BlankCheck, BlockReadEngine::Kind::CountNotBlank};
 constexpr BlockReadEngine::Kind kKinds[] = {kRead, kVerify, kBlankCheck};
 
-constexpr int kBlockSize = 8;
 constexpr std::uint8_t kBlockPhase = 3;
+
+const BlockReadEngine::Kind *kindOf(Operation op)
+{
+    for (const BlockReadEngine::Kind &kind : kKinds) {
+        if (kind.op == op)
+            return &kind;
+    }
+    return nullptr;
+}
 } // namespace
 
-BlockReadEngine::BlockReadEngine(Link &link, ChipParams &chip, ImageBuffer &image, WindowServices &windows)
-    : m_link(link), m_state(link.state()), m_chip(chip), m_image(image), m_windows(windows)
+BlockReadEngine::BlockReadEngine(Link &link, ChipParams &chip, ImageBuffer &image)
+    : m_link(link), m_state(link.state()), m_chip(chip), m_image(image)
 {
 }
 
@@ -42,9 +49,9 @@ void BlockReadEngine::startBlankCheck()
     start(kBlankCheck);
 }
 
-void BlockReadEngine::startVerifyBlocks(std::vector<std::int32_t> blocks)
+void BlockReadEngine::startVerifyBlocks(std::vector<std::int32_t> blocks, std::vector<bool> compared)
 {
-    start(kVerify, std::move(blocks));
+    start(kVerify, std::move(blocks), std::move(compared));
 }
 
 // Every block from address 0 up to the chip's size.
@@ -56,16 +63,13 @@ void BlockReadEngine::start(const Kind &kind)
     start(kind, std::move(all));
 }
 
-void BlockReadEngine::start(const Kind &kind, std::vector<std::int32_t> blocks)
+void BlockReadEngine::start(const Kind &kind, std::vector<std::int32_t> blocks, std::vector<bool> compared)
 {
     m_blocks = std::move(blocks);
+    m_compared = std::move(compared);
     m_nextBlock = 0;
-    m_windows.enableDialogButton(kind.dialog, DialogButton::Button1, false);
-    m_windows.enableDialogButton(kind.dialog, DialogButton::Button2, false);
-    m_windows.setProgressMaximum(kind.dialog, m_chip.BufferSize);
-    m_windows.setProgressPosition(kind.dialog, 0);
+    m_link.beginOperation(kind.op, m_chip.BufferSize);
     m_link.InitData();
-    m_link.beginOperation(kind.op);
     m_state.BlockIndex = 0;
     m_link.setAwaiting(kind.op, true);
     m_link.startWatchdog();
@@ -106,33 +110,19 @@ void BlockReadEngine::Read25Cxx()
 
 void BlockReadEngine::sendBlockRequest(RequestAddress address)
 {
-    fillAddressedRequest(m_state.SendBuf, 4, address, 0, m_chip);
-    for (const Kind &kind : kKinds) {
-        if (m_state.*(operationInfo(kind.op).flag))
-            m_windows.setProgressPosition(kind.dialog, kBlockSize * (m_state.BlockIndex + 1));
-    }
+    fillAddressedRequest(m_state.SendBuf, Request::BlockRead, address, 0, m_chip);
+    m_link.reportProgress(kBlockSize * (m_state.BlockIndex + 1));
     ++m_state.BlockIndex;
     m_link.PackCRC();
     m_link.SendPack();
 }
 
-void BlockReadEngine::ReadICStr(const std::uint8_t *Buffer, int count)
+void BlockReadEngine::blockReplied(Operation op, const std::uint8_t *Buffer, int count)
 {
-    handleReply(kRead, Buffer, count);
-}
-
-void BlockReadEngine::VerifyICStr(const std::uint8_t *Buffer, int count)
-{
-    handleReply(kVerify, Buffer, count);
-}
-
-void BlockReadEngine::ZeroStr(const std::uint8_t *Buffer, int count)
-{
-    handleReply(kBlankCheck, Buffer, count);
-}
-
-void BlockReadEngine::handleReply(const Kind &kind, const std::uint8_t *Buffer, int count)
-{
+    const Kind *known = kindOf(op);
+    if (!known)
+        return;
+    const Kind &kind = *known;
     m_link.setAwaiting(kind.op, false);
     m_link.stopWatchdog();
 
@@ -142,15 +132,14 @@ void BlockReadEngine::handleReply(const Kind &kind, const std::uint8_t *Buffer, 
     std::copy(Buffer, Buffer + taken, m_state.ReplyBuf.begin());
 
     if (m_state.ReplyBuf[0] != ReplyCode::BlockData) {
-        m_link.endOperation(OutcomeKind::BoxError, m_state.ReplyBuf[0]);
-        m_windows.closeDialog(kind.dialog);
+        end(kind, OutcomeKind::BoxError, m_state.ReplyBuf[0]);
         return;
     }
     // A block reply cut short (only silence-delimited bursts deliver one) is
     // a bad frame, not to be completed from the previous reply's bytes.
     m_link.DataToPack();
     if (count < static_cast<int>(m_state.ReplyBuf.size()) || !m_link.CheckPackCRC()) {
-        failOnBadFrame(kind);
+        end(kind, OutcomeKind::BadFrame);
         return;
     }
 
@@ -168,16 +157,12 @@ void BlockReadEngine::handleReply(const Kind &kind, const std::uint8_t *Buffer, 
             m_image.ShadowCode[static_cast<std::size_t>(offset)] = byte;
             break;
         case Kind::CompareWithImage:
-            if (m_image.BinCode[static_cast<std::size_t>(offset)] != byte) {
-                ++m_state.Tally;
+            if (m_image.BinCode[static_cast<std::size_t>(offset)] != byte && compares(offset))
                 ++progress.differences;
-            }
             break;
         case Kind::CountNotBlank:
-            if (byte != kFillValue) {
-                ++m_state.Tally;
+            if (byte != kFillValue)
                 ++progress.differences;
-            }
             break;
         }
     }
@@ -185,46 +170,43 @@ void BlockReadEngine::handleReply(const Kind &kind, const std::uint8_t *Buffer, 
     if (m_nextBlock >= m_blocks.size()) {
         finish(kind);
     } else if (m_link.stopRequested()) {
-        m_link.endOperation(OutcomeKind::Interrupted);
-        m_windows.closeDialog(kind.dialog);
+        end(kind, OutcomeKind::Interrupted);
     } else {
         issueNextBlock(kind);
     }
 }
 
-void BlockReadEngine::failOnBadFrame(const Kind &kind)
+bool BlockReadEngine::compares(std::int32_t address) const
 {
-    m_link.endOperation(OutcomeKind::BadFrame);
-    m_windows.closeDialog(kind.dialog);
+    return m_compared.empty()
+           || (static_cast<std::size_t>(address) < m_compared.size() && m_compared[static_cast<std::size_t>(address)]);
+}
+
+void BlockReadEngine::end(const Kind &kind, OutcomeKind outcome, std::optional<std::uint8_t> code)
+{
+    m_link.setAwaiting(kind.op, false);
+    m_link.endOperation(outcome, code);
 }
 
 void BlockReadEngine::replyGarbled(Operation op)
 {
-    for (const Kind &kind : kKinds) {
-        if (kind.op == op) {
-            m_link.setAwaiting(kind.op, false);
-            m_link.stopWatchdog();
-            failOnBadFrame(kind);
-        }
-    }
+    if (const Kind *kind = kindOf(op))
+        end(*kind, OutcomeKind::BadFrame);
 }
 
 void BlockReadEngine::finish(const Kind &kind)
 {
-    m_link.setAwaiting(kind.op, false);
-    m_link.stopWatchdog();
+    const int differences = m_link.progress().differences;
     switch (kind.use) {
     case Kind::StoreInShadow:
         m_image.CopyCode(0);
-        m_link.endOperation(OutcomeKind::Done);
+        end(kind, OutcomeKind::Done);
         break;
     case Kind::CompareWithImage:
-        m_link.endOperation(m_state.Tally == 0 ? OutcomeKind::Done : OutcomeKind::Mismatch);
+        end(kind, differences == 0 ? OutcomeKind::Done : OutcomeKind::Mismatch);
         break;
     case Kind::CountNotBlank:
-        m_link.endOperation(m_state.Tally == 0 ? OutcomeKind::Done : OutcomeKind::NotBlank);
+        end(kind, differences == 0 ? OutcomeKind::Done : OutcomeKind::NotBlank);
         break;
     }
-    m_windows.closeDialog(kind.dialog);
-    m_windows.redrawGrid();
 }

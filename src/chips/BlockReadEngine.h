@@ -4,7 +4,6 @@
 #include "chips/ChipParams.h"
 #include "image/ImageBuffer.h"
 #include "link/Link.h"
-#include "core/WindowServices.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,25 +13,27 @@
 // do with each block and how they report the end.
 class BlockReadEngine {
 public:
-    BlockReadEngine(Link &link, ChipParams &chip, ImageBuffer &image, WindowServices &windows);
+    BlockReadEngine(Link &link, ChipParams &chip, ImageBuffer &image);
 
-    // Start handlers: the confirm buttons of the Read, Verify and Blank-check dialogs.
+    // Read puts the chip into the shadow image and, once every block has
+    // come, copies it over the working image; Verify compares the chip with
+    // the working image; Blank check looks for bytes that are not 0xFF.
     void startRead();
     void startVerify();
     void startBlankCheck();
     // Verifies only the given blocks of 8 bytes (ascending block numbers)
-    // against the image, counting and reporting as Verify does.
-    void startVerifyBlocks(std::vector<std::int32_t> blocks);
+    // against the image, counting and reporting as Verify does. With
+    // `compared` (an entry per address) only the addresses it marks count.
+    void startVerifyBlocks(std::vector<std::int32_t> blocks, std::vector<bool> compared = {});
 
     // Request builders, one per family; each builds and sends one block request.
     void Read24Cxx();
     void Read93Cxx();
     void Read25Cxx();
 
-    // Reply handlers, called by the receive dispatch while their flag is set.
-    void ReadICStr(const std::uint8_t *Buffer, int count);
-    void VerifyICStr(const std::uint8_t *Buffer, int count);
-    void ZeroStr(const std::uint8_t *Buffer, int count);
+    // The reply to the block request of `op` (Read, Verify or Blank check),
+    // called by the receive dispatch while its flag is set.
+    void blockReplied(Operation op, const std::uint8_t *Buffer, int count);
     // The reply to the operation's block request could not be told from
     // line noise: ends it as a bad frame.
     void replyGarbled(Operation op);
@@ -40,19 +41,19 @@ public:
     struct Kind; // what distinguishes the three operations
 
 private:
-    void start(const Kind &kind, std::vector<std::int32_t> blocks);
+    void start(const Kind &kind, std::vector<std::int32_t> blocks, std::vector<bool> compared = {});
     void start(const Kind &kind);
     void issueNextBlock(const Kind &kind);
     void sendBlockRequest(RequestAddress address);
-    void handleReply(const Kind &kind, const std::uint8_t *Buffer, int count);
     void finish(const Kind &kind);
-    void failOnBadFrame(const Kind &kind);
+    bool compares(std::int32_t address) const;
+    void end(const Kind &kind, OutcomeKind outcome, std::optional<std::uint8_t> code = std::nullopt);
 
     Link &m_link;
     LinkState &m_state;
     ChipParams &m_chip;
     ImageBuffer &m_image;
-    WindowServices &m_windows;
     std::vector<std::int32_t> m_blocks; // the blocks to read, in order
     std::size_t m_nextBlock = 0;
+    std::vector<bool> m_compared; // empty: every address
 };

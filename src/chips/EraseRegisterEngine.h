@@ -2,7 +2,6 @@
 
 #include "chips/ChipParams.h"
 #include "link/Link.h"
-#include "core/WindowServices.h"
 
 #include <optional>
 
@@ -10,29 +9,25 @@
 // one short reply each.
 class EraseRegisterEngine {
 public:
-    EraseRegisterEngine(Link &link, const ChipParams &chip, WindowServices &windows);
+    EraseRegisterEngine(Link &link, const ChipParams &chip);
 
-    // Start handlers: the Erase dialog's confirm button, the register
-    // dialog's read (Button2) and write (Button1) buttons.
     void startErase();
     void startRegisterRead();
-    void startRegisterWrite();
+    // Writes `value` (bit 0 = B0) into the status register.
+    void startRegisterWrite(std::uint8_t value);
 
-    // Reply handlers.
-    void ErasureStr(const std::uint8_t *Buffer, int count);
-    void ReadRegStr(const std::uint8_t *Buffer, int count);
-    void WriteRegStr(const std::uint8_t *Buffer, int count);
+    // The replies, called by the receive dispatch while their flag is set.
+    void eraseReplied(const std::uint8_t *Buffer, int count);
+    void registerReadReplied(const std::uint8_t *Buffer, int count);
+    void registerWriteReplied(const std::uint8_t *Buffer, int count);
     // The reply to `op` could not be told from line noise around it.
     void replyGarbled(Operation op);
 
 private:
     void sendSimpleRequest(Operation op, std::uint8_t command, std::optional<std::uint8_t> byte1 = std::nullopt);
-    void enableRegisterButtons(bool on);
-    void endWithCode(std::uint8_t success, std::optional<std::uint8_t> registerValue = std::nullopt);
-    void showRegister(std::uint8_t value);
+    void endWithCode(Operation op, std::uint8_t code);
 
     Link &m_link;
     LinkState &m_state;
     const ChipParams &m_chip;
-    WindowServices &m_windows;
 };

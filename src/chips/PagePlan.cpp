@@ -5,7 +5,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kBlockSize = 8;
 constexpr int kBlocksPerPage = kProgramPageSize / kBlockSize;
 } // namespace
 

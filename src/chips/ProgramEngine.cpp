@@ -5,8 +5,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kDataPackSize = 8;
-constexpr std::uint8_t kPacksPerPage = 16;
 constexpr std::uint8_t kPacksOfSmallMicroWire = 2; // the 12-byte 93C06
 } // namespace
 
@@ -15,8 +13,8 @@ std::int32_t programPageCount(const ChipParams &chip)
     return chip.BufferSize <= 64 ? 1 : static_cast<std::int32_t>(std::lround(chip.BufferSize / 8.0 / 16.0));
 }
 
-ProgramEngine::ProgramEngine(Link &link, ChipParams &chip, const ImageBuffer &image, WindowServices &windows)
-    : m_link(link), m_state(link.state()), m_chip(chip), m_image(image), m_windows(windows)
+ProgramEngine::ProgramEngine(Link &link, ChipParams &chip, const ImageBuffer &image)
+    : m_link(link), m_state(link.state()), m_chip(chip), m_image(image)
 {
 }
 
@@ -32,12 +30,8 @@ void ProgramEngine::startPages(std::vector<std::int32_t> pages)
 {
     m_pages = std::move(pages);
     m_nextPage = 0;
-    m_windows.enableDialogButton(Dialog::Write, DialogButton::Button1, false);
-    m_windows.enableDialogButton(Dialog::Write, DialogButton::Button2, false);
-    m_windows.setProgressMaximum(Dialog::Write, m_chip.BufferSize);
-    m_windows.setProgressPosition(Dialog::Write, 0);
+    m_link.beginOperation(Operation::Write, m_chip.BufferSize);
     m_link.InitData();
-    m_link.beginOperation(Operation::Write);
     m_state.BlockIndex = 0;
     m_state.Tally = 0;
     await();
@@ -86,7 +80,7 @@ void ProgramEngine::Write25Cxx()
 
 void ProgramEngine::buildPageRequest(RequestAddress address)
 {
-    fillAddressedRequest(m_state.SendBuf, 2, address, m_state.Phase, m_chip);
+    fillAddressedRequest(m_state.SendBuf, Request::PageWriteStart, address, m_state.Phase, m_chip);
     ++m_state.BlockIndex;
     m_link.PackCRC();
     m_link.SendPack();
@@ -95,12 +89,12 @@ void ProgramEngine::buildPageRequest(RequestAddress address)
 void ProgramEngine::WriteData()
 {
     TPack &pack = m_state.SendBuf;
-    pack[0] = 3;
+    pack[0] = Request::PageData;
     for (int i = 0; i < kDataPackSize; ++i) {
         pack[static_cast<std::size_t>(1 + i)] = m_image.BinCode[static_cast<std::size_t>(m_state.Tally)];
         ++m_state.Tally;
     }
-    m_windows.setProgressPosition(Dialog::Write, m_state.Tally);
+    m_link.reportProgress(m_state.Tally);
     --m_state.Phase;
     m_link.PackCRC();
     m_link.SendPack();
@@ -112,28 +106,21 @@ void ProgramEngine::sendDataOrFail()
     // request answered 16, or data packs answered 11) would make the next
     // pack come from beyond the 64 KiB image: end as on an unexpected reply.
     if (m_state.Tally < 0 || m_state.Tally + kDataPackSize > kImageSize) {
-        m_link.setAwaiting(Operation::Write, false);
-        m_link.stopWatchdog();
         fail();
         return;
     }
     WriteData();
 }
 
-void ProgramEngine::fail()
+void ProgramEngine::fail(OutcomeKind kind)
 {
-    // Closing the dialog clears ReplyCode: keep the code for the message.
-    const std::uint8_t code = m_state.ReplyCode;
-    m_windows.closeDialog(Dialog::Write);
-    m_link.endOperation(OutcomeKind::BoxError, code);
+    m_link.setAwaiting(Operation::Write, false);
+    m_link.endOperation(kind, kind == OutcomeKind::BoxError ? std::optional(m_state.ReplyCode) : std::nullopt);
 }
 
 void ProgramEngine::replyGarbled()
 {
-    m_link.setAwaiting(Operation::Write, false);
-    m_link.stopWatchdog();
-    m_windows.closeDialog(Dialog::Write);
-    m_link.endOperation(OutcomeKind::BadFrame);
+    fail(OutcomeKind::BadFrame);
 }
 
 void ProgramEngine::WriteICStr(const std::uint8_t *Buffer, int)
@@ -145,12 +132,11 @@ void ProgramEngine::WriteICStr(const std::uint8_t *Buffer, int)
     // 11 acknowledges only a page-write request: to a data pack it means the
     // pack was not taken, and the page would be reported written when it
     // was not.
-    const bool answersPageRequest = m_state.SendBuf[0] == kPageWriteStartCommand;
+    const bool answersPageRequest = m_state.SendBuf[0] == Request::PageWriteStart;
 
     if (code == ReplyCode::PageAck && answersPageRequest) {
         if (programPageCount(m_chip) < m_state.BlockIndex) {
             m_link.endOperation(OutcomeKind::Done);
-            m_windows.closeDialog(Dialog::Write);
             return;
         }
         await();
@@ -163,7 +149,6 @@ void ProgramEngine::WriteICStr(const std::uint8_t *Buffer, int)
         if (m_state.Phase == 0 && m_link.stopRequested()) {
             // The page under way is written; stop before the next one.
             m_link.endOperation(OutcomeKind::Interrupted);
-            m_windows.closeDialog(Dialog::Write);
             return;
         }
         await();

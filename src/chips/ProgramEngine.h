@@ -4,13 +4,11 @@
 #include "chips/ChipParams.h"
 #include "image/ImageBuffer.h"
 #include "link/Link.h"
-#include "core/WindowServices.h"
 
 #include <cstdint>
 #include <vector>
 
 // The pages Program writes: 128 bytes each; the 12-byte chips have one.
-constexpr int kProgramPageSize = 128;
 std::int32_t programPageCount(const ChipParams &chip);
 
 // Program: writes the first BufferSize bytes of the image into the chip in
@@ -20,9 +18,9 @@ std::int32_t programPageCount(const ChipParams &chip);
 // transfer.
 class ProgramEngine {
 public:
-    ProgramEngine(Link &link, ChipParams &chip, const ImageBuffer &image, WindowServices &windows);
+    ProgramEngine(Link &link, ChipParams &chip, const ImageBuffer &image);
 
-    // Start handler: the confirm button of the Program dialog. Writes every page.
+    // Writes every page.
     void start();
     // Writes only the given pages (ascending page numbers below
     // programPageCount), each exactly as a whole Program writes it, then
@@ -35,7 +33,8 @@ public:
     void Write25Cxx();
     void WriteData();
 
-    // Reply handler, called by the receive dispatch while Writing is set.
+    // The reply to a page request or a data pack, called by the receive
+    // dispatch while Writing is set.
     void WriteICStr(const std::uint8_t *Buffer, int count);
     // The acknowledgement could not be told from line noise around it.
     void replyGarbled();
@@ -45,7 +44,7 @@ private:
     void buildPageRequest(RequestAddress address);
     void await();
     void sendDataOrFail();
-    void fail();
+    void fail(OutcomeKind kind = OutcomeKind::BoxError);
 
     std::vector<std::int32_t> m_pages; // the pages to write, in order
     std::size_t m_nextPage = 0;
@@ -53,5 +52,4 @@ private:
     LinkState &m_state;
     ChipParams &m_chip;
     const ImageBuffer &m_image;
-    WindowServices &m_windows;
 };

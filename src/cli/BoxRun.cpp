@@ -17,7 +17,6 @@
 #include <utility>
 
 namespace {
-constexpr int kBlockSize = 8;
 
 QString stepName(BoxStep step)
 {
@@ -78,10 +77,11 @@ bool writesPages(BoxStep step)
 
 BoxRun::BoxRun(const BoxJob &job) : m_job(job)
 {
-    m_programmer = std::make_unique<Programmer>(m_port, m_clock, m_windows);
+    m_programmer = std::make_unique<Programmer>(m_port, m_clock, static_cast<OperationEvents &>(*this));
     m_programmer->image().BinCodeInit();
-    m_programmer->files().setLanguage(cliLanguage());
-    m_programmer->chips().select(*m_job.chip);
+    m_files = std::make_unique<FileFun>(m_programmer->image(), m_programmer->chip(), m_windows);
+    m_files->setLanguage(cliLanguage());
+    m_programmer->selectChip(*m_job.chip);
     if (!m_job.device.isEmpty())
         m_port.setDeviceOverride(m_job.port, m_job.device);
     if (m_job.simulated)
@@ -91,22 +91,8 @@ BoxRun::BoxRun(const BoxJob &job) : m_job(job)
             onSettling(m_port.devicePath(), milliseconds);
     });
 
-    m_windows.onClose = [this](Dialog) {
-        // As the dialog's own close handler does.
-        m_programmer->dialogClosed();
-        stepEndsSoon();
-    };
-    m_windows.onRegisterButtonsBack = [this] { stepEndsSoon(); };
-    m_windows.onProgress = [this](int position, int maximum) {
-        if (onProgress && m_stepRunning)
-            onProgress(stepName(m_step), position, maximum);
-    };
     m_programmer->setBlockReplyListener([this](std::int32_t block, const std::uint8_t *reply, int count) {
         collectBlock(block, reply, count);
-    });
-    m_programmer->link().setOutcomeListener([this](const OperationOutcome &outcome) {
-        m_outcome = outcome;
-        stepEndsSoon();
     });
 
     m_report.port = m_job.port;
@@ -125,7 +111,7 @@ BoxRun::~BoxRun()
 bool BoxRun::loadFile(const QString &path, QString *message)
 {
     m_windows.clear();
-    m_programmer->files().OpenCodeFile(path);
+    m_files->OpenCodeFile(path);
     QStringList refused = m_windows.errors + m_windows.questions;
     m_windows.clear();
     if (refused.isEmpty())
@@ -179,8 +165,6 @@ void BoxRun::runChip(std::function<void()> finished)
     m_done = false;
     m_chipKnown = false;
     m_changedPages.clear();
-    m_outcome.reset();
-    m_windows.clear();
     m_report.started = std::chrono::steady_clock::now();
     runNextStep();
 }
@@ -246,9 +230,7 @@ void BoxRun::startStep(BoxStep step)
 {
     m_step = step;
     m_stepRunning = true;
-    m_endQueued = false;
-    m_outcome.reset();
-    m_windows.clear();
+    m_stepTotal = 0;
     const int blocks = (m_programmer->chip().BufferSize + kBlockSize - 1) / kBlockSize;
     if (readsWholeChip(step)) {
         m_chipData.assign(static_cast<std::size_t>(blocks * kBlockSize), kFillValue);
@@ -283,10 +265,7 @@ void BoxRun::startStep(BoxStep step)
     case BoxStep::BlankCheck: m_programmer->blockRead().startBlankCheck(); break;
     case BoxStep::Erase: m_programmer->eraseRegister().startErase(); break;
     case BoxStep::RegRead: m_programmer->eraseRegister().startRegisterRead(); break;
-    case BoxStep::RegWrite:
-        m_windows.setRegisterValue(m_job.registerValue);
-        m_programmer->eraseRegister().startRegisterWrite();
-        break;
+    case BoxStep::RegWrite: m_programmer->eraseRegister().startRegisterWrite(m_job.registerValue); break;
     }
 }
 
@@ -296,27 +275,29 @@ void BoxRun::skipStep()
     runNextStep();
 }
 
-void BoxRun::stepEndsSoon()
+void BoxRun::operationStarted(Operation, int total)
 {
-    // A failing engine closes its dialog first and shows its message right
-    // after; judge the step once the handler has returned.
-    if (!m_stepRunning || m_endQueued)
-        return;
-    m_endQueued = true;
-    QTimer::singleShot(0, &m_context, [this] { stepEnded(); });
+    m_stepTotal = total;
+    if (onProgress && m_stepRunning)
+        onProgress(stepName(m_step), 0, total);
 }
 
-void BoxRun::stepEnded()
+void BoxRun::operationProgressed(Operation, int position)
+{
+    if (onProgress && m_stepRunning)
+        onProgress(stepName(m_step), position, m_stepTotal);
+}
+
+void BoxRun::operationEnded(const OperationOutcome &outcome)
+{
+    // The link has cleared its state: the next step may start from here.
+    if (m_stepRunning)
+        stepEnded(outcome);
+}
+
+void BoxRun::stepEnded(const OperationOutcome &outcome)
 {
     m_stepRunning = false;
-    if (!m_outcome) {
-        // Every engine ends with an outcome; a step without one failed.
-        m_report.reason = QStringLiteral("no-outcome");
-        m_report.messages << cliText(CliText::NoOutcome);
-        finish(BoxResult::Error, ExitStatus::LinkFailed);
-        return;
-    }
-    const OperationOutcome outcome = *m_outcome;
     const BoxResult result = resultOf(outcome.kind);
     m_report.messages << outcomeText(outcome);
     m_report.reason = outcomeReason(outcome.kind);
@@ -360,7 +341,11 @@ void BoxRun::stepEnded()
         && (result == BoxResult::Error || result == BoxResult::Interrupted))
         m_report.bytesCompared = outcome.progress.bytesRead;
     switch (result) {
-    case BoxResult::Ok: runNextStep(); break;
+    case BoxResult::Ok:
+        // From the event loop: this end is heard inside the reply handler,
+        // and the next request must not be answered by the reply at hand.
+        QTimer::singleShot(0, &m_context, [this] { runNextStep(); });
+        break;
     case BoxResult::Mismatch:
     case BoxResult::NotBlank: finish(result, ExitStatus::Mismatch); break;
     case BoxResult::Error:
@@ -468,7 +453,6 @@ void BoxRun::finish(BoxResult result, int status)
         m_report.sha256 = QString::fromLatin1(
             QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha256).toHex());
     }
-    m_programmer->dialogClosed();
     if (!m_job.keepPortOpen)
         close();
     if (const std::function<void()> then = std::exchange(m_then, {}))

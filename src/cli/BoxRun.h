@@ -4,6 +4,7 @@
 #include "cli/BoxReport.h"
 #include "cli/TerminalWindows.h"
 
+#include "image/FileFun.h"
 #include "programmer/Programmer.h"
 #include "link/QtLinkClock.h"
 #include "serial/QSerialPortAdapter.h"
@@ -15,14 +16,14 @@
 #include <vector>
 
 // One programmer box driven from the command line: its own serial port,
-// clock, window services and Programmer (link, chip state and image), on the
-// caller's event loop. It opens the port without blocking the loop, runs
+// clock and Programmer (link, chip state and image), on the caller's event
+// loop, hearing the operations' events itself. It opens the port without blocking the loop, runs
 // the job's steps through the same engines as the window, stops at the first
 // step that does not succeed, and fills in a report.
-class BoxRun {
+class BoxRun : private OperationEvents {
 public:
     explicit BoxRun(const BoxJob &job);
-    ~BoxRun();
+    ~BoxRun() override;
     BoxRun(const BoxRun &) = delete;
     BoxRun &operator=(const BoxRun &) = delete;
 
@@ -63,12 +64,19 @@ public:
     const BoxReport &report() const { return m_report; }
     BoxReport &report() { return m_report; }
     Programmer &programmer() { return *m_programmer; }
+    FileFun &files() { return *m_files; }
 
 private:
+    // OperationEvents
+    void operationStarted(Operation op, int total) override;
+    void operationProgressed(Operation op, int position) override;
+    void operationEnded(const OperationOutcome &outcome) override;
+    void portReady() override {}
+    void portFailed(TextKey) override {} // the open's own callback reports it
+
     void runNextStep();
     void startStep(BoxStep step);
-    void stepEndsSoon();
-    void stepEnded();
+    void stepEnded(const OperationOutcome &outcome);
     void collectBlock(std::int32_t block, const std::uint8_t *reply, int count);
     void finish(BoxResult result, int status);
     void endBeforeFirstRequest();
@@ -81,19 +89,19 @@ private:
     BoxJob m_job;
     QSerialPortAdapter m_port;
     QtLinkClock m_clock;
-    TerminalWindows m_windows;
+    TerminalWindows m_windows; // what the file loader reports
     std::unique_ptr<Programmer> m_programmer;
+    std::unique_ptr<FileFun> m_files;
     QObject m_context; // owns the queued calls; they go with the box
 
     std::size_t m_next = 0;
     BoxStep m_step = BoxStep::Read;
     bool m_stepRunning = false;
-    bool m_endQueued = false;
+    int m_stepTotal = 0; // what the running step's progress counts up to
     bool m_chipKnown = false; // m_chipData holds the chip's contents (read or programmed)
     bool m_interrupted = false;
     bool m_opening = false;
     bool m_done = false;
-    std::optional<OperationOutcome> m_outcome; // how the running step ended
     std::vector<std::uint8_t> m_chipData;
     std::vector<bool> m_received; // the blocks of m_chipData the running step received
     std::unique_ptr<Image> m_wanted; // the image while ReadBefore reads over it

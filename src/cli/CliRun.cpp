@@ -242,7 +242,7 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         job.registerValue = options.registerValue;
         job.backup = files->backups[i];
         job.keepPortOpen = options.station();
-        gang.add(job).programmer().files().setHexChecksumsChecked(!options.ignoreChecksums);
+        gang.add(job).files().setHexChecksumsChecked(!options.ignoreChecksums);
     }
 
     if (loadsFile(options)) {

@@ -33,9 +33,9 @@ enum class DialogButton { Button1, Button2, Button3 };
 // Status bar panels: 0 buffer size, 1 selected cell, 2 checksum, 3 file name.
 enum class StatusPanel { BufferSize = 0, Cell = 1, Checksum = 2, FileName = 3 };
 
-// Everything the logic does to the windows goes through this interface, so
-// that the link, the chip operations and the file code run without a window.
-// The Qt windows implement it; tests implement it with a recorder.
+// Everything the window's presenter and commands do to the windows goes
+// through this interface, so that they run without a window. The Qt windows
+// implement it; tests implement it with a recorder.
 class WindowServices {
 public:
     virtual ~WindowServices() = default;
@@ -69,7 +69,6 @@ public:
     virtual void setProgressMaximum(Dialog dialog, int maximum) = 0;
     virtual void setProgressPosition(Dialog dialog, int position) = 0;
     // 13. Check boxes B0..B7 of the register dialog.
-    virtual bool registerBox(int bit) = 0;
     virtual void setRegisterBox(int bit, bool checked) = 0;
     // 14. Close (hide) an operation dialog; its close handler clears the link state.
     virtual void closeDialog(Dialog dialog) = 0;

@@ -23,9 +23,3 @@ std::uint32_t imageChecksum(const Image &image, int bufferSize)
         sum += image[static_cast<std::size_t>(i)];
     return sum;
 }
-
-void N16Click(ImageBuffer &image, WindowServices &windows)
-{
-    image.BinCodeInit();
-    windows.redrawGrid();
-}

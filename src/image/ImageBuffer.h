@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/WindowServices.h"
-
 #include <array>
 #include <cstdint>
 
@@ -26,7 +24,3 @@ struct ImageBuffer {
 // The 32-bit sum of the bytes the grid shows for a buffer size: whole rows
 // of 16, so a 12-byte chip counts bytes 0..15.
 std::uint32_t imageChecksum(const Image &image, int bufferSize);
-
-// The clear-buffer command: fills all of BinCode with 0xFF and redraws. The
-// shadow, the buffer size and the file name shown stay as they are.
-void N16Click(ImageBuffer &image, WindowServices &windows);

@@ -1,13 +1,12 @@
 #include "link/Link.h"
 
-#include "link/OutcomeMessages.h"
 #include "link/ReplyCodes.h"
 #include "core/Texts.h"
 
 #include <utility>
 
-Link::Link(LinkState &state, SerialPort &port, LinkClock &clock, WindowServices &windows)
-    : m_state(state), m_port(port), m_clock(clock), m_windows(windows),
+Link::Link(LinkState &state, SerialPort &port, LinkClock &clock, OperationEvents &events)
+    : m_state(state), m_port(port), m_clock(clock), m_events(events),
       m_framer([this](const std::uint8_t *data, int count) { COMMReceiveData(data, count); },
                [this] { replyGarbled(); })
 {
@@ -81,19 +80,25 @@ void Link::setBadFrameHandler(Operation op, std::function<void()> handler)
     m_badFrameHandlers[static_cast<std::size_t>(op)] = std::move(handler);
 }
 
-void Link::beginOperation(Operation op)
+void Link::beginOperation(Operation op, int total)
 {
     m_operation = op;
     m_progress = {};
+    m_events.operationStarted(op, total);
+}
+
+void Link::reportProgress(int position)
+{
+    m_events.operationProgressed(m_operation, position);
 }
 
 void Link::endOperation(OutcomeKind kind, std::optional<std::uint8_t> code, std::optional<std::uint8_t> registerValue)
 {
     const OperationOutcome outcome{m_operation, kind, code, m_progress, registerValue};
-    if (m_outcomeListener)
-        m_outcomeListener(outcome);
-    if (const auto message = outcomeMessage(outcome))
-        m_windows.showMessage(Text(message->caption), message->text);
+    m_clock.disarmWatchdog();
+    InitData();
+    InitData2();
+    m_events.operationEnded(outcome);
 }
 
 void Link::setAwaiting(Operation op, bool on)
@@ -136,15 +141,9 @@ void Link::endByWatchdog(OutcomeKind kind)
 {
     if (!m_state.AwaitingReply)
         return;
-    m_clock.disarmWatchdog();
     if (const auto op = awaitingOperation())
         m_operation = *op;
     endOperation(kind);
-    for (const OperationInfo &info : kOperations) {
-        if (m_state.*(info.flag))
-            m_windows.closeDialog(info.dialog);
-    }
-    InitData2();
 }
 
 void Link::OpenCom()
@@ -169,7 +168,7 @@ void Link::openPort(const Settle &settle, std::function<void(bool)> opened)
     if (!m_port.open(m_state.PortName)) {
         m_state.PortOpen = false;
         m_openFailure = TextKey::SErrPortBusy;
-        m_windows.showMessage(Text(TextKey::SCaptionError), Text(TextKey::SErrPortBusy));
+        m_events.portFailed(TextKey::SErrPortBusy);
         if (opened)
             opened(false);
         return;
@@ -191,8 +190,7 @@ void Link::openPort(const Settle &settle, std::function<void(bool)> opened)
             if (open != m_opens)
                 return;
             const auto settled = std::exchange(m_settling, {});
-            for (Command command : kOperationCommands)
-                m_windows.enableCommand(command, true);
+            m_events.portReady();
             settled(true);
         });
     });
@@ -207,14 +205,7 @@ void Link::setSettleWaits(int beforeLinesMs, int afterLinesMs)
 void Link::COMClick(int n)
 {
     m_state.PortName = QStringLiteral("COM%1").arg(n);
-    m_windows.markPort(n);
     OpenCom();
-}
-
-void Link::CheckErr(std::uint8_t code)
-{
-    if (const auto message = replyCodeMessage(code))
-        m_windows.showMessage(Text(TextKey::SCaptionError), Text(*message));
 }
 
 std::optional<ReplyShape> Link::expectedReply() const
@@ -253,7 +244,7 @@ void Link::lineLost()
         ++m_opens;
         const auto opened = std::exchange(m_settling, {});
         m_openFailure = TextKey::SErrNoProgrammer;
-        m_windows.showMessage(Text(TextKey::SCaptionError), Text(TextKey::SErrNoProgrammer));
+        m_events.portFailed(TextKey::SErrNoProgrammer);
         opened(false);
         return;
     }

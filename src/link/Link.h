@@ -4,26 +4,27 @@
 #include "link/LinkClock.h"
 #include "link/LinkState.h"
 #include "link/Operation.h"
+#include "link/OperationEvents.h"
 #include "link/Outcome.h"
 #include "link/ReplyFramer.h"
 #include "link/SerialPort.h"
-#include "core/WindowServices.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
 // The programmer link: the pack primitives, the receive dispatch, the reply
-// watchdog, opening and choosing the serial port, and the reply-code
-// messages. The engines build their requests in `state().SendBuf`, set their
-// flag and register a reply handler per operation.
+// watchdog, and opening and choosing the serial port. The engines build
+// their requests in `state().SendBuf`, set their flag and register a reply
+// handler per operation; what happens is reported to the front end's
+// events.
 class Link : public SerialReceiver {
 public:
     // A reply handler gets the received reply and its length, at least 1;
     // it never reads past `count` bytes.
     using ReplyHandler = std::function<void(const std::uint8_t *Buffer, int count)>;
 
-    Link(LinkState &state, SerialPort &port, LinkClock &clock, WindowServices &windows);
+    Link(LinkState &state, SerialPort &port, LinkClock &clock, OperationEvents &events);
     ~Link() override;
     Link(const Link &) = delete;
     Link &operator=(const Link &) = delete;
@@ -53,18 +54,16 @@ public:
     // Sets or clears AwaitingReply together with the operation's flag.
     void setAwaiting(Operation op, bool on);
 
-    // Outcomes. An engine begins each operation here and ends it with
-    // endOperation where it shows its result: the listener hears the outcome,
-    // then the window shows its message box (if it has one). The watchdog
-    // and a lost line end the waiting operation the same way.
-    void beginOperation(Operation op);
+    // Events. An engine begins each operation here with the total its
+    // progress counts up to, reports its progress, and ends it with
+    // endOperation: the link clears its state (the reply area, the flags,
+    // the counters), then the front end hears the outcome. The watchdog and
+    // a lost line end the waiting operation the same way.
+    void beginOperation(Operation op, int total);
+    void reportProgress(int position);
     OperationProgress &progress() { return m_progress; }
     void endOperation(OutcomeKind kind, std::optional<std::uint8_t> code = std::nullopt,
                       std::optional<std::uint8_t> registerValue = std::nullopt);
-    void setOutcomeListener(std::function<void(const OperationOutcome &)> listener)
-    {
-        m_outcomeListener = std::move(listener);
-    }
     // Asks the running operation to stop once the exchange (or, for
     // Program, the page) under way is done; it then ends as Interrupted.
     void requestStop() { m_stopRequested = true; }
@@ -87,18 +86,8 @@ public:
     // Called when a port has opened and the settling waits begin, with
     // their total.
     void setSettleListener(std::function<void(int milliseconds)> listener) { m_settleListener = std::move(listener); }
-    void COMClick(int n); // n = 1..8
-    void COM1Click() { COMClick(1); }
-    void COM2Click() { COMClick(2); }
-    void COM3Click() { COMClick(3); }
-    void COM4Click() { COMClick(4); }
-    void COM5Click() { COMClick(5); }
-    void COM6Click() { COMClick(6); }
-    void COM7Click() { COMClick(7); }
-    void COM8Click() { COMClick(8); }
-
-    // Reply codes.
-    void CheckErr(std::uint8_t code);
+    // Opens port COMn (n = 1..8) as the port to use.
+    void COMClick(int n);
 
     // Switches the receive side to the old silence-delimited bursts.
     void setClassicBursts(bool on) { m_framer.setClassicBursts(on); }
@@ -121,13 +110,12 @@ private:
     LinkState &m_state;
     SerialPort &m_port;
     LinkClock &m_clock;
-    WindowServices &m_windows;
+    OperationEvents &m_events;
     ReplyFramer m_framer;
     std::array<ReplyHandler, kOperations.size()> m_handlers;
     std::array<std::function<void()>, kOperations.size()> m_badFrameHandlers;
     Operation m_operation = Operation::Read;
     OperationProgress m_progress;
-    std::function<void(const OperationOutcome &)> m_outcomeListener;
     bool m_stopRequested = false;
     // The caller of an open whose settling waits are still running, and the
     // number of that open: a line lost meanwhile ends the open at once.

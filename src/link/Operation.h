@@ -2,7 +2,6 @@
 
 #include "link/LinkState.h"
 #include "link/ReplyCodes.h"
-#include "core/WindowServices.h"
 
 #include <array>
 #include <cstdint>
@@ -21,25 +20,20 @@ struct ReplyShape {
     bool summed;
 };
 
-// The command byte of Program's page-write start, acknowledged with 11
-// (its data packs are acknowledged with 16).
-inline constexpr std::uint8_t kPageWriteStartCommand = 2;
-
 struct OperationInfo {
     Operation op;
     bool LinkState::*flag;
-    Dialog dialog;      // the dialog the watchdog closes for it
     ReplyShape reply;
 };
 
 inline constexpr std::array<OperationInfo, 7> kOperations{{
-    {Operation::Erase, &LinkState::Erasing, Dialog::Erasure, {1, ReplyCode::Done, false}},
-    {Operation::Write, &LinkState::Writing, Dialog::Write, {1, ReplyCode::Done, false}},
-    {Operation::Read, &LinkState::Reading, Dialog::Read, {12, ReplyCode::BlockData, true}},
-    {Operation::Verify, &LinkState::Verifying, Dialog::Verify, {12, ReplyCode::BlockData, true}},
-    {Operation::RegRead, &LinkState::RegReading, Dialog::Password, {2, ReplyCode::RegisterData, false}},
-    {Operation::RegWrite, &LinkState::RegWriting, Dialog::Password, {1, ReplyCode::Done, false}},
-    {Operation::BlankCheck, &LinkState::BlankChecking, Dialog::Zero, {12, ReplyCode::BlockData, true}},
+    {Operation::Erase, &LinkState::Erasing, {1, ReplyCode::Done, false}},
+    {Operation::Write, &LinkState::Writing, {1, ReplyCode::Done, false}},
+    {Operation::Read, &LinkState::Reading, {12, ReplyCode::BlockData, true}},
+    {Operation::Verify, &LinkState::Verifying, {12, ReplyCode::BlockData, true}},
+    {Operation::RegRead, &LinkState::RegReading, {2, ReplyCode::RegisterData, false}},
+    {Operation::RegWrite, &LinkState::RegWriting, {1, ReplyCode::Done, false}},
+    {Operation::BlankCheck, &LinkState::BlankChecking, {12, ReplyCode::BlockData, true}},
 }};
 
 inline const OperationInfo &operationInfo(Operation op)
@@ -52,7 +46,7 @@ inline const OperationInfo &operationInfo(Operation op)
 inline ReplyShape awaitedReply(Operation op, std::uint8_t command)
 {
     ReplyShape shape = operationInfo(op).reply;
-    if (op == Operation::Write && command == kPageWriteStartCommand)
+    if (op == Operation::Write && command == Request::PageWriteStart)
         shape.successCode = ReplyCode::PageAck;
     return shape;
 }

@@ -8,6 +8,8 @@
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
 #include "ui/MainMenu.h"
+#include "ui/OperationPresenter.h"
+#include "ui/WindowCommands.h"
 #include "ui/FileDialogFolder.h"
 #include "ui/PasswordForm.h"
 #include "ui/PortProblemText.h"
@@ -60,7 +62,9 @@ TMainForm::TMainForm(SerialPort &port, std::unique_ptr<LinkClock> clock, std::un
       m_prompts(prompts ? std::move(prompts) : std::make_unique<QtPrompts>(this)),
       m_describer(std::move(describer)),
       m_port(std::make_unique<PortWithReasons>(port, m_describer.whyNotOpened)),
-      m_programmer(std::make_unique<Programmer>(*m_port, *m_clock, *this))
+      m_presenter(std::make_unique<OperationPresenter>(*this)),
+      m_programmer(std::make_unique<Programmer>(*m_port, *m_clock, *m_presenter)),
+      m_files(std::make_unique<FileFun>(m_programmer->image(), m_programmer->chip(), *this))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowIcon(applicationIcon());
@@ -96,7 +100,7 @@ TMainForm::~TMainForm()
 void TMainForm::buildWindow()
 {
     m_menu = std::make_unique<MainMenu>(
-        menuBar(), this, [this](const ChipRow &row) { runCommand([this, &row] { m_programmer->chips().select(row); }); },
+        menuBar(), this, [this](const ChipRow &row) { runCommand([this, &row] { chooseChip(*m_programmer, *this, row); }); },
         [this](int n) { openPort(n); });
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         menu->setFont(font());
@@ -156,9 +160,9 @@ void TMainForm::connectCommands()
     }
     // The commands of the logic itself.
     const std::pair<const char *, std::function<void()>> logic[] = {
-        {"N1", [this] { m_programmer->files().N1Click(); }},
-        {"N15", [this] { m_programmer->files().N15Click(); }},
-        {"N16", [this] { m_programmer->N16Click(); }},
+        {"N1", [this] { m_files->N1Click(); }},
+        {"N15", [this] { m_files->N15Click(); }},
+        {"N16", [this] { clearImage(*m_programmer, *this); }},
     };
     for (const auto &[name, command] : logic)
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this, [this, command] { runCommand(command); });
@@ -242,7 +246,7 @@ void TMainForm::FormShow()
     state.PortName = readStoredPortName();
     if (const int port = storedPortNumber(state.PortName))
         openPort(port);
-    m_programmer->chips().A24C01Click();
+    chooseChip(*m_programmer, *this, *findChip("A24C01"));
     m_prompts->setFileDialogFolder(fileDialogFolder(QCoreApplication::applicationDirPath()));
     m_programmer->chip().BufferSize = 128;
     m_programmer->image().BinCodeInit();
@@ -293,7 +297,7 @@ void TMainForm::openPort(int n)
     // closed menu leaves behind) and show the cursor first.
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    runCommand([this, n] { m_programmer->link().COMClick(n); });
+    runCommand([this, n] { choosePort(*m_programmer, *this, n); });
     QGuiApplication::restoreOverrideCursor();
     giveFocusBack();
 }
@@ -330,7 +334,7 @@ void TMainForm::giveFocusBack()
 
 void TMainForm::openFile(const QString &path)
 {
-    runCommand([this, &path] { m_programmer->files().OpenCodeFile(path); });
+    runCommand([this, &path] { m_files->OpenCodeFile(path); });
     giveFocusBack();
 }
 
@@ -510,11 +514,6 @@ void TMainForm::setProgressPosition(Dialog dialog, int position)
     // ignore a value above its maximum, so the bar is filled instead.
     if (TProgressForm *form = progressForm(dialog))
         form->progressBar()->setValue(std::min(position, form->progressBar()->maximum()));
-}
-
-bool TMainForm::registerBox(int bit)
-{
-    return passwordForm()->box(bit)->isChecked();
 }
 
 void TMainForm::setRegisterBox(int bit, bool checked)

@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 
+class FileFun;
 class HexGridModel;
+class OperationPresenter;
 class HexGridView;
 class MainMenu;
 class OperationDialog;
@@ -94,7 +96,6 @@ public:
     void enableDialogButton(Dialog dialog, DialogButton button, bool on) override;
     void setProgressMaximum(Dialog dialog, int maximum) override;
     void setProgressPosition(Dialog dialog, int position) override;
-    bool registerBox(int bit) override;
     void setRegisterBox(int bit, bool checked) override;
     void closeDialog(Dialog dialog) override;
 
@@ -128,7 +129,9 @@ private:
     std::unique_ptr<Prompts> m_prompts;
     PortDescriber m_describer;
     std::unique_ptr<PortWithReasons> m_port;
+    std::unique_ptr<OperationPresenter> m_presenter;
     std::unique_ptr<Programmer> m_programmer;
+    std::unique_ptr<FileFun> m_files;
     std::unique_ptr<MainMenu> m_menu;
     ToolBar *m_toolBar = nullptr;
     QGroupBox *m_bufferGroup = nullptr;

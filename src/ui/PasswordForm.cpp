@@ -1,5 +1,6 @@
 #include "ui/PasswordForm.h"
 
+#include "chips/RegisterBits.h"
 #include "programmer/Programmer.h"
 #include "ui/Pictures.h"
 
@@ -50,7 +51,7 @@ TPasswordForm::TPasswordForm(Programmer &programmer, QWidget *parent) : Operatio
     QPushButton *exit = addButton(DialogButton::Button3, QRect(196, 152, 55, 25), TextKey::SButtonExit);
     setTabSequence({read, write, box(7), box(6), box(5), box(4), box(3), box(2), box(1), box(0), exit});
 
-    connect(write, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startRegisterWrite(); });
+    connect(write, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startRegisterWrite(checkedValue()); });
     connect(read, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startRegisterRead(); });
     connect(exit, &QPushButton::clicked, this, &TPasswordForm::closeDialog);
 }
@@ -58,6 +59,14 @@ TPasswordForm::TPasswordForm(Programmer &programmer, QWidget *parent) : Operatio
 QCheckBox *TPasswordForm::box(int bit) const
 {
     return m_boxes[static_cast<std::size_t>(bit)];
+}
+
+std::uint8_t TPasswordForm::checkedValue() const
+{
+    RegisterBits bits{};
+    for (std::size_t bit = 0; bit < bits.size(); ++bit)
+        bits[bit] = m_boxes[bit]->isChecked();
+    return registerByte(bits);
 }
 
 void TPasswordForm::applyLabelTexts()

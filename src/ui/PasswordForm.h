@@ -3,6 +3,7 @@
 #include "ui/OperationDialog.h"
 
 #include <array>
+#include <cstdint>
 
 class QCheckBox;
 
@@ -16,6 +17,8 @@ public:
 
     // The box of a register bit, 0..7.
     QCheckBox *box(int bit) const;
+    // The value the checked boxes make, B0 the lowest bit.
+    std::uint8_t checkedValue() const;
 
 protected:
     void applyLabelTexts() override;

@@ -3,7 +3,8 @@
 #include "programmer/Programmer.h"
 #include "support/FakeLinkClock.h"
 #include "support/FakeSerialPort.h"
-#include "support/RecordingWindows.h"
+#include "support/RecordingEvents.h"
+#include "ui/WindowCommands.h"
 
 #include <deque>
 #include <functional>
@@ -62,12 +63,14 @@ inline Frame ScriptedBox::answer(const Frame &request)
 }
 
 // The whole logic over a fake port whose replies come from a scripted box,
-// with dialogs that clear the link state when they close.
+// presented to recording windows whose dialogs clear the link state when
+// they close.
 struct ProgrammerFixture {
     FakeSerialPort port;
     FakeLinkClock clock;
     RecordingWindows windows;
-    Programmer programmer{port, clock, windows};
+    RecordingEvents events{windows};
+    Programmer programmer{port, clock, events};
     ScriptedBox box;
     std::deque<Frame> replies;
     // Answers each request with the scripted box unless replaced.
@@ -82,7 +85,7 @@ struct ProgrammerFixture {
         select(chipItem);
     }
 
-    void select(const char *item) { programmer.chips().select(*findChip(item)); }
+    void select(const char *item) { chooseChip(programmer, windows, *findChip(item)); }
 
     // Delivers replies, one burst each, until the box has nothing more to say.
     void run()

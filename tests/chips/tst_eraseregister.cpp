@@ -1,5 +1,7 @@
 #include "ProgrammerFixture.h"
 
+#include "chips/RegisterBits.h"
+
 #include <QTest>
 
 // Erase and the status register on the recorded wire bytes and their outcomes.
@@ -76,9 +78,10 @@ void TestEraseRegister::registerWriteSendsTheTickedBoxes()
     QFETCH(std::vector<int>, ticked);
     QFETCH(int, value);
     ProgrammerFixture f("C25010");
+    RegisterBits bits{};
     for (int bit : ticked)
-        f.windows.setRegisterBox(bit, true);
-    f.programmer.eraseRegister().startRegisterWrite();
+        bits[std::size_t(bit)] = true;
+    f.programmer.eraseRegister().startRegisterWrite(registerByte(bits));
     f.run();
     const Frame request = f.port.writes.back();
     QCOMPARE(int(request[0]), 7);

@@ -40,7 +40,7 @@ void start(Programmer &p, Start s)
     case Start::Program: p.program().start(); break;
     case Start::Erase: p.eraseRegister().startErase(); break;
     case Start::RegRead: p.eraseRegister().startRegisterRead(); break;
-    case Start::RegWrite: p.eraseRegister().startRegisterWrite(); break;
+    case Start::RegWrite: p.eraseRegister().startRegisterWrite(0); break;
     }
 }
 
@@ -149,10 +149,10 @@ void TestOutcomes::outcomeOfEachEnding()
         f.box.chip[std::size_t(chipChanges[i])] = std::uint8_t(chipChanges[i + 1]);
     std::vector<OperationOutcome> heard;
     QStringList messagesWhenHeard;
-    f.programmer.link().setOutcomeListener([&](const OperationOutcome &o) {
+    f.events.onEnded = [&](const OperationOutcome &o) {
         heard.push_back(o);
         messagesWhenHeard << QString::number(f.windows.messages.size());
-    });
+    };
 
     start(f.programmer, operation);
     if (ending == Ending::StopAfterStart)
@@ -171,9 +171,9 @@ void TestOutcomes::outcomeOfEachEnding()
     QCOMPARE(o.progress.pagesAcknowledged, expected.pagesAcknowledged);
     QCOMPARE(o.progress.differences, expected.differences);
     QCOMPARE(o.registerValue ? int(*o.registerValue) : -1, expected.registerValue);
-    // The listener hears the outcome before its message box opens, and the
-    // box is the one the window showed.
-    QCOMPARE(messagesWhenHeard, QStringList{"0"});
+    // The window shows at most the one message box of the outcome, by the
+    // time the end is heard, and the box is the one the outcome makes.
+    QCOMPARE(messagesWhenHeard, QStringList{QString::number(message.isEmpty() ? 0 : 1)});
     if (message.isEmpty()) {
         QVERIFY(f.windows.messages.empty());
         QVERIFY(!outcomeMessage(o));

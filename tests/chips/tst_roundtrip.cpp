@@ -1,5 +1,7 @@
 #include "ProgrammerFixture.h"
 
+#include "chips/RegisterBits.h"
+
 #include "sim/SimulatedBox.h"
 
 #include <QTest>
@@ -100,8 +102,7 @@ void TestRoundTrip::registerWriteThenRead()
 {
     BoxFixture f("C25080");
     const std::array<bool, 8> ticked{true, false, true, true, false, false, true, false};
-    f.windows.registerBoxes = ticked;
-    f.programmer.eraseRegister().startRegisterWrite();
+    f.programmer.eraseRegister().startRegisterWrite(registerByte(ticked));
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("写寄存器成功"));
     f.windows.registerBoxes.fill(false);

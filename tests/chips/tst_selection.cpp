@@ -76,8 +76,9 @@ void TestSelection::selection()
     FakeSerialPort port;
     FakeLinkClock clock;
     RecordingWindows windows;
-    Programmer p(port, clock, windows);
-    p.chips().select(*findChip(qPrintable(item)));
+    RecordingEvents events(windows);
+    Programmer p(port, clock, events);
+    chooseChip(p, windows, *findChip(qPrintable(item)));
     QCOMPARE(p.chip().BufferSize, size);
     QCOMPARE(int(p.chip().ChipType), type);
     QCOMPARE(int(p.chip().ChipMode), mode);
@@ -89,12 +90,12 @@ void TestSelection::selection()
 void TestSelection::namedHandlersSelectTheirRows()
 {
     ProgrammerFixture f;
-    f.programmer.chips().B93C06AClick();
+    f.select("B93C06A");
     QCOMPARE(f.programmer.chip().BufferSize, 12);
-    f.programmer.chips().C25256Click();
+    f.select("C25256");
     QCOMPARE(f.programmer.chip().BufferSize, 32768);
     QCOMPARE(f.windows.chipLabel, QStringLiteral("当前芯片：25256---32Kx8"));
-    f.programmer.chips().A24C01Click();
+    f.select("A24C01");
     QCOMPARE(int(f.programmer.chip().ChipMode), 4);
 }
 

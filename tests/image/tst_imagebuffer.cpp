@@ -1,5 +1,9 @@
 #include "image/ImageBuffer.h"
-#include "support/RecordingWindows.h"
+#include "programmer/Programmer.h"
+#include "support/FakeLinkClock.h"
+#include "support/FakeSerialPort.h"
+#include "support/RecordingEvents.h"
+#include "ui/WindowCommands.h"
 
 #include <QTest>
 
@@ -78,10 +82,16 @@ void TestImageBuffer::clearFillsTheWholeImageAndRedraws()
     const Image shadow = pattern(3);
     buffer->BinCode = pattern(4);
     buffer->ShadowCode = shadow;
+    FakeSerialPort port;
+    FakeLinkClock clock;
     RecordingWindows windows;
-    N16Click(*buffer, windows);
-    QVERIFY(std::all_of(buffer->BinCode.begin(), buffer->BinCode.end(), [](auto b) { return b == 0xFF; }));
-    QVERIFY(buffer->ShadowCode == shadow);
+    RecordingEvents events(windows);
+    Programmer programmer(port, clock, events);
+    programmer.image() = *buffer;
+    clearImage(programmer, windows);
+    const ImageBuffer &cleared = programmer.image();
+    QVERIFY(std::all_of(cleared.BinCode.begin(), cleared.BinCode.end(), [](auto b) { return b == 0xFF; }));
+    QVERIFY(cleared.ShadowCode == shadow);
     QCOMPARE(windows.log, QStringList{"redraw"});
 }
 

@@ -3,16 +3,17 @@
 #include "link/Link.h"
 #include "support/FakeLinkClock.h"
 #include "support/FakeSerialPort.h"
-#include "support/RecordingWindows.h"
+#include "support/RecordingEvents.h"
 
-// A link over a fake port, a fake clock and recording windows, with dialogs
-// that clear the link state when they close, as the real ones do.
+// A link over a fake port and a fake clock, presented to recording windows
+// whose dialogs clear the link state when they close, as the real ones do.
 struct LinkFixture {
     LinkState state;
     FakeSerialPort port;
     FakeLinkClock clock;
     RecordingWindows windows;
-    Link link{state, port, clock, windows};
+    RecordingEvents events{windows};
+    Link link{state, port, clock, events};
 
     LinkFixture()
     {

@@ -1,6 +1,7 @@
 #include "LinkFixture.h"
 
 #include "core/Texts.h"
+#include "link/ReplyCodes.h"
 
 #include <QTest>
 
@@ -14,9 +15,9 @@ private slots:
     void handlerGetsTheReceivedLength();
     void watchdogReportsAndReturnsToIdle_data();
     void watchdogReportsAndReturnsToIdle();
-    void watchdogClosesDialogsInFlagOrder();
+    void watchdogEndsTheFirstWaitingOperation();
     void watchdogIsHarmlessWhenIdle();
-    void lateReplyWhileWatchdogMessageIsOpenIsStillDispatched();
+    void lateReplyWhileWatchdogMessageIsOpenIsDropped();
     void openComWaitsThenRaisesLinesThenEnablesCommands();
     void openComFailureReportsAndKeepsCommands();
     void openComSurvivesRefusedModemLines();
@@ -24,8 +25,8 @@ private slots:
     void switchingToAMissingPortClosesTheOldOne();
     void lostPortEndsTheWaitingOperationAtOnce();
     void lostPortWhileIdleOnlyClosesIt();
-    void checkErrShowsTheCodesMessage_data();
-    void checkErrShowsTheCodesMessage();
+    void replyCodeHasItsMessage_data();
+    void replyCodeHasItsMessage();
 };
 
 namespace {
@@ -148,16 +149,21 @@ void TestLink::watchdogReportsAndReturnsToIdle()
     QCOMPARE(f.state.Tally, 0);
 }
 
-void TestLink::watchdogClosesDialogsInFlagOrder()
+void TestLink::watchdogEndsTheFirstWaitingOperation()
 {
+    // Only one operation waits at a time; were more flags set, the first in
+    // the dispatch order is the one that ends, and every flag is cleared.
     LinkFixture f;
     f.windows.onClose = nullptr;
     f.state.AwaitingReply = true;
     setAllFlags(f.state, true);
     f.link.startWatchdog();
     f.clock.fire();
-    QCOMPARE(f.windows.log.mid(1), (QStringList{"close Erasure", "close Write", "close Read", "close Verify",
-                                                "close Password", "close Password", "close Zero"}));
+    QCOMPARE(f.windows.log.mid(1), QStringList{"close Erasure"});
+    QCOMPARE(f.events.outcomes.size(), std::size_t(1));
+    QCOMPARE(int(f.events.outcomes.front().operation), int(Operation::Erase));
+    for (const OperationInfo &info : kOperations)
+        QVERIFY(!(f.state.*(info.flag)));
 }
 
 void TestLink::watchdogIsHarmlessWhenIdle()
@@ -172,7 +178,7 @@ void TestLink::watchdogIsHarmlessWhenIdle()
     QCOMPARE(f.state.BlockIndex, 5);
 }
 
-void TestLink::lateReplyWhileWatchdogMessageIsOpenIsStillDispatched()
+void TestLink::lateReplyWhileWatchdogMessageIsOpenIsDropped()
 {
     LinkFixture f;
     int calls = 0;
@@ -183,7 +189,9 @@ void TestLink::lateReplyWhileWatchdogMessageIsOpenIsStillDispatched()
     };
     f.link.startWatchdog();
     f.clock.fire();
-    QCOMPARE(calls, 1);
+    // The operation has ended before its message shows: a reply that comes
+    // while the box is open answers nothing.
+    QCOMPARE(calls, 0);
     QVERIFY(!f.state.AwaitingReply);
 }
 
@@ -193,9 +201,8 @@ void TestLink::openComWaitsThenRaisesLinesThenEnablesCommands()
     QStringList events;
     f.port.events = &events;
     f.clock.events = &events;
-    f.link.COM3Click();
+    f.link.COMClick(3);
     QCOMPARE(f.state.PortName, QStringLiteral("COM3"));
-    QCOMPARE(f.windows.markedPort, 3);
     QVERIFY(f.state.PortOpen);
     QCOMPARE(events, (QStringList{"open COM3", "wait 1000", "dtr 1", "rts 1", "wait 3000"}));
     QVERIFY(f.port.dtr && f.port.rts);
@@ -208,10 +215,9 @@ void TestLink::openComFailureReportsAndKeepsCommands()
 {
     LinkFixture f;
     f.port.unavailable = {QStringLiteral("COM5")};
-    f.link.COM5Click();
+    f.link.COMClick(5);
     QVERIFY(!f.state.PortOpen);
     QCOMPARE(f.state.PortName, QStringLiteral("COM5"));
-    QCOMPARE(f.windows.markedPort, 5);
     QVERIFY(f.clock.waits.empty());
     QVERIFY(f.windows.commands.empty());
     QCOMPARE(f.windows.lastMessage().caption, QStringLiteral("错误"));
@@ -222,7 +228,7 @@ void TestLink::openComSurvivesRefusedModemLines()
 {
     LinkFixture f;
     f.port.refuseModemLines = true;
-    f.link.COM1Click();
+    f.link.COMClick(1);
     QVERIFY(f.state.PortOpen);
     QVERIFY(f.windows.messages.empty());
     QVERIFY(f.windows.commands[Command::N3]);
@@ -231,11 +237,11 @@ void TestLink::openComSurvivesRefusedModemLines()
 void TestLink::choosingTheOpenPortReopensIt()
 {
     LinkFixture f;
-    f.link.COM2Click();
+    f.link.COMClick(2);
     QStringList events;
     f.port.events = &events;
     f.clock.events = &events;
-    f.link.COM2Click();
+    f.link.COMClick(2);
     QCOMPARE(events, (QStringList{"close", "open COM2", "wait 1000", "dtr 1", "rts 1", "wait 3000"}));
     QVERIFY(f.state.PortOpen);
 }
@@ -243,13 +249,12 @@ void TestLink::choosingTheOpenPortReopensIt()
 void TestLink::switchingToAMissingPortClosesTheOldOne()
 {
     LinkFixture f;
-    f.link.COM1Click();
+    f.link.COMClick(1);
     f.port.unavailable = {QStringLiteral("COM4")};
-    f.link.COM4Click();
+    f.link.COMClick(4);
     QVERIFY(!f.port.isOpen);
     QVERIFY(!f.state.PortOpen);
     QCOMPARE(f.state.PortName, QStringLiteral("COM4"));
-    QCOMPARE(f.windows.markedPort, 4);
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("串口被占用或没有此串口"));
     // The commands stay as the earlier open left them.
     QVERIFY(f.windows.commands[Command::N3]);
@@ -258,7 +263,7 @@ void TestLink::switchingToAMissingPortClosesTheOldOne()
 void TestLink::lostPortEndsTheWaitingOperationAtOnce()
 {
     LinkFixture f;
-    f.link.COM1Click();
+    f.link.COMClick(1);
     f.link.setAwaiting(Operation::Read, true);
     f.link.startWatchdog();
     f.port.receive({4, 1, 2}); // part of a reply, then the adapter is pulled
@@ -272,7 +277,7 @@ void TestLink::lostPortEndsTheWaitingOperationAtOnce()
     QVERIFY(!f.state.AwaitingReply && !f.state.Reading);
     // Choosing the port again opens it without closing it first, and the
     // half reply from before is gone.
-    f.link.COM1Click();
+    f.link.COMClick(1);
     QCOMPARE(events, (QStringList{"lost", "open COM1", "dtr 1", "rts 1"}));
     QVERIFY(f.state.PortOpen);
     int replies = 0;
@@ -288,14 +293,14 @@ void TestLink::lostPortEndsTheWaitingOperationAtOnce()
 void TestLink::lostPortWhileIdleOnlyClosesIt()
 {
     LinkFixture f;
-    f.link.COM1Click();
+    f.link.COMClick(1);
     const QStringList before = f.windows.log;
     f.port.lose();
     QVERIFY(!f.state.PortOpen);
     QCOMPARE(f.windows.log, before);
 }
 
-void TestLink::checkErrShowsTheCodesMessage_data()
+void TestLink::replyCodeHasItsMessage_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message"); // empty: no message at all
@@ -311,24 +316,12 @@ void TestLink::checkErrShowsTheCodesMessage_data()
         QTest::newRow(qPrintable(QString::number(code))) << code << unavailable;
 }
 
-void TestLink::checkErrShowsTheCodesMessage()
+void TestLink::replyCodeHasItsMessage()
 {
     QFETCH(int, code);
     QFETCH(QString, message);
-    LinkFixture f;
-    f.link.setAwaiting(Operation::Read, true);
-    f.state.BlockIndex = 3;
-    f.link.startWatchdog();
-    f.link.CheckErr(std::uint8_t(code));
-    if (message.isEmpty()) {
-        QVERIFY(f.windows.log.isEmpty());
-    } else {
-        QCOMPARE(f.windows.log, QStringList{QStringLiteral("message 错误|") + message});
-    }
-    // It changes no state: its callers clear flags and close dialogs.
-    QVERIFY(f.state.AwaitingReply && f.state.Reading);
-    QCOMPARE(f.state.BlockIndex, 3);
-    QVERIFY(f.clock.armed);
+    const auto key = replyCodeMessage(std::uint8_t(code));
+    QCOMPARE(key ? Text(*key) : QString(), message);
 }
 
 QTEST_GUILESS_MAIN(TestLink)

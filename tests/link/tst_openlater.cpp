@@ -34,7 +34,8 @@ struct Fixture {
     FakeSerialPort port;
     DeferringClock clock;
     RecordingWindows windows;
-    Link link{state, port, clock, windows};
+    RecordingEvents presented{windows};
+    Link link{state, port, clock, presented};
     std::vector<bool> outcomes;
     QStringList events;
 

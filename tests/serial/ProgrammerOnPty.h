@@ -4,6 +4,7 @@
 
 #include "chips/ChipCatalogue.h"
 #include "programmer/Programmer.h"
+#include "ui/WindowCommands.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -21,7 +22,8 @@ struct ProgrammerOnPty {
     QSerialPortAdapter port;
     QuickClock clock;
     RecordingWindows windows;
-    Programmer programmer{port, clock, windows};
+    RecordingEvents events{windows};
+    Programmer programmer{port, clock, events};
     ReceiverTap tap;
     // Runs inside each message box, while it is open.
     std::function<void()> whileMessageOpen;
@@ -71,11 +73,11 @@ struct ProgrammerOnPty {
     bool reopen()
     {
         settings.map(1, sim.path());
-        programmer.link().COM1Click();
+        choosePort(programmer, windows, 1);
         return programmer.state().PortOpen;
     }
 
-    void select(const char *chipItem) { programmer.chips().select(*findChip(chipItem)); }
+    void select(const char *chipItem) { chooseChip(programmer, windows, *findChip(chipItem)); }
 
     // Starts an operation and runs the event loop, as the program does, until
     // it has shown its message; false when none came within `timeoutMs`.

@@ -5,7 +5,7 @@
 #include "link/QtLinkClock.h"
 #include "serial/QSerialPortAdapter.h"
 #include "sim/BoxOnPty.h"
-#include "support/RecordingWindows.h"
+#include "support/RecordingEvents.h"
 #include "core/Texts.h"
 
 #include <QSettings>
@@ -113,8 +113,9 @@ struct SerialLinkFixture {
     QSerialPortAdapter port;
     QuickClock clock;
     RecordingWindows windows;
+    RecordingEvents events{windows};
     LinkState state;
-    Link link{state, port, clock, windows};
+    Link link{state, port, clock, events};
     ReceiverTap tap;
     Frames replies;
     std::function<void()> onReadEnd; // called when readBlocks has its last reply
@@ -245,7 +246,7 @@ struct PtyLinkFixture : SerialLinkFixture {
         if (!sim.start(timing, fault, &error))
             return false;
         settings.map(1, sim.path());
-        link.COM1Click();
+        link.COMClick(1);
         return state.PortOpen;
     }
 

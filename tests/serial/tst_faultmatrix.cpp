@@ -58,7 +58,7 @@ const ColumnInfo kColumns[] = {
     {Column::RegisterRead, "register read", "C25010", 1, [](Programmer &p) { p.eraseRegister().startRegisterRead(); },
      TextKey::SRegReadOk, TextKey::SRegReadFailed, TextKey::SRegReadFailed, false},
     {Column::RegisterWrite, "register write", "C25010", 1,
-     [](Programmer &p) { p.eraseRegister().startRegisterWrite(); }, TextKey::SRegWriteOk, TextKey::SRegWriteFailed,
+     [](Programmer &p) { p.eraseRegister().startRegisterWrite(kStatusToWrite); }, TextKey::SRegWriteOk, TextKey::SRegWriteFailed,
      TextKey::SRegWriteFailed, false},
 };
 
@@ -149,8 +149,6 @@ void prepare(ProgrammerOnPty &f, const ColumnInfo &c)
         fillPattern(other, 77);
         std::copy(other.begin(), other.end(), image.begin());
     }
-    for (int bit = 0; bit < 8; ++bit)
-        f.windows.registerBoxes[std::size_t(bit)] = (kStatusToWrite >> bit) & 1;
 }
 
 // Whether the operation of the column did what it is for.

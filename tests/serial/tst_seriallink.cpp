@@ -63,10 +63,10 @@ void TestSerialLink::deviceOverrideWinsOverTheSettings()
     PtyLinkFixture f;
     QVERIFY(f.up());
     f.settings.map(1, QStringLiteral("/nonexistent/tty"));
-    f.link.COM1Click();
+    f.link.COMClick(1);
     QVERIFY(!f.state.PortOpen);
     f.port.setDeviceOverride(QStringLiteral("COM1"), f.sim.path());
-    f.link.COM1Click();
+    f.link.COMClick(1);
     QVERIFY(f.state.PortOpen);
     QCOMPARE(f.port.devicePath(), f.sim.path());
 }
@@ -180,9 +180,8 @@ void TestSerialLink::portThatCannotBeOpened()
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("串口被占用或没有此串口"));
     QVERIFY(!f.state.PortOpen);
     QVERIFY(!f.port.isOpen()); // the box's port was closed first
-    QCOMPARE(f.windows.markedPort, port);
     // Back to COM1, which works.
-    f.link.COM1Click();
+    f.link.COMClick(1);
     QVERIFY(f.state.PortOpen);
     f.readBlocks(1);
     QTRY_VERIFY(f.settled());
@@ -195,7 +194,7 @@ void TestSerialLink::choosingTheOpenPortAgainReopensIt()
     QVERIFY(f.up());
     f.readBlocks(1);
     QTRY_VERIFY(f.settled());
-    f.link.COM1Click();
+    f.link.COMClick(1);
     QVERIFY(f.state.PortOpen);
     QVERIFY(f.windows.messages.empty());
     f.replies.clear();
@@ -242,7 +241,7 @@ void TestSerialLink::againstTheSimulatorProgram()
     QTRY_VERIFY(sim.canReadLine());
     SerialLinkFixture f;
     f.settings.map(1, linkPath);
-    f.link.COM1Click();
+    f.link.COMClick(1);
     QVERIFY(f.state.PortOpen);
 
     const Frame data{0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87};
@@ -409,7 +408,7 @@ void TestSerialLink::unpluggedBoxClosesThePort()
     QVERIFY(!f.state.AwaitingReply);
     QTRY_COMPARE(f.sim.replugs(), 1);
     f.settings.map(1, f.sim.path());
-    f.link.COM1Click();
+    f.link.COMClick(1);
     QVERIFY(f.state.PortOpen);
     f.replies.clear();
     f.readBlocks(2);

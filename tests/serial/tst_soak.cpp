@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <random>
 
 // Whole operations in a row against the simulated box on its
@@ -44,9 +45,10 @@ void TestSoak::threeHundredOperationsWithHarmlessFaults()
     // One round: a MicroWire chip programmed, verified, erased, found
     // blank, programmed again and read back into a cleared image; then the
     // status register of an SPI chip written and read back.
+    std::uint8_t status = 0; // what the register write writes
     struct Step {
         const char *chip;
-        void (*start)(Programmer &);
+        std::function<void(Programmer &)> start;
         TextKey success;
         bool newImage; // programs a new random image
     };
@@ -57,12 +59,12 @@ void TestSoak::threeHundredOperationsWithHarmlessFaults()
         {"B93C56A", [](Programmer &p) { p.blockRead().startBlankCheck(); }, TextKey::SChipBlank, false},
         {"B93C56A", [](Programmer &p) { p.program().start(); }, TextKey::SWriteDone, true},
         {"B93C56A", [](Programmer &p) { p.blockRead().startRead(); }, TextKey::SReadDone, false},
-        {"C25010", [](Programmer &p) { p.eraseRegister().startRegisterWrite(); }, TextKey::SRegWriteOk, false},
+        {"C25010", [&status](Programmer &p) { p.eraseRegister().startRegisterWrite(status); }, TextKey::SRegWriteOk,
+         false},
         {"C25010", [](Programmer &p) { p.eraseRegister().startRegisterRead(); }, TextKey::SRegReadOk, false},
     };
 
     int done = 0;
-    std::uint8_t status = 0;
     while (done < kOperationCount) {
         for (const Step &step : round) {
             f.select(step.chip);
@@ -74,11 +76,8 @@ void TestSoak::threeHundredOperationsWithHarmlessFaults()
                 expectedChip = f.chip();
                 image.fill(0);
             }
-            if (success == TextKey::SRegWriteOk) {
+            if (success == TextKey::SRegWriteOk)
                 status = std::uint8_t(random());
-                for (int bit = 0; bit < 8; ++bit)
-                    f.windows.registerBoxes[std::size_t(bit)] = (status >> bit) & 1;
-            }
             if (success == TextKey::SRegReadOk)
                 f.windows.registerBoxes.fill(false);
 

@@ -120,11 +120,6 @@ void RecordingWindows::setProgressPosition(Dialog dialog, int position)
     progressSteps[dialog].push_back(position);
 }
 
-bool RecordingWindows::registerBox(int bit)
-{
-    return registerBoxes[static_cast<std::size_t>(bit)];
-}
-
 void RecordingWindows::setRegisterBox(int bit, bool checked)
 {
     registerBoxes[static_cast<std::size_t>(bit)] = checked;

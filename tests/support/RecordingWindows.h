@@ -64,7 +64,6 @@ public:
     void enableDialogButton(Dialog dialog, DialogButton button, bool on) override;
     void setProgressMaximum(Dialog dialog, int maximum) override;
     void setProgressPosition(Dialog dialog, int position) override;
-    bool registerBox(int bit) override;
     void setRegisterBox(int bit, bool checked) override;
     void closeDialog(Dialog dialog) override;
 

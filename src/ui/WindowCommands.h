@@ -1,0 +1,21 @@
+#pragma once
+
+#include "chips/ChipCatalogue.h"
+#include "core/WindowServices.h"
+
+class Programmer;
+
+// The window's commands that need no dialog: each changes the logic, then
+// shows the change.
+
+// A chip item: the chip becomes current, the grid is redrawn for its size,
+// the size is shown, Erase and the register command are offered or
+// withdrawn, and the toolbar label names the chip.
+void chooseChip(Programmer &programmer, WindowServices &windows, const ChipRow &row);
+
+// A port item COMn (n = 1..8): the item is marked, and the port opens.
+void choosePort(Programmer &programmer, WindowServices &windows, int n);
+
+// Clear buffer: all of the working image to 0xFF, redrawn. The shadow, the
+// buffer size and the file name shown stay as they are.
+void clearImage(Programmer &programmer, WindowServices &windows);
