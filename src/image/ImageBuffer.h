@@ -1,14 +1,9 @@
 #pragma once
 
 #include "core/WindowServices.h"
+#include "image/Image.h"
 
-#include <array>
 #include <cstdint>
-
-inline constexpr int kImageSize = 65536;
-inline constexpr std::uint8_t kFillValue = 0xFF;
-
-using Image = std::array<std::uint8_t, kImageSize>;
 
 // The working image and its shadow: 64 KiB each, never resized. The shadow
 // is the backup during a file load and the receiving area of a chip Read.
