@@ -1,29 +1,26 @@
-// Arbitrary bytes as a file for the HEX loader and the binary loader.
+// Arbitrary bytes as a file for the image loader, as Intel HEX, as raw
+// binary and as whatever its first byte makes it.
 //
 // Input: byte 0 chooses the chip size (its low bits index the catalogue's
-// distinct sizes) and the answer to the "open as binary?" question (bit 7);
-// the rest is the file. After every load the image must be either what the
-// file holds or exactly the image from before the load, and the shadow must
-// hold the image from before. The HEX loader asks about a file only when
-// the record reader finds a fault in it, never loads one that has a fault,
-// and loads the same bytes with checksums let pass. Anything else aborts.
+// distinct sizes); the rest is the file. A HEX load either refuses the file
+// or gives an image whose defined addresses lie below the chip's size and
+// whose every other byte is 0xFF; a file that loads with checksums checked
+// loads the same with them let pass; it is refused as damaged exactly when
+// the record reader finds a fault in it, unless a data byte beyond the chip
+// stopped the load first. A binary load is the file's first bytes. Anything
+// else aborts.
 
 #include "chips/ChipCatalogue.h"
-#include "image/FileFun.h"
 #include "image/HexRecords.h"
-#include "support/RecordingWindows.h"
+#include "image/ImageLoader.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include <QByteArray>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -42,117 +39,100 @@ std::vector<int> chipSizes()
 void require(bool ok, const char *what)
 {
     if (!ok) {
-        std::fprintf(stderr, "file loader broke its promise: %s\n", what);
+        std::fprintf(stderr, "image loader broke its promise: %s\n", what);
         std::abort();
     }
 }
 
-bool allFill(const Image &image, int from)
+bool sameImage(const LoadedImage &a, const LoadedImage &b)
 {
-    return std::all_of(image.begin() + from, image.end(), [](std::uint8_t b) { return b == kFillValue; });
+    return *a.bytes == *b.bytes && a.defined == b.defined && a.format == b.format && a.fileBytes == b.fileBytes;
 }
 
-// Rewriting a file on a disk file system can wait for the disk on every
-// close; memory-backed /dev/shm keeps each run in memory where it exists.
-QString tempFolderTemplate()
+bool sameResult(const LoadResult &a, const LoadResult &b)
 {
-    const QString shm = QStringLiteral("/dev/shm");
-    return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable()
-        ? shm + QStringLiteral("/zazovod-fuzz-XXXXXX")
-        : QDir::tempPath() + QStringLiteral("/zazovod-fuzz-XXXXXX");
+    if (a.index() != b.index())
+        return false;
+    if (const auto *loaded = std::get_if<LoadedImage>(&a))
+        return sameImage(*loaded, std::get<LoadedImage>(b));
+    const LoadRefusal &x = std::get<LoadRefusal>(a);
+    const LoadRefusal &y = std::get<LoadRefusal>(b);
+    return x.kind == y.kind && x.fault == y.fault && x.address == y.address && x.reason == y.reason;
 }
 
-struct Harness {
-    QTemporaryDir dir{tempFolderTemplate()};
-    const QString path = dir.filePath("input");
-    const std::vector<int> sizes = chipSizes();
-    std::unique_ptr<ImageBuffer> image = std::make_unique<ImageBuffer>();
-    std::unique_ptr<Image> raw = std::make_unique<Image>();
-    std::array<std::unique_ptr<Image>, 2> patterns{std::make_unique<Image>(), std::make_unique<Image>()};
-    const Image *before = nullptr;
-    ChipParams chip;
+// Every address outside `defined` holds the fill value, the image's bytes
+// past the chip included.
+bool fillOutside(const LoadedImage &image)
+{
+    for (std::size_t at = 0; at < image.bytes->size(); ++at) {
+        const bool given = at < image.defined.size() && image.defined[at];
+        if (!given && (*image.bytes)[at] != kFillValue)
+            return false;
+    }
+    return true;
+}
 
-    Harness()
-    {
-        for (std::size_t p = 0; p < patterns.size(); ++p)
-            for (std::size_t i = 0; i < kImageSize; ++i)
-                (*patterns[p])[i] = std::uint8_t(i * 131 + p * 7 + (i >> 9));
+void checkHex(QByteArrayView file, int chipSize, const LoadResult &checked)
+{
+    if (const auto *loaded = std::get_if<LoadedImage>(&checked)) {
+        require(loaded->format == ImageFormat::IntelHex, "HEX: the format asked for");
+        require(loaded->fileBytes == file.size(), "HEX: the file's size");
+        require(loaded->defined.size() == std::size_t(chipSize), "HEX: one entry for each chip address");
+        require(fillOutside(*loaded), "HEX: 0xFF wherever the file gives no byte");
+        // Letting wrong checksums pass loads no other bytes.
+        const LoadResult lenient = loadImage(file, ImageFormat::IntelHex, chipSize, false);
+        require(sameResult(checked, lenient), "HEX: the same image with checksums let pass");
     }
 
-    // A fresh image for each load, not the same one twice in a row, and a
-    // shadow that differs from it.
-    void prepare(std::size_t which)
-    {
-        before = patterns[which % patterns.size()].get();
-        image->BinCode = *before;
-        image->ShadowCode.fill(0x5A);
-    }
-};
+    QByteArray text = file.toByteArray();
+    QBuffer buffer(&text);
+    require(buffer.open(QIODevice::ReadOnly), "HEX: buffer opened");
+    const std::optional<HexFault> fault = findHexFault(buffer, true);
+    const auto *refused = std::get_if<LoadRefusal>(&checked);
+    const bool damaged = refused && refused->kind == LoadRefusal::Damaged;
+    const bool beyond = refused && refused->kind == LoadRefusal::BeyondChip;
+    require(!refused || damaged || beyond, "HEX: bytes in memory are never unreadable");
+    require(!beyond || refused->address >= chipSize, "HEX: refused for an address within the chip");
+    require(damaged == (fault && !beyond), "HEX: damaged exactly when the reader finds a fault");
+    require(!damaged || refused->fault == *fault, "HEX: the fault the reader finds");
+}
+
+void checkBinary(QByteArrayView file, int chipSize, const LoadResult &result)
+{
+    const auto *loaded = std::get_if<LoadedImage>(&result);
+    require(loaded != nullptr, "binary: always loads");
+    require(loaded->format == ImageFormat::Binary, "binary: the format asked for");
+    require(loaded->fileBytes == file.size(), "binary: the file's size");
+    require(loaded->defined.size() == std::size_t(chipSize) && loaded->definesWholeChip(),
+            "binary: the whole chip defined");
+    const qsizetype kept = std::min<qsizetype>(file.size(), chipSize);
+    require(std::equal(file.begin(), file.begin() + kept, loaded->bytes->begin(),
+                       [](char c, std::uint8_t b) { return std::uint8_t(c) == b; }),
+            "binary: the file's first bytes");
+    require(std::all_of(loaded->bytes->begin() + kept, loaded->bytes->end(),
+                        [](std::uint8_t b) { return b == kFillValue; }),
+            "binary: 0xFF after them");
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static Harness h;
+    static const std::vector<int> sizes = chipSizes();
     if (size == 0)
         return 0;
-    h.chip.BufferSize = h.sizes[(data[0] & 0x7F) % h.sizes.size()];
-    const bool yes = (data[0] & 0x80) != 0;
-    const QByteArray content(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    {
-        QFile file(h.path);
-        require(file.open(QIODevice::WriteOnly) && file.write(content) == content.size(), "fuzz input written");
-    }
-    // What the binary loader must make of the file.
-    h.raw->fill(kFillValue);
-    std::copy_n(content.constData(), std::min<qsizetype>(content.size(), h.chip.BufferSize), h.raw->begin());
+    const int chipSize = sizes[(data[0] & 0x7F) % sizes.size()];
+    const QByteArrayView file(data + 1, qsizetype(size - 1));
 
-    {
-        h.prepare(size);
-        RecordingWindows windows;
-        windows.answers = {yes};
-        FileFun files(*h.image, h.chip, windows);
-        files.LoadHexFile(h.path);
-        const bool loaded = windows.status.count(StatusPanel::FileName) != 0;
-        const bool asked = !windows.questions.empty();
-        const bool refused = asked && !yes;
-        require(h.image->ShadowCode == *h.before, "HEX: shadow holds the image from before");
-        require(windows.errors.size() + refused + loaded == 1, "HEX: exactly one outcome");
-        if (!loaded)
-            require(h.image->BinCode == *h.before, "HEX: failed load restores the image");
-        else if (asked)
-            require(h.image->BinCode == *h.raw, "HEX: taken as binary on request");
-        else
-            require(allFill(h.image->BinCode, h.chip.BufferSize), "HEX: nothing stored beyond the chip");
+    const LoadResult hex = loadImage(file, ImageFormat::IntelHex, chipSize);
+    checkHex(file, chipSize, hex);
+    const LoadResult binary = loadImage(file, ImageFormat::Binary, chipSize);
+    checkBinary(file, chipSize, binary);
 
-        QByteArray text = content;
-        QBuffer buffer(&text);
-        require(buffer.open(QIODevice::ReadOnly), "HEX: buffer opened");
-        // An address beyond the chip stops the load before a later fault.
-        const bool fault = findHexFault(buffer, true).has_value();
-        require(fault || !asked, "HEX: asked only about a file with a fault");
-        require(!fault || asked || !windows.errors.empty(), "HEX: a file with a fault never loads");
-
-        if (loaded && !asked) {
-            // Letting wrong checksums pass loads no other bytes.
-            const auto checked = std::make_unique<Image>(h.image->BinCode);
-            h.prepare(size);
-            RecordingWindows lenient;
-            FileFun files(*h.image, h.chip, lenient);
-            files.setHexChecksumsChecked(false);
-            files.LoadHexFile(h.path);
-            require(lenient.questions.empty() && lenient.errors.empty(), "HEX: loads with checksums let pass");
-            require(h.image->BinCode == *checked, "HEX: the same bytes with checksums let pass");
-        }
-    }
-    {
-        h.prepare(size + 1);
-        RecordingWindows windows;
-        FileFun files(*h.image, h.chip, windows);
-        files.LoadBinFile(h.path);
-        require(windows.errors.empty() && windows.status.count(StatusPanel::FileName), "binary: loaded");
-        require(h.image->BinCode == *h.raw, "binary: the file's bytes");
-        require(h.image->ShadowCode == *h.before, "binary: shadow holds the image from before");
-    }
+    // Left to the content, the loader is one of the two.
+    const LoadResult detected = loadImage(file, std::nullopt, chipSize);
+    const bool asHex = detectImageFormat(file) == ImageFormat::IntelHex;
+    require(asHex == (!file.isEmpty() && file.front() == ':'), "detection: HEX when the file begins with ':'");
+    require(sameResult(detected, asHex ? hex : binary), "detection: the loader of the detected format");
     return 0;
 }

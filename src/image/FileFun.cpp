@@ -3,48 +3,21 @@
 
 #include "image/FileFun.h"
 
+#include "image/FileNames.h"
 #include "image/HexWriter.h"
+#include "image/ImageLoader.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <variant>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
 
 namespace {
-
-// The part of the name from its last dot on, when no separator or drive
-// colon follows that dot (the dot then belongs to a folder); else empty.
-QString extensionOf(const QString &path)
-{
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0)
-        return {};
-    const QStringView after = QStringView(path).mid(dot + 1);
-    const bool inFolder = std::any_of(after.begin(), after.end(), [](QChar c) {
-        return c == u'\\' || c == u':' || c == u'/';
-    });
-    return inFolder ? QString() : path.mid(dot);
-}
-
-// Reads up to `size` bytes (fewer when the file is shorter); false when a
-// read fails.
-bool readUpTo(QFile &file, std::uint8_t *target, qint64 size)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 got = file.read(reinterpret_cast<char *>(target) + done, size - done);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return true;
-}
 
 // True when the path names (after links) a character device or a named
 // pipe: such a target is written into, never replaced by a regular file.
@@ -78,7 +51,7 @@ void writeAll(QFileDevice &file, const char *data, qint64 size)
 
 bool isHexFile(const QString &path)
 {
-    return extensionOf(path).toLower() == u".hex";
+    return fileExtension(path).toLower() == u".hex";
 }
 
 QString withFullStop(const QString &description)
@@ -120,16 +93,15 @@ void FileFun::OpenCodeFile(const QString &path)
 void FileFun::LoadBinFile(const QString &path)
 {
     m_image.CopyCode(1);
-    m_image.BinCodeInit();
-
-    // The file is closed before any box is shown, whatever the outcome.
-    QFile file(path);
-    const bool loaded = file.open(QIODevice::ReadOnly) && readUpTo(file, m_image.BinCode.data(), usedSize());
-    file.close();
-    if (loaded)
+    const LoadResult result = loadImageFile(path, ImageFormat::Binary, usedSize());
+    if (const auto *loaded = std::get_if<LoadedImage>(&result)) {
+        m_image.BinCode = *loaded->bytes;
         showLoaded(path);
-    else
+    } else {
+        // A binary file is never refused for what it holds, only when it
+        // cannot be read.
         reportOpenError(path);
+    }
 }
 
 void FileFun::SaveCodeFile(const QString &path)

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <array>
+#include "image/Image.h"
+
 #include <cstdint>
-
-inline constexpr int kImageSize = 65536;
-inline constexpr std::uint8_t kFillValue = 0xFF;
-
-using Image = std::array<std::uint8_t, kImageSize>;
 
 // The working image and its shadow: 64 KiB each, never resized. The shadow
 // is the backup during a file load and the receiving area of a chip Read.

@@ -1,0 +1,15 @@
+#include "image/FileNames.h"
+
+#include <algorithm>
+
+QString fileExtension(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0)
+        return {};
+    const QStringView after = QStringView(path).mid(dot + 1);
+    const bool inFolder = std::any_of(after.begin(), after.end(), [](QChar c) {
+        return c == u'\\' || c == u':' || c == u'/';
+    });
+    return inFolder ? QString() : path.mid(dot);
+}

@@ -1,0 +1,168 @@
+#include "image/ImageLoader.h"
+
+#include "image/FileNames.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// What a record does, by its type (the reader ends at the end record, 01).
+// Every type without a meaning of its own is stored as data.
+enum class RecordKind { Data, BaseAddress, StartAddress };
+
+struct RecordType {
+    RecordKind kind;
+    // For the two address records: what their value is multiplied by to
+    // give the base address of the data records that follow.
+    std::int64_t baseUnit = 0;
+};
+
+RecordType recordType(int type)
+{
+    switch (type) {
+    case 0x02: // extended segment address: value x 16
+        return {RecordKind::BaseAddress, 16};
+    case 0x04: // extended linear address: value x 65536
+        return {RecordKind::BaseAddress, 65536};
+    case 0x03: // start segment address
+    case 0x05: // start linear address
+        return {RecordKind::StartAddress};
+    default:
+        return {RecordKind::Data};
+    }
+}
+
+// An address record's value grows with each of its bytes, high byte first.
+// Any value from 0x10000 on puts its base beyond the 64 KiB image, so it is
+// held there rather than allowed to overflow on a long record.
+std::int64_t nextValueByte(std::int64_t value, int byte)
+{
+    constexpr std::int64_t kBeyondImage = 0x10000;
+    return std::min(value * 256 + byte, kBeyondImage);
+}
+
+LoadRefusal refusal(LoadRefusal::Kind kind)
+{
+    LoadRefusal refused;
+    refused.kind = kind;
+    return refused;
+}
+
+// Stores the records into `image` until the end record or the first thing
+// that refuses the file. Every record is checked whole before anything of
+// it is stored. A segment or linear address record sets the base that every
+// following data record's address is added to; the sum is checked against
+// the chip like any address.
+LoadResult readRecords(HexRecordReader &reader, LoadedImage image)
+{
+    const auto chipSize = static_cast<std::int64_t>(image.defined.size());
+    std::int64_t base = 0;
+    for (;;) {
+        switch (reader.next()) {
+        case HexRecordReader::Step::End:
+            return image;
+        case HexRecordReader::Step::Fault: {
+            LoadRefusal damaged = refusal(LoadRefusal::Damaged);
+            damaged.fault = reader.fault();
+            return damaged;
+        }
+        case HexRecordReader::Step::Record:
+            break;
+        }
+        const HexRecord &record = reader.record();
+        const RecordType type = recordType(record.type);
+        std::int64_t value = 0;
+        for (int i = 0; i < record.count; ++i) {
+            const std::uint8_t byte = record.data[static_cast<std::size_t>(i)];
+            const std::int64_t address = base + record.offset + i;
+            if (type.kind == RecordKind::Data) {
+                if (address >= chipSize) {
+                    LoadRefusal beyond = refusal(LoadRefusal::BeyondChip);
+                    beyond.address = address;
+                    return beyond;
+                }
+                const auto at = static_cast<std::size_t>(address);
+                (*image.bytes)[at] = byte;
+                image.defined[at] = true;
+            } else {
+                value = nextValueByte(value, byte);
+            }
+        }
+        if (type.kind == RecordKind::BaseAddress)
+            base = value * type.baseUnit;
+    }
+}
+
+LoadResult loadHex(QByteArrayView bytes, LoadedImage image, bool checkChecksums)
+{
+    // The reader takes a device; the buffer reads the caller's bytes where
+    // they are, without a copy.
+    QByteArray text = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    HexRecordReader reader(buffer, checkChecksums);
+    return readRecords(reader, std::move(image));
+}
+
+} // namespace
+
+ImageFormat detectImageFormat(QByteArrayView bytes)
+{
+    return !bytes.isEmpty() && bytes.front() == ':' ? ImageFormat::IntelHex : ImageFormat::Binary;
+}
+
+ImageFormat imageFormatForName(const QString &path)
+{
+    const QString extension = fileExtension(path).toLower();
+    return extension == u".hex" || extension == u".ihx" ? ImageFormat::IntelHex : ImageFormat::Binary;
+}
+
+int LoadedImage::definedCount() const
+{
+    return static_cast<int>(std::count(defined.begin(), defined.end(), true));
+}
+
+bool LoadedImage::definesWholeChip() const
+{
+    return std::all_of(defined.begin(), defined.end(), [](bool given) { return given; });
+}
+
+LoadResult loadImage(QByteArrayView bytes, std::optional<ImageFormat> format, int chipSize, bool checkChecksums)
+{
+    const int size = std::clamp(chipSize, 0, kImageSize);
+    LoadedImage image;
+    image.bytes = std::make_shared<Image>();
+    image.bytes->fill(kFillValue);
+    image.format = format.value_or(detectImageFormat(bytes));
+    image.fileBytes = bytes.size();
+    if (image.format == ImageFormat::IntelHex) {
+        image.defined.assign(static_cast<std::size_t>(size), false);
+        return loadHex(bytes, std::move(image), checkChecksums);
+    }
+    std::copy_n(bytes.begin(), std::min<qsizetype>(bytes.size(), size), image.bytes->begin());
+    image.defined.assign(static_cast<std::size_t>(size), true);
+    return image;
+}
+
+LoadResult loadImageFile(const QString &path, std::optional<ImageFormat> format, int chipSize, bool checkChecksums)
+{
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        LoadRefusal unreadable = refusal(LoadRefusal::Unreadable);
+        unreadable.reason = file.errorString();
+        return unreadable;
+    }
+    // Closed before the caller shows anything, so that the file can be
+    // fixed or replaced meanwhile.
+    file.close();
+    return loadImage(bytes, format, chipSize, checkChecksums);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// Turns a file's bytes into an image, or into the reason it is refused.
+// Nothing here shows a window or asks a question: each front end renders
+// the outcome its own way.
+
+#include "image/HexRecords.h"
+#include "image/Image.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+enum class ImageFormat { IntelHex, Binary };
+
+// Which format the bytes are: Intel HEX when the file begins with ':' (a HEX
+// file, possibly damaged, which the HEX loader then judges record by record);
+// raw binary otherwise, whatever the file's name says.
+ImageFormat detectImageFormat(QByteArrayView bytes);
+
+// The format a file name asks for when saving or when a front end follows
+// names: Intel HEX for ".hex" and ".ihx" in any letter case, else raw binary.
+ImageFormat imageFormatForName(const QString &path);
+
+struct LoadedImage {
+    std::shared_ptr<Image> bytes;   // 64 KiB; 0xFF wherever the file gives no byte
+    std::vector<bool> defined;      // chipSize entries: the addresses the file gives a byte
+    ImageFormat format = ImageFormat::Binary;
+    qint64 fileBytes = 0;           // the size of the file's bytes as given
+    int definedCount() const;
+    bool definesWholeChip() const;  // every one of the chipSize addresses
+};
+
+struct LoadRefusal {
+    enum Kind { Damaged, BeyondChip, Unreadable };
+    Kind kind = Unreadable;
+    HexFault fault;       // Damaged: the first damaged record, its line and reason
+    qint64 address = -1;  // BeyondChip: the first data address at or past the chip's size
+    QString reason;       // Unreadable: the system's reason
+};
+
+using LoadResult = std::variant<LoadedImage, LoadRefusal>;
+
+// Loads `bytes` for a chip of `chipSize` bytes (0..65536, a size outside
+// that is held to it). `format` nothing: detectImageFormat.
+//
+// Binary: the first min(size, chipSize) bytes at address 0, and every chip
+// address counts as defined (a binary image is the whole chip; a longer
+// file is cut at chipSize and fileBytes tells how long it was).
+//
+// Intel HEX: every record checked (checkChecksums false lets a wrong record
+// checksum pass, nothing else). Records are taken in order: a damaged one
+// refuses the file as Damaged, a data byte at or past chipSize as
+// BeyondChip with its address, whichever comes first. Segment (02) and
+// linear (04) address records set the base of the data records after them;
+// start addresses (03, 05) are skipped; every other type is data. The end
+// of the bytes or a 0x1A byte ends the file; nothing after the end record
+// is read.
+LoadResult loadImage(QByteArrayView bytes, std::optional<ImageFormat> format, int chipSize,
+                     bool checkChecksums = true);
+
+// Reads the file whole and loads it as above; Unreadable with the system's
+// reason (QFile::errorString) when it cannot be opened or read, or is a folder.
+LoadResult loadImageFile(const QString &path, std::optional<ImageFormat> format, int chipSize,
+                         bool checkChecksums = true);
