@@ -52,6 +52,11 @@ struct CliOptions {
 
     // Chip after chip on the open ports.
     bool station() const { return repeat || repeatCount > 0; }
+    // program and verify load FILE.
+    bool loadsFile() const
+    {
+        return command->command == CliCommand::Program || command->command == CliCommand::Verify;
+    }
 
     // The steps a box runs for this command line.
     std::vector<BoxStep> steps() const;

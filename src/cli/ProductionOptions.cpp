@@ -87,7 +87,8 @@ std::optional<Refusal> serialFitsChip(const CliOptions &options)
     const int chipBytes = options.chip->BufferSize;
     if (field.address + field.size() <= chipBytes)
         return std::nullopt;
-    return serialRefusal(QStringLiteral("--serial: the field at 0x%1..0x%2 does not fit in the %3 (%4 bytes, 0x0..0x%5)")
+    return serialRefusal(QStringLiteral("--serial: the field at 0x%1..0x%2 does not fit in the %3 (%4 bytes, "
+                                        "0x0..0x%5)")
                              .arg(hex(field.address), hex(field.address + field.size() - 1), chipName(*options.chip))
                              .arg(chipBytes)
                              .arg(hex(chipBytes - 1)));

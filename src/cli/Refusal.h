@@ -24,3 +24,7 @@ inline Refusal usageRefusal(const QString &message)
 //   {"error": "why", "reason": "file-refused", "status": 2}
 void printRefusal(std::FILE *out, std::FILE *err, bool json, const QString &reason, const QString &message,
                   int status);
+
+// printRefusal of a run that stops before any box starts, with the usage
+// status, which it returns.
+int refuseRun(std::FILE *out, std::FILE *err, bool json, const Refusal &refusal);
