@@ -35,6 +35,10 @@ QList<QCommandLineOption> optionTable()
         {Merge,
          QStringLiteral("With program and an Intel HEX file: read the chip first and keep its own bytes "
                         "wherever the file has no data (to patch a region of a chip).")},
+        {Pad,
+         QStringLiteral("With program or verify and an Intel HEX file that defines only a part of the chip: "
+                        "fill the gaps with 0xFF and program or verify the whole chip (what happens without "
+                        "--merge; the two contradict each other).")},
         {Backup,
          QStringLiteral("With program or erase: save the chip's contents to FILE before anything is "
                         "written (Intel HEX for .hex, else raw binary; with several boxes, one file per "

@@ -12,6 +12,7 @@ inline const QString Verify = QStringLiteral("verify");
 inline const QString NoVerify = QStringLiteral("no-verify");
 inline const QString OnlyChanged = QStringLiteral("only-changed");
 inline const QString Merge = QStringLiteral("merge");
+inline const QString Pad = QStringLiteral("pad");
 inline const QString Backup = QStringLiteral("backup");
 inline const QString Json = QStringLiteral("json");
 inline const QString AllowLarger = QStringLiteral("allow-larger-file");

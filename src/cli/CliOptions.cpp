@@ -82,6 +82,7 @@ void readFlags(const QCommandLineParser &parser, CliOptions &options)
     options.verifyAfterProgram = options.command->command == CliCommand::Program && !parser.isSet(NoVerify);
     options.onlyChanged = parser.isSet(OnlyChanged);
     options.merge = parser.isSet(Merge);
+    options.pad = parser.isSet(Pad);
     options.backup = parser.value(Backup);
     options.json = parser.isSet(Json);
     options.allowLargerFile = parser.isSet(AllowLarger);

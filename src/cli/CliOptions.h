@@ -35,6 +35,7 @@ struct CliOptions {
     bool verifyAfterProgram = false;
     bool onlyChanged = false;
     bool merge = false;            // program a HEX file over the chip's own bytes where it has no data
+    bool pad = false;              // program, verify: a HEX file's gaps are 0xFF, the whole chip is written
     QString backup;                // program, erase: save the chip's contents here first
     bool allowLargerFile = false;  // program, verify: a binary file larger than the chip gives its first bytes
     bool ignoreChecksums = false;  // program, verify: a HEX record's wrong checksum passes

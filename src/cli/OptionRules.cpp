@@ -49,6 +49,8 @@ const std::vector<OptionRule> &optionRules()
         {Verify,          {},                      {},          NoVerify},
         {OnlyChanged,     {program}},
         {Merge,           {program}},
+        {Pad,             {program, verify}},
+        {Pad,             {},                      {},          Merge},
         {Backup,          {program, erase}},
         {AllowLarger,     {program, verify}},
         {IgnoreChecksums, {program, verify}},
