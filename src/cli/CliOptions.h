@@ -35,6 +35,7 @@ struct CliOptions {
     bool verifyAfterProgram = false;
     bool onlyChanged = false;
     bool merge = false;            // program a HEX file over the chip's own bytes where it has no data
+    bool pad = false;              // program, verify: a HEX file's gaps are 0xFF, the whole chip is written
     QString backup;                // program, erase: save the chip's contents here first
     bool allowLargerFile = false;  // program, verify: a binary file larger than the chip gives its first bytes
     bool ignoreChecksums = false;  // program, verify: a HEX record's wrong checksum passes
@@ -52,6 +53,11 @@ struct CliOptions {
 
     // Chip after chip on the open ports.
     bool station() const { return repeat || repeatCount > 0; }
+    // program and verify load FILE.
+    bool loadsFile() const
+    {
+        return command->command == CliCommand::Program || command->command == CliCommand::Verify;
+    }
 
     // The steps a box runs for this command line.
     std::vector<BoxStep> steps() const;
@@ -60,9 +66,7 @@ struct CliOptions {
 // Declares the options on `parser` (with --help and --version) and reads
 // `arguments` (the program name first). Nothing, with a reason, for a
 // command line that cannot run; the caller shows help itself when asked for.
-// `reason` gets a stable key for the refusal: "usage", or "unknown-chip".
+// `reason` gets a stable key for the refusal: "usage", "unknown-chip" or
+// "serial-refused".
 std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStringList &arguments, QString *error,
                                           QString *reason = nullptr);
-
-// The whole --help text's description part: commands, exit statuses.
-QString cliDescription();

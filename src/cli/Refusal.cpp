@@ -1,5 +1,7 @@
 #include "cli/Refusal.h"
 
+#include "cli/BoxReport.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -19,4 +21,10 @@ void printRefusal(std::FILE *out, std::FILE *err, bool json, const QString &reas
     }
     std::fputs(QStringLiteral("zazovod-cli: %1\n").arg(text).toLocal8Bit().constData(), err);
     std::fflush(err);
+}
+
+int refuseRun(std::FILE *out, std::FILE *err, bool json, const Refusal &refusal)
+{
+    printRefusal(out, err, json, refusal.reason, refusal.message, ExitStatus::Usage);
+    return ExitStatus::Usage;
 }

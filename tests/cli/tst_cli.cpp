@@ -264,6 +264,8 @@ void TestCli::usageErrors_data()
                                                  << QByteArray() << "--verify goes with program";
     QTest::newRow("memory without sim") << onPort + QStringList{"--chip", "24C02", "--sim-memory", "m", "blank"} << ""
                                         << QByteArray() << "--sim-memory goes with --sim";
+    QTest::newRow("pad and merge") << onPort + QStringList{"--chip", "24C02", "--pad", "--merge", "program", "a.hex"}
+                                   << "" << QByteArray() << "--pad and --merge contradict each other";
 }
 
 void TestCli::usageErrors()

@@ -183,6 +183,20 @@ void TestCliPieces::options_data()
     QTest::newRow("backup is for program and erase")
         << QStringList{"--sim", "--chip", "24C02", "--backup", "b.bin", "read", "a.bin"} << "--backup goes with"
         << "" << QStringList{};
+    QTest::newRow("pad for program") << QStringList{"--sim", "--chip", "24C02", "program", "a.hex", "--pad"} << ""
+                                     << "program,verify" << QStringList{"COM1"};
+    QTest::newRow("pad for verify") << QStringList{"--sim", "--chip", "24C02", "verify", "a.hex", "--pad"} << ""
+                                    << "verify" << QStringList{"COM1"};
+    QTest::newRow("pad with only changed")
+        << QStringList{"--sim", "--chip", "24C02", "program", "a.hex", "--pad", "--only-changed"} << ""
+        << "read-before,program-changed,verify-written" << QStringList{"COM1"};
+    QTest::newRow("pad is not for read") << QStringList{"--sim", "--chip", "24C02", "read", "a.hex", "--pad"}
+                                         << "--pad goes with program or verify only" << "" << QStringList{};
+    QTest::newRow("pad is not for blank") << QStringList{"--sim", "--chip", "24C02", "blank", "--pad"}
+                                          << "--pad goes with program or verify only" << "" << QStringList{};
+    QTest::newRow("pad and merge")
+        << QStringList{"--sim", "--chip", "24C02", "program", "a.hex", "--pad", "--merge"}
+        << "--pad and --merge contradict each other" << "" << QStringList{};
 }
 
 void TestCliPieces::options()
@@ -208,6 +222,7 @@ void TestCliPieces::options()
     }
     QCOMPARE(names.join(u','), steps);
     QCOMPARE(parsed->ports, ports);
+    QCOMPARE(parsed->pad, arguments.contains(QStringLiteral("--pad")));
 }
 
 void TestCliPieces::portVerdicts_data()

@@ -1,0 +1,230 @@
+#include "cli/ChipRun.h"
+
+#include "cli/CliPrint.h"
+#include "cli/CliTexts.h"
+#include "cli/Gang.h"
+#include "cli/ProgressDisplay.h"
+#include "cli/Reports.h"
+#include "cli/SaveRead.h"
+#include "cli/SignalCatcher.h"
+#include "cli/SimulatedBoxes.h"
+#include "cli/Station.h"
+
+#include <unistd.h>
+
+namespace {
+// One run of the gang: the simulated boxes, the boxes with their files, what
+// standard error shows while they run, and the report.
+class ChipRun {
+public:
+    ChipRun(const CliOptions &options, RunPlan &plan, std::FILE *out, std::FILE *err);
+    int run();
+
+private:
+    std::optional<Refusal> startBoxes();
+    void addBoxes();
+    std::optional<Refusal> loadFile();
+    void watchBoxes();
+    StationSetup stationSetup();
+    void afterChip(std::size_t index, BoxRun &box);
+    void roundStarts();
+    void roundDone(const std::vector<BoxReport> &round);
+    void noteFailures(const std::vector<BoxReport> &reports);
+    int report(const std::vector<BoxReport> &reports);
+
+    const CliOptions &m_options;
+    RunPlan &m_plan;
+    std::FILE *m_out;
+    std::FILE *m_err;
+    std::FILE *m_reportTo;
+    bool m_terminal;
+    bool m_showProgress;
+    // A signal from here on stops the boxes; the report still follows.
+    SignalCatcher m_catcher;
+    SimulatedBoxes m_sims;
+    Gang m_gang;
+    std::unique_ptr<ProgressDisplay> m_progress;
+    std::unique_ptr<Station> m_station;
+};
+
+ChipRun::ChipRun(const CliOptions &options, RunPlan &plan, std::FILE *out, std::FILE *err)
+    : m_options(options), m_plan(plan), m_out(out), m_err(err),
+      // With the chip's bytes on standard output, the report goes to
+      // standard error so that the two never mix.
+      m_reportTo(plan.files.saves.value(0) == QLatin1String("-") ? err : out),
+      m_terminal(::isatty(::fileno(err)) == 1), m_showProgress(!options.quiet && (m_terminal || options.progress))
+{
+}
+
+int ChipRun::run()
+{
+    if (const std::optional<Refusal> refusal = startBoxes())
+        return refuseRun(m_out, m_err, m_options.json, *refusal);
+    watchBoxes();
+    m_station = std::make_unique<Station>(m_gang, stationSetup());
+    return report(m_station->run());
+}
+
+std::optional<Refusal> ChipRun::startBoxes()
+{
+    if (m_options.sim) {
+        QString error;
+        if (!m_sims.start(static_cast<int>(m_options.ports.size()), m_options.simMemory, &error))
+            return Refusal{QStringLiteral("sim-unavailable"),
+                           QStringLiteral("cannot start the simulated box: ") + error};
+    }
+    m_catcher.onSignal = [this](int signalNumber) {
+        m_gang.interrupt(signalNumber);
+        if (m_plan.prompt)
+            m_plan.prompt->cancel();
+    };
+    addBoxes();
+    return loadFile();
+}
+
+void ChipRun::addBoxes()
+{
+    for (int i = 0; i < m_options.ports.size(); ++i) {
+        BoxJob job;
+        job.port = m_options.ports[i];
+        job.device = m_options.sim ? m_sims.path(i) : QString();
+        job.simulated = m_options.sim;
+        job.fileCovers = m_plan.fileCovers;
+        job.chip = m_options.chip;
+        job.command = QString::fromLatin1(m_options.command->name);
+        job.steps = m_options.steps();
+        job.registerValue = m_options.registerValue;
+        job.backup = m_plan.files.backups[i];
+        job.keepPortOpen = m_options.station();
+        m_gang.add(job).files().setHexChecksumsChecked(!m_options.ignoreChecksums);
+    }
+}
+
+// program and verify: the file into every box's image.
+std::optional<Refusal> ChipRun::loadFile()
+{
+    if (!m_options.loadsFile())
+        return std::nullopt;
+    QString message;
+    if (!m_gang.loadFile(m_plan.input.path(), &message))
+        return Refusal{QStringLiteral("file-refused"), message};
+    for (const std::unique_ptr<BoxRun> &box : m_gang.boxes()) {
+        box->report().file = m_options.file;
+        if (m_plan.input.size() >= 0)
+            box->report().fileSize = m_plan.input.size();
+        if (!m_plan.sizeWarning.isEmpty())
+            box->report().warnings << m_plan.sizeWarning;
+    }
+    return std::nullopt;
+}
+
+// On standard error: the settling wait of a real port, each port's device
+// with --verbose, and the progress bars.
+void ChipRun::watchBoxes()
+{
+    for (std::size_t i = 0; i < m_gang.boxes().size(); ++i) {
+        BoxRun &box = *m_gang.boxes()[i];
+        const QString port = box.report().port;
+        box.onSettling = [this, port](const QString &device, int milliseconds) {
+            if (m_options.verbose)
+                printNote(m_err, QStringLiteral("%1 opens %2").arg(port, device));
+            if (milliseconds > 0 && !m_options.quiet)
+                printNote(m_err, cliText(CliText::SettleWait).arg(port, device).arg(milliseconds / 1000.0));
+        };
+        box.onProgress = [this, i](const QString &step, int position, int maximum) {
+            if (m_progress)
+                m_progress->update(static_cast<int>(i), step, position, maximum);
+        };
+    }
+}
+
+StationSetup ChipRun::stationSetup()
+{
+    StationSetup setup;
+    setup.serial = m_options.serial;
+    setup.allocator = m_plan.allocator.get();
+    setup.log = m_plan.log.get();
+    setup.logContext = m_plan.logContext;
+    setup.station = m_options.station();
+    setup.chips = m_options.repeatCount;
+    if (m_plan.prompt)
+        setup.askNext = [this] { return m_plan.prompt->ask(cliText(CliText::NextChipPrompt)); };
+    setup.note = [this](const QString &message) { printNote(m_err, message); };
+    setup.afterChip = [this](std::size_t index, BoxRun &box) { afterChip(index, box); };
+    setup.roundStarts = [this] { roundStarts(); };
+    setup.roundDone = [this](const std::vector<BoxReport> &round) { roundDone(round); };
+    return setup;
+}
+
+// read: the chip's bytes into the box's file.
+void ChipRun::afterChip(std::size_t index, BoxRun &box)
+{
+    if (m_options.command->command != CliCommand::Read)
+        return;
+    const QString &path = m_plan.files.saves[static_cast<qsizetype>(index)];
+    if (m_gang.interruptedBy() != 0) {
+        // What was read may be a part of the chip: nothing is saved.
+        box.report().messages << cliText(CliText::NotWrittenInterrupted).arg(path);
+    } else if (box.report().result == BoxResult::Ok) {
+        saveRead(box, path, m_options.hexFormat, m_out);
+    }
+}
+
+void ChipRun::roundStarts()
+{
+    if (m_showProgress)
+        m_progress = std::make_unique<ProgressDisplay>(
+            m_options.ports, m_terminal, m_err, m_terminal ? ProgressDisplay::terminalWidth(::fileno(m_err)) : 80);
+}
+
+// The progress bars end; in station mode the round's report and the tally.
+void ChipRun::roundDone(const std::vector<BoxReport> &round)
+{
+    if (m_progress) {
+        std::vector<bool> succeeded;
+        for (const std::unique_ptr<BoxRun> &box : m_gang.boxes())
+            succeeded.push_back(box->report().result == BoxResult::Ok);
+        m_progress->finish(succeeded);
+        m_progress.reset();
+    }
+    if (!m_options.station())
+        return;
+    if (!m_options.json)
+        printText(m_reportTo, textReport(round, m_options.quiet));
+    if (!m_options.quiet && m_station->rounds() > 0)
+        printNote(m_err, cliText(CliText::StationTally).arg(m_station->rounds()).arg(m_station->tallyText()));
+}
+
+// --verbose: why each box that failed failed, and what it answered.
+void ChipRun::noteFailures(const std::vector<BoxReport> &reports)
+{
+    for (const BoxReport &report : reports) {
+        if (report.result == BoxResult::Ok)
+            continue;
+        const QString answer = report.code ? QStringLiteral(", the box answered %1").arg(*report.code) : QString();
+        printNote(m_err, QStringLiteral("%1: %2%3").arg(report.port, report.reason, answer));
+    }
+}
+
+// The report after the last chip, and the exit status.
+int ChipRun::report(const std::vector<BoxReport> &reports)
+{
+    QString message;
+    if (m_options.sim && !m_sims.save(&message))
+        printNote(m_err, QStringLiteral("cannot keep the simulated chip: ") + message);
+    if (m_options.verbose)
+        noteFailures(reports);
+    if (m_options.station() && !m_options.quiet)
+        printNote(m_err, cliText(CliText::StationSummary).arg(m_station->rounds()).arg(m_station->tallyText()));
+    if (m_options.json)
+        printText(m_reportTo, QString::fromUtf8(jsonReport(reports)));
+    else if (!m_options.station())
+        printText(m_reportTo, textReport(reports, m_options.quiet));
+    return m_station->exitStatus();
+}
+} // namespace
+
+int runChips(const CliOptions &options, RunPlan &plan, std::FILE *out, std::FILE *err)
+{
+    return ChipRun(options, plan, out, err).run();
+}

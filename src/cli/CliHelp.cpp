@@ -1,0 +1,189 @@
+#include "cli/CliHelp.h"
+
+#include "cli/CliOptionNames.h"
+
+#include <QCommandLineParser>
+
+namespace {
+// Every option with its help text, in the order --help lists them.
+QList<QCommandLineOption> optionTable()
+{
+    using namespace CliOption;
+    return {
+        {Chip,
+         QStringLiteral("Chip type: the name before the dashes in the window's menu (24C16, 93C46x8, "
+                        "25040), in any letter case; `chips` lists them. Names as printed on the chips "
+                        "are taken where the chip is the catalogue's (AT24C02, 24LC256, M24C02, "
+                        "CAT24C16, 93LC46x16, 25LC640, 25AA040)."),
+         QStringLiteral("NAME")},
+        {Port,
+         QStringLiteral("COM1..COM8 (mapped to a device as the window maps them) or a device path. "
+                        "Repeat it to run the command on several boxes at once."),
+         QStringLiteral("PORT")},
+        {Sim,
+         QStringLiteral("Run against a simulated box started inside the program (one per --port); no "
+                        "hardware needed.")},
+        {SimMemory,
+         QStringLiteral("With --sim (one box): keep the simulated chip's contents in FILE (64 KiB, "
+                        "raw), read at start when it exists and written at the end."),
+         QStringLiteral("FILE")},
+        {Verify, QStringLiteral("After program, verify the chip against the file (the default).")},
+        {NoVerify, QStringLiteral("With program: do not verify the chip after writing it.")},
+        {OnlyChanged,
+         QStringLiteral("With program: read the chip first and write only the 128-byte pages that differ "
+                        "from the file; with --verify, read back only those pages.")},
+        {Merge,
+         QStringLiteral("With program and an Intel HEX file: read the chip first and keep its own bytes "
+                        "wherever the file has no data (to patch a region of a chip).")},
+        {Pad,
+         QStringLiteral("With program or verify and an Intel HEX file that defines only a part of the chip: "
+                        "fill the gaps with 0xFF and program or verify the whole chip (what happens without "
+                        "--merge; the two contradict each other).")},
+        {Backup,
+         QStringLiteral("With program or erase: save the chip's contents to FILE before anything is "
+                        "written (Intel HEX for .hex, else raw binary; with several boxes, one file per "
+                        "box as for read)."),
+         QStringLiteral("FILE")},
+        {Json,
+         QStringLiteral("Print one JSON array with an object per box on standard output instead of the "
+                        "text report.")},
+        {Progress,
+         QStringLiteral("Show progress on standard error also when it is not a terminal (on a terminal it "
+                        "always shows).")},
+        {{QStringLiteral("q"), Quiet},
+         QStringLiteral("Print nothing on standard error but errors, and in the text report only the boxes "
+                        "that did not succeed.")},
+        {{QStringLiteral("v"), Verbose},
+         QStringLiteral("Say on standard error which device each port opens, the wait while the box settles, "
+                        "and what a failing box answered.")},
+        {Format,
+         QStringLiteral("Read or write FILE as Intel HEX (hex) or raw binary (bin) whatever its extension."),
+         QStringLiteral("hex|bin")},
+        {AllowLarger,
+         QStringLiteral("With program or verify: accept a raw binary file larger than the chip and use "
+                        "its first bytes, as many as the chip holds.")},
+        {IgnoreChecksums,
+         QStringLiteral("With program or verify: let a wrong checksum in an Intel HEX record pass, for "
+                        "files from a tool known to write wrong checksums; digits, record lengths and "
+                        "line ends are still checked.")},
+        {Serial,
+         QStringLiteral("With program: write a serial number into each chip on top of the file, as "
+                        "FORMAT@ADDRESS:START[+STEP]. FORMAT is decN (N ASCII decimal digits), hexN (N "
+                        "ASCII hex digits), leN or beN (N bytes of binary, little- or big-endian, N = "
+                        "1..8) or mac (a MAC-48 address, 6 bytes); ADDRESS, START and STEP are decimal "
+                        "or 0x hex, a mac START is 00-11-22-00-00-00. Examples: dec8@0x10:1000, "
+                        "hex4@0x20:0x0A00+2, le4@0:1, mac@0xFA:00-11-22-00-00-00. Needs --serial-state."),
+         QStringLiteral("FIELD")},
+        {SerialState,
+         QStringLiteral("With --serial: the file that keeps the next serial number (created when "
+                        "missing; locked while a number is taken, and written and synced before the "
+                        "chip is touched, so that no number is issued twice)."),
+         QStringLiteral("FILE")},
+        {SerialEnd,
+         QStringLiteral("With --serial: the last number that may be issued; a chip that would need a "
+                        "number past it is not touched and the run stops (exit status 2)."),
+         QStringLiteral("N")},
+        {Log,
+         QStringLiteral("Append one JSON line per chip to FILE: time (UTC), host, port, device, chip, "
+                        "file and its SHA-256, serial number, result and reason, CRC-32, seconds. Each "
+                        "line is written whole and synced."),
+         QStringLiteral("FILE")},
+        {Repeat,
+         QStringLiteral("Station mode: keep the ports open and, after each chip, ask on the terminal for "
+                        "the next (Enter: next, q: stop); a tally per box after each chip and at the end.")},
+        {RepeatCount,
+         QStringLiteral("Station mode without asking: run N chips one after another on the open ports."),
+         QStringLiteral("N")},
+    };
+}
+} // namespace
+
+QString cliDescription()
+{
+    return QStringLiteral(
+        "Reads, programs, verifies, blank-checks and erases serial EEPROMs on one\n"
+        "programmer box or several at once, through the same logic as the window.\n"
+        "\n"
+        "Commands:\n"
+        "  read FILE        read the chip into FILE: raw binary, or Intel HEX when\n"
+        "                   FILE ends in .hex (with several boxes, each writes\n"
+        "                   FILE with its port's name before the extension);\n"
+        "                   - is standard output (the report then goes to\n"
+        "                   standard error)\n"
+        "  program FILE     program FILE (.hex in any letter case: Intel HEX, else\n"
+        "                   raw binary) into the chip and verify it (--no-verify:\n"
+        "                   do not); --only-changed writes only the pages that\n"
+        "                   differ, --backup saves the chip first\n"
+        "  verify FILE      compare the chip with FILE, listing the differences\n"
+        "  blank            check that the chip is blank (every byte 0xFF)\n"
+        "  erase            erase the chip (MicroWire chips that have an erase)\n"
+        "  reg-read         read the status register (SPI chips)\n"
+        "  reg-write VALUE  write VALUE (0..255, or 0x00..0xFF) to the status register\n"
+        "  chips [PATTERN]  list the chip names for --chip (those whose name,\n"
+        "                   caption or family contains PATTERN, * and ? as\n"
+        "                   wildcards; a name as printed on a chip lists the\n"
+        "                   catalogue's entry for it)\n"
+        "  ports            say for COM1..COM8 (or each --port) which device each\n"
+        "                   opens and whether this user can open it, and why not;\n"
+        "                   exit status 3 when a --port asked for has a problem\n"
+        "\n"
+        "Without --port the port chosen last in the window is used. FILE is read\n"
+        "with the window's loaders: .hex in any letter case is Intel HEX, anything\n"
+        "else raw binary. Every HEX record is checked (hex digits only, as long as\n"
+        "its byte count says, its own line, its checksum): a damaged record refuses\n"
+        "the file with its line and the reason (--ignore-checksums lets wrong\n"
+        "checksums pass). For program and verify, - is standard input (raw\n"
+        "binary). A raw binary file larger than the chip is refused\n"
+        "(--allow-larger-file uses its first bytes); beyond a shorter one the\n"
+        "image holds 0xFF, and the report warns.\n"
+        "\n"
+        "Files are checked before any box starts: a missing folder, a folder as\n"
+        "FILE, a file that cannot be replaced, a backup that is the file to\n"
+        "program, or two ports that open one device stop the run at once. A FILE\n"
+        "that is a character device or a pipe is written into, not replaced.\n"
+        "\n"
+        "Report: a progress bar per box on a terminal (plain lines otherwise), then\n"
+        "a line per box: port, chip, command, result, bytes, seconds, bytes per\n"
+        "second, CRC-32 and SHA-256 of the chip data, and the window's messages;\n"
+        "a verify lists its first 16 differences, a blank check the first 16\n"
+        "bytes that are not 0xFF. With --json, an array of objects with the fields\n"
+        "port, chip, command, result (ok, mismatch, not-blank, error), message,\n"
+        "bytes, seconds, crc32, sha256, pages_written, pages_total, warnings, and\n"
+        "mismatches, not_blank (every one, as {address, expected, actual}) or\n"
+        "register where they apply. A warning says when a chip as read looks like\n"
+        "the wrong size was chosen (its second half repeats its first, or it is\n"
+        "all 0x00 or all 0xFF).\n"
+        "\n"
+        "Exit status: 0 every box succeeded; 1 a verify found differences or a\n"
+        "chip is not blank; 2 usage error (unknown chip or option, a file that\n"
+        "cannot be read or that the loader refuses, a file that cannot be\n"
+        "written); 3 a port cannot be opened; 4 a link failure (an error code\n"
+        "from the box, a bad checksum, no reply).\n"
+        "With several boxes the highest status wins. SIGINT, SIGTERM and SIGHUP\n"
+        "stop the boxes after the exchange under way; the report follows and the\n"
+        "exit status is 128 + the signal's number (130, 143, 129); an interrupted\n"
+        "read saves no file. A second signal ends the program at once.\n"
+        "\n"
+        "Production runs: --serial writes a number into every chip (taken from\n"
+        "--serial-state, which is written and synced before the chip is touched,\n"
+        "so a number is never issued twice, even after a crash; a failed chip's\n"
+        "number is not reused), --log appends a JSON line per chip, --repeat keeps\n"
+        "the ports open and asks for one chip after another (--repeat-count N:\n"
+        "N chips without asking). In station mode the text report comes after\n"
+        "each chip and a tally per box goes to standard error; with --json one\n"
+        "array holds every chip, each with its round. A run that would pass\n"
+        "--serial-end, or a log that cannot be written, stops before the next\n"
+        "chip with status 2.");
+}
+
+void declareCliOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(cliDescription());
+    parser.addHelpOption();
+    // -v is --verbose here, as in the tools this one sits beside: the
+    // version has its long option only.
+    parser.addOption({QStringLiteral("version"), QStringLiteral("Displays version information.")});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("One of the commands above."),
+                                 QStringLiteral("COMMAND [ARG]"));
+    parser.addOptions(optionTable());
+}

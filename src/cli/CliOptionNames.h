@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The long names of zazovod-cli's options, as the parser knows them.
+namespace CliOption {
+inline const QString Chip = QStringLiteral("chip");
+inline const QString Port = QStringLiteral("port");
+inline const QString Sim = QStringLiteral("sim");
+inline const QString SimMemory = QStringLiteral("sim-memory");
+inline const QString Verify = QStringLiteral("verify");
+inline const QString NoVerify = QStringLiteral("no-verify");
+inline const QString OnlyChanged = QStringLiteral("only-changed");
+inline const QString Merge = QStringLiteral("merge");
+inline const QString Pad = QStringLiteral("pad");
+inline const QString Backup = QStringLiteral("backup");
+inline const QString Json = QStringLiteral("json");
+inline const QString AllowLarger = QStringLiteral("allow-larger-file");
+inline const QString Progress = QStringLiteral("progress");
+inline const QString Quiet = QStringLiteral("quiet");
+inline const QString Verbose = QStringLiteral("verbose");
+inline const QString Format = QStringLiteral("format");
+inline const QString IgnoreChecksums = QStringLiteral("ignore-checksums");
+inline const QString Serial = QStringLiteral("serial");
+inline const QString SerialState = QStringLiteral("serial-state");
+inline const QString SerialEnd = QStringLiteral("serial-end");
+inline const QString Log = QStringLiteral("log");
+inline const QString Repeat = QStringLiteral("repeat");
+inline const QString RepeatCount = QStringLiteral("repeat-count");
+} // namespace CliOption

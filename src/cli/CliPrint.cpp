@@ -1,0 +1,12 @@
+#include "cli/CliPrint.h"
+
+void printText(std::FILE *to, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fflush(to);
+}
+
+void printNote(std::FILE *err, const QString &message)
+{
+    printText(err, QStringLiteral("zazovod-cli: %1\n").arg(message));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "cli/CliOptions.h"
+
+#include <QString>
+
+#include <optional>
+
+class QCommandLineParser;
+
+// Which options go with which commands, which need another option and which
+// contradict each other. The message of the first rule that the command
+// line breaks, in the order of the rules; nothing when it keeps them all.
+std::optional<QString> brokenOptionRule(const QCommandLineParser &parser, CliCommand command);

@@ -1,0 +1,95 @@
+#include "cli/ProductionOptions.h"
+
+#include "chips/ChipNames.h"
+#include "cli/CliOptionNames.h"
+
+#include <QCommandLineParser>
+
+namespace {
+Refusal serialRefusal(const QString &message)
+{
+    return {QStringLiteral("serial-refused"), message};
+}
+
+QString hex(std::uint64_t value)
+{
+    return QString::number(value, 16).toUpper();
+}
+
+// --serial-end: the last number, not below the FIELD's start.
+std::optional<Refusal> readSerialEnd(const QCommandLineParser &parser, CliOptions &options)
+{
+    const SerialField &field = *options.serial;
+    options.serialLast = field.largest();
+    if (!parser.isSet(CliOption::SerialEnd))
+        return std::nullopt;
+    const QString given = parser.value(CliOption::SerialEnd);
+    const std::optional<std::uint64_t> last = parseSerialValue(field, given);
+    if (!last)
+        return serialRefusal(QStringLiteral("--serial-end \"%1\" is not a number the field holds (0..%2)")
+                                 .arg(given, field.text(field.largest())));
+    if (*last < field.start)
+        return serialRefusal(
+            QStringLiteral("--serial-end %1 is below the start %2").arg(field.text(*last), field.text(field.start)));
+    options.serialLast = *last;
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<Refusal> readSerial(const QCommandLineParser &parser, CliOptions &options)
+{
+    using namespace CliOption;
+    if (!parser.isSet(Serial))
+        return std::nullopt;
+    QString why;
+    options.serial = parseSerialField(parser.value(Serial), &why);
+    if (!options.serial)
+        return serialRefusal(why);
+    if (parser.value(SerialState).isEmpty())
+        return usageRefusal(QStringLiteral("--serial needs --serial-state FILE, where the next number is kept (a "
+                                           "new file starts at the FIELD's START)"));
+    options.serialState = parser.value(SerialState);
+    return readSerialEnd(parser, options);
+}
+
+std::optional<Refusal> readLog(const QCommandLineParser &parser, CliOptions &options)
+{
+    options.log = parser.value(CliOption::Log);
+    if (parser.isSet(CliOption::Log) && (options.log.isEmpty() || options.log == QLatin1String("-")))
+        return usageRefusal(QStringLiteral("--log needs a FILE (standard output holds the report)"));
+    return std::nullopt;
+}
+
+std::optional<Refusal> logApartFromState(const CliOptions &options)
+{
+    if (!options.log.isEmpty() && options.log == options.serialState)
+        return usageRefusal(QStringLiteral("--log and --serial-state cannot be one file"));
+    return std::nullopt;
+}
+
+std::optional<Refusal> readRepeat(const QCommandLineParser &parser, CliOptions &options)
+{
+    options.repeat = parser.isSet(CliOption::Repeat);
+    if (!parser.isSet(CliOption::RepeatCount))
+        return std::nullopt;
+    bool ok = false;
+    options.repeatCount = parser.value(CliOption::RepeatCount).toInt(&ok);
+    if (!ok || options.repeatCount < 1)
+        return usageRefusal(QStringLiteral("--repeat-count wants a number of chips, 1 or more"));
+    return std::nullopt;
+}
+
+std::optional<Refusal> serialFitsChip(const CliOptions &options)
+{
+    if (!options.serial || !options.chip)
+        return std::nullopt;
+    const SerialField &field = *options.serial;
+    const int chipBytes = options.chip->BufferSize;
+    if (field.address + field.size() <= chipBytes)
+        return std::nullopt;
+    return serialRefusal(QStringLiteral("--serial: the field at 0x%1..0x%2 does not fit in the %3 (%4 bytes, "
+                                        "0x0..0x%5)")
+                             .arg(hex(field.address), hex(field.address + field.size() - 1), chipName(*options.chip))
+                             .arg(chipBytes)
+                             .arg(hex(chipBytes - 1)));
+}

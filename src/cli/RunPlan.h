@@ -1,0 +1,35 @@
+#pragma once
+
+#include "cli/ChipPrompt.h"
+#include "cli/CliOptions.h"
+#include "cli/InputFile.h"
+#include "cli/Refusal.h"
+#include "cli/RunFiles.h"
+#include "cli/RunLog.h"
+#include "cli/SerialAllocator.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What a command on the chip needs ready before any port opens: everything
+// in it that can be refused has been checked.
+struct RunPlan {
+    InputFile input;                            // program, verify: the file to load
+    RunFiles files;                             // where each box writes
+    std::vector<bool> fileCovers;               // --merge: the addresses the file (or the serial) gives
+    QString sizeWarning;                        // a raw binary file not as large as the chip
+    std::unique_ptr<SerialAllocator> allocator; // --serial: where the numbers come from
+    std::unique_ptr<ChipPrompt> prompt;         // --repeat: asks for the next chip on `err`
+    std::unique_ptr<RunLog> log;                // --log
+    RunLogContext logContext;                   // --log: what each line says of the run
+};
+
+// The plan of a command on the chip, checked in this order: the input file,
+// two ports on one device, the files to write, a damaged HEX file, --merge,
+// the file's size, the serial numbers, the terminal for --repeat, the log.
+// Nothing, with the refusal, at the first that fails.
+std::optional<RunPlan> planRun(const CliOptions &options, std::FILE *err, Refusal *refusal);

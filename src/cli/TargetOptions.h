@@ -1,0 +1,16 @@
+#pragma once
+
+#include "cli/CliOptions.h"
+#include "cli/Refusal.h"
+
+#include <optional>
+
+class QCommandLineParser;
+
+// What a command that runs on a chip runs on, read into `options`: nothing
+// to read for the listings.
+
+// --chip NAME: a chip of the catalogue that has what the command needs.
+std::optional<Refusal> readChip(const QCommandLineParser &parser, CliOptions &options);
+// --port PORT, each once (the port chosen last in the window without one).
+std::optional<Refusal> readPorts(const QCommandLineParser &parser, CliOptions &options);
