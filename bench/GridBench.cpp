@@ -3,7 +3,7 @@
 #include "QuietWindows.h"
 
 #include "chips/ChipParams.h"
-#include "image/FileFun.h"
+#include "ui/FileCommands.h"
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
 
@@ -94,8 +94,8 @@ std::vector<GridBenchRow> gridBench()
     ChipParams chip;
     chip.BufferSize = kImageSize;
     QuietWindows windows;
-    FileFun files(*image, chip, windows);
-    const double load = medianSeconds(9, [&] { files.LoadHexFile(path); });
-    rows.push_back({QStringLiteral("LoadHexFile 64 KiB"), load, kHexLoadBudgetSeconds, QStringLiteral("budget")});
+    FileCommands files(*image, chip, windows);
+    const double load = medianSeconds(9, [&] { files.loadHexFile(path); });
+    rows.push_back({QStringLiteral("loadHexFile 64 KiB"), load, kHexLoadBudgetSeconds, QStringLiteral("budget")});
     return rows;
 }

@@ -49,6 +49,11 @@ void BlockReadEngine::startBlankCheck()
     start(kBlankCheck);
 }
 
+void BlockReadEngine::startReadBlocks(std::vector<std::int32_t> blocks)
+{
+    start(kRead, std::move(blocks));
+}
+
 void BlockReadEngine::startVerifyBlocks(std::vector<std::int32_t> blocks, std::vector<bool> compared)
 {
     start(kVerify, std::move(blocks), std::move(compared));
@@ -60,11 +65,13 @@ void BlockReadEngine::start(const Kind &kind)
     std::vector<std::int32_t> all(static_cast<std::size_t>((m_chip.BufferSize + kBlockSize - 1) / kBlockSize));
     for (std::size_t block = 0; block < all.size(); ++block)
         all[block] = static_cast<std::int32_t>(block);
-    start(kind, std::move(all));
+    start(kind, std::move(all), {}, true);
 }
 
-void BlockReadEngine::start(const Kind &kind, std::vector<std::int32_t> blocks, std::vector<bool> compared)
+void BlockReadEngine::start(const Kind &kind, std::vector<std::int32_t> blocks, std::vector<bool> compared,
+                            bool wholeChip)
 {
+    m_wholeChip = wholeChip;
     m_blocks = std::move(blocks);
     m_compared = std::move(compared);
     m_nextBlock = 0;
@@ -199,7 +206,8 @@ void BlockReadEngine::finish(const Kind &kind)
     const int differences = m_link.progress().differences;
     switch (kind.use) {
     case Kind::StoreInShadow:
-        m_image.CopyCode(0);
+        if (m_wholeChip)
+            m_image.CopyCode(0);
         end(kind, OutcomeKind::Done);
         break;
     case Kind::CompareWithImage:

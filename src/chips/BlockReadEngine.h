@@ -21,6 +21,9 @@ public:
     void startRead();
     void startVerify();
     void startBlankCheck();
+    // Reads only the given blocks of 8 bytes (ascending block numbers) into
+    // the shadow image, which is not copied over the working image.
+    void startReadBlocks(std::vector<std::int32_t> blocks);
     // Verifies only the given blocks of 8 bytes (ascending block numbers)
     // against the image, counting and reporting as Verify does. With
     // `compared` (an entry per address) only the addresses it marks count.
@@ -41,7 +44,8 @@ public:
     struct Kind; // what distinguishes the three operations
 
 private:
-    void start(const Kind &kind, std::vector<std::int32_t> blocks, std::vector<bool> compared = {});
+    void start(const Kind &kind, std::vector<std::int32_t> blocks, std::vector<bool> compared = {},
+               bool wholeChip = false);
     void start(const Kind &kind);
     void issueNextBlock(const Kind &kind);
     void sendBlockRequest(RequestAddress address);
@@ -56,4 +60,5 @@ private:
     std::vector<std::int32_t> m_blocks; // the blocks to read, in order
     std::size_t m_nextBlock = 0;
     std::vector<bool> m_compared; // empty: every address
+    bool m_wholeChip = true;      // every block is read
 };

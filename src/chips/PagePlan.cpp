@@ -34,3 +34,17 @@ std::vector<std::int32_t> blocksOfPages(const std::vector<std::int32_t> &pages, 
     }
     return blocks;
 }
+
+std::vector<std::int32_t> touchedPages(const std::vector<bool> &defined, const ChipParams &chip)
+{
+    std::vector<std::int32_t> pages;
+    const auto size = std::min(defined.size(), static_cast<std::size_t>(std::max(chip.BufferSize, 0)));
+    for (std::int32_t page = 0; page < programPageCount(chip); ++page) {
+        const std::size_t first = std::min(static_cast<std::size_t>(page) * kProgramPageSize, size);
+        const std::size_t last = std::min(first + kProgramPageSize, size);
+        if (std::any_of(defined.begin() + static_cast<std::ptrdiff_t>(first),
+                        defined.begin() + static_cast<std::ptrdiff_t>(last), [](bool d) { return d; }))
+            pages.push_back(page);
+    }
+    return pages;
+}

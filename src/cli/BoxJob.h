@@ -2,16 +2,24 @@
 
 #include "chips/ChipCatalogue.h"
 
+#include "image/Image.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The chip operations a box runs one after the other. ReadBefore reads the
 // whole chip before anything is written (for a backup and for the pages that
-// differ) and keeps the image; ProgramChanged writes only the pages in which
-// the chip differs from the image, VerifyWritten reads back only those.
-enum class BoxStep { Program, Verify, Read, BlankCheck, Erase, RegRead, RegWrite, ReadBefore, ProgramChanged, VerifyWritten };
+// differ) and keeps the image; ReadTouched reads only the pages a patch
+// touches; ProgramChanged writes only the pages in which the chip differs
+// from the image, VerifyWritten reads back only those; VerifyDefined
+// compares only the bytes a patch defines.
+enum class BoxStep {
+    Program, Verify, Read, BlankCheck, Erase, RegRead, RegWrite,
+    ReadBefore, ReadTouched, ProgramChanged, VerifyWritten, VerifyDefined
+};
 
 // What one box is to do.
 struct BoxJob {
@@ -24,7 +32,10 @@ struct BoxJob {
     QString backup;                 // where ReadBefore saves the chip's contents; empty: nowhere
     bool simulated = false;         // a simulated box: no settling wait after the port opens
     bool keepPortOpen = false;      // station mode: the port stays open from one chip to the next
-    // The addresses the file gives a byte; where it gives none, the chip's
-    // own byte (read by ReadBefore) is programmed. Empty: the whole image.
-    std::vector<bool> fileCovers;
+    // The image to program or verify; none: all 0xFF.
+    std::shared_ptr<const Image> image;
+    // A patch: the addresses its file (or a serial number) gives a byte;
+    // where it gives none, the chip keeps its own byte and nothing is
+    // compared. Empty: the whole chip.
+    std::vector<bool> patch;
 };

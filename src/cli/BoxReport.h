@@ -56,6 +56,7 @@ struct BoxReport {
     QStringList warnings; // what looks wrong but did not fail
     QString file;         // the file programmed, verified or read into; empty: none
     std::optional<qint64> fileSize; // its size in bytes, where known
+    std::optional<int> fileDefines; // a patch: how many bytes the file gives
     std::optional<ChipSerial> serial; // the number written into this chip (--serial)
     int round = 0;        // station mode: the box's chip count, from 1; 0 otherwise
     std::chrono::steady_clock::time_point started{};

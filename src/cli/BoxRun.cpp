@@ -29,8 +29,10 @@ QString stepName(BoxStep step)
     case BoxStep::RegRead: return QStringLiteral("reg-read");
     case BoxStep::RegWrite: return QStringLiteral("reg-write");
     case BoxStep::ReadBefore: return QStringLiteral("read");
+    case BoxStep::ReadTouched: return QStringLiteral("read");
     case BoxStep::ProgramChanged: return QStringLiteral("program");
     case BoxStep::VerifyWritten: return QStringLiteral("verify");
+    case BoxStep::VerifyDefined: return QStringLiteral("verify");
     }
     return {};
 }
@@ -63,10 +65,27 @@ BoxResult resultOf(OutcomeKind kind)
     }
 }
 
+// The steps that read a part of the chip afresh into m_chipData.
+bool readsPart(BoxStep step)
+{
+    return step == BoxStep::ReadTouched || step == BoxStep::VerifyDefined;
+}
+
 // The steps that end with the chip's data read, in whole or in part.
 bool readsBlocks(BoxStep step)
 {
-    return readsWholeChip(step) || step == BoxStep::VerifyWritten;
+    return readsWholeChip(step) || readsPart(step) || step == BoxStep::VerifyWritten;
+}
+
+bool verifies(BoxStep step)
+{
+    return step == BoxStep::Verify || step == BoxStep::VerifyWritten || step == BoxStep::VerifyDefined;
+}
+
+// The steps after which the image holds the file's bytes again.
+bool readsBeforeWriting(BoxStep step)
+{
+    return step == BoxStep::ReadBefore || step == BoxStep::ReadTouched;
 }
 
 bool writesPages(BoxStep step)
@@ -79,8 +98,8 @@ BoxRun::BoxRun(const BoxJob &job) : m_job(job)
 {
     m_programmer = std::make_unique<Programmer>(m_port, m_clock, static_cast<OperationEvents &>(*this));
     m_programmer->image().BinCodeInit();
-    m_files = std::make_unique<FileFun>(m_programmer->image(), m_programmer->chip(), m_windows);
-    m_files->setLanguage(cliLanguage());
+    if (m_job.image)
+        m_programmer->image().BinCode = *m_job.image;
     m_programmer->selectChip(*m_job.chip);
     if (!m_job.device.isEmpty())
         m_port.setDeviceOverride(m_job.port, m_job.device);
@@ -106,18 +125,6 @@ BoxRun::BoxRun(const BoxJob &job) : m_job(job)
 BoxRun::~BoxRun()
 {
     m_port.close();
-}
-
-bool BoxRun::loadFile(const QString &path, QString *message)
-{
-    m_windows.clear();
-    m_files->OpenCodeFile(path);
-    QStringList refused = m_windows.errors + m_windows.questions;
-    m_windows.clear();
-    if (refused.isEmpty())
-        return true;
-    *message = refused.join(u'\n');
-    return false;
 }
 
 void BoxRun::open(std::function<void(bool)> opened)
@@ -232,7 +239,7 @@ void BoxRun::startStep(BoxStep step)
     m_stepRunning = true;
     m_stepTotal = 0;
     const int blocks = (m_programmer->chip().BufferSize + kBlockSize - 1) / kBlockSize;
-    if (readsWholeChip(step)) {
+    if (readsWholeChip(step) || readsPart(step)) {
         m_chipData.assign(static_cast<std::size_t>(blocks * kBlockSize), kFillValue);
         m_chipKnown = false; // known once the whole chip has been read
     }
@@ -247,6 +254,13 @@ void BoxRun::startStep(BoxStep step)
     case BoxStep::ReadBefore:
         m_wanted = std::make_unique<Image>(m_programmer->image().BinCode);
         m_programmer->blockRead().startRead();
+        break;
+    case BoxStep::ReadTouched:
+        m_wanted = std::make_unique<Image>(m_programmer->image().BinCode);
+        m_programmer->blockRead().startReadBlocks(touchedBlocks());
+        break;
+    case BoxStep::VerifyDefined:
+        m_programmer->blockRead().startVerifyBlocks(touchedBlocks(), m_job.patch);
         break;
     case BoxStep::ProgramChanged:
         if (nothingChanged)
@@ -318,8 +332,13 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
                                && result != BoxResult::Interrupted;
     if (wholeChipRead)
         m_chipKnown = true;
-    if (m_step == BoxStep::ReadBefore && !keepChipBefore(result))
+    if (readsBeforeWriting(m_step) && !keepChipBefore(result))
         return;
+    if (m_step == BoxStep::Erase && result == BoxResult::Ok) {
+        // The box confirmed the erase: every byte of the chip is 0xFF.
+        m_chipData.assign(static_cast<std::size_t>(m_programmer->chip().BufferSize), kFillValue);
+        m_chipKnown = true;
+    }
     if (result == BoxResult::Ok && m_step == BoxStep::Program) {
         std::vector<std::int32_t> all(static_cast<std::size_t>(m_report.pagesTotal));
         std::iota(all.begin(), all.end(), 0);
@@ -329,7 +348,7 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
         chipProgrammed(m_changedPages);
     if (wholeChipRead && (m_step == BoxStep::Read || m_step == BoxStep::ReadBefore || m_step == BoxStep::Verify))
         warnAboutSize();
-    if (m_step == BoxStep::Verify || m_step == BoxStep::VerifyWritten) {
+    if (verifies(m_step)) {
         m_report.listsMismatches = true;
         m_report.mismatches = differencesInReceived([this](std::size_t at) { return m_programmer->image().BinCode[at]; });
     }
@@ -337,7 +356,7 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
         m_report.listsNotBlank = true;
         m_report.notBlank = differencesInReceived([](std::size_t) { return kFillValue; });
     }
-    if ((m_step == BoxStep::Verify || m_step == BoxStep::VerifyWritten || m_step == BoxStep::BlankCheck)
+    if ((verifies(m_step) || m_step == BoxStep::BlankCheck)
         && (result == BoxResult::Error || result == BoxResult::Interrupted))
         m_report.bytesCompared = outcome.progress.bytesRead;
     switch (result) {
@@ -363,6 +382,8 @@ std::vector<ByteDifference> BoxRun::differencesInReceived(const std::function<st
         const std::size_t block = at / kBlockSize;
         if (block >= m_received.size() || !m_received[block])
             continue;
+        if (!m_job.patch.empty() && (at >= m_job.patch.size() || !m_job.patch[at]))
+            continue; // a patch says nothing of the bytes it does not define
         const std::uint8_t want = expected(at);
         if (m_chipData[at] != want)
             list.push_back({static_cast<int>(at), want, m_chipData[at]});
@@ -377,10 +398,11 @@ bool BoxRun::keepChipBefore(BoxResult result)
     m_wanted.reset();
     if (result != BoxResult::Ok)
         return true; // the read failed: ends as any step does
-    // Merging: where the file has no data the chip keeps what it holds.
+    // A patch: where the file has no data the chip keeps what it holds, in
+    // the blocks read.
     Image &image = m_programmer->image().BinCode;
-    for (std::size_t at = 0; at < m_job.fileCovers.size() && at < m_chipData.size(); ++at) {
-        if (!m_job.fileCovers[at])
+    for (std::size_t at = 0; at < m_job.patch.size() && at < m_chipData.size(); ++at) {
+        if (!m_job.patch[at] && m_received[at / kBlockSize])
             image[at] = m_chipData[at];
     }
     if (!m_job.backup.isEmpty()) {
@@ -409,7 +431,13 @@ void BoxRun::chipProgrammed(const std::vector<std::int32_t> &pages)
         for (std::size_t at = first; at < last; ++at)
             m_chipData[at] = image[at];
     }
-    m_chipKnown = true;
+    // Known whole when it was read whole before, or every page was written.
+    m_chipKnown = m_chipKnown || pages.size() == static_cast<std::size_t>(m_report.pagesTotal);
+}
+
+std::vector<std::int32_t> BoxRun::touchedBlocks() const
+{
+    return blocksOfPages(touchedPages(m_job.patch, m_programmer->chip()), m_programmer->chip());
 }
 
 void BoxRun::warnAboutSize()

@@ -2,9 +2,8 @@
 
 #include "cli/BoxJob.h"
 #include "cli/BoxReport.h"
-#include "cli/TerminalWindows.h"
 
-#include "image/FileFun.h"
+#include "image/ImageFiles.h"
 #include "programmer/Programmer.h"
 #include "link/QtLinkClock.h"
 #include "serial/QSerialPortAdapter.h"
@@ -26,11 +25,6 @@ public:
     ~BoxRun() override;
     BoxRun(const BoxRun &) = delete;
     BoxRun &operator=(const BoxRun &) = delete;
-
-    // Loads a file into the image with the program's own loaders; false with
-    // the loader's message when the file is refused (the image is then as
-    // before).
-    bool loadFile(const QString &path, QString *message);
 
     // Opens the port and lets the box settle; `opened` is called once, from
     // the event loop: true when chips can be run, false when the port did
@@ -64,7 +58,6 @@ public:
     const BoxReport &report() const { return m_report; }
     BoxReport &report() { return m_report; }
     Programmer &programmer() { return *m_programmer; }
-    FileFun &files() { return *m_files; }
 
 private:
     // OperationEvents
@@ -84,14 +77,14 @@ private:
     bool keepChipBefore(BoxResult result); // after ReadBefore: the image back, the backup, the pages that differ
     void chipProgrammed(const std::vector<std::int32_t> &pages);
     void warnAboutSize();
+    // The blocks of the pages a patch touches.
+    std::vector<std::int32_t> touchedBlocks() const;
     std::vector<ByteDifference> differencesInReceived(const std::function<std::uint8_t(std::size_t)> &expected) const;
 
     BoxJob m_job;
     QSerialPortAdapter m_port;
     QtLinkClock m_clock;
-    TerminalWindows m_windows; // what the file loader reports
     std::unique_ptr<Programmer> m_programmer;
-    std::unique_ptr<FileFun> m_files;
     QObject m_context; // owns the queued calls; they go with the box
 
     std::size_t m_next = 0;

@@ -23,7 +23,7 @@ public:
 private:
     std::optional<Refusal> startBoxes();
     void addBoxes();
-    std::optional<Refusal> loadFile();
+    void describeFile();
     void watchBoxes();
     StationSetup stationSetup();
     void afterChip(std::size_t index, BoxRun &box);
@@ -79,7 +79,8 @@ std::optional<Refusal> ChipRun::startBoxes()
             m_plan.prompt->cancel();
     };
     addBoxes();
-    return loadFile();
+    describeFile();
+    return std::nullopt;
 }
 
 void ChipRun::addBoxes()
@@ -89,33 +90,32 @@ void ChipRun::addBoxes()
         job.port = m_options.ports[i];
         job.device = m_options.sim ? m_sims.path(i) : QString();
         job.simulated = m_options.sim;
-        job.fileCovers = m_plan.fileCovers;
+        if (m_plan.image)
+            job.image = m_plan.image->bytes;
+        job.patch = m_plan.patch;
         job.chip = m_options.chip;
         job.command = QString::fromLatin1(m_options.command->name);
-        job.steps = m_options.steps();
+        job.steps = m_options.steps(!m_plan.patch.empty());
         job.registerValue = m_options.registerValue;
         job.backup = m_plan.files.backups[i];
         job.keepPortOpen = m_options.station();
-        m_gang.add(job).files().setHexChecksumsChecked(!m_options.ignoreChecksums);
+        m_gang.add(job);
     }
 }
 
-// program and verify: the file into every box's image.
-std::optional<Refusal> ChipRun::loadFile()
+// program and verify: what each box's report says of the file.
+void ChipRun::describeFile()
 {
-    if (!m_options.loadsFile())
-        return std::nullopt;
-    QString message;
-    if (!m_gang.loadFile(m_plan.input.path(), &message))
-        return Refusal{QStringLiteral("file-refused"), message};
+    if (!m_plan.image)
+        return;
     for (const std::unique_ptr<BoxRun> &box : m_gang.boxes()) {
         box->report().file = m_options.file;
-        if (m_plan.input.size() >= 0)
-            box->report().fileSize = m_plan.input.size();
+        box->report().fileSize = m_plan.image->fileBytes;
+        if (!m_plan.patch.empty())
+            box->report().fileDefines = m_plan.image->definedCount();
         if (!m_plan.sizeWarning.isEmpty())
             box->report().warnings << m_plan.sizeWarning;
     }
-    return std::nullopt;
 }
 
 // On standard error: the settling wait of a real port, each port's device

@@ -59,8 +59,9 @@ struct CliOptions {
         return command->command == CliCommand::Program || command->command == CliCommand::Verify;
     }
 
-    // The steps a box runs for this command line.
-    std::vector<BoxStep> steps() const;
+    // The steps a box runs for this command line; `patch`: the file defines
+    // only part of the chip and is not padded.
+    std::vector<BoxStep> steps(bool patch = false) const;
 };
 
 // Declares the options on `parser` (with --help and --version) and reads

@@ -32,12 +32,6 @@ void untilAllDone(std::size_t count, Begin begin)
 }
 } // namespace
 
-bool Gang::loadFile(const QString &path, QString *message)
-{
-    return std::all_of(m_boxes.begin(), m_boxes.end(),
-                       [&](const std::unique_ptr<BoxRun> &box) { return box->loadFile(path, message); });
-}
-
 void Gang::run()
 {
     untilAllDone(m_boxes.size(), [this](std::size_t i, std::function<void()> done) {

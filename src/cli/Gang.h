@@ -13,9 +13,6 @@ public:
     BoxRun &add(const BoxJob &job);
     std::vector<std::unique_ptr<BoxRun>> &boxes() { return m_boxes; }
 
-    // Loads the file into every box's image; false with the loader's
-    // message when it is refused.
-    bool loadFile(const QString &path, QString *message);
 
     // Starts every box and returns when all have finished.
     void run();

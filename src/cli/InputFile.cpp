@@ -1,59 +1,45 @@
 #include "cli/InputFile.h"
 
 #include "cli/CliTexts.h"
+#include "core/Texts.h"
 
-#include "image/FileFun.h"
-
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
 
-bool InputFile::open(const QString &given, QString *error, std::optional<bool> hex)
+bool InputFile::open(const QString &given, QString *error)
 {
     m_given = given;
     m_name = isStandardInput() ? QStringLiteral("standard input") : given;
-    m_path = given;
-    const QFileInfo info(given);
-    if (!isStandardInput()) {
-        if (!info.exists() || info.isDir())
-            return true; // the loader's own message
-        if (info.isFile() && (!hex || isHexFile(given) == *hex)) {
-            m_size = info.size();
-            return true;
-        }
-    }
-
+    const auto refuse = [&](const QString &reason) {
+        *error = QStringLiteral("%1: %2 %3").arg(m_name, Text(TextKey::SFileOpenError, cliLanguage()), reason);
+        return false;
+    };
     QFile source;
-    bool opened = false;
     if (isStandardInput()) {
-        opened = source.open(stdin, QIODevice::ReadOnly);
+        if (!source.open(stdin, QIODevice::ReadOnly))
+            return refuse(source.errorString());
     } else {
+        if (QFileInfo(given).isDir())
+            return refuse(QStringLiteral("(it is a folder)"));
         source.setFileName(given);
-        opened = source.open(QIODevice::ReadOnly);
+        if (!source.open(QIODevice::ReadOnly))
+            return refuse(QStringLiteral("(%1)").arg(source.errorString()));
     }
-    if (!opened) {
-        *error = QStringLiteral("cannot read %1: %2").arg(m_name, source.errorString());
-        return false;
+    m_bytes.clear();
+    char chunk[65536];
+    for (;;) {
+        const qint64 got = source.read(chunk, sizeof chunk);
+        if (got < 0)
+            return refuse(QStringLiteral("(%1)").arg(source.errorString()));
+        if (got == 0)
+            break;
+        m_bytes.append(chunk, got);
+        if (m_bytes.size() > kLargest)
+            return refuse(QStringLiteral("(it holds more than %1 MiB, more than any image of a chip)")
+                              .arg(kLargest / (1024 * 1024)));
     }
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("cannot read %1: %2").arg(m_name, source.errorString());
-        return false;
-    }
-    // The loaders choose by the name: keep ".hex" for a pipe named so, or
-    // give the copy the name of the format asked for.
-    const bool asHex = hex.value_or(!isStandardInput() && isHexFile(given));
-    const QString suffix = asHex ? QStringLiteral(".hex") : QStringLiteral(".bin");
-    m_copy = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/zazovod-cli-XXXXXX") + suffix);
-    if (!m_copy->open() || m_copy->write(bytes) != bytes.size() || !m_copy->flush()) {
-        *error = QStringLiteral("cannot keep %1 in a temporary file: %2").arg(m_name, m_copy->errorString());
-        return false;
-    }
-    m_copy->close();
-    m_path = m_copy->fileName();
-    m_size = bytes.size();
     return true;
 }
 

@@ -1,34 +1,29 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QTemporaryFile>
 
-#include <memory>
-#include <optional>
-
-// The file that program and verify load, made ready before any box starts.
-// "-" is standard input; it and any other pipe or device are read whole
-// into a temporary file first, so that every box of a gang loads the same
-// bytes and the size is known. A regular file is loaded where it is.
+// The file that program and verify load, read whole before any box starts,
+// so that every box of a gang loads the same bytes and the file is read
+// once. "-" is standard input.
 class InputFile {
 public:
-    // False with a reason when standard input (or the pipe) cannot be read.
-    // A file that does not exist is not refused here: the loader says so.
-    // `hex` forces Intel HEX (true) or raw binary (false) whatever the name
-    // says: the file is then read through a copy whose name says it.
-    bool open(const QString &given, QString *error, std::optional<bool> hex = std::nullopt);
+    // More than any image file of a 64 KiB chip can need: a larger input
+    // (an endless device, a wrong file) is refused rather than read on.
+    static constexpr qint64 kLargest = 64 * 1024 * 1024;
 
-    QString path() const { return m_path; }      // what the loaders read
-    QString name() const { return m_name; }      // for messages
-    qint64 size() const { return m_size; }       // bytes; -1 when unknown
+    // False with the reason when the file cannot be read whole.
+    bool open(const QString &given, QString *error);
+
+    QString path() const { return isStandardInput() ? QString() : m_given; } // empty: standard input
+    QString name() const { return m_name; }                                   // for messages
+    const QByteArray &bytes() const { return m_bytes; }
     bool isStandardInput() const { return m_given == QLatin1String("-"); }
 
 private:
     QString m_given;
-    QString m_path;
     QString m_name;
-    qint64 m_size = -1;
-    std::unique_ptr<QTemporaryFile> m_copy;
+    QByteArray m_bytes;
 };
 
 // What a raw binary file's size means next to the chip's.

@@ -63,6 +63,8 @@ QString textReport(const std::vector<BoxReport> &reports, bool onlyFailures)
             fields << QStringLiteral("serial %1").arg(r.serial->text);
         if (r.registerValue)
             fields << QStringLiteral("register %1").arg(hexByte(static_cast<std::uint8_t>(*r.registerValue)));
+        if (r.fileDefines)
+            fields << QStringLiteral("file defines %1 bytes").arg(*r.fileDefines);
         if (r.programs)
             fields << QStringLiteral("pages %1/%2 written").arg(r.pagesWritten).arg(r.pagesTotal);
         if (r.bytesCompared)
@@ -124,6 +126,8 @@ QByteArray jsonReport(const std::vector<BoxReport> &reports)
             {QStringLiteral("pages_total"), r.pagesTotal},
             {QStringLiteral("warnings"), QJsonArray::fromStringList(r.warnings)},
         };
+        if (r.fileDefines)
+            o.insert(QStringLiteral("file_defines"), *r.fileDefines);
         if (r.listsMismatches)
             o.insert(QStringLiteral("mismatches"), differencesJson(r.mismatches));
         if (r.listsNotBlank)

@@ -1,5 +1,7 @@
 #include "cli/RunFiles.h"
 
+#include "image/FileNames.h"
+
 #include "cli/BoxFileNames.h"
 #include "cli/OutputCheck.h"
 
@@ -44,6 +46,11 @@ std::optional<RunFiles> planRunFiles(const CliOptions &options, const QString &i
     for (qsizetype i = 0; i < boxes; ++i)
         files.backups << QString();
     if (options.command->command == CliCommand::Read) {
+        if (const auto format = otherFormatName(options.file); format && !options.hexFormat) {
+            *error = QStringLiteral("%1: %2 files are not written here (--format hex or bin writes one of those)")
+                         .arg(options.file, *format);
+            return std::nullopt;
+        }
         const auto saves = perBox(options.file, options.ports, error);
         if (!saves || !checkSaves(*saves, {}, error))
             return std::nullopt;

@@ -1,10 +1,12 @@
 #include "cli/RunPlan.h"
 
 #include "cli/FileSerialAllocator.h"
-#include "cli/HexRefusal.h"
+#include "cli/LoadRefusalText.h"
+#include "chips/PagePlan.h"
 #include "cli/OutputCheck.h"
 #include "cli/SameDevice.h"
-#include "image/FileFun.h"
+#include "image/FileNames.h"
+#include "image/ImageFiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -23,14 +25,6 @@ Refusal fileRefused(const QString &message)
     return {QStringLiteral("file-refused"), message};
 }
 
-QString fileSha256(const QString &path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return {};
-    return QString::fromLatin1(hash.result().toHex());
-}
 
 // What every log line of this run says of the run itself.
 RunLogContext logContext(const CliOptions &options, const InputFile &input)
@@ -40,7 +34,8 @@ RunLogContext logContext(const CliOptions &options, const InputFile &input)
     context.run = QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, u'0');
     if (options.loadsFile()) {
         context.file = input.isStandardInput() ? QStringLiteral("-") : QFileInfo(options.file).absoluteFilePath();
-        context.fileSha256 = fileSha256(input.path());
+        context.fileSha256 =
+            QString::fromLatin1(QCryptographicHash::hash(input.bytes(), QCryptographicHash::Sha256).toHex());
     }
     return context;
 }
@@ -57,7 +52,7 @@ int answerDescriptor(const InputFile &input)
 std::optional<Refusal> openInput(const CliOptions &options, RunPlan &plan)
 {
     QString message;
-    if (options.loadsFile() && !plan.input.open(options.file, &message, options.hexFormat))
+    if (options.loadsFile() && !plan.input.open(options.file, &message))
         return fileRefused(message);
     return std::nullopt;
 }
@@ -82,25 +77,51 @@ std::optional<Refusal> planFiles(const CliOptions &options, RunPlan &plan)
     return std::nullopt;
 }
 
-std::optional<Refusal> checkHexRecords(const CliOptions &options, const RunPlan &plan)
+// The format to load the input as: --format; else Intel HEX for a name that
+// says so, and otherwise what the bytes are. Nothing for a name of a format
+// this program does not read.
+std::optional<ImageFormat> inputFormat(const CliOptions &options, const InputFile &input)
 {
-    if (!options.loadsFile() || !isHexFile(plan.input.path()))
+    if (options.hexFormat)
+        return *options.hexFormat ? ImageFormat::IntelHex : ImageFormat::Binary;
+    if (!input.isStandardInput() && otherFormatName(input.path()))
         return std::nullopt;
-    const QString message = hexFileRefusal(plan.input.path(), plan.input.name(), !options.ignoreChecksums);
-    if (!message.isEmpty())
-        return fileRefused(message);
+    if (!input.isStandardInput() && imageFormatForName(input.path()) == ImageFormat::IntelHex)
+        return ImageFormat::IntelHex;
+    return detectImageFormat(input.bytes());
+}
+
+// program and verify: the file loaded once, for every box.
+std::optional<Refusal> loadInput(const CliOptions &options, RunPlan &plan)
+{
+    if (!options.loadsFile())
+        return std::nullopt;
+    const std::optional<ImageFormat> format = inputFormat(options, plan.input);
+    if (!format)
+        return fileRefused(QStringLiteral("%1: %2 files are not read here (--format hex or bin reads it as one "
+                                          "of those)")
+                               .arg(plan.input.name(), *otherFormatName(plan.input.path())));
+    const int chipSize = options.chip->BufferSize;
+    LoadResult result = loadImage(plan.input.bytes(), format, chipSize, !options.ignoreChecksums);
+    if (const auto *refusal = std::get_if<LoadRefusal>(&result))
+        return fileRefused(loadRefusalText(plan.input.name(), *refusal, chipSize));
+    plan.image = std::make_shared<const LoadedImage>(std::move(std::get<LoadedImage>(result)));
     return std::nullopt;
 }
 
-// --merge: the addresses the HEX file gives a byte; the chip keeps the others.
-std::optional<Refusal> planMerge(const CliOptions &options, RunPlan &plan)
+// A HEX file that defines only part of the chip is a patch unless --pad
+// fills its gaps; --merge asks for what is now the rule, and only a HEX
+// file can have gaps.
+std::optional<Refusal> planPatch(const CliOptions &options, RunPlan &plan)
 {
-    if (!options.merge)
+    if (!plan.image)
         return std::nullopt;
-    if (!isHexFile(plan.input.path()))
+    const bool hex = plan.image->format == ImageFormat::IntelHex;
+    if (options.merge && !hex)
         return usageRefusal(
             QStringLiteral("--merge needs an Intel HEX file: a binary file gives every address a byte"));
-    plan.fileCovers = hexDataAddresses(plan.input.path(), options.chip->BufferSize, !options.ignoreChecksums);
+    if (hex && !options.pad && !plan.image->definesWholeChip())
+        plan.patch = plan.image->defined;
     return std::nullopt;
 }
 
@@ -108,10 +129,10 @@ std::optional<Refusal> planMerge(const CliOptions &options, RunPlan &plan)
 // that is not as large.
 std::optional<Refusal> judgeSize(const CliOptions &options, RunPlan &plan)
 {
-    if (!options.loadsFile() || isHexFile(plan.input.path()))
+    if (!plan.image || plan.image->format != ImageFormat::Binary)
         return std::nullopt;
     const FileSizeVerdict verdict =
-        judgeFileSize(plan.input.name(), plan.input.size(), options.chip->BufferSize, options.allowLargerFile,
+        judgeFileSize(plan.input.name(), plan.image->fileBytes, options.chip->BufferSize, options.allowLargerFile,
                       options.command->command == CliCommand::Program);
     if (!verdict.refusal.isEmpty())
         return fileRefused(verdict.refusal);
@@ -134,10 +155,10 @@ std::optional<Refusal> planSerials(const CliOptions &options, RunPlan &plan)
     SerialRefusal refusal;
     if (!plan.allocator->peek(static_cast<int>(options.ports.size()), &refusal))
         return Refusal{refusal.reason, refusal.message};
-    // The serial number is the file's, also where --merge keeps the chip's bytes.
+    // The serial number is written like the file's own bytes, also into a patch.
     for (int at = field.address; at < field.address + field.size(); ++at) {
-        if (static_cast<std::size_t>(at) < plan.fileCovers.size())
-            plan.fileCovers[static_cast<std::size_t>(at)] = true;
+        if (static_cast<std::size_t>(at) < plan.patch.size())
+            plan.patch[static_cast<std::size_t>(at)] = true;
     }
     return std::nullopt;
 }
@@ -175,8 +196,8 @@ std::optional<RunPlan> planRun(const CliOptions &options, std::FILE *err, Refusa
         [&] { return openInput(options, plan); },
         [&] { return checkDevices(options); },
         [&] { return planFiles(options, plan); },
-        [&] { return checkHexRecords(options, plan); },
-        [&] { return planMerge(options, plan); },
+        [&] { return loadInput(options, plan); },
+        [&] { return planPatch(options, plan); },
         [&] { return judgeSize(options, plan); },
         [&] { return planSerials(options, plan); },
         [&] { return planPrompt(options, plan, err); },

@@ -7,6 +7,7 @@
 #include "cli/RunFiles.h"
 #include "cli/RunLog.h"
 #include "cli/SerialAllocator.h"
+#include "image/ImageLoader.h"
 
 #include <QString>
 
@@ -20,7 +21,8 @@
 struct RunPlan {
     InputFile input;                            // program, verify: the file to load
     RunFiles files;                             // where each box writes
-    std::vector<bool> fileCovers;               // --merge: the addresses the file (or the serial) gives
+    std::shared_ptr<const LoadedImage> image;   // program, verify: the file as loaded
+    std::vector<bool> patch;                    // a patch: the addresses the file (or the serial) gives
     QString sizeWarning;                        // a raw binary file not as large as the chip
     std::unique_ptr<SerialAllocator> allocator; // --serial: where the numbers come from
     std::unique_ptr<ChipPrompt> prompt;         // --repeat: asks for the next chip on `err`
@@ -29,7 +31,7 @@ struct RunPlan {
 };
 
 // The plan of a command on the chip, checked in this order: the input file,
-// two ports on one device, the files to write, a damaged HEX file, --merge,
+// two ports on one device, the files to write, the file's load, a patch,
 // the file's size, the serial numbers, the terminal for --repeat, the log.
 // Nothing, with the refusal, at the first that fails.
 std::optional<RunPlan> planRun(const CliOptions &options, std::FILE *err, Refusal *refusal);

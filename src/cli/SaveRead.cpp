@@ -2,7 +2,7 @@
 
 #include "cli/BoxRun.h"
 #include "cli/CliTexts.h"
-#include "image/FileFun.h"
+#include "image/ImageFiles.h"
 #include "image/HexWriter.h"
 
 namespace {
@@ -22,7 +22,8 @@ void saveRead(BoxRun &box, const QString &path, std::optional<bool> hexFormat, s
     const std::uint8_t *data = programmer.image().BinCode.data();
     const int size = programmer.chip().BufferSize;
     const bool standardOutput = path == QLatin1String("-");
-    const QByteArray bytes = hexFormat.value_or(!standardOutput && isHexFile(path))
+    const bool hex = hexFormat.value_or(!standardOutput && imageFormatForName(path) == ImageFormat::IntelHex);
+    const QByteArray bytes = hex
                                  ? intelHexText(data, size)
                                  : QByteArray(reinterpret_cast<const char *>(data), size);
     try {

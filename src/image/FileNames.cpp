@@ -1,5 +1,7 @@
 #include "image/FileNames.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 QString fileExtension(const QString &path)
@@ -12,4 +14,13 @@ QString fileExtension(const QString &path)
         return c == u'\\' || c == u':' || c == u'/';
     });
     return inFolder ? QString() : path.mid(dot);
+}
+
+std::optional<QString> otherFormatName(const QString &path)
+{
+    static const QStringList sRecord{QStringLiteral(".srec"), QStringLiteral(".s19"), QStringLiteral(".s28"),
+                                     QStringLiteral(".s37"), QStringLiteral(".mot")};
+    if (sRecord.contains(fileExtension(path).toLower()))
+        return QStringLiteral("Motorola S-record");
+    return std::nullopt;
 }

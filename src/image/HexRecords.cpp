@@ -1,6 +1,5 @@
 #include "image/HexRecords.h"
 
-#include "image/FileFun.h"
 
 namespace {
 
@@ -147,4 +146,15 @@ std::optional<HexFault> findHexFault(QIODevice &device, bool checkChecksums)
             return reader.fault();
         }
     }
+}
+
+std::uint8_t HexCharValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return static_cast<std::uint8_t>(c - '0');
+    if (c >= 'A' && c <= 'F')
+        return static_cast<std::uint8_t>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f')
+        return static_cast<std::uint8_t>(c - 'a' + 10);
+    return 0;
 }

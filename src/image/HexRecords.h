@@ -31,6 +31,10 @@ struct HexFault {
     bool operator==(const HexFault &) const = default;
 };
 
+// The value of one hexadecimal digit: 0-9, A-F and a-f give 0 to 15, every
+// other character gives 0 without complaint.
+std::uint8_t HexCharValue(char c);
+
 // One checked record.
 struct HexRecord {
     int line = 0;

@@ -1,6 +1,6 @@
 #include "image/HexWriter.h"
 
-#include "image/FileFun.h"
+#include "image/ImageFiles.h"
 
 #include <algorithm>
 

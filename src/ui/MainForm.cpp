@@ -4,7 +4,8 @@
 #include "link/QtLinkClock.h"
 #include "ui/AboutForm.h"
 #include "ui/ErasureForm.h"
-#include "image/FileFun.h"
+#include "image/ImageFiles.h"
+#include "ui/FileCommands.h"
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
 #include "ui/MainMenu.h"
@@ -64,7 +65,7 @@ TMainForm::TMainForm(SerialPort &port, std::unique_ptr<LinkClock> clock, std::un
       m_port(std::make_unique<PortWithReasons>(port, m_describer.whyNotOpened)),
       m_presenter(std::make_unique<OperationPresenter>(*this)),
       m_programmer(std::make_unique<Programmer>(*m_port, *m_clock, *m_presenter)),
-      m_files(std::make_unique<FileFun>(m_programmer->image(), m_programmer->chip(), *this))
+      m_files(std::make_unique<FileCommands>(m_programmer->image(), m_programmer->chip(), *this))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowIcon(applicationIcon());
@@ -160,8 +161,8 @@ void TMainForm::connectCommands()
     }
     // The commands of the logic itself.
     const std::pair<const char *, std::function<void()>> logic[] = {
-        {"N1", [this] { m_files->N1Click(); }},
-        {"N15", [this] { m_files->N15Click(); }},
+        {"N1", [this] { m_files->openChosenFile(); }},
+        {"N15", [this] { m_files->saveToChosenFile(); }},
         {"N16", [this] { clearImage(*m_programmer, *this); }},
     };
     for (const auto &[name, command] : logic)
@@ -334,7 +335,7 @@ void TMainForm::giveFocusBack()
 
 void TMainForm::openFile(const QString &path)
 {
-    runCommand([this, &path] { m_files->OpenCodeFile(path); });
+    runCommand([this, &path] { m_files->openFile(path); });
     giveFocusBack();
 }
 

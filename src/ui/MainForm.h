@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class FileFun;
+class FileCommands;
 class HexGridModel;
 class OperationPresenter;
 class HexGridView;
@@ -131,7 +131,7 @@ private:
     std::unique_ptr<PortWithReasons> m_port;
     std::unique_ptr<OperationPresenter> m_presenter;
     std::unique_ptr<Programmer> m_programmer;
-    std::unique_ptr<FileFun> m_files;
+    std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<MainMenu> m_menu;
     ToolBar *m_toolBar = nullptr;
     QGroupBox *m_bufferGroup = nullptr;

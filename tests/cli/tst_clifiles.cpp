@@ -297,9 +297,13 @@ void TestCliFiles::fileSize_data()
     QTest::newRow("program, empty file") << QStringList{"program", "--no-verify"} << "image.bin" << QByteArray() << 0
                                          << "the file holds 0 bytes, the chip 256: bytes 0..255 are programmed as 0xFF"
                                          << QByteArray(256, char(0xFF));
-    QTest::newRow("program, a short HEX file: no warning")
-        << QStringList{"program"} << "image.hex"
-        << intelHexText(reinterpret_cast<const std::uint8_t *>(shorter.constData()), 100) << 0 << "" << blankTail;
+    // A HEX file that defines part of the chip is a patch: the chip keeps
+    // its other bytes, unless --pad fills them with 0xFF.
+    const QByteArray shortHex = intelHexText(reinterpret_cast<const std::uint8_t *>(shorter.constData()), 100);
+    QTest::newRow("program, a short HEX file: a patch, no warning")
+        << QStringList{"program"} << "image.hex" << shortHex << 0 << "" << shorter + before.mid(100);
+    QTest::newRow("program, a short HEX file, padded")
+        << QStringList{"program", "--pad"} << "image.hex" << shortHex << 0 << "" << blankTail;
 }
 
 void TestCliFiles::fileSize()
@@ -342,7 +346,8 @@ void TestCliFiles::checksumsIgnored()
                                   path("sum.hex"), "--ignore-checksums", "--verify"},
                                  config());
     QCOMPARE(run.status, 0);
-    QByteArray expected(256, char(0xFF));
+    // The file defines seven bytes: the chip keeps all the others.
+    QByteArray expected = pattern(256, 9);
     expected.replace(0x10, 1, QByteArray::fromHex("55"));
     expected.replace(0x30, 3, QByteArray::fromHex("02337A"));
     expected.replace(0x40, 3, QByteArray::fromHex("02337A"));

@@ -6,7 +6,7 @@
 #include "cli/CliOptions.h"
 #include "cli/BoxFileNames.h"
 #include "cli/CliRun.h"
-#include "cli/HexRefusal.h"
+#include "cli/LoadRefusalText.h"
 #include "cli/InputFile.h"
 #include "cli/OutputCheck.h"
 #include "cli/Reports.h"
@@ -217,7 +217,8 @@ void TestCliPieces::options()
     QStringList names;
     for (BoxStep step : parsed->steps()) {
         const char *name[] = {"program", "verify", "read", "blank", "erase", "reg-read", "reg-write",
-                              "read-before", "program-changed", "verify-written"};
+                              "read-before", "read-touched", "program-changed", "verify-written",
+                              "verify-defined"};
         names << QLatin1String(name[static_cast<int>(step)]);
     }
     QCOMPARE(names.join(u','), steps);
@@ -514,14 +515,10 @@ void TestCliPieces::hexRefusal()
     QFETCH(QByteArray, content);
     QFETCH(bool, checksums);
     QFETCH(QString, refusal);
-    QTemporaryDir dir;
-    QFile file(dir.filePath("firmware.hex"));
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
-    file.close();
-    const QString said = hexFileRefusal(file.fileName(), "firmware.hex", checksums);
+    const LoadResult result = loadImage(content, ImageFormat::IntelHex, 256, checksums);
+    const auto *refused = std::get_if<LoadRefusal>(&result);
+    const QString said = refused ? loadRefusalText("firmware.hex", *refused, 256) : QString();
     QCOMPARE(said, refusal.isEmpty() ? QString() : "firmware.hex:" + refusal + "; a damaged HEX file is not loaded");
-    // A file that cannot be read is left to the loader's own message.
-    QCOMPARE(hexFileRefusal(dir.filePath("missing.hex"), "missing.hex", checksums), QString());
 }
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "chips/ChipParams.h"
-#include "image/FileFun.h"
+#include "image/ImageFiles.h"
+#include "ui/FileCommands.h"
 #include "image/ImageBuffer.h"
 #include "support/RecordingWindows.h"
 #include "core/Texts.h"
@@ -42,7 +43,7 @@ struct FileFixture {
     std::unique_ptr<ImageBuffer> image = std::make_unique<ImageBuffer>();
     ChipParams chip;
     RecordingWindows windows;
-    FileFun files{*image, chip, windows};
+    FileCommands files{*image, chip, windows};
     const Image before = filePattern(1);
 
     explicit FileFixture(int bufferSize)

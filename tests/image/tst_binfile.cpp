@@ -120,7 +120,7 @@ void TestBinFile::dispatchByExtension()
     const QByteArray content = ":0100000055AA\r\n:00000001FF\r\n";
     FileFixture f(128);
     const QString path = f.write(name, content);
-    f.files.OpenCodeFile(path);
+    f.files.openFile(path);
     QCOMPARE(f.windows.log, loadedLog(path));
     QVERIFY(f.image->BinCode == (asHex ? filledImage(0, "\x55") : filledImage(0, content)));
 }
@@ -146,7 +146,7 @@ void TestBinFile::load()
     const QString path = f.write("data.bin", content);
     QElapsedTimer timer;
     timer.start();
-    f.files.LoadBinFile(path);
+    f.files.loadBinaryFile(path);
     if (content.size() == kImageSize)
         qInfo("64 KiB binary image loaded in %lld ms", qlonglong(timer.elapsed()));
     QCOMPARE(f.windows.log, loadedLog(path));
@@ -172,20 +172,20 @@ void TestBinFile::openError()
     const QString path = f.dir.filePath(name);
     if (isFolder)
         QVERIFY(QDir().mkdir(path));
-    f.files.OpenCodeFile(path);
+    f.files.openFile(path);
     QCOMPARE(f.windows.log, openErrorLog(path));
     QVERIFY(f.image->BinCode == f.before);
     QVERIFY(f.image->ShadowCode == f.before);
 }
 
-using Loader = void (FileFun::*)(const QString &);
+using Loader = void (FileCommands::*)(const QString &);
 Q_DECLARE_METATYPE(Loader)
 
 void TestBinFile::fileClosedBeforeTheErrorBox_data()
 {
     QTest::addColumn<Loader>("load");
-    QTest::newRow("binary loader") << Loader(&FileFun::LoadBinFile);
-    QTest::newRow("HEX loader") << Loader(&FileFun::LoadHexFile);
+    QTest::newRow("binary loader") << Loader(&FileCommands::loadBinaryFile);
+    QTest::newRow("HEX loader") << Loader(&FileCommands::loadHexFile);
 }
 
 // A file that opens but cannot be read: this process's own memory file
@@ -228,14 +228,14 @@ void TestBinFile::saveThenLoad()
     if (!earlier.isNull())
         f.write("saved.bin", earlier);
 
-    f.files.SaveCodeFile(path);
+    f.files.saveFile(path);
     QVERIFY(f.windows.log.isEmpty());
     QCOMPARE(readAll(path), head(f.before, bufferSize));
     QVERIFY(f.image->BinCode == f.before);
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"saved.bin"});
 
     f.image->BinCode = filePattern(9);
-    f.files.OpenCodeFile(path);
+    f.files.openFile(path);
     QVERIFY(f.image->BinCode == filledImage(0, head(f.before, bufferSize)));
 }
 
@@ -277,7 +277,7 @@ void TestBinFile::failedSaveKeepsEarlierFile()
             break;
         }
         try {
-            f.files.SaveCodeFile(path);
+            f.files.saveFile(path);
         } catch (const SaveError &error) {
             description = error.description();
             QCOMPARE(QString::fromStdString(error.what()), description);
@@ -318,20 +318,20 @@ void TestBinFile::saveErrorEndsInOneFullStop()
 void TestBinFile::commands()
 {
     FileFixture f(128);
-    f.files.N1Click();
-    f.files.N15Click();
+    f.files.openChosenFile();
+    f.files.saveToChosenFile();
     QCOMPARE(f.windows.log, QStringList({"choose-open", "choose-save"}));
     QVERIFY(f.image->BinCode == f.before);
     QVERIFY(QDir(f.dir.path()).isEmpty());
 
     f.windows.log.clear();
     f.windows.fileToSave = f.dir.filePath("saved.hex");
-    f.files.N15Click();
+    f.files.saveToChosenFile();
     QCOMPARE(readAll(*f.windows.fileToSave), head(f.before, 128));
 
     // Saved as raw bytes, the .hex file is then no HEX to the loader.
     f.windows.fileToOpen = f.windows.fileToSave;
-    f.files.N1Click();
+    f.files.openChosenFile();
     QCOMPARE(f.windows.log, QStringList({"choose-save", "choose-open",
                                          "ask " + *f.windows.fileToOpen + "\r" + Text(TextKey::SAskOpenAsBin), "redraw"}));
     QVERIFY(f.image->BinCode == f.before);

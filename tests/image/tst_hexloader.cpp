@@ -236,7 +236,7 @@ void TestHexLoader::load()
         const QString path = f.write("data.hex", content);
         f.windows.answers = {yes};
         f.files.setHexChecksumsChecked(checksums);
-        f.files.LoadHexFile(path);
+        f.files.loadHexFile(path);
 
         const QString question = "ask " + path + "\r" + Text(TextKey::SAskOpenAsBin);
         switch (outcome) {
@@ -315,7 +315,7 @@ void TestHexLoader::wholeChipImage()
     const QString path = f.write("whole.hex", text);
     QElapsedTimer timer;
     timer.start();
-    f.files.LoadHexFile(path);
+    f.files.loadHexFile(path);
     qInfo("64 KiB HEX image (%lld bytes of text) loaded in %lld ms", qlonglong(text.size()), qlonglong(timer.elapsed()));
     QCOMPARE(f.windows.log, loadedLog(path));
     QVERIFY(f.image->BinCode == expected);

@@ -3,7 +3,7 @@
 
 #include "image/ByteDifferences.h"
 #include "image/Crc32.h"
-#include "image/FileFun.h"
+#include "ui/FileCommands.h"
 #include "image/HexWriter.h"
 #include "support/RecordingWindows.h"
 
@@ -100,8 +100,8 @@ void TestHexWriter::loadsBackToTheSameImage()
     ChipParams chip;
     chip.BufferSize = size;
     RecordingWindows windows;
-    FileFun files(*image, chip, windows);
-    files.OpenCodeFile(path);
+    FileCommands files(*image, chip, windows);
+    files.openFile(path);
     QVERIFY(windows.errors.empty());
     QVERIFY(windows.questions.empty());
     QVERIFY(std::equal(data.begin(), data.end(), image->BinCode.begin()));

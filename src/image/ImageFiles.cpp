@@ -1,17 +1,13 @@
-// The file unit: the open and save commands, the choice of loader, the
-// binary loader and the binary writer.
+// Saving chip contents: atomically, into devices and pipes as they are,
+// as raw binary or Intel HEX.
 
-#include "image/FileFun.h"
+#include "image/ImageFiles.h"
 
 #include "image/FileNames.h"
 #include "image/HexWriter.h"
-#include "image/ImageLoader.h"
 
 #include <QFile>
 #include <QSaveFile>
-
-#include <algorithm>
-#include <variant>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -65,55 +61,6 @@ SaveError::SaveError(const QString &description)
 {
 }
 
-FileFun::FileFun(ImageBuffer &image, const ChipParams &chip, WindowServices &windows)
-    : m_image(image), m_chip(chip), m_windows(windows)
-{
-}
-
-void FileFun::N1Click()
-{
-    if (const auto path = m_windows.chooseFileToOpen())
-        OpenCodeFile(*path);
-}
-
-void FileFun::N15Click()
-{
-    if (const auto path = m_windows.chooseFileToSave())
-        SaveCodeFile(*path);
-}
-
-void FileFun::OpenCodeFile(const QString &path)
-{
-    if (isHexFile(path))
-        LoadHexFile(path);
-    else
-        LoadBinFile(path);
-}
-
-void FileFun::LoadBinFile(const QString &path)
-{
-    m_image.CopyCode(1);
-    const LoadResult result = loadImageFile(path, ImageFormat::Binary, usedSize());
-    if (const auto *loaded = std::get_if<LoadedImage>(&result)) {
-        m_image.BinCode = *loaded->bytes;
-        showLoaded(path);
-    } else {
-        // A binary file is never refused for what it holds, only when it
-        // cannot be read.
-        reportOpenError(path);
-    }
-}
-
-void FileFun::SaveCodeFile(const QString &path)
-{
-    SaveBinFile(path);
-}
-
-void FileFun::SaveBinFile(const QString &path)
-{
-    saveFileAtomically(path, reinterpret_cast<const char *>(m_image.BinCode.data()), usedSize());
-}
-
 void saveFileAtomically(const QString &path, const char *data, qint64 size)
 {
     if (isStreamTarget(path)) {
@@ -136,46 +83,12 @@ void saveFileAtomically(const QString &path, const char *data, qint64 size)
         throw SaveError(file.errorString());
 }
 
-void saveChipData(const QString &path, const std::uint8_t *data, int size)
+void saveChipData(const QString &path, const std::uint8_t *data, int size, std::optional<ImageFormat> format)
 {
-    if (isHexFile(path)) {
+    if (format.value_or(imageFormatForName(path)) == ImageFormat::IntelHex) {
         const QByteArray text = intelHexText(data, size);
         saveFileAtomically(path, text.constData(), text.size());
     } else {
         saveFileAtomically(path, reinterpret_cast<const char *>(data), size);
     }
-}
-
-int FileFun::usedSize() const
-{
-    return std::clamp(m_chip.BufferSize, 0, kImageSize);
-}
-
-QString FileFun::fileMessage(const QString &path, std::initializer_list<TextKey> lines) const
-{
-    QString message = path;
-    for (const TextKey key : lines)
-        message += u'\r' + Text(key, m_language);
-    return message;
-}
-
-void FileFun::showLoaded(const QString &path)
-{
-    const QString panel = u'[' + path + u']';
-    m_windows.redrawGrid();
-    m_windows.setStatusText(StatusPanel::FileName, panel);
-    // The hint's prefix is fixed, not a text of the table.
-    m_windows.setStatusHint(QStringLiteral("文件名：") + panel);
-}
-
-void FileFun::reportOpenError(const QString &path)
-{
-    m_windows.showError(fileMessage(path, {TextKey::SFileOpenError, TextKey::SCheckFile}));
-    restoreAndRedraw();
-}
-
-void FileFun::restoreAndRedraw()
-{
-    m_image.CopyCode(0);
-    m_windows.redrawGrid();
 }

@@ -1,8 +1,8 @@
-#include "cli/HexRefusal.h"
+#include "cli/LoadRefusalText.h"
 
+#include "cli/CliTexts.h"
+#include "core/Texts.h"
 #include "image/HexRecords.h"
-
-#include <QFile>
 
 namespace {
 
@@ -64,13 +64,17 @@ QString hexFaultText(const QString &name, const HexFault &fault)
     return QStringLiteral("%1:%2: %3").arg(name).arg(fault.line).arg(reason(fault));
 }
 
-QString hexFileRefusal(const QString &path, const QString &name, bool checkChecksums)
+QString loadRefusalText(const QString &name, const LoadRefusal &refusal, int chipSize)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const std::optional<HexFault> fault = findHexFault(file, checkChecksums);
-    if (!fault)
-        return {};
-    return hexFaultText(name, *fault) + QStringLiteral("; a damaged HEX file is not loaded");
+    switch (refusal.kind) {
+    case LoadRefusal::Damaged:
+        return hexFaultText(name, refusal.fault) + QStringLiteral("; a damaged HEX file is not loaded");
+    case LoadRefusal::BeyondChip:
+        return QStringLiteral("%1: %2 (the first at 0x%3; the chip's last address is 0x%4)")
+            .arg(name, Text(TextKey::SHexAddressBeyondChip, cliLanguage()),
+                 QString::number(refusal.address, 16).toUpper(), QString::number(chipSize - 1, 16).toUpper());
+    case LoadRefusal::Unreadable:
+        break;
+    }
+    return QStringLiteral("%1: %2 (%3)").arg(name, Text(TextKey::SFileOpenError, cliLanguage()), refusal.reason);
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include "image/ImageLoader.h"
+
+// The line and the reason of a damaged Intel HEX file, as a compiler names
+// a place: "firmware.hex:12: checksum is 1E, the record sums to 7A and
+// needs 86".
+QString hexFaultText(const QString &name, const HexFault &fault);
+
+// Why the file named `name` was refused by the loader, for a chip of
+// `chipSize` bytes: a damaged record with its line and reason, or the first
+// address beyond the chip.
+QString loadRefusalText(const QString &name, const LoadRefusal &refusal, int chipSize);

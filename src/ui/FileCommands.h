@@ -1,0 +1,63 @@
+#pragma once
+
+#include "chips/ChipParams.h"
+#include "core/Texts.h"
+#include "core/WindowServices.h"
+#include "image/ImageBuffer.h"
+
+#include <QString>
+
+#include <initializer_list>
+
+// The file unit: opening a file into the image (Intel HEX or raw binary,
+// chosen by the extension) and saving the part of the image in use as raw
+// binary. Every load backs the image up into ShadowCode first and puts it
+// back whole when the load does not succeed.
+class FileCommands {
+public:
+    FileCommands(ImageBuffer &image, const ChipParams &chip, WindowServices &windows);
+
+    // Menu commands: open and save, each through its file dialog; a
+    // cancelled dialog does nothing. saveToChosenFile throws SaveError when the
+    // file cannot be written.
+    void openChosenFile();
+    void saveToChosenFile();
+
+    // Chooses the loader by the extension: ".hex" in any letter case goes
+    // to the HEX loader, everything else to the binary loader.
+    void openFile(const QString &path);
+    // Every record is checked (hex digits, length, line end, checksum); a
+    // damaged file takes the path of a file that is not HEX.
+    void loadHexFile(const QString &path);
+    void loadBinaryFile(const QString &path);
+    // Write BinCode[0 .. BufferSize-1] as raw bytes. The file is replaced
+    // only once all of it is written, so a failed save (SaveError) leaves an
+    // earlier file of that name as it was.
+    void saveFile(const QString &path);
+    void saveBinaryFile(const QString &path);
+
+    // False: the HEX loader lets a wrong record checksum pass, for files from
+    // a tool known to write wrong ones; digits and structure are still
+    // checked. True unless set.
+    void setHexChecksumsChecked(bool checked) { m_checkHexChecksums = checked; }
+    // The language of its messages: the window's Chinese unless set (the
+    // command line follows the locale).
+    void setLanguage(Language language) { m_language = language; }
+
+private:
+    // The part of the image in use, never more than the image holds.
+    int usedSize() const;
+    // A file message: the path, then each text on a line of its own, the
+    // lines joined with a carriage return.
+    QString fileMessage(const QString &path, std::initializer_list<TextKey> lines) const;
+    // The outcomes every load shares.
+    void showLoaded(const QString &path);
+    void reportOpenError(const QString &path);
+    void restoreAndRedraw();
+
+    ImageBuffer &m_image;
+    const ChipParams &m_chip;
+    WindowServices &m_windows;
+    bool m_checkHexChecksums = true;
+    Language m_language = Language::Chinese;
+};
