@@ -71,7 +71,7 @@ std::vector<GridBenchRow> gridBench()
     // The redraw as the user gets it: model reset, checksum and the painting
     // of the rows in view.
     const double redraw = medianSeconds(9, [&] {
-        view.ViewBinCode();
+        view.redrawImage();
         view.viewport()->repaint();
     });
 
@@ -81,7 +81,7 @@ std::vector<GridBenchRow> gridBench()
             for (int c = 0; c < HexGridModel::kGridColumns; ++c)
                 table.setItem(r, c, new QTableWidgetItem(model.cellText(c, r)));
     });
-    rows.push_back({QStringLiteral("ViewBinCode 64 KiB (reset, checksum, repaint)"), redraw, filled,
+    rows.push_back({QStringLiteral("redrawImage 64 KiB (reset, checksum, repaint)"), redraw, filled,
                     QStringLiteral("QTableWidget")});
 
     QTemporaryDir dir;

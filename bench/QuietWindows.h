@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/WindowServices.h"
+#include "ui/WindowServices.h"
 
 #include <QString>
 

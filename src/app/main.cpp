@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
         return failedOpenReason(facts, diagnosePort(facts));
     };
 
-    TMainForm MainForm(port, nullptr, nullptr, std::move(describer));
+    MainWindow MainForm(port, nullptr, nullptr, std::move(describer));
     // The desktop may pass several files; the image holds one.
     if (const QStringList files = parser.positionalArguments(); !files.isEmpty())
         MainForm.openAfterStartUp(files.constFirst());

@@ -76,7 +76,7 @@ void BlockReadEngine::start(const Kind &kind, std::vector<std::int32_t> blocks, 
     m_compared = std::move(compared);
     m_nextBlock = 0;
     m_link.beginOperation(kind.op, m_chip.BufferSize);
-    m_link.InitData();
+    m_link.clearReply();
     m_state.BlockIndex = 0;
     m_link.setAwaiting(kind.op, true);
     m_link.startWatchdog();
@@ -85,32 +85,32 @@ void BlockReadEngine::start(const Kind &kind, std::vector<std::int32_t> blocks, 
 
 void BlockReadEngine::issueNextBlock(const Kind &kind)
 {
-    m_state.Phase = kBlockPhase;
+    m_state.PacksLeft = kBlockPhase;
     m_link.setAwaiting(kind.op, true);
     m_link.startWatchdog();
     if (m_nextBlock >= m_blocks.size())
         return; // nothing to read (no chip selected): nothing goes out and the watchdog reports it
     m_state.BlockIndex = m_blocks[m_nextBlock++];
     switch (m_chip.ChipType) {
-    case ChipFamily::I2C: Read24Cxx(); break;
-    case ChipFamily::MicroWire: Read93Cxx(); break;
-    case ChipFamily::SPI: Read25Cxx(); break;
+    case ChipFamily::I2C: requestI2cBlock(); break;
+    case ChipFamily::MicroWire: requestMicroWireBlock(); break;
+    case ChipFamily::SPI: requestSpiBlock(); break;
     default: break; // no chip selected: nothing goes out and the watchdog reports it
     }
 }
 
-void BlockReadEngine::Read24Cxx()
+void BlockReadEngine::requestI2cBlock()
 {
     sendBlockRequest(i2cAddress(m_chip, kBlockSize * m_state.BlockIndex));
 }
 
-void BlockReadEngine::Read93Cxx()
+void BlockReadEngine::requestMicroWireBlock()
 {
     const std::int32_t units = twoByteMode(m_chip) ? 4 * m_state.BlockIndex : 8 * m_state.BlockIndex;
     sendBlockRequest(microWireAddress(m_chip, units));
 }
 
-void BlockReadEngine::Read25Cxx()
+void BlockReadEngine::requestSpiBlock()
 {
     sendBlockRequest(spiAddress(m_chip, kBlockSize * m_state.BlockIndex));
 }
@@ -120,8 +120,8 @@ void BlockReadEngine::sendBlockRequest(RequestAddress address)
     fillAddressedRequest(m_state.SendBuf, Request::BlockRead, address, 0, m_chip);
     m_link.reportProgress(kBlockSize * (m_state.BlockIndex + 1));
     ++m_state.BlockIndex;
-    m_link.PackCRC();
-    m_link.SendPack();
+    m_link.sumRequest();
+    m_link.sendRequest();
 }
 
 void BlockReadEngine::blockReplied(Operation op, const std::uint8_t *Buffer, int count)
@@ -144,8 +144,8 @@ void BlockReadEngine::blockReplied(Operation op, const std::uint8_t *Buffer, int
     }
     // A block reply cut short (only silence-delimited bursts deliver one) is
     // a bad frame, not to be completed from the previous reply's bytes.
-    m_link.DataToPack();
-    if (count < static_cast<int>(m_state.ReplyBuf.size()) || !m_link.CheckPackCRC()) {
+    m_link.copyReplyToRequest();
+    if (count < static_cast<int>(m_state.ReplyBuf.size()) || !m_link.replySumMatches()) {
         end(kind, OutcomeKind::BadFrame);
         return;
     }

@@ -30,9 +30,9 @@ public:
     void startVerifyBlocks(std::vector<std::int32_t> blocks, std::vector<bool> compared = {});
 
     // Request builders, one per family; each builds and sends one block request.
-    void Read24Cxx();
-    void Read93Cxx();
-    void Read25Cxx();
+    void requestI2cBlock();
+    void requestMicroWireBlock();
+    void requestSpiBlock();
 
     // The reply to the block request of `op` (Read, Verify or Blank check),
     // called by the receive dispatch while its flag is set.

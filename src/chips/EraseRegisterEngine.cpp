@@ -14,16 +14,16 @@ void EraseRegisterEngine::sendSimpleRequest(Operation op, std::uint8_t command, 
     // Only bytes 0, 6 and 7 (and byte 1 of a register write) are the
     // request's own; the others go out as the pack held them.
     m_link.beginOperation(op, 0);
-    m_link.InitData();
+    m_link.clearReply();
     m_link.setAwaiting(op, true);
     m_state.SendBuf[0] = command;
     m_state.SendBuf[6] = m_chip.ChipType;
     m_state.SendBuf[7] = m_chip.ChipMode;
     if (byte1)
         m_state.SendBuf[1] = *byte1;
-    m_link.PackCRC();
+    m_link.sumRequest();
     m_link.startWatchdog();
-    m_link.SendPack();
+    m_link.sendRequest();
 }
 
 void EraseRegisterEngine::startErase()

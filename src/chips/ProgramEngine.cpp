@@ -31,9 +31,9 @@ void ProgramEngine::startPages(std::vector<std::int32_t> pages)
     m_pages = std::move(pages);
     m_nextPage = 0;
     m_link.beginOperation(Operation::Write, m_chip.BufferSize);
-    m_link.InitData();
+    m_link.clearReply();
     m_state.BlockIndex = 0;
-    m_state.Tally = 0;
+    m_state.NextByte = 0;
     await();
     sendPageRequest();
 }
@@ -50,54 +50,54 @@ void ProgramEngine::sendPageRequest()
     // Each page's data starts at its own address in the image.
     const std::int32_t page = m_nextPage < m_pages.size() ? m_pages[m_nextPage++] : programPageCount(m_chip);
     m_state.BlockIndex = page;
-    m_state.Tally = kProgramPageSize * page;
+    m_state.NextByte = kProgramPageSize * page;
     switch (m_chip.ChipType) {
-    case ChipFamily::I2C: Write24Cxx(); break;
-    case ChipFamily::MicroWire: Write93Cxx(); break;
-    case ChipFamily::SPI: Write25Cxx(); break;
+    case ChipFamily::I2C: requestI2cPage(); break;
+    case ChipFamily::MicroWire: requestMicroWirePage(); break;
+    case ChipFamily::SPI: requestSpiPage(); break;
     default: break; // no chip selected: nothing goes out and the watchdog reports it
     }
 }
 
-void ProgramEngine::Write24Cxx()
+void ProgramEngine::requestI2cPage()
 {
-    m_state.Phase = kPacksPerPage;
+    m_state.PacksLeft = kPacksPerPage;
     buildPageRequest(i2cAddress(m_chip, kProgramPageSize * m_state.BlockIndex));
 }
 
-void ProgramEngine::Write93Cxx()
+void ProgramEngine::requestMicroWirePage()
 {
-    m_state.Phase = m_chip.BufferSize == 12 ? kPacksOfSmallMicroWire : kPacksPerPage;
+    m_state.PacksLeft = m_chip.BufferSize == 12 ? kPacksOfSmallMicroWire : kPacksPerPage;
     const std::int32_t units = twoByteMode(m_chip) ? 64 * m_state.BlockIndex : 128 * m_state.BlockIndex;
     buildPageRequest(microWireAddress(m_chip, units));
 }
 
-void ProgramEngine::Write25Cxx()
+void ProgramEngine::requestSpiPage()
 {
-    m_state.Phase = kPacksPerPage;
+    m_state.PacksLeft = kPacksPerPage;
     buildPageRequest(spiAddress(m_chip, kProgramPageSize * m_state.BlockIndex));
 }
 
 void ProgramEngine::buildPageRequest(RequestAddress address)
 {
-    fillAddressedRequest(m_state.SendBuf, Request::PageWriteStart, address, m_state.Phase, m_chip);
+    fillAddressedRequest(m_state.SendBuf, Request::PageWriteStart, address, m_state.PacksLeft, m_chip);
     ++m_state.BlockIndex;
-    m_link.PackCRC();
-    m_link.SendPack();
+    m_link.sumRequest();
+    m_link.sendRequest();
 }
 
-void ProgramEngine::WriteData()
+void ProgramEngine::sendDataPack()
 {
     TPack &pack = m_state.SendBuf;
     pack[0] = Request::PageData;
     for (int i = 0; i < kDataPackSize; ++i) {
-        pack[static_cast<std::size_t>(1 + i)] = m_image.BinCode[static_cast<std::size_t>(m_state.Tally)];
-        ++m_state.Tally;
+        pack[static_cast<std::size_t>(1 + i)] = m_image.BinCode[static_cast<std::size_t>(m_state.NextByte)];
+        ++m_state.NextByte;
     }
-    m_link.reportProgress(m_state.Tally);
-    --m_state.Phase;
-    m_link.PackCRC();
-    m_link.SendPack();
+    m_link.reportProgress(m_state.NextByte);
+    --m_state.PacksLeft;
+    m_link.sumRequest();
+    m_link.sendRequest();
 }
 
 void ProgramEngine::sendDataOrFail()
@@ -105,11 +105,11 @@ void ProgramEngine::sendDataOrFail()
     // A box that acknowledges past the end of the image (a closing page
     // request answered 16, or data packs answered 11) would make the next
     // pack come from beyond the 64 KiB image: end as on an unexpected reply.
-    if (m_state.Tally < 0 || m_state.Tally + kDataPackSize > kImageSize) {
+    if (m_state.NextByte < 0 || m_state.NextByte + kDataPackSize > kImageSize) {
         fail();
         return;
     }
-    WriteData();
+    sendDataPack();
 }
 
 void ProgramEngine::fail(OutcomeKind kind)
@@ -123,7 +123,7 @@ void ProgramEngine::replyGarbled()
     fail(OutcomeKind::BadFrame);
 }
 
-void ProgramEngine::WriteICStr(const std::uint8_t *Buffer, int)
+void ProgramEngine::programReplied(const std::uint8_t *Buffer, int)
 {
     m_link.setAwaiting(Operation::Write, false);
     m_link.stopWatchdog();
@@ -144,15 +144,15 @@ void ProgramEngine::WriteICStr(const std::uint8_t *Buffer, int)
         return;
     }
     if (code == ReplyCode::Done) {
-        if (m_state.Phase == 0 && !answersPageRequest)
+        if (m_state.PacksLeft == 0 && !answersPageRequest)
             ++m_link.progress().pagesAcknowledged;
-        if (m_state.Phase == 0 && m_link.stopRequested()) {
+        if (m_state.PacksLeft == 0 && m_link.stopRequested()) {
             // The page under way is written; stop before the next one.
             m_link.endOperation(OutcomeKind::Interrupted);
             return;
         }
         await();
-        if (m_state.Phase == 0)
+        if (m_state.PacksLeft == 0)
             sendPageRequest();
         else
             sendDataOrFail();

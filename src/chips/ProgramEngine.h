@@ -28,14 +28,14 @@ public:
     void startPages(std::vector<std::int32_t> pages);
 
     // Page-request builders, one per family, and the data-pack builder.
-    void Write24Cxx();
-    void Write93Cxx();
-    void Write25Cxx();
-    void WriteData();
+    void requestI2cPage();
+    void requestMicroWirePage();
+    void requestSpiPage();
+    void sendDataPack();
 
     // The reply to a page request or a data pack, called by the receive
     // dispatch while Writing is set.
-    void WriteICStr(const std::uint8_t *Buffer, int count);
+    void programReplied(const std::uint8_t *Buffer, int count);
     // The acknowledgement could not be told from line noise around it.
     void replyGarbled();
 

@@ -138,7 +138,7 @@ void BoxRun::open(std::function<void(bool)> opened)
     }
     m_opening = true;
     m_programmer->state().PortName = m_job.port;
-    m_programmer->link().OpenComLater([this, opened](bool ok) {
+    m_programmer->link().openPortLater([this, opened](bool ok) {
         if (!m_opening)
             return; // interrupted while the box settled
         m_opening = false;

@@ -33,15 +33,15 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("With program: read the chip first and write only the 128-byte pages that differ "
                         "from the file; with --verify, read back only those pages.")},
         {Merge,
-         QStringLiteral("With program and an Intel HEX file: read the chip first and keep its own bytes "
-                        "wherever the file has no data (to patch a region of a chip).")},
+         QStringLiteral("With program and an Intel HEX file: keep the chip's own bytes wherever the file "
+                        "has no data (what a HEX file that defines only a part of the chip does anyway).")},
         {Pad,
          QStringLiteral("With program or verify and an Intel HEX file that defines only a part of the chip: "
-                        "fill the gaps with 0xFF and program or verify the whole chip (what happens without "
-                        "--merge; the two contradict each other).")},
+                        "fill the gaps with 0xFF and program or verify the whole chip, instead of changing "
+                        "and comparing only the file's bytes (contradicts --merge).")},
         {Backup,
          QStringLiteral("With program or erase: save the chip's contents to FILE before anything is "
-                        "written (Intel HEX for .hex, else raw binary; with several boxes, one file per "
+                        "written (Intel HEX for .hex and .ihx, else raw binary; with several boxes, one file per "
                         "box as for read)."),
          QStringLiteral("FILE")},
         {Json,
@@ -106,14 +106,14 @@ QString cliDescription()
         "\n"
         "Commands:\n"
         "  read FILE        read the chip into FILE: raw binary, or Intel HEX when\n"
-        "                   FILE ends in .hex (with several boxes, each writes\n"
+        "                   FILE ends in .hex or .ihx (with several boxes, each writes\n"
         "                   FILE with its port's name before the extension);\n"
         "                   - is standard output (the report then goes to\n"
         "                   standard error)\n"
-        "  program FILE     program FILE (.hex in any letter case: Intel HEX, else\n"
-        "                   raw binary) into the chip and verify it (--no-verify:\n"
-        "                   do not); --only-changed writes only the pages that\n"
-        "                   differ, --backup saves the chip first\n"
+        "  program FILE     program FILE (Intel HEX or raw binary, see below) into\n"
+        "                   the chip and verify it (--no-verify: do not);\n"
+        "                   --only-changed writes only the pages that differ,\n"
+        "                   --backup saves the chip first\n"
         "  verify FILE      compare the chip with FILE, listing the differences\n"
         "  blank            check that the chip is blank (every byte 0xFF)\n"
         "  erase            erase the chip (MicroWire chips that have an erase)\n"
@@ -127,13 +127,19 @@ QString cliDescription()
         "                   opens and whether this user can open it, and why not;\n"
         "                   exit status 3 when a --port asked for has a problem\n"
         "\n"
-        "Without --port the port chosen last in the window is used. FILE is read\n"
-        "with the window's loaders: .hex in any letter case is Intel HEX, anything\n"
-        "else raw binary. Every HEX record is checked (hex digits only, as long as\n"
-        "its byte count says, its own line, its checksum): a damaged record refuses\n"
-        "the file with its line and the reason (--ignore-checksums lets wrong\n"
-        "checksums pass). For program and verify, - is standard input (raw\n"
-        "binary). A raw binary file larger than the chip is refused\n"
+        "Without --port the port chosen last in the window is used. FILE (- is\n"
+        "standard input) is read once: Intel HEX when its name ends in .hex or\n"
+        ".ihx, or when it starts with a ':' record, else raw binary; --format\n"
+        "forces one. S-record names (.srec, .s19, .mot) are refused. Every HEX\n"
+        "record is checked (hex digits only, as long as its byte count says, its\n"
+        "own line, its checksum): a damaged record refuses the file with its line\n"
+        "and the reason (--ignore-checksums lets wrong checksums pass), data past\n"
+        "the chip with its first address. A HEX file that defines only a part of\n"
+        "the chip is a patch: program reads the 128-byte pages it touches, keeps\n"
+        "the chip's own bytes where the file has none and writes only the pages\n"
+        "that differ; verify compares only the file's bytes; the report says how\n"
+        "many bytes the file defines (--pad: the gaps are 0xFF, the whole chip is\n"
+        "programmed). A raw binary file larger than the chip is refused\n"
         "(--allow-larger-file uses its first bytes); beyond a shorter one the\n"
         "image holds 0xFF, and the report warns.\n"
         "\n"

@@ -1,7 +1,5 @@
 #include "image/HexWriter.h"
 
-#include "image/ImageFiles.h"
-
 #include <algorithm>
 
 namespace {
@@ -41,16 +39,4 @@ QByteArray intelHexText(const std::uint8_t *data, int size)
     }
     appendRecord(out, 0, 0x01, nullptr, 0);
     return out;
-}
-
-bool saveHexFile(const QString &path, const std::uint8_t *data, int size, QString *error)
-{
-    const QByteArray text = intelHexText(data, size);
-    try {
-        saveFileAtomically(path, text.constData(), text.size());
-    } catch (const SaveError &failure) {
-        *error = failure.description();
-        return false;
-    }
-    return true;
 }

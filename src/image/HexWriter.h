@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 #include <cstdint>
 
@@ -9,7 +8,3 @@
 // extended linear address record (type 04) before each 64 KiB beyond the
 // first, and the end record. Upper-case digits, each record ending in LF.
 QByteArray intelHexText(const std::uint8_t *data, int size);
-
-// Writes `intelHexText` to `path`; an earlier file is replaced only once the
-// new one is complete. False with the system's reason when it fails.
-bool saveHexFile(const QString &path, const std::uint8_t *data, int size, QString *error);

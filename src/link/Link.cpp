@@ -7,11 +7,11 @@
 
 Link::Link(LinkState &state, SerialPort &port, LinkClock &clock, OperationEvents &events)
     : m_state(state), m_port(port), m_clock(clock), m_events(events),
-      m_framer([this](const std::uint8_t *data, int count) { COMMReceiveData(data, count); },
+      m_framer([this](const std::uint8_t *data, int count) { dispatchReply(data, count); },
                [this] { replyGarbled(); })
 {
     m_port.setReceiver(this);
-    m_clock.setWatchdogHandler([this] { Timer1Timer(); });
+    m_clock.setWatchdogHandler([this] { watchdogExpired(); });
 }
 
 Link::~Link()
@@ -20,7 +20,7 @@ Link::~Link()
     m_clock.setWatchdogHandler({});
 }
 
-void Link::PackCRC()
+void Link::sumRequest()
 {
     // The plain sum of bytes 0..9, formed byte by byte with a carry into the
     // high byte; at most 10 * 255 = 0x09F6.
@@ -36,38 +36,38 @@ void Link::PackCRC()
     m_state.SendBuf[11] = low;
 }
 
-void Link::SendPack()
+void Link::sendRequest()
 {
     m_framer.reset();
     m_port.write(m_state.SendBuf.data(), static_cast<int>(m_state.SendBuf.size()));
 }
 
-void Link::DataToPack()
+void Link::copyReplyToRequest()
 {
     m_state.SendBuf = m_state.ReplyBuf;
 }
 
-bool Link::CheckPackCRC() const
+bool Link::replySumMatches() const
 {
     const int sum = frameSum(m_state.ReplyBuf.data());
     return ((sum >> 8) & 0xFF) == m_state.SendBuf[10] && (sum & 0xFF) == m_state.SendBuf[11];
 }
 
-void Link::InitData()
+void Link::clearReply()
 {
     m_state.ReplyCode = 0;
     for (int i = 0; i <= 8; ++i)
         m_state.ReplyBuf[i] = 0;
 }
 
-void Link::InitData2()
+void Link::clearOperationState()
 {
     m_state.AwaitingReply = false;
     for (const OperationInfo &info : kOperations)
         m_state.*(info.flag) = false;
-    m_state.Phase = 0;
+    m_state.PacksLeft = 0;
     m_state.BlockIndex = 0;
-    m_state.Tally = 0;
+    m_state.NextByte = 0;
 }
 
 void Link::setReplyHandler(Operation op, ReplyHandler handler)
@@ -96,8 +96,8 @@ void Link::endOperation(OutcomeKind kind, std::optional<std::uint8_t> code, std:
 {
     const OperationOutcome outcome{m_operation, kind, code, m_progress, registerValue};
     m_clock.disarmWatchdog();
-    InitData();
-    InitData2();
+    clearReply();
+    clearOperationState();
     m_events.operationEnded(outcome);
 }
 
@@ -107,7 +107,7 @@ void Link::setAwaiting(Operation op, bool on)
     m_state.*(operationInfo(op).flag) = on;
 }
 
-void Link::COMMReceiveData(const std::uint8_t *Buffer, int BufferLength)
+void Link::dispatchReply(const std::uint8_t *Buffer, int BufferLength)
 {
     // An event always carries at least one byte; the handlers rely on it.
     if (!m_state.AwaitingReply || BufferLength < 1)
@@ -121,7 +121,7 @@ void Link::COMMReceiveData(const std::uint8_t *Buffer, int BufferLength)
     }
 }
 
-void Link::Timer1Timer()
+void Link::watchdogExpired()
 {
     endByWatchdog(m_state.PortOpen ? OutcomeKind::NoReply : OutcomeKind::PortNotOpen);
 }
@@ -146,21 +146,21 @@ void Link::endByWatchdog(OutcomeKind kind)
     endOperation(kind);
 }
 
-void Link::OpenCom()
+void Link::openPort()
 {
-    openPort([this](int milliseconds, std::function<void()> then) {
+    openWithSettling([this](int milliseconds, std::function<void()> then) {
         m_clock.blockingWait(milliseconds);
         then();
     }, {});
 }
 
-void Link::OpenComLater(std::function<void(bool)> opened)
+void Link::openPortLater(std::function<void(bool)> opened)
 {
-    openPort([this](int milliseconds, std::function<void()> then) { m_clock.waitThen(milliseconds, std::move(then)); },
+    openWithSettling([this](int milliseconds, std::function<void()> then) { m_clock.waitThen(milliseconds, std::move(then)); },
              std::move(opened));
 }
 
-void Link::openPort(const Settle &settle, std::function<void(bool)> opened)
+void Link::openWithSettling(const Settle &settle, std::function<void(bool)> opened)
 {
     if (m_state.PortOpen)
         m_port.close();
@@ -202,10 +202,10 @@ void Link::setSettleWaits(int beforeLinesMs, int afterLinesMs)
     m_settleAfterLines = afterLinesMs;
 }
 
-void Link::COMClick(int n)
+void Link::openPortNumber(int n)
 {
     m_state.PortName = QStringLiteral("COM%1").arg(n);
-    OpenCom();
+    openPort();
 }
 
 std::optional<ReplyShape> Link::expectedReply() const

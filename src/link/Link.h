@@ -33,12 +33,12 @@ public:
     const LinkState &state() const { return m_state; }
 
     // Pack primitives.
-    void PackCRC();
-    void SendPack();
-    void DataToPack();
-    bool CheckPackCRC() const;
-    void InitData();
-    void InitData2();
+    void sumRequest();
+    void sendRequest();
+    void copyReplyToRequest();
+    bool replySumMatches() const;
+    void clearReply();
+    void clearOperationState();
 
     // Receive dispatch and watchdog.
     void setReplyHandler(Operation op, ReplyHandler handler);
@@ -46,8 +46,8 @@ public:
     // garbled: a status byte or register reply that cannot be told from
     // line noise around it.
     void setBadFrameHandler(Operation op, std::function<void()> handler);
-    void COMMReceiveData(const std::uint8_t *Buffer, int BufferLength);
-    void Timer1Timer();
+    void dispatchReply(const std::uint8_t *Buffer, int BufferLength);
+    void watchdogExpired();
     void startWatchdog() { m_clock.armWatchdog(); }
     void stopWatchdog() { m_clock.disarmWatchdog(); }
 
@@ -70,12 +70,12 @@ public:
     bool stopRequested() const { return m_stopRequested; }
 
     // Port.
-    void OpenCom();
-    // Opens the port as OpenCom does, but lets the settling waits pass on
+    void openPort();
+    // Opens the port as openPort does, but lets the settling waits pass on
     // the clock's waitThen, so that an event loop keeps running (several
     // boxes settle at once). `opened` gets true once the commands are
     // enabled, or false after the port-busy message.
-    void OpenComLater(std::function<void(bool)> opened);
+    void openPortLater(std::function<void(bool)> opened);
     // Why the last open failed (the text of its message box); nothing after
     // an open that succeeded.
     std::optional<TextKey> openFailure() const { return m_openFailure; }
@@ -87,7 +87,7 @@ public:
     // their total.
     void setSettleListener(std::function<void(int milliseconds)> listener) { m_settleListener = std::move(listener); }
     // Opens port COMn (n = 1..8) as the port to use.
-    void COMClick(int n);
+    void openPortNumber(int n);
 
     // Switches the receive side to the old silence-delimited bursts.
     void setClassicBursts(bool on) { m_framer.setClassicBursts(on); }
@@ -101,7 +101,7 @@ public:
 
 private:
     using Settle = std::function<void(int milliseconds, std::function<void()> then)>;
-    void openPort(const Settle &settle, std::function<void(bool)> opened);
+    void openWithSettling(const Settle &settle, std::function<void(bool)> opened);
     std::optional<ReplyShape> expectedReply() const;
     std::optional<Operation> awaitingOperation() const;
     void endByWatchdog(OutcomeKind kind);

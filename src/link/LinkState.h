@@ -47,7 +47,7 @@ struct LinkState {
     bool RegWriting = false;
     bool BlankChecking = false;
 
-    std::uint8_t Phase = 0;
-    std::int32_t BlockIndex = 0;
-    std::int32_t Tally = 0;
+    std::uint8_t PacksLeft = 0; // Program: data packs left in the page under way
+    std::int32_t BlockIndex = 0; // the next block (Read, Verify, Blank check) or page (Program) to request
+    std::int32_t NextByte = 0;  // Program: the image address of the next data byte
 };

@@ -11,7 +11,7 @@ Programmer::Programmer(SerialPort &port, LinkClock &clock, OperationEvents &even
 {
     using Reply = const std::uint8_t *;
     m_link.setReplyHandler(Operation::Erase, [this](Reply b, int n) { m_eraseRegister.eraseReplied(b, n); });
-    m_link.setReplyHandler(Operation::Write, [this](Reply b, int n) { m_program.WriteICStr(b, n); });
+    m_link.setReplyHandler(Operation::Write, [this](Reply b, int n) { m_program.programReplied(b, n); });
     m_link.setReplyHandler(Operation::RegRead, [this](Reply b, int n) { m_eraseRegister.registerReadReplied(b, n); });
     m_link.setReplyHandler(Operation::RegWrite, [this](Reply b, int n) { m_eraseRegister.registerWriteReplied(b, n); });
     for (Operation op : {Operation::Read, Operation::Verify, Operation::BlankCheck}) {
@@ -23,10 +23,10 @@ Programmer::Programmer(SerialPort &port, LinkClock &clock, OperationEvents &even
         m_link.setBadFrameHandler(op, [this, op] { m_eraseRegister.replyGarbled(op); });
 }
 
-void Programmer::dialogClosed()
+void Programmer::clearLinkState()
 {
-    m_link.InitData();
-    m_link.InitData2();
+    m_link.clearReply();
+    m_link.clearOperationState();
 }
 
 void Programmer::selectChip(const ChipRow &row)

@@ -27,7 +27,7 @@ public:
 
     // Clears the reply area, the flags and the counters, as an operation
     // dialog does when it closes.
-    void dialogClosed();
+    void clearLinkState();
 
     // Makes a catalogue row the current chip.
     void selectChip(const ChipRow &row);

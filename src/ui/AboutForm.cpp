@@ -30,7 +30,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QPoi
 
 } // namespace
 
-TAboutForm::TAboutForm(QWidget *parent)
+AboutBox::AboutBox(QWidget *parent)
     : QDialog(parent, fixedDialogFlags(true))
 {
     setObjectName(QStringLiteral("AboutForm"));
@@ -85,7 +85,7 @@ TAboutForm::TAboutForm(QWidget *parent)
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 }
 
-bool TAboutForm::eventFilter(QObject *watched, QEvent *event)
+bool AboutBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_mail && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
@@ -96,7 +96,7 @@ bool TAboutForm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TAboutForm::showEvent(QShowEvent *event)
+void AboutBox::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())
         centreOnScreen(this);

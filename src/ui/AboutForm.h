@@ -6,10 +6,10 @@ class QLabel;
 
 // The About box: modeless, shown and hidden any number of times. A click on
 // the mail link asks the desktop to open a new mail to the contact address.
-class TAboutForm : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutForm(QWidget *parent);
+    explicit AboutBox(QWidget *parent);
 
     QLabel *mailLink() const { return m_mail; }
 

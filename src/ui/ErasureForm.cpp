@@ -9,11 +9,11 @@
 #include <QPushButton>
 
 namespace {
-const OperationDialog::Frame kFrame{Dialog::Erasure, "ErasureForm", QSize(293, 154), false, 4,
+const OperationDialog::Frame kFrame{Dialog::Erase, "ErasureForm", QSize(293, 154), false, 4,
                                     TextKey::SEraseCaption, TextKey::SEraseTitle, TextKey::SEraseGroup};
 } // namespace
 
-TErasureForm::TErasureForm(Programmer &programmer, QWidget *parent) : OperationDialog(kFrame, programmer, parent)
+EraseDialog::EraseDialog(Programmer &programmer, QWidget *parent) : OperationDialog(kFrame, programmer, parent)
 {
     auto *picture = new QLabel(groupBox());
     picture->setObjectName(QStringLiteral("Image2"));
@@ -36,10 +36,10 @@ TErasureForm::TErasureForm(Programmer &programmer, QWidget *parent) : OperationD
     setTabSequence({erase, exit});
 
     connect(erase, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startErase(); });
-    connect(exit, &QPushButton::clicked, this, &TErasureForm::closeDialog);
+    connect(exit, &QPushButton::clicked, this, &EraseDialog::closeDialog);
 }
 
-void TErasureForm::applyLabelTexts()
+void EraseDialog::applyLabelTexts()
 {
     m_question->setText(Text(TextKey::SEraseConfirm));
 }

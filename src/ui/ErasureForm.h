@@ -4,10 +4,10 @@
 
 // The Erase dialog: a warning picture, the question, and the buttons OK
 // (Button1, erases) and exit (Button2), in that tab order.
-class TErasureForm : public OperationDialog {
+class EraseDialog : public OperationDialog {
     Q_OBJECT
 public:
-    TErasureForm(Programmer &programmer, QWidget *parent);
+    EraseDialog(Programmer &programmer, QWidget *parent);
 
 protected:
     void applyLabelTexts() override;

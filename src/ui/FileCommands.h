@@ -2,7 +2,7 @@
 
 #include "chips/ChipParams.h"
 #include "core/Texts.h"
-#include "core/WindowServices.h"
+#include "ui/WindowServices.h"
 #include "image/ImageBuffer.h"
 
 #include <QString>

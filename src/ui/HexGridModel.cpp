@@ -16,7 +16,7 @@ HexGridModel::HexGridModel(const Image &BinCode, const std::int32_t &BufferSize,
 {
 }
 
-void HexGridModel::ViewBinCode()
+void HexGridModel::redrawImage()
 {
     beginResetModel();
     // One row per sixteen bytes; a size below 16 still gets one data row.

@@ -21,7 +21,7 @@ public:
     HexGridModel(const Image &BinCode, const std::int32_t &BufferSize, QObject *parent = nullptr);
 
     // Lays the grid out again for BufferSize and recomputes the checksum.
-    void ViewBinCode();
+    void redrawImage();
     std::uint32_t Checksum() const { return m_checksum; }
 
     // The grid in its own coordinates.

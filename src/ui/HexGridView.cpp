@@ -86,12 +86,12 @@ void HexGridView::reportSelection(const QModelIndex &cell)
         m_onSelectCell(cell.column() + 1, cell.row() + 1);
 }
 
-void HexGridView::ViewBinCode()
+void HexGridView::redrawImage()
 {
     const QModelIndex before = currentIndex();
     const int top = verticalScrollBar()->value();
     const int left = horizontalScrollBar()->value();
-    m_model->ViewBinCode();
+    m_model->redrawImage();
     applyColumnWidths();
     // A redraw keeps the selected cell without selecting it anew; a grid
     // without one (at start, or after its row went) has its first cell

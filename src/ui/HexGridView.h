@@ -22,7 +22,7 @@ public:
     // Redraws from the image and keeps the selected cell where it still
     // exists, and the rows in view where they were as far as the new size
     // allows.
-    void ViewBinCode();
+    void redrawImage();
 
     HexGridModel *gridModel() const { return m_model; }
 

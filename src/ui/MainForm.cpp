@@ -55,7 +55,7 @@ std::size_t slot(Dialog dialog)
 
 } // namespace
 
-TMainForm::TMainForm(SerialPort &port, std::unique_ptr<LinkClock> clock, std::unique_ptr<Prompts> prompts,
+MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::unique_ptr<Prompts> prompts,
                      PortDescriber describer)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -75,20 +75,20 @@ TMainForm::TMainForm(SerialPort &port, std::unique_ptr<LinkClock> clock, std::un
     connectCommands();
 
     // The other windows, created once in this order and kept for the whole run.
-    auto *password = new TPasswordForm(*m_programmer, this);
-    auto *erasure = new TErasureForm(*m_programmer, this);
-    auto *read = new TReadForm(*m_programmer, this);
-    auto *verify = new TVerifyForm(*m_programmer, this);
-    auto *write = new TWriteForm(*m_programmer, this);
-    m_about = new TAboutForm(this);
-    auto *zero = new TZeroForm(*m_programmer, this);
+    auto *password = new RegisterDialog(*m_programmer, this);
+    auto *erasure = new EraseDialog(*m_programmer, this);
+    auto *read = new ReadDialog(*m_programmer, this);
+    auto *verify = new VerifyDialog(*m_programmer, this);
+    auto *write = new ProgramDialog(*m_programmer, this);
+    m_about = new AboutBox(this);
+    auto *zero = new BlankCheckDialog(*m_programmer, this);
     for (OperationDialog *dialog : std::initializer_list<OperationDialog *>{password, erasure, read, verify, write, zero})
         m_dialogs[slot(dialog->dialog())] = dialog;
     for (QDialog *dialog : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
         dialog->setWindowIcon(applicationIcon());
 }
 
-TMainForm::~TMainForm()
+MainWindow::~MainWindow()
 {
     // The dialogs reach the logic when they close; close them while it lives.
     for (OperationDialog *dialog : m_dialogs) {
@@ -98,7 +98,7 @@ TMainForm::~TMainForm()
     delete m_about;
 }
 
-void TMainForm::buildWindow()
+void MainWindow::buildWindow()
 {
     m_menu = std::make_unique<MainMenu>(
         menuBar(), this, [this](const ChipRow &row) { runCommand([this, &row] { chooseChip(*m_programmer, *this, row); }); },
@@ -108,7 +108,7 @@ void TMainForm::buildWindow()
     // Each port item names its device, looked up whenever the list opens.
     QMenu *ports = m_menu->submenu(QStringLiteral("N17"));
     ports->setToolTipsVisible(true);
-    connect(ports, &QMenu::aboutToShow, this, &TMainForm::showPortDevices);
+    connect(ports, &QMenu::aboutToShow, this, &MainWindow::showPortDevices);
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -129,7 +129,7 @@ void TMainForm::buildWindow()
     auto *groupLayout = new QVBoxLayout(m_bufferGroup);
     groupLayout->setContentsMargins(4, 4, 4, 4);
     m_gridModel = new HexGridModel(m_programmer->image().BinCode, m_programmer->chip().BufferSize, this);
-    m_grid = new HexGridView(m_gridModel, [this](int column, int row) { StringGridSelectCell(column, row); },
+    m_grid = new HexGridView(m_gridModel, [this](int column, int row) { cellSelected(column, row); },
                              m_bufferGroup);
     groupLayout->addWidget(m_grid);
     column->addWidget(panel, 1);
@@ -140,20 +140,20 @@ void TMainForm::buildWindow()
     fitClientArea();
 }
 
-void TMainForm::fitClientArea()
+void MainWindow::fitClientArea()
 {
     // A fixed border: the client area below the menu bar is 630 x 405. The
     // menu bar's height is known once its captions are set.
     setFixedSize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
 
-void TMainForm::connectCommands()
+void MainWindow::connectCommands()
 {
-    using Handler = void (TMainForm::*)();
+    using Handler = void (MainWindow::*)();
     const std::pair<const char *, Handler> commands[] = {
-        {"N3", &TMainForm::N3Click},   {"N4", &TMainForm::N4Click},   {"N5", &TMainForm::N5Click},
-        {"N6", &TMainForm::N6Click},   {"N10", &TMainForm::N10Click}, {"N29", &TMainForm::N29Click},
-        {"AB", &TMainForm::ABClick},   {"X1", &TMainForm::X1Click},   {"N12", &TMainForm::N12Click},
+        {"N3", &MainWindow::openReadDialog},   {"N4", &MainWindow::openProgramDialog},   {"N5", &MainWindow::openEraseDialog},
+        {"N6", &MainWindow::openVerifyDialog},   {"N10", &MainWindow::openBlankCheckDialog}, {"N29", &MainWindow::openRegisterDialog},
+        {"AB", &MainWindow::showAbout},   {"X1", &MainWindow::exitProgram},   {"N12", &MainWindow::showHelp},
     };
     for (const auto &[name, handler] : commands) {
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this,
@@ -169,7 +169,7 @@ void TMainForm::connectCommands()
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this, [this, command] { runCommand(command); });
 }
 
-void TMainForm::runCommand(const std::function<void()> &command)
+void MainWindow::runCommand(const std::function<void()> &command)
 {
     try {
         command();
@@ -182,44 +182,44 @@ void TMainForm::runCommand(const std::function<void()> &command)
     }
 }
 
-QAction *TMainForm::item(const QString &name) const
+QAction *MainWindow::item(const QString &name) const
 {
     return m_menu->item(name);
 }
 
-OperationDialog *TMainForm::operationDialog(Dialog dialog) const
+OperationDialog *MainWindow::operationDialog(Dialog dialog) const
 {
     return m_dialogs[slot(dialog)];
 }
 
-TProgressForm *TMainForm::progressForm(Dialog dialog) const
+ProgressDialog *MainWindow::progressForm(Dialog dialog) const
 {
-    return qobject_cast<TProgressForm *>(m_dialogs[slot(dialog)]);
+    return qobject_cast<ProgressDialog *>(m_dialogs[slot(dialog)]);
 }
 
-TPasswordForm *TMainForm::passwordForm() const
+RegisterDialog *MainWindow::passwordForm() const
 {
-    return qobject_cast<TPasswordForm *>(m_dialogs[slot(Dialog::Password)]);
+    return qobject_cast<RegisterDialog *>(m_dialogs[slot(Dialog::Register)]);
 }
 
-QString TMainForm::statusText(StatusPanel panel) const
+QString MainWindow::statusText(StatusPanel panel) const
 {
     return m_status->panelText(panel);
 }
 
-QString TMainForm::statusHint() const
+QString MainWindow::statusHint() const
 {
     return m_status->toolTip();
 }
 
-QString TMainForm::chipLabelText() const
+QString MainWindow::chipLabelText() const
 {
     return m_toolBar->chipLabel()->text();
 }
 
 // ---- Start-up and shut-down
 
-void TMainForm::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     if (!m_started && !event->spontaneous()) {
         m_started = true;
@@ -231,18 +231,18 @@ void TMainForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
 }
 
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
-        QTimer::singleShot(0, this, &TMainForm::FormShow);
+        QTimer::singleShot(0, this, &MainWindow::startUp);
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::FormShow()
+void MainWindow::startUp()
 {
-    MenuLanguage();
+    applyMenuTexts();
     LinkState &state = m_programmer->state();
     state.PortName = readStoredPortName();
     if (const int port = storedPortNumber(state.PortName))
@@ -251,7 +251,7 @@ void TMainForm::FormShow()
     m_prompts->setFileDialogFolder(fileDialogFolder(QCoreApplication::applicationDirPath()));
     m_programmer->chip().BufferSize = 128;
     m_programmer->image().BinCodeInit();
-    ViewBinCode();
+    redrawImage();
     setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QStringLiteral(" 128"));
     setWindowTitle(Text(TextKey::SMainCaption));
     m_grid->setFocus();
@@ -260,7 +260,7 @@ void TMainForm::FormShow()
         openFile(std::exchange(m_startFile, QString()));
 }
 
-void TMainForm::MenuLanguage()
+void MainWindow::applyMenuTexts()
 {
     m_menu->applyTexts();
     m_bufferGroup->setTitle(Text(TextKey::SBufferGroup));
@@ -271,13 +271,13 @@ void TMainForm::MenuLanguage()
     fitClientArea();
 }
 
-void TMainForm::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    shutDown();
     QMainWindow::closeEvent(event);
 }
 
-void TMainForm::FormClose()
+void MainWindow::shutDown()
 {
     // A settings store that cannot be written loses the setting silently.
     writeShutdownValues(m_programmer->state().PortName);
@@ -285,13 +285,13 @@ void TMainForm::FormClose()
 
 // ---- Commands
 
-void TMainForm::showModal(Dialog dialog)
+void MainWindow::showModal(Dialog dialog)
 {
     m_dialogs[slot(dialog)]->exec();
     giveFocusBack();
 }
 
-void TMainForm::openPort(int n)
+void MainWindow::openPort(int n)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // The settling waits block the event loop: draw the window (and what a
@@ -303,7 +303,7 @@ void TMainForm::openPort(int n)
     giveFocusBack();
 }
 
-void TMainForm::showPortDevices()
+void MainWindow::showPortDevices()
 {
     if (!m_describer.device)
         return;
@@ -315,7 +315,7 @@ void TMainForm::showPortDevices()
     }
 }
 
-void TMainForm::giveFocusBack()
+void MainWindow::giveFocusBack()
 {
     if (QWidget *dialog = QApplication::activeModalWidget()) {
         dialog->activateWindow();
@@ -333,7 +333,7 @@ void TMainForm::giveFocusBack()
         m_grid->setFocus();
 }
 
-void TMainForm::openFile(const QString &path)
+void MainWindow::openFile(const QString &path)
 {
     runCommand([this, &path] { m_files->openFile(path); });
     giveFocusBack();
@@ -349,13 +349,13 @@ QString droppedFile(const QMimeData *data)
 }
 } // namespace
 
-void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!droppedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
-void TMainForm::dropEvent(QDropEvent *event)
+void MainWindow::dropEvent(QDropEvent *event)
 {
     const QString path = droppedFile(event->mimeData());
     if (path.isEmpty())
@@ -366,70 +366,70 @@ void TMainForm::dropEvent(QDropEvent *event)
     QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
-void TMainForm::N3Click()
+void MainWindow::openReadDialog()
 {
     showModal(Dialog::Read);
 }
 
-void TMainForm::N4Click()
+void MainWindow::openProgramDialog()
 {
-    showModal(Dialog::Write);
+    showModal(Dialog::Program);
 }
 
-void TMainForm::N5Click()
+void MainWindow::openEraseDialog()
 {
-    showModal(Dialog::Erasure);
+    showModal(Dialog::Erase);
 }
 
-void TMainForm::N6Click()
+void MainWindow::openVerifyDialog()
 {
     showModal(Dialog::Verify);
 }
 
-void TMainForm::N10Click()
+void MainWindow::openBlankCheckDialog()
 {
-    showModal(Dialog::Zero);
+    showModal(Dialog::BlankCheck);
 }
 
-void TMainForm::N29Click()
+void MainWindow::openRegisterDialog()
 {
-    showModal(Dialog::Password);
+    showModal(Dialog::Register);
 }
 
-void TMainForm::ABClick()
+void MainWindow::showAbout()
 {
     m_about->show();
     m_about->raise();
     m_about->activateWindow();
 }
 
-void TMainForm::X1Click()
+void MainWindow::exitProgram()
 {
     close();
 }
 
-void TMainForm::N12Click()
+void MainWindow::showHelp()
 {
 }
 
 // ---- The grid
 
-void TMainForm::ViewBinCode()
+void MainWindow::redrawImage()
 {
-    m_grid->ViewBinCode();
+    m_grid->redrawImage();
     setStatusText(StatusPanel::Checksum,
                   Text(TextKey::SChecksum)
                       + QString::number(m_gridModel->Checksum(), 16).toUpper().rightJustified(8, QLatin1Char('0')));
 }
 
-void TMainForm::StringGridSelectCell(int column, int row)
+void MainWindow::cellSelected(int column, int row)
 {
     setStatusText(StatusPanel::Cell, m_gridModel->selectionText(column, row));
 }
 
 // ---- Window services
 
-void TMainForm::showMessage(const QString &caption, const QString &text)
+void MainWindow::showMessage(const QString &caption, const QString &text)
 {
     // A port that failed to open: the reason goes on a second line.
     const QString reason = m_port->takeReason();
@@ -437,92 +437,92 @@ void TMainForm::showMessage(const QString &caption, const QString &text)
     giveFocusBack();
 }
 
-void TMainForm::showError(const QString &text)
+void MainWindow::showError(const QString &text)
 {
     m_prompts->error(text);
     giveFocusBack();
 }
 
-bool TMainForm::ask(const QString &text)
+bool MainWindow::ask(const QString &text)
 {
     const bool yes = m_prompts->confirm(text);
     giveFocusBack();
     return yes;
 }
 
-void TMainForm::setStatusText(StatusPanel panel, const QString &text)
+void MainWindow::setStatusText(StatusPanel panel, const QString &text)
 {
     m_status->setPanelText(panel, text);
 }
 
-void TMainForm::setStatusHint(const QString &text)
+void MainWindow::setStatusHint(const QString &text)
 {
     m_status->setToolTip(text);
 }
 
-void TMainForm::enableCommand(Command command, bool on)
+void MainWindow::enableCommand(Command command, bool on)
 {
     item(QString::fromLatin1(commandItemName(command)))->setEnabled(on);
 }
 
-void TMainForm::markPort(int n)
+void MainWindow::markPort(int n)
 {
     if (QAction *port = item(QStringLiteral("COM%1").arg(n)))
         port->setChecked(true);
 }
 
-void TMainForm::setChipLabel(const QString &text)
+void MainWindow::setChipLabel(const QString &text)
 {
     m_toolBar->chipLabel()->setText(text);
 }
 
-QString TMainForm::chipCaption(const QString &itemName)
+QString MainWindow::chipCaption(const QString &itemName)
 {
     const QAction *chip = item(itemName);
     return chip ? chip->text() : QString();
 }
 
-void TMainForm::redrawGrid()
+void MainWindow::redrawGrid()
 {
-    ViewBinCode();
+    redrawImage();
 }
 
-std::optional<QString> TMainForm::chooseFileToOpen()
+std::optional<QString> MainWindow::chooseFileToOpen()
 {
     return m_prompts->fileToOpen();
 }
 
-std::optional<QString> TMainForm::chooseFileToSave()
+std::optional<QString> MainWindow::chooseFileToSave()
 {
     return m_prompts->fileToSave();
 }
 
-void TMainForm::enableDialogButton(Dialog dialog, DialogButton button, bool on)
+void MainWindow::enableDialogButton(Dialog dialog, DialogButton button, bool on)
 {
     if (QPushButton *target = m_dialogs[slot(dialog)]->button(button))
         target->setEnabled(on);
 }
 
-void TMainForm::setProgressMaximum(Dialog dialog, int maximum)
+void MainWindow::setProgressMaximum(Dialog dialog, int maximum)
 {
-    if (TProgressForm *form = progressForm(dialog))
+    if (ProgressDialog *form = progressForm(dialog))
         form->progressBar()->setMaximum(maximum);
 }
 
-void TMainForm::setProgressPosition(Dialog dialog, int position)
+void MainWindow::setProgressPosition(Dialog dialog, int position)
 {
     // The 12-byte chips go to 16 against a maximum of 12; QProgressBar would
     // ignore a value above its maximum, so the bar is filled instead.
-    if (TProgressForm *form = progressForm(dialog))
+    if (ProgressDialog *form = progressForm(dialog))
         form->progressBar()->setValue(std::min(position, form->progressBar()->maximum()));
 }
 
-void TMainForm::setRegisterBox(int bit, bool checked)
+void MainWindow::setRegisterBox(int bit, bool checked)
 {
     passwordForm()->box(bit)->setChecked(checked);
 }
 
-void TMainForm::closeDialog(Dialog dialog)
+void MainWindow::closeDialog(Dialog dialog)
 {
     m_dialogs[slot(dialog)]->closeDialog();
 }

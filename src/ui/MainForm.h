@@ -3,7 +3,7 @@
 #include "link/LinkClock.h"
 #include "ui/PortDescriber.h"
 #include "ui/Prompts.h"
-#include "core/WindowServices.h"
+#include "ui/WindowServices.h"
 
 #include <QMainWindow>
 
@@ -23,27 +23,27 @@ class QAction;
 class QGroupBox;
 class SerialPort;
 class StatusPanels;
-class TAboutForm;
-class TPasswordForm;
-class TProgressForm;
+class AboutBox;
+class RegisterDialog;
+class ProgressDialog;
 class ToolBar;
 
 // The main window: the menu, the toolbar, the hex grid and the status bar,
 // the owner of the program's logic (Programmer) and of the seven other
 // windows, and the provider of the window services through which the logic
-// reaches all of them. Start-up (FormShow) runs once the window is first on
+// reaches all of them. Start-up (startUp) runs once the window is first on
 // screen, so that the user sees the window while the port settles;
-// shut-down (FormClose) runs when it closes.
-class TMainForm : public QMainWindow, public WindowServices {
+// shut-down (shutDown) runs when it closes.
+class MainWindow : public QMainWindow, public WindowServices {
     Q_OBJECT
 public:
     // The port is the caller's. Without a clock the window runs the link on
     // a QtLinkClock; without prompts it shows Qt message boxes and file
     // dialogs. Tests pass their own of both. The describer names the device
     // of each port and why an open failed.
-    explicit TMainForm(SerialPort &port, std::unique_ptr<LinkClock> clock = nullptr,
+    explicit MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock = nullptr,
                        std::unique_ptr<Prompts> prompts = nullptr, PortDescriber describer = {});
-    ~TMainForm() override;
+    ~MainWindow() override;
 
     Programmer &programmer() { return *m_programmer; }
     // Whether the start-up has run to its end.
@@ -58,27 +58,27 @@ public:
     // The parts of the window, by their layout names.
     QAction *item(const QString &name) const;
     OperationDialog *operationDialog(Dialog dialog) const;
-    TAboutForm *aboutForm() const { return m_about; }
+    AboutBox *aboutForm() const { return m_about; }
     HexGridView *grid() const { return m_grid; }
     QString statusText(StatusPanel panel) const;
     QString statusHint() const;
     QString chipLabelText() const;
 
     // Menu commands of this window.
-    void N3Click();
-    void N4Click();
-    void N5Click();
-    void N6Click();
-    void N10Click();
-    void N29Click();
-    void ABClick();
-    void X1Click();
-    void N12Click();
-    void MenuLanguage();
+    void openReadDialog();
+    void openProgramDialog();
+    void openEraseDialog();
+    void openVerifyDialog();
+    void openBlankCheckDialog();
+    void openRegisterDialog();
+    void showAbout();
+    void exitProgram();
+    void showHelp();
+    void applyMenuTexts();
 
     // The grid.
-    void ViewBinCode();
-    void StringGridSelectCell(int column, int row);
+    void redrawImage();
+    void cellSelected(int column, int row);
 
     // Window services.
     void showMessage(const QString &caption, const QString &text) override;
@@ -110,8 +110,8 @@ private:
     void buildWindow();
     void fitClientArea();
     void connectCommands();
-    void FormShow();
-    void FormClose();
+    void startUp();
+    void shutDown();
     void showModal(Dialog dialog);
     // A port command: the port opens and settles under a busy cursor, with
     // the window drawn (the menu closed) before the waits block it.
@@ -122,8 +122,8 @@ private:
     void giveFocusBack();
     // The application's general error handler around every command.
     void runCommand(const std::function<void()> &command);
-    TProgressForm *progressForm(Dialog dialog) const;
-    TPasswordForm *passwordForm() const;
+    ProgressDialog *progressForm(Dialog dialog) const;
+    RegisterDialog *passwordForm() const;
 
     std::unique_ptr<LinkClock> m_clock;
     std::unique_ptr<Prompts> m_prompts;
@@ -139,7 +139,7 @@ private:
     HexGridView *m_grid = nullptr;
     StatusPanels *m_status = nullptr;
     std::array<OperationDialog *, 6> m_dialogs{}; // by Dialog
-    TAboutForm *m_about = nullptr;
+    AboutBox *m_about = nullptr;
     bool m_started = false;
     bool m_startedUp = false;
     QString m_startFile;

@@ -94,7 +94,7 @@ void OperationDialog::closeDialog()
         done(QDialog::Rejected);
 }
 
-void OperationDialog::FormShow()
+void OperationDialog::prepareForShowing()
 {
     setWindowTitle(Text(m_caption));
     m_titleLabel->setText(Text(m_title));
@@ -107,14 +107,14 @@ void OperationDialog::FormShow()
     resetControls();
 }
 
-void OperationDialog::FormClose()
+void OperationDialog::afterClosing()
 {
     resetOnClose();
     for (QPushButton *button : m_buttons) {
         if (button)
             button->setEnabled(true);
     }
-    m_programmer.dialogClosed();
+    m_programmer.clearLinkState();
 }
 
 QPushButton *OperationDialog::exitButton() const
@@ -130,7 +130,7 @@ void OperationDialog::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         centreOnScreen(this);
-        FormShow();
+        prepareForShowing();
         // The focus frame is drawn from the first showing on, not only
         // after the user has pressed Tab.
         setAttribute(Qt::WA_KeyboardFocusChange);
@@ -144,7 +144,7 @@ void OperationDialog::hideEvent(QHideEvent *event)
 {
     // A spontaneous hide (the main window minimised) is no closing.
     if (!event->spontaneous())
-        FormClose();
+        afterClosing();
     QDialog::hideEvent(event);
 }
 

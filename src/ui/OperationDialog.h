@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Texts.h"
-#include "core/WindowServices.h"
+#include "ui/WindowServices.h"
 
 #include <QDialog>
 #include <QPixmap>
@@ -17,9 +17,9 @@ class QPushButton;
 // The frame the six operation dialogs share: a fixed window centred on the
 // screen, a white header panel with the title and a picture, and a group box
 // holding the controls. Created once and shown modally again and again: every
-// showing applies the texts from the table again (FormShow), every closing,
+// showing applies the texts from the table again (prepareForShowing), every closing,
 // whatever closed it, re-enables the buttons and clears the link state
-// (FormClose). Enter presses the focused button; Escape presses the exit
+// (afterClosing). Enter presses the focused button; Escape presses the exit
 // button while it is enabled, so that nothing cancels a running operation.
 class OperationDialog : public QDialog {
     Q_OBJECT
@@ -40,7 +40,7 @@ public:
     Dialog dialog() const { return m_dialog; }
     // Button1..Button3; null for a button the dialog does not have.
     QPushButton *button(DialogButton which) const;
-    // Closes (hides) the dialog; FormClose follows.
+    // Closes (hides) the dialog; afterClosing follows.
     void closeDialog();
     // The button that reads 退出.
     QPushButton *exitButton() const;
@@ -49,9 +49,9 @@ protected:
     // The dialog's own labels, applied after the title and the group caption
     // and before the button captions.
     virtual void applyLabelTexts() {}
-    // The last step of FormShow: the progress bar at 0, or the boxes cleared.
+    // The last step of prepareForShowing: the progress bar at 0, or the boxes cleared.
     virtual void resetControls() {}
-    // The first step of FormClose, before the buttons are enabled again.
+    // The first step of afterClosing, before the buttons are enabled again.
     virtual void resetOnClose() {}
 
     QGroupBox *groupBox() const { return m_group; }
@@ -66,8 +66,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void FormShow();
-    void FormClose();
+    void prepareForShowing();
+    void afterClosing();
 
     Programmer &m_programmer;
     Dialog m_dialog;

@@ -14,13 +14,13 @@ struct OperationWindow {
 };
 
 constexpr std::array<OperationWindow, 7> kOperationWindows{{
-    {Operation::Erase, Dialog::Erasure, 2},
-    {Operation::Write, Dialog::Write, 2},
+    {Operation::Erase, Dialog::Erase, 2},
+    {Operation::Write, Dialog::Program, 2},
     {Operation::Read, Dialog::Read, 2},
     {Operation::Verify, Dialog::Verify, 2},
-    {Operation::RegRead, Dialog::Password, 3},
-    {Operation::RegWrite, Dialog::Password, 3},
-    {Operation::BlankCheck, Dialog::Zero, 2},
+    {Operation::RegRead, Dialog::Register, 3},
+    {Operation::RegWrite, Dialog::Register, 3},
+    {Operation::BlankCheck, Dialog::BlankCheck, 2},
 }};
 
 const OperationWindow &windowOf(Operation op)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/WindowServices.h"
+#include "ui/WindowServices.h"
 #include "link/OperationEvents.h"
 
 // Turns what the link and the engines report into what the window shows:

@@ -11,7 +11,7 @@
 
 namespace {
 
-const OperationDialog::Frame kFrame{Dialog::Password, "PasswordForm", QSize(291, 231), true, 14,
+const OperationDialog::Frame kFrame{Dialog::Register, "PasswordForm", QSize(291, 231), true, 14,
                                     TextKey::SRegDialogCaption, TextKey::SRegDialogTitle, TextKey::SRegBitsGroup};
 
 struct BoxRow {
@@ -28,7 +28,7 @@ constexpr BoxRow kBoxes[] = {
 
 } // namespace
 
-TPasswordForm::TPasswordForm(Programmer &programmer, QWidget *parent) : OperationDialog(kFrame, programmer, parent)
+RegisterDialog::RegisterDialog(Programmer &programmer, QWidget *parent) : OperationDialog(kFrame, programmer, parent)
 {
     m_note = new QLabel(groupBox());
     m_note->setObjectName(QStringLiteral("Label2"));
@@ -53,15 +53,15 @@ TPasswordForm::TPasswordForm(Programmer &programmer, QWidget *parent) : Operatio
 
     connect(write, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startRegisterWrite(checkedValue()); });
     connect(read, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startRegisterRead(); });
-    connect(exit, &QPushButton::clicked, this, &TPasswordForm::closeDialog);
+    connect(exit, &QPushButton::clicked, this, &RegisterDialog::closeDialog);
 }
 
-QCheckBox *TPasswordForm::box(int bit) const
+QCheckBox *RegisterDialog::box(int bit) const
 {
     return m_boxes[static_cast<std::size_t>(bit)];
 }
 
-std::uint8_t TPasswordForm::checkedValue() const
+std::uint8_t RegisterDialog::checkedValue() const
 {
     RegisterBits bits{};
     for (std::size_t bit = 0; bit < bits.size(); ++bit)
@@ -69,12 +69,12 @@ std::uint8_t TPasswordForm::checkedValue() const
     return registerByte(bits);
 }
 
-void TPasswordForm::applyLabelTexts()
+void RegisterDialog::applyLabelTexts()
 {
     m_note->setText(Text(TextKey::SRegBitsNote));
 }
 
-void TPasswordForm::resetControls()
+void RegisterDialog::resetControls()
 {
     for (QCheckBox *box : m_boxes)
         box->setChecked(false);

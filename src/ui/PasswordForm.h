@@ -10,10 +10,10 @@ class QCheckBox;
 // The status-register dialog: the note, the eight bit boxes B7..B0, and the
 // buttons write (Button1), read (Button2) and exit (Button3). It alone has a
 // close button in its title bar, usable also while a read or write runs.
-class TPasswordForm : public OperationDialog {
+class RegisterDialog : public OperationDialog {
     Q_OBJECT
 public:
-    TPasswordForm(Programmer &programmer, QWidget *parent);
+    RegisterDialog(Programmer &programmer, QWidget *parent);
 
     // The box of a register bit, 0..7.
     QCheckBox *box(int bit) const;

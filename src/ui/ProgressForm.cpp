@@ -16,7 +16,7 @@ const ProgressFormRow kReadRow{
     [](Programmer &p) { p.blockRead().startRead(); }};
 
 const ProgressFormRow kWriteRow{
-    {Dialog::Write, "WriteForm", kClient, false, 3, TextKey::SButtonWrite, TextKey::SWriteTitle,
+    {Dialog::Program, "WriteForm", kClient, false, 3, TextKey::SButtonWrite, TextKey::SWriteTitle,
      TextKey::SWriteProgress},
     64,
     [](Programmer &p) { p.program().start(); }};
@@ -28,14 +28,14 @@ const ProgressFormRow kVerifyRow{
     [](Programmer &p) { p.blockRead().startVerify(); }};
 
 const ProgressFormRow kZeroRow{
-    {Dialog::Zero, "ZeroForm", kClient, false, 15, TextKey::SBlankCheckCaption, TextKey::SBlankCheckTitle,
+    {Dialog::BlankCheck, "ZeroForm", kClient, false, 15, TextKey::SBlankCheckCaption, TextKey::SBlankCheckTitle,
      TextKey::SBlankCheckProgress},
     63,
     [](Programmer &p) { p.blockRead().startBlankCheck(); }};
 
 } // namespace
 
-TProgressForm::TProgressForm(const ProgressFormRow &row, Programmer &programmer, QWidget *parent)
+ProgressDialog::ProgressDialog(const ProgressFormRow &row, Programmer &programmer, QWidget *parent)
     : OperationDialog(row.frame, programmer, parent)
 {
     m_progress = new QProgressBar(groupBox());
@@ -51,20 +51,20 @@ TProgressForm::TProgressForm(const ProgressFormRow &row, Programmer &programmer,
 
     const auto startOperation = row.start;
     connect(start, &QPushButton::clicked, this, [this, startOperation] { startOperation(this->programmer()); });
-    connect(exit, &QPushButton::clicked, this, &TProgressForm::closeDialog);
+    connect(exit, &QPushButton::clicked, this, &ProgressDialog::closeDialog);
 }
 
-void TProgressForm::resetControls()
+void ProgressDialog::resetControls()
 {
     m_progress->setValue(0);
 }
 
-void TProgressForm::resetOnClose()
+void ProgressDialog::resetOnClose()
 {
     m_progress->setValue(0);
 }
 
-TReadForm::TReadForm(Programmer &programmer, QWidget *parent) : TProgressForm(kReadRow, programmer, parent) {}
-TWriteForm::TWriteForm(Programmer &programmer, QWidget *parent) : TProgressForm(kWriteRow, programmer, parent) {}
-TVerifyForm::TVerifyForm(Programmer &programmer, QWidget *parent) : TProgressForm(kVerifyRow, programmer, parent) {}
-TZeroForm::TZeroForm(Programmer &programmer, QWidget *parent) : TProgressForm(kZeroRow, programmer, parent) {}
+ReadDialog::ReadDialog(Programmer &programmer, QWidget *parent) : ProgressDialog(kReadRow, programmer, parent) {}
+ProgramDialog::ProgramDialog(Programmer &programmer, QWidget *parent) : ProgressDialog(kWriteRow, programmer, parent) {}
+VerifyDialog::VerifyDialog(Programmer &programmer, QWidget *parent) : ProgressDialog(kVerifyRow, programmer, parent) {}
+BlankCheckDialog::BlankCheckDialog(Programmer &programmer, QWidget *parent) : ProgressDialog(kZeroRow, programmer, parent) {}

@@ -13,10 +13,10 @@ struct ProgressFormRow {
 
 // Read, Program, Verify and Blank check: a progress bar, the start button
 // Button1 and the exit button Button2 (Button2 first in the tab order).
-class TProgressForm : public OperationDialog {
+class ProgressDialog : public OperationDialog {
     Q_OBJECT
 public:
-    TProgressForm(const ProgressFormRow &row, Programmer &programmer, QWidget *parent);
+    ProgressDialog(const ProgressFormRow &row, Programmer &programmer, QWidget *parent);
 
     QProgressBar *progressBar() const { return m_progress; }
 
@@ -28,26 +28,26 @@ private:
     QProgressBar *m_progress = nullptr;
 };
 
-class TReadForm : public TProgressForm {
+class ReadDialog : public ProgressDialog {
     Q_OBJECT
 public:
-    TReadForm(Programmer &programmer, QWidget *parent);
+    ReadDialog(Programmer &programmer, QWidget *parent);
 };
 
-class TWriteForm : public TProgressForm {
+class ProgramDialog : public ProgressDialog {
     Q_OBJECT
 public:
-    TWriteForm(Programmer &programmer, QWidget *parent);
+    ProgramDialog(Programmer &programmer, QWidget *parent);
 };
 
-class TVerifyForm : public TProgressForm {
+class VerifyDialog : public ProgressDialog {
     Q_OBJECT
 public:
-    TVerifyForm(Programmer &programmer, QWidget *parent);
+    VerifyDialog(Programmer &programmer, QWidget *parent);
 };
 
-class TZeroForm : public TProgressForm {
+class BlankCheckDialog : public ProgressDialog {
     Q_OBJECT
 public:
-    TZeroForm(Programmer &programmer, QWidget *parent);
+    BlankCheckDialog(Programmer &programmer, QWidget *parent);
 };

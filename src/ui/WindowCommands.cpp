@@ -8,15 +8,15 @@ void chooseChip(Programmer &programmer, WindowServices &windows, const ChipRow &
     programmer.selectChip(row);
     windows.redrawGrid();
     windows.setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QString::fromUtf8(row.sizeText));
-    windows.enableCommand(Command::N5, row.erase);
-    windows.enableCommand(Command::N29, row.reg);
+    windows.enableCommand(Command::Erase, row.erase);
+    windows.enableCommand(Command::Register, row.reg);
     windows.setChipLabel(QStringLiteral("当前芯片：") + windows.chipCaption(QString::fromUtf8(row.item)));
 }
 
 void choosePort(Programmer &programmer, WindowServices &windows, int n)
 {
     windows.markPort(n);
-    programmer.link().COMClick(n);
+    programmer.link().openPortNumber(n);
 }
 
 void clearImage(Programmer &programmer, WindowServices &windows)

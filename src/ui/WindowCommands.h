@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chips/ChipCatalogue.h"
-#include "core/WindowServices.h"
+#include "ui/WindowServices.h"
 
 class Programmer;
 

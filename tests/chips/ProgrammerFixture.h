@@ -78,7 +78,7 @@ struct ProgrammerFixture {
 
     explicit ProgrammerFixture(const char *chipItem = "A24C01")
     {
-        windows.onClose = [this](Dialog) { programmer.dialogClosed(); };
+        windows.onClose = [this](Dialog) { programmer.clearLinkState(); };
         port.open(QStringLiteral("COM1"));
         port.onWrite = [this](const Frame &request) { replies.push_back(respond(request)); };
         programmer.image().BinCodeInit();

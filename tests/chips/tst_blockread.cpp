@@ -173,12 +173,12 @@ void TestBlockRead::outcomes()
     QCOMPARE(f.windows.messages.size(), std::size_t(1));
     QCOMPARE(f.windows.lastMessage().caption, caption);
     QCOMPARE(f.windows.lastMessage().text, text);
-    const Dialog dialog = operation == "verify" ? Dialog::Verify : Dialog::Zero;
+    const Dialog dialog = operation == "verify" ? Dialog::Verify : Dialog::BlankCheck;
     QCOMPARE(f.windows.closed, std::vector<Dialog>{dialog});
     QCOMPARE(f.windows.log.last(), QStringLiteral("redraw"));
     QVERIFY(f.programmer.image().BinCode == before);
     QVERIFY(f.idle());
-    QCOMPARE(f.programmer.state().Tally, 0); // cleared by the dialog's closing
+    QCOMPARE(f.programmer.state().NextByte, 0); // cleared by the dialog's closing
 }
 
 void TestBlockRead::failedReadLeavesImage_data()

@@ -38,7 +38,7 @@ void TestEraseRegister::eraseOutcome()
     f.programmer.eraseRegister().startErase();
     f.run();
     QCOMPARE(f.windows.log.mid(f.windows.log.size() - 2),
-             (QStringList{"message " + caption + "|" + text, "close Erasure"}));
+             (QStringList{"message " + caption + "|" + text, "close Erase"}));
     QVERIFY(f.idle());
     QVERIFY(!f.clock.armed);
 }
@@ -125,9 +125,9 @@ void TestEraseRegister::registerDialogStaysOpenWithButtonsBack()
 {
     ProgrammerFixture f("C25010");
     f.programmer.eraseRegister().startRegisterRead();
-    QCOMPARE(f.windows.buttons[Dialog::Password], (std::array<bool, 3>{false, false, false}));
+    QCOMPARE(f.windows.buttons[Dialog::Register], (std::array<bool, 3>{false, false, false}));
     f.run();
-    QCOMPARE(f.windows.buttons[Dialog::Password], (std::array<bool, 3>{true, true, true}));
+    QCOMPARE(f.windows.buttons[Dialog::Register], (std::array<bool, 3>{true, true, true}));
     QVERIFY(f.windows.closed.empty());
     QVERIFY(f.idle());
 }

@@ -62,7 +62,7 @@ void TestProgram::pageRequests()
         QCOMPARE(int(p[8]), 0);
     }
     QCOMPARE(f.windows.log.mid(f.windows.log.size() - 2),
-             (QStringList{"message 信\u3000息|写入数据完成", "close Write"}));
+             (QStringList{"message 信\u3000息|写入数据完成", "close Program"}));
     QVERIFY(f.idle());
 }
 
@@ -93,8 +93,8 @@ void TestProgram::dataPacksCarryTheImage()
     QVERIFY(std::equal(sent.begin(), sent.end(), image.begin()));
     // Page requests and data interleave: one page request, 16 packs, ...
     QCOMPARE(int(f.port.writes[17][0]), 2);
-    QCOMPARE(f.windows.progressMax[Dialog::Write], bytes);
-    QCOMPARE(f.windows.progressSteps[Dialog::Write].back(), bytes);
+    QCOMPARE(f.windows.progressMax[Dialog::Program], bytes);
+    QCOMPARE(f.windows.progressSteps[Dialog::Program].back(), bytes);
 }
 
 void TestProgram::smallMicroWireSendsTwoPacks()
@@ -108,8 +108,8 @@ void TestProgram::smallMicroWireSendsTwoPacks()
     QCOMPARE(packs.size(), std::size_t(2));
     QCOMPARE(Frame(packs[0].begin() + 1, packs[0].begin() + 9), (Frame{0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7}));
     QCOMPARE(Frame(packs[1].begin() + 1, packs[1].begin() + 9), (Frame{0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF}));
-    QCOMPARE(f.windows.progressMax[Dialog::Write], 12);
-    QCOMPARE(f.windows.progressSteps[Dialog::Write], (std::vector<int>{0, 8, 16}));
+    QCOMPARE(f.windows.progressMax[Dialog::Program], 12);
+    QCOMPARE(f.windows.progressSteps[Dialog::Program], (std::vector<int>{0, 8, 16}));
 }
 
 void TestProgram::errorReplyClosesBeforeItsMessage()
@@ -120,7 +120,7 @@ void TestProgram::errorReplyClosesBeforeItsMessage()
     f.run();
     QCOMPARE(f.port.writes.size(), std::size_t(6));
     QCOMPARE(f.windows.log.mid(f.windows.log.size() - 2),
-             (QStringList{"close Write", "message 错误|IC写入失败"}));
+             (QStringList{"close Program", "message 错误|IC写入失败"}));
     QCOMPARE(f.windows.messages.size(), std::size_t(1));
     QVERIFY(f.idle());
     QVERIFY(!f.clock.armed);
@@ -135,11 +135,11 @@ void TestProgram::neverSendsDataFromBeyondTheImage_data()
     QTest::addColumn<QStringList>("ending");
     // The request past the last page is number 512 * 17 = 8704.
     QTest::newRow("closing page answered 16") << 8704 << std::uint8_t(16) << false << 8192
-                                              << QStringList{"close Write", "message 错误|编程器不可用或通讯错误"};
+                                              << QStringList{"close Program", "message 错误|编程器不可用或通讯错误"};
     // 11 acknowledges only a page request: the first data pack of the last
     // page answered 11 was not taken, and Program ends there.
     QTest::newRow("last page's data answered 11") << 8688 << std::uint8_t(11) << true << 511 * 16 + 1
-                                                  << QStringList{"close Write", "message 错误|编程器不可用或通讯错误"};
+                                                  << QStringList{"close Program", "message 错误|编程器不可用或通讯错误"};
 }
 
 void TestProgram::neverSendsDataFromBeyondTheImage()
@@ -159,7 +159,7 @@ void TestProgram::neverSendsDataFromBeyondTheImage()
     };
     f.programmer.program().start();
     f.run();
-    QCOMPARE(f.programmer.state().Tally, 0);
+    QCOMPARE(f.programmer.state().NextByte, 0);
     QCOMPARE(int(f.requestsOf(3).size()), dataPacks);
     QCOMPARE(f.windows.log.mid(f.windows.log.size() - ending.size()), ending);
     QVERIFY(f.windows.log.filter("写入数据完成").isEmpty());
@@ -208,7 +208,7 @@ void TestProgram::onlyThePlannedPages()
         sent.insert(sent.end(), p.begin() + 1, p.begin() + 9);
     QCOMPARE(sent, expected);
     QCOMPARE(f.windows.log.mid(f.windows.log.size() - 2),
-             (QStringList{"message 信\u3000息|写入数据完成", "close Write"}));
+             (QStringList{"message 信\u3000息|写入数据完成", "close Program"}));
     QVERIFY(f.idle());
 }
 

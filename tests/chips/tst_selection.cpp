@@ -83,8 +83,8 @@ void TestSelection::selection()
     QCOMPARE(int(p.chip().ChipType), type);
     QCOMPARE(int(p.chip().ChipMode), mode);
     QCOMPARE(int(p.chip().AddrBits), addrBits);
-    QCOMPARE(windows.log, (QStringList{"redraw", "status 0 " + panel, QStringLiteral("command N5 %1").arg(erase),
-                                       QStringLiteral("command N29 %1").arg(reg), "label " + label}));
+    QCOMPARE(windows.log, (QStringList{"redraw", "status 0 " + panel, QStringLiteral("command Erase %1").arg(erase),
+                                       QStringLiteral("command Register %1").arg(reg), "label " + label}));
 }
 
 void TestSelection::namedHandlersSelectTheirRows()
@@ -106,9 +106,9 @@ void TestSelection::i2cAfterMicroWireKeepsAddrBits()
     f.select("A24C64");
     QCOMPARE(int(f.programmer.chip().AddrBits), 10);
     f.select("B93CS46C");
-    QVERIFY(!f.windows.commands[Command::N5]);
+    QVERIFY(!f.windows.commands[Command::Erase]);
     f.select("B93C46A");
-    QVERIFY(f.windows.commands[Command::N5]);
+    QVERIFY(f.windows.commands[Command::Erase]);
 }
 
 void TestSelection::selectionLeavesTheImageAndOtherCommands()

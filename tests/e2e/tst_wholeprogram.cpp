@@ -36,7 +36,7 @@ struct WholeProgram {
     QSerialPortAdapter port;
     std::vector<int> waits;
     ScriptedPrompts *prompts = nullptr;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
 
     bool start(const BoxFault &fault = {})
     {
@@ -46,7 +46,7 @@ struct WholeProgram {
         openProgramSettings()->setValue(QStringLiteral("Ports/COM1"), sim.path());
         auto scripted = std::make_unique<ScriptedPrompts>();
         prompts = scripted.get();
-        form = std::make_unique<TMainForm>(port, std::make_unique<QuickClock>(waits), std::move(scripted));
+        form = std::make_unique<MainWindow>(port, std::make_unique<QuickClock>(waits), std::move(scripted));
         form->show();
         // The start-up runs once the window is on screen.
         return QTest::qWaitFor([this] { return form->startedUp(); }, 10000);
@@ -155,7 +155,7 @@ void TestWholeProgram::registerDialogWritesAndReadsBack()
     WholeProgram p;
     QVERIFY(p.start());
     p.form->item(QStringLiteral("C25640"))->trigger();
-    auto *dialog = qobject_cast<TPasswordForm *>(p.form->operationDialog(Dialog::Password));
+    auto *dialog = qobject_cast<RegisterDialog *>(p.form->operationDialog(Dialog::Register));
     QVERIFY(dialog);
     QList<bool> readBack;
     whenModal([&](QWidget *) {

@@ -3,6 +3,7 @@
 
 #include "image/ByteDifferences.h"
 #include "image/Crc32.h"
+#include "image/ImageFiles.h"
 #include "ui/FileCommands.h"
 #include "image/HexWriter.h"
 #include "support/RecordingWindows.h"
@@ -92,8 +93,7 @@ void TestHexWriter::loadsBackToTheSameImage()
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     const Bytes data = counting(size);
-    QString error;
-    QVERIFY2(saveHexFile(path, data.data(), size, &error), qPrintable(error));
+    saveChipData(path, data.data(), size); // a .hex or .ihx name: Intel HEX
     QCOMPARE(intelHexText(data.data(), size).count(':'), (size + 15) / 16 + 1);
 
     auto image = std::make_unique<ImageBuffer>();
@@ -112,9 +112,12 @@ void TestHexWriter::unwritableFile()
 {
     QTemporaryDir dir;
     const Bytes data = counting(16);
-    QString error;
-    QVERIFY(!saveHexFile(dir.filePath("no-folder/chip.hex"), data.data(), 16, &error));
-    QVERIFY(!error.isEmpty());
+    try {
+        saveChipData(dir.filePath("no-folder/chip.hex"), data.data(), 16);
+        QFAIL("a file in a missing folder was written");
+    } catch (const SaveError &failure) {
+        QVERIFY(!failure.description().isEmpty());
+    }
 }
 
 void TestHexWriter::differences_data()

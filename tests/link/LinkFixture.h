@@ -18,8 +18,8 @@ struct LinkFixture {
     LinkFixture()
     {
         windows.onClose = [this](Dialog) {
-            link.InitData();
-            link.InitData2();
+            link.clearReply();
+            link.clearOperationState();
         };
     }
 };

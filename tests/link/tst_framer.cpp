@@ -128,7 +128,7 @@ void TestFramer::replies()
     f.link.setBadFrameHandler(Operation(op), [&] { seen.push_back(kGarbled); });
     f.state.SendBuf[0] = std::uint8_t(command);
     f.link.setAwaiting(Operation(op), true);
-    f.link.SendPack();
+    f.link.sendRequest();
     for (const Frame &chunk : input) {
         if (chunk.empty())
             f.port.silence();
@@ -149,10 +149,10 @@ void TestFramer::pendingBytesOfAnOldExchangeAreForgotten()
     f.link.setAwaiting(Operation::Read, true);
     f.state.SendBuf[0] = 4;
     f.port.receive(part(summed(block()), 0, 6)); // cut short, then the watchdog ends the read
-    f.link.InitData2();
+    f.link.clearOperationState();
     f.port.receive(part(summed(block()), 6, 12)); // arrives while nothing waits: dropped
     f.link.setAwaiting(Operation::Read, true);
-    f.link.SendPack(); // a new request
+    f.link.sendRequest(); // a new request
     f.port.receive(summed(block(0x04)));
     QCOMPARE(seen, Frames{summed(block())});
 }

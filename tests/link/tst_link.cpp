@@ -50,7 +50,7 @@ void TestLink::dispatchFollowsFlagOrder()
     f.state.AwaitingReply = true;
     setAllFlags(f.state, true);
     const std::uint8_t byte = 16;
-    f.link.COMMReceiveData(&byte, 1);
+    f.link.dispatchReply(&byte, 1);
     QCOMPARE(calls, (QStringList{"Erase", "Write", "Read", "Verify", "RegRead", "RegWrite", "BlankCheck"}));
 }
 
@@ -63,11 +63,11 @@ void TestLink::dispatchIgnoresEventsWhileNothingAwaits()
     setAllFlags(f.state, true);
     f.state.AwaitingReply = false;
     const std::uint8_t byte = 16;
-    f.link.COMMReceiveData(&byte, 1);
+    f.link.dispatchReply(&byte, 1);
     QCOMPARE(calls, 0);
     // Nor does an event without bytes reach a handler while one waits.
     f.state.AwaitingReply = true;
-    f.link.COMMReceiveData(&byte, 0);
+    f.link.dispatchReply(&byte, 0);
     QCOMPARE(calls, 0);
 }
 
@@ -82,7 +82,7 @@ void TestLink::handlerThatAwaitsAgainIsNotCalledTwice()
     });
     f.link.setAwaiting(Operation::Read, true);
     const std::uint8_t byte = 4;
-    f.link.COMMReceiveData(&byte, 1);
+    f.link.dispatchReply(&byte, 1);
     QCOMPARE(calls, 1);
     QVERIFY(f.state.Reading && f.state.AwaitingReply);
 }
@@ -99,7 +99,7 @@ void TestLink::laterFlagSetByEarlierHandlerIsServedInItsTurn()
     f.link.setReplyHandler(Operation::Verify, [&](const std::uint8_t *, int) { calls << "Verify"; });
     f.link.setAwaiting(Operation::Erase, true);
     const std::uint8_t byte = 16;
-    f.link.COMMReceiveData(&byte, 1);
+    f.link.dispatchReply(&byte, 1);
     QCOMPARE(calls, (QStringList{"Erase", "Verify"}));
 }
 
@@ -117,13 +117,13 @@ void TestLink::watchdogReportsAndReturnsToIdle_data()
 {
     QTest::addColumn<int>("op");
     QTest::addColumn<QString>("dialog");
-    QTest::newRow("erase") << int(Operation::Erase) << "Erasure";
-    QTest::newRow("program") << int(Operation::Write) << "Write";
+    QTest::newRow("erase") << int(Operation::Erase) << "Erase";
+    QTest::newRow("program") << int(Operation::Write) << "Program";
     QTest::newRow("read") << int(Operation::Read) << "Read";
     QTest::newRow("verify") << int(Operation::Verify) << "Verify";
-    QTest::newRow("register read") << int(Operation::RegRead) << "Password";
-    QTest::newRow("register write") << int(Operation::RegWrite) << "Password";
-    QTest::newRow("blank check") << int(Operation::BlankCheck) << "Zero";
+    QTest::newRow("register read") << int(Operation::RegRead) << "Register";
+    QTest::newRow("register write") << int(Operation::RegWrite) << "Register";
+    QTest::newRow("blank check") << int(Operation::BlankCheck) << "BlankCheck";
 }
 
 void TestLink::watchdogReportsAndReturnsToIdle()
@@ -131,11 +131,11 @@ void TestLink::watchdogReportsAndReturnsToIdle()
     QFETCH(int, op);
     QFETCH(QString, dialog);
     LinkFixture f;
-    f.windows.onClose = nullptr; // only the watchdog's own InitData2 clears the state here
+    f.windows.onClose = nullptr; // only the watchdog's own clearOperationState clears the state here
     f.link.setAwaiting(Operation(op), true);
-    f.state.Phase = 3;
+    f.state.PacksLeft = 3;
     f.state.BlockIndex = 7;
-    f.state.Tally = 2;
+    f.state.NextByte = 2;
     f.link.startWatchdog();
     f.clock.fire();
     QCOMPARE(f.windows.log, (QStringList{QStringLiteral("message 错误|没有连接编程器,通讯中断或设备超时"),
@@ -144,9 +144,9 @@ void TestLink::watchdogReportsAndReturnsToIdle()
     QVERIFY(!f.state.AwaitingReply);
     for (const OperationInfo &info : kOperations)
         QVERIFY(!(f.state.*(info.flag)));
-    QCOMPARE(int(f.state.Phase), 0);
+    QCOMPARE(int(f.state.PacksLeft), 0);
     QCOMPARE(f.state.BlockIndex, 0);
-    QCOMPARE(f.state.Tally, 0);
+    QCOMPARE(f.state.NextByte, 0);
 }
 
 void TestLink::watchdogEndsTheFirstWaitingOperation()
@@ -159,7 +159,7 @@ void TestLink::watchdogEndsTheFirstWaitingOperation()
     setAllFlags(f.state, true);
     f.link.startWatchdog();
     f.clock.fire();
-    QCOMPARE(f.windows.log.mid(1), QStringList{"close Erasure"});
+    QCOMPARE(f.windows.log.mid(1), QStringList{"close Erase"});
     QCOMPARE(f.events.outcomes.size(), std::size_t(1));
     QCOMPARE(int(f.events.outcomes.front().operation), int(Operation::Erase));
     for (const OperationInfo &info : kOperations)
@@ -201,12 +201,12 @@ void TestLink::openComWaitsThenRaisesLinesThenEnablesCommands()
     QStringList events;
     f.port.events = &events;
     f.clock.events = &events;
-    f.link.COMClick(3);
+    f.link.openPortNumber(3);
     QCOMPARE(f.state.PortName, QStringLiteral("COM3"));
     QVERIFY(f.state.PortOpen);
     QCOMPARE(events, (QStringList{"open COM3", "wait 1000", "dtr 1", "rts 1", "wait 3000"}));
     QVERIFY(f.port.dtr && f.port.rts);
-    for (Command c : {Command::N3, Command::N4, Command::N5, Command::N6, Command::N10, Command::N29})
+    for (Command c : {Command::Read, Command::Program, Command::Erase, Command::Verify, Command::BlankCheck, Command::Register})
         QVERIFY2(f.windows.commands[c], qPrintable(commandName(c)));
     QVERIFY(f.windows.messages.empty());
 }
@@ -215,7 +215,7 @@ void TestLink::openComFailureReportsAndKeepsCommands()
 {
     LinkFixture f;
     f.port.unavailable = {QStringLiteral("COM5")};
-    f.link.COMClick(5);
+    f.link.openPortNumber(5);
     QVERIFY(!f.state.PortOpen);
     QCOMPARE(f.state.PortName, QStringLiteral("COM5"));
     QVERIFY(f.clock.waits.empty());
@@ -228,20 +228,20 @@ void TestLink::openComSurvivesRefusedModemLines()
 {
     LinkFixture f;
     f.port.refuseModemLines = true;
-    f.link.COMClick(1);
+    f.link.openPortNumber(1);
     QVERIFY(f.state.PortOpen);
     QVERIFY(f.windows.messages.empty());
-    QVERIFY(f.windows.commands[Command::N3]);
+    QVERIFY(f.windows.commands[Command::Read]);
 }
 
 void TestLink::choosingTheOpenPortReopensIt()
 {
     LinkFixture f;
-    f.link.COMClick(2);
+    f.link.openPortNumber(2);
     QStringList events;
     f.port.events = &events;
     f.clock.events = &events;
-    f.link.COMClick(2);
+    f.link.openPortNumber(2);
     QCOMPARE(events, (QStringList{"close", "open COM2", "wait 1000", "dtr 1", "rts 1", "wait 3000"}));
     QVERIFY(f.state.PortOpen);
 }
@@ -249,21 +249,21 @@ void TestLink::choosingTheOpenPortReopensIt()
 void TestLink::switchingToAMissingPortClosesTheOldOne()
 {
     LinkFixture f;
-    f.link.COMClick(1);
+    f.link.openPortNumber(1);
     f.port.unavailable = {QStringLiteral("COM4")};
-    f.link.COMClick(4);
+    f.link.openPortNumber(4);
     QVERIFY(!f.port.isOpen);
     QVERIFY(!f.state.PortOpen);
     QCOMPARE(f.state.PortName, QStringLiteral("COM4"));
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("串口被占用或没有此串口"));
     // The commands stay as the earlier open left them.
-    QVERIFY(f.windows.commands[Command::N3]);
+    QVERIFY(f.windows.commands[Command::Read]);
 }
 
 void TestLink::lostPortEndsTheWaitingOperationAtOnce()
 {
     LinkFixture f;
-    f.link.COMClick(1);
+    f.link.openPortNumber(1);
     f.link.setAwaiting(Operation::Read, true);
     f.link.startWatchdog();
     f.port.receive({4, 1, 2}); // part of a reply, then the adapter is pulled
@@ -277,7 +277,7 @@ void TestLink::lostPortEndsTheWaitingOperationAtOnce()
     QVERIFY(!f.state.AwaitingReply && !f.state.Reading);
     // Choosing the port again opens it without closing it first, and the
     // half reply from before is gone.
-    f.link.COMClick(1);
+    f.link.openPortNumber(1);
     QCOMPARE(events, (QStringList{"lost", "open COM1", "dtr 1", "rts 1"}));
     QVERIFY(f.state.PortOpen);
     int replies = 0;
@@ -285,7 +285,7 @@ void TestLink::lostPortEndsTheWaitingOperationAtOnce()
         replies += count == 12 && data[1] == 0x11;
     });
     f.link.setAwaiting(Operation::Read, true);
-    f.link.SendPack();
+    f.link.sendRequest();
     f.port.receive({4, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x15});
     QCOMPARE(replies, 1);
 }
@@ -293,7 +293,7 @@ void TestLink::lostPortEndsTheWaitingOperationAtOnce()
 void TestLink::lostPortWhileIdleOnlyClosesIt()
 {
     LinkFixture f;
-    f.link.COMClick(1);
+    f.link.openPortNumber(1);
     const QStringList before = f.windows.log;
     f.port.lose();
     QVERIFY(!f.state.PortOpen);

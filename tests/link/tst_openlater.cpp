@@ -1,4 +1,4 @@
-// Opening the port without blocking: the same steps as OpenCom, with the
+// Opening the port without blocking: the same steps as openPort, with the
 // settling waits left to the clock's timers so that an event loop (several
 // boxes at once) keeps running.
 
@@ -47,7 +47,7 @@ struct Fixture {
     void open(const QString &name)
     {
         state.PortName = name;
-        link.OpenComLater([this](bool opened) { outcomes.push_back(opened); });
+        link.openPortLater([this](bool opened) { outcomes.push_back(opened); });
     }
 };
 } // namespace

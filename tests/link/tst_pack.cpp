@@ -37,7 +37,7 @@ void TestPack::packCrc()
     LinkFixture f;
     f.state.SendBuf.fill(0xAA);
     std::copy(bytes.begin(), bytes.end(), f.state.SendBuf.begin());
-    f.link.PackCRC();
+    f.link.sumRequest();
     QCOMPARE(int(f.state.SendBuf[10]), high);
     QCOMPARE(int(f.state.SendBuf[11]), low);
     for (std::size_t i = 0; i < 10; ++i)
@@ -61,9 +61,9 @@ void TestPack::checkPackCrc()
     QFETCH(bool, valid);
     LinkFixture f;
     f.state.ReplyBuf = reply;
-    f.link.DataToPack();
+    f.link.copyReplyToRequest();
     QCOMPARE(f.state.SendBuf, reply);
-    QCOMPARE(f.link.CheckPackCRC(), valid);
+    QCOMPARE(f.link.replySumMatches(), valid);
 }
 
 void TestPack::sendPackWritesTwelveBytesWithZeros()
@@ -71,8 +71,8 @@ void TestPack::sendPackWritesTwelveBytesWithZeros()
     LinkFixture f;
     f.port.open(QStringLiteral("COM1"));
     f.state.SendBuf = packOf({3, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    f.link.PackCRC();
-    f.link.SendPack();
+    f.link.sumRequest();
+    f.link.sendRequest();
     QCOMPARE(f.port.writes.size(), std::size_t(1));
     QCOMPARE(f.port.writes[0], (Frame{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}));
 }
@@ -83,13 +83,13 @@ void TestPack::residueSurvivesAcrossRequests()
     f.port.open(QStringLiteral("COM1"));
     // A request that assigns bytes 0..8, then one that assigns only 0, 6 and 7.
     f.state.SendBuf = packOf({2, 1, 2, 3, 4, 5, 6, 7, 8});
-    f.link.PackCRC();
-    f.link.SendPack();
+    f.link.sumRequest();
+    f.link.sendRequest();
     f.state.SendBuf[0] = 5;
     f.state.SendBuf[6] = 3;
     f.state.SendBuf[7] = 0;
-    f.link.PackCRC();
-    f.link.SendPack();
+    f.link.sumRequest();
+    f.link.sendRequest();
     const int sum = 5 + 1 + 2 + 3 + 4 + 5 + 3 + 0 + 8 + 0;
     QCOMPARE(f.port.writes[1], (Frame{5, 1, 2, 3, 4, 5, 3, 0, 8, 0, std::uint8_t(sum >> 8), std::uint8_t(sum & 0xFF)}));
 }
@@ -99,12 +99,12 @@ void TestPack::replyBytesTravelInTheNextRequest()
     LinkFixture f;
     f.port.open(QStringLiteral("COM1"));
     f.state.ReplyBuf = packOf({4, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x03, 0x01});
-    f.link.DataToPack();
+    f.link.copyReplyToRequest();
     f.state.SendBuf[0] = 5;
     f.state.SendBuf[6] = 3;
     f.state.SendBuf[7] = 2;
-    f.link.PackCRC();
-    f.link.SendPack();
+    f.link.sumRequest();
+    f.link.sendRequest();
     const int sum = 5 + 0x11 + 0x22 + 0x33 + 0x44 + 0x55 + 3 + 2 + 0x88 + 0x99;
     QCOMPARE(f.port.writes[0], (Frame{5, 0x11, 0x22, 0x33, 0x44, 0x55, 3, 2, 0x88, 0x99, std::uint8_t(sum >> 8), std::uint8_t(sum & 0xFF)}));
 }
@@ -115,7 +115,7 @@ void TestPack::initDataKeepsBytesNineToEleven()
     f.state.ReplyCode = 16;
     f.state.ReplyBuf = packOf({4, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     f.state.SendBuf = packOf({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2});
-    f.link.InitData();
+    f.link.clearReply();
     QCOMPARE(int(f.state.ReplyCode), 0);
     QCOMPARE(f.state.ReplyBuf, packOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 10, 11}));
     QCOMPARE(f.state.SendBuf, packOf({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}));

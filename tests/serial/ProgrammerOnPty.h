@@ -31,7 +31,7 @@ struct ProgrammerOnPty {
     explicit ProgrammerOnPty(int watchdogMs = QuickClock::kWatchdogMs) : clock(watchdogMs)
     {
         windows.onClose = [this](Dialog) {
-            programmer.dialogClosed();
+            programmer.clearLinkState();
             if (m_loop && m_endAtClose)
                 m_loop->quit();
         };

@@ -123,8 +123,8 @@ struct SerialLinkFixture {
     SerialLinkFixture()
     {
         windows.onClose = [this](Dialog) {
-            link.InitData();
-            link.InitData2();
+            link.clearReply();
+            link.clearOperationState();
         };
         tap.next = &link;
         port.setReceiver(&tap);
@@ -187,10 +187,10 @@ private:
     void issue(Operation op, const TPack &request)
     {
         state.SendBuf = request;
-        link.PackCRC();
+        link.sumRequest();
         link.setAwaiting(op, true);
         link.startWatchdog();
-        link.SendPack();
+        link.sendRequest();
     }
 };
 
@@ -246,7 +246,7 @@ struct PtyLinkFixture : SerialLinkFixture {
         if (!sim.start(timing, fault, &error))
             return false;
         settings.map(1, sim.path());
-        link.COMClick(1);
+        link.openPortNumber(1);
         return state.PortOpen;
     }
 

@@ -206,7 +206,7 @@ std::optional<bool> openWithSettling(ProgrammerOnPty &f, int timeoutMs)
 {
     std::optional<bool> opened;
     f.programmer.state().PortName = QStringLiteral("COM1");
-    f.programmer.link().OpenComLater([&opened](bool ok) { opened = ok; });
+    f.programmer.link().openPortLater([&opened](bool ok) { opened = ok; });
     runUntil([&opened] { return opened.has_value(); }, timeoutMs);
     return opened;
 }

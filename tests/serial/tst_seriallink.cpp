@@ -54,7 +54,7 @@ void TestSerialLink::openingMapsComOneToTheBox()
     QCOMPARE(f.port.devicePath(), f.sim.path());
     QVERIFY(f.windows.messages.empty());
     // A pseudo-terminal has no modem lines; the open stands all the same.
-    for (Command c : {Command::N3, Command::N4, Command::N5, Command::N6, Command::N10, Command::N29})
+    for (Command c : {Command::Read, Command::Program, Command::Erase, Command::Verify, Command::BlankCheck, Command::Register})
         QVERIFY(f.windows.commands[c]);
 }
 
@@ -63,10 +63,10 @@ void TestSerialLink::deviceOverrideWinsOverTheSettings()
     PtyLinkFixture f;
     QVERIFY(f.up());
     f.settings.map(1, QStringLiteral("/nonexistent/tty"));
-    f.link.COMClick(1);
+    f.link.openPortNumber(1);
     QVERIFY(!f.state.PortOpen);
     f.port.setDeviceOverride(QStringLiteral("COM1"), f.sim.path());
-    f.link.COMClick(1);
+    f.link.openPortNumber(1);
     QVERIFY(f.state.PortOpen);
     QCOMPARE(f.port.devicePath(), f.sim.path());
 }
@@ -174,14 +174,14 @@ void TestSerialLink::portThatCannotBeOpened()
     PtyLinkFixture f;
     QVERIFY(f.up());
     f.settings.map(port, device.replace(QLatin1String("@"), dir.path()));
-    f.link.COMClick(port);
+    f.link.openPortNumber(port);
     QCOMPARE(f.windows.messages.size(), std::size_t(1));
     QCOMPARE(f.windows.lastMessage().caption, Text(TextKey::SCaptionError));
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("串口被占用或没有此串口"));
     QVERIFY(!f.state.PortOpen);
     QVERIFY(!f.port.isOpen()); // the box's port was closed first
     // Back to COM1, which works.
-    f.link.COMClick(1);
+    f.link.openPortNumber(1);
     QVERIFY(f.state.PortOpen);
     f.readBlocks(1);
     QTRY_VERIFY(f.settled());
@@ -194,7 +194,7 @@ void TestSerialLink::choosingTheOpenPortAgainReopensIt()
     QVERIFY(f.up());
     f.readBlocks(1);
     QTRY_VERIFY(f.settled());
-    f.link.COMClick(1);
+    f.link.openPortNumber(1);
     QVERIFY(f.state.PortOpen);
     QVERIFY(f.windows.messages.empty());
     f.replies.clear();
@@ -241,7 +241,7 @@ void TestSerialLink::againstTheSimulatorProgram()
     QTRY_VERIFY(sim.canReadLine());
     SerialLinkFixture f;
     f.settings.map(1, linkPath);
-    f.link.COMClick(1);
+    f.link.openPortNumber(1);
     QVERIFY(f.state.PortOpen);
 
     const Frame data{0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87};
@@ -408,7 +408,7 @@ void TestSerialLink::unpluggedBoxClosesThePort()
     QVERIFY(!f.state.AwaitingReply);
     QTRY_COMPARE(f.sim.replugs(), 1);
     f.settings.map(1, f.sim.path());
-    f.link.COMClick(1);
+    f.link.openPortNumber(1);
     QVERIFY(f.state.PortOpen);
     f.replies.clear();
     f.readBlocks(2);

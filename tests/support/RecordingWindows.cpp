@@ -6,18 +6,26 @@ QString dialogName(Dialog dialog)
 {
     switch (dialog) {
     case Dialog::Read: return QStringLiteral("Read");
-    case Dialog::Write: return QStringLiteral("Write");
+    case Dialog::Program: return QStringLiteral("Program");
     case Dialog::Verify: return QStringLiteral("Verify");
-    case Dialog::Zero: return QStringLiteral("Zero");
-    case Dialog::Erasure: return QStringLiteral("Erasure");
-    case Dialog::Password: return QStringLiteral("Password");
+    case Dialog::BlankCheck: return QStringLiteral("BlankCheck");
+    case Dialog::Erase: return QStringLiteral("Erase");
+    case Dialog::Register: return QStringLiteral("Register");
     }
     return {};
 }
 
 QString commandName(Command command)
 {
-    return QString::fromLatin1(commandItemName(command));
+    switch (command) {
+    case Command::Read: return QStringLiteral("Read");
+    case Command::Program: return QStringLiteral("Program");
+    case Command::Erase: return QStringLiteral("Erase");
+    case Command::Verify: return QStringLiteral("Verify");
+    case Command::BlankCheck: return QStringLiteral("BlankCheck");
+    case Command::Register: return QStringLiteral("Register");
+    }
+    return {};
 }
 
 void RecordingWindows::showMessage(const QString &caption, const QString &text)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/WindowServices.h"
+#include "ui/WindowServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,7 +42,7 @@ public:
     std::vector<Dialog> closed;
 
     // Runs when a dialog is closed, as the dialog's own close handler would
-    // (tests point it at InitData and InitData2).
+    // (tests point it at clearReply and clearOperationState).
     std::function<void(Dialog)> onClose;
     // Runs inside showMessage, while the box would be open.
     std::function<void(const Message &)> onMessage;

@@ -36,7 +36,7 @@ struct MainFormFixture {
     FakeSerialPort port;
     FakeLinkClock *clock = nullptr;
     ScriptedPrompts *prompts = nullptr;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
 
     // With `realPrompts` the window shows Qt's message boxes and file dialogs.
     explicit MainFormFixture(bool realPrompts = false, PortDescriber describer = {})
@@ -48,7 +48,7 @@ struct MainFormFixture {
             scripted = std::make_unique<ScriptedPrompts>();
             prompts = scripted.get();
         }
-        form = std::make_unique<TMainForm>(port, std::move(fakeClock), std::move(scripted), std::move(describer));
+        form = std::make_unique<MainWindow>(port, std::move(fakeClock), std::move(scripted), std::move(describer));
     }
 
     // Shows the window and returns once its start-up has run, which it does

@@ -24,7 +24,7 @@ bool linkIdle(const LinkState &state)
         if (state.*(info.flag))
             return false;
     }
-    return !state.AwaitingReply && state.Phase == 0 && state.BlockIndex == 0 && state.Tally == 0;
+    return !state.AwaitingReply && state.PacksLeft == 0 && state.BlockIndex == 0 && state.NextByte == 0;
 }
 
 void setAllFlags(LinkState &state)
@@ -33,7 +33,7 @@ void setAllFlags(LinkState &state)
         state.*(info.flag) = true;
     state.AwaitingReply = true;
     state.BlockIndex = 3;
-    state.Tally = 5;
+    state.NextByte = 5;
 }
 
 // A block-data reply carrying eight bytes, with its own checksum.
@@ -118,7 +118,7 @@ void TestDialogs::textsAppliedAtEveryShowing_data()
     QTest::newRow("Read") << "N3" << Dialog::Read
                           << QList<K>{K::SButtonRead, K::SReadTitle, K::SReadProgress, K::SButtonOk, K::SButtonExit}
                           << QString();
-    QTest::newRow("Program") << "N4" << Dialog::Write
+    QTest::newRow("Program") << "N4" << Dialog::Program
                              << QList<K>{K::SButtonWrite, K::SWriteTitle, K::SWriteProgress, K::SButtonOk,
                                          K::SButtonExit}
                              << QString();
@@ -126,14 +126,14 @@ void TestDialogs::textsAppliedAtEveryShowing_data()
                             << QList<K>{K::SVerifyCaption, K::SVerifyTitle, K::SVerifyProgress, K::SButtonOk,
                                         K::SButtonExit}
                             << QString();
-    QTest::newRow("Blank check") << "N10" << Dialog::Zero
+    QTest::newRow("Blank check") << "N10" << Dialog::BlankCheck
                                  << QList<K>{K::SBlankCheckCaption, K::SBlankCheckTitle, K::SBlankCheckProgress,
                                              K::SButtonOk, K::SButtonExit}
                                  << QString();
-    QTest::newRow("Erase") << "N5" << Dialog::Erasure
+    QTest::newRow("Erase") << "N5" << Dialog::Erase
                            << QList<K>{K::SEraseCaption, K::SEraseTitle, K::SEraseGroup, K::SButtonOk, K::SButtonExit}
                            << Text(TextKey::SEraseConfirm);
-    QTest::newRow("Register") << "N29" << Dialog::Password
+    QTest::newRow("Register") << "N29" << Dialog::Register
                               << QList<K>{K::SRegDialogCaption, K::SRegDialogTitle, K::SRegBitsGroup, K::SButtonWrite,
                                           K::SButtonRead, K::SButtonExit}
                               << Text(TextKey::SRegBitsNote);
@@ -150,7 +150,7 @@ void TestDialogs::textsAppliedAtEveryShowing()
 
     MainFormFixture f;
     f.start();
-    for (Command c : {Command::N5, Command::N29})
+    for (Command c : {Command::Erase, Command::Register})
         f.form->enableCommand(c, true);
     OperationDialog *form = f.form->operationDialog(dialog);
     auto *progress = form->findChild<QProgressBar *>("ProgressBar");
@@ -162,7 +162,7 @@ void TestDialogs::textsAppliedAtEveryShowing()
     expected.group = Text(keys[2]);
     for (qsizetype i = 3; i < keys.size(); ++i)
         expected.buttons << Text(keys[i]);
-    const DialogButton exit = dialog == Dialog::Password ? DialogButton::Button3 : DialogButton::Button2;
+    const DialogButton exit = dialog == Dialog::Register ? DialogButton::Button3 : DialogButton::Button2;
 
     for (int showing = 1; showing <= 2; ++showing) {
         std::optional<DialogTexts> seen;
@@ -173,7 +173,7 @@ void TestDialogs::textsAppliedAtEveryShowing()
             seen = textsOf(form);
             if (progress)
                 cleared = progress->value() == 0;
-            if (auto *password = qobject_cast<TPasswordForm *>(form)) {
+            if (auto *password = qobject_cast<RegisterDialog *>(form)) {
                 for (int bit = 0; bit < 8; ++bit)
                     cleared = cleared && !password->box(bit)->isChecked();
                 for (int bit = 0; bit < 8; bit += 3)
@@ -207,7 +207,7 @@ void TestDialogs::registerDialogRead()
     MainFormFixture f;
     f.start();
     f.form->item("C25010")->trigger();
-    auto *form = qobject_cast<TPasswordForm *>(f.form->operationDialog(Dialog::Password));
+    auto *form = qobject_cast<RegisterDialog *>(f.form->operationDialog(Dialog::Register));
     QStringList checked;
     bool buttonsEnabled = false;
     bool stillOpen = false;
@@ -242,7 +242,7 @@ void TestDialogs::enterOnARegisterBoxStartsNothing()
     MainFormFixture f;
     f.start();
     f.form->item("C25010")->trigger();
-    auto *form = qobject_cast<TPasswordForm *>(f.form->operationDialog(Dialog::Password));
+    auto *form = qobject_cast<RegisterDialog *>(f.form->operationDialog(Dialog::Register));
     whenModal([&](QWidget *) {
         form->box(7)->setFocus();
         QTest::keyClick(form->box(7), Qt::Key_Space);
@@ -259,7 +259,7 @@ void TestDialogs::progressOfTheTwelveByteChipsEndsFull()
 {
     MainFormFixture f;
     f.start();
-    auto *form = qobject_cast<TProgressForm *>(f.form->operationDialog(Dialog::Read));
+    auto *form = qobject_cast<ProgressDialog *>(f.form->operationDialog(Dialog::Read));
     WindowServices &windows = *f.form;
     windows.setProgressMaximum(Dialog::Read, 12);
     windows.setProgressPosition(Dialog::Read, 8);
@@ -273,7 +273,7 @@ void TestDialogs::registerDialogClosedByTitleBarWhileReadRuns()
     MainFormFixture f;
     f.start();
     f.form->item("C25010")->trigger();
-    auto *form = qobject_cast<TPasswordForm *>(f.form->operationDialog(Dialog::Password));
+    auto *form = qobject_cast<RegisterDialog *>(f.form->operationDialog(Dialog::Register));
     bool waiting = false;
     whenModal([&](QWidget *) {
         QTest::mouseClick(form->button(DialogButton::Button2), Qt::LeftButton);
@@ -299,7 +299,7 @@ void TestDialogs::readRunsThroughTheDialog()
 {
     MainFormFixture f;
     f.start();
-    auto *form = qobject_cast<TProgressForm *>(f.form->operationDialog(Dialog::Read));
+    auto *form = qobject_cast<ProgressDialog *>(f.form->operationDialog(Dialog::Read));
     int blocks = 0;
     int maximum = 0;
     QList<int> positions;
@@ -356,7 +356,7 @@ void TestDialogs::eraseAsksBeforeSending()
     MainFormFixture f;
     f.start();
     f.form->item("B93C46A")->trigger();
-    OperationDialog *form = f.form->operationDialog(Dialog::Erasure);
+    OperationDialog *form = f.form->operationDialog(Dialog::Erase);
     std::size_t sentWhileAsking = 99;
     QString question;
     whenModal([&](QWidget *) {

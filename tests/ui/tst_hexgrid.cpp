@@ -38,7 +38,7 @@ struct Grid {
     void view(int size)
     {
         BufferSize = size;
-        model.ViewBinCode();
+        model.redrawImage();
     }
 };
 
@@ -150,7 +150,7 @@ void TestHexGrid::lastCharacterCellOfTheFullImageReadsNothingBeyond()
     buffer->ShadowCode.fill(0x99);
     std::int32_t size = 65536;
     HexGridModel model(buffer->BinCode, size);
-    model.ViewBinCode();
+    model.redrawImage();
 
     QCOMPARE(model.selectionText(17, 4096), QStringLiteral(" 10000h : ") + QString(16, u'A'));
     QCOMPARE(model.selectionText(16, 4096), QStringLiteral(" FFFFh : 41 = 65"));

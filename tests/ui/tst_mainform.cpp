@@ -21,7 +21,7 @@
 
 namespace {
 
-QStringList enabledCommands(TMainForm &form)
+QStringList enabledCommands(MainWindow &form)
 {
     QStringList on;
     for (const char *name : {"N3", "N4", "N5", "N6", "N10", "N29"}) {
@@ -31,7 +31,7 @@ QStringList enabledCommands(TMainForm &form)
     return on;
 }
 
-int markedPort(TMainForm &form)
+int markedPort(MainWindow &form)
 {
     int marked = 0;
     for (int n = 1; n <= 8; ++n) {
@@ -341,7 +341,7 @@ void TestMainForm::aboutTwiceGivesOneBoxAndMailLinkOpensMail()
     f.form->item("AB")->trigger();
     f.form->item("AB")->trigger();
 
-    const QList<TAboutForm *> boxes = f.form->findChildren<TAboutForm *>();
+    const QList<AboutBox *> boxes = f.form->findChildren<AboutBox *>();
     QCOMPARE(boxes.size(), qsizetype(1));
     QVERIFY(boxes[0]->isVisible());
     QVERIFY(!boxes[0]->isModal());

@@ -340,11 +340,11 @@ void TestNewUser::enterPressesTheFocusedButton_data()
     QTest::addColumn<int>("sent");     // requests sent
     QTest::newRow("Read: 退出 first") << "N3" << Dialog::Read << 0 << true << 0;
     QTest::newRow("Read: 确定 after Tab") << "N3" << Dialog::Read << 1 << false << 1;
-    QTest::newRow("Erase: 确定 first") << "N5" << Dialog::Erasure << 0 << false << 1;
-    QTest::newRow("Erase: 退出 after Tab") << "N5" << Dialog::Erasure << 1 << true << 0;
-    QTest::newRow("Register: 读取 first") << "N29" << Dialog::Password << 0 << false << 1;
-    QTest::newRow("Register: a bit box") << "N29" << Dialog::Password << 2 << false << 0;
-    QTest::newRow("Register: 退出 last") << "N29" << Dialog::Password << 10 << true << 0;
+    QTest::newRow("Erase: 确定 first") << "N5" << Dialog::Erase << 0 << false << 1;
+    QTest::newRow("Erase: 退出 after Tab") << "N5" << Dialog::Erase << 1 << true << 0;
+    QTest::newRow("Register: 读取 first") << "N29" << Dialog::Register << 0 << false << 1;
+    QTest::newRow("Register: a bit box") << "N29" << Dialog::Register << 2 << false << 0;
+    QTest::newRow("Register: 退出 last") << "N29" << Dialog::Register << 10 << true << 0;
 }
 
 void TestNewUser::enterPressesTheFocusedButton()
@@ -356,7 +356,7 @@ void TestNewUser::enterPressesTheFocusedButton()
     QFETCH(int, sent);
     MainFormFixture f;
     f.start();
-    f.form->item(dialog == Dialog::Erasure ? "B93C46A" : "C25010")->trigger();
+    f.form->item(dialog == Dialog::Erase ? "B93C46A" : "C25010")->trigger();
     OperationDialog *form = f.form->operationDialog(dialog);
     bool stillOpen = false;
     whenModal([&](QWidget *) {
@@ -418,9 +418,9 @@ void TestNewUser::focusIsShownFromTheFirstShowing()
 void TestNewUser::groupCaptionsSitOnTheirFrames_data()
 {
     QTest::addColumn<Dialog>("dialog");
-    QTest::newRow("Program") << Dialog::Write;
-    QTest::newRow("Erase") << Dialog::Erasure;
-    QTest::newRow("Register") << Dialog::Password;
+    QTest::newRow("Program") << Dialog::Program;
+    QTest::newRow("Erase") << Dialog::Erase;
+    QTest::newRow("Register") << Dialog::Register;
 }
 
 void TestNewUser::groupCaptionsSitOnTheirFrames()
@@ -444,7 +444,7 @@ void TestNewUser::registerNoteInsideItsFrame()
 {
     MainFormFixture f;
     f.start();
-    OperationDialog *form = f.form->operationDialog(Dialog::Password);
+    OperationDialog *form = f.form->operationDialog(Dialog::Register);
     form->show();
     auto *group = form->findChild<QGroupBox *>("GroupBox");
     auto *note = group->findChild<QLabel *>("Label2");
@@ -463,7 +463,7 @@ void TestNewUser::aboutTitleClearOfTheLogo()
 {
     MainFormFixture f;
     f.start();
-    TAboutForm *about = f.form->aboutForm();
+    AboutBox *about = f.form->aboutForm();
     about->show();
     auto *logo = about->findChild<QLabel *>("Image1");
     auto *title = about->findChild<QLabel *>("Label1");

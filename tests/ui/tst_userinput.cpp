@@ -42,7 +42,7 @@ void press(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 
 // Opens the menu bar's menu and the submenus along `path` with the mouse and
 // clicks the last item.
-void chooseFromMenu(TMainForm &form, const QStringList &path)
+void chooseFromMenu(MainWindow &form, const QStringList &path)
 {
     QMenuBar *bar = form.menuBar();
     click(bar, bar->actionGeometry(form.item(path.front())).center());
@@ -55,7 +55,7 @@ void chooseFromMenu(TMainForm &form, const QStringList &path)
     QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
-void clickCell(TMainForm &form, int row, int column)
+void clickCell(MainWindow &form, int row, int column)
 {
     HexGridView *grid = form.grid();
     const QModelIndex cell = grid->model()->index(row, column);

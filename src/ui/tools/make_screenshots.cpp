@@ -105,7 +105,7 @@ int main(int argc, char *argv[])
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
 
     QuietPort port;
-    TMainForm form(port, std::make_unique<InstantClock>(), std::make_unique<SilentPrompts>());
+    MainWindow form(port, std::make_unique<InstantClock>(), std::make_unique<SilentPrompts>());
     form.show();
     // The start-up runs once the window is on screen.
     while (!form.startedUp())
@@ -139,7 +139,7 @@ int main(int argc, char *argv[])
     });
     form.item(QStringLiteral("N3"))->trigger();
 
-    OperationDialog *reg = form.operationDialog(Dialog::Password);
+    OperationDialog *reg = form.operationDialog(Dialog::Register);
     reg->show();
     for (const char *box : {"B7", "B3", "B2"})
         reg->findChild<QCheckBox *>(QString::fromLatin1(box))->setChecked(true);

@@ -5,27 +5,27 @@
 #include <optional>
 
 // The six operation commands that can be enabled and disabled.
-enum class Command { N3, N4, N5, N6, N10, N29 };
+enum class Command { Read, Program, Erase, Verify, BlankCheck, Register };
 
-inline constexpr Command kOperationCommands[] = {Command::N3, Command::N4, Command::N5,
-                                                 Command::N6, Command::N10, Command::N29};
+inline constexpr Command kOperationCommands[] = {Command::Read, Command::Program, Command::Erase,
+                                                 Command::Verify, Command::BlankCheck, Command::Register};
 
-// The menu item's name of a command ("N3").
+// The object name of a command's menu item ("N3").
 inline const char *commandItemName(Command command)
 {
     switch (command) {
-    case Command::N3: return "N3";
-    case Command::N4: return "N4";
-    case Command::N5: return "N5";
-    case Command::N6: return "N6";
-    case Command::N10: return "N10";
-    case Command::N29: return "N29";
+    case Command::Read: return "N3";
+    case Command::Program: return "N4";
+    case Command::Erase: return "N5";
+    case Command::Verify: return "N6";
+    case Command::BlankCheck: return "N10";
+    case Command::Register: return "N29";
     }
     return "";
 }
 
 // The six operation dialogs.
-enum class Dialog { Read, Write, Verify, Zero, Erasure, Password };
+enum class Dialog { Read, Program, Verify, BlankCheck, Erase, Register };
 
 // Buttons of the operation dialogs; Button3 exists only in the register dialog.
 enum class DialogButton { Button1, Button2, Button3 };
