@@ -36,16 +36,24 @@ QString benchOperationName(BenchOperation op)
     return {};
 }
 
+double blockWireSeconds(int blocks)
+{
+    return blocks * (kRequestBytes + 12) / kWireBytesPerSecond;
+}
+
+double pagesWireSeconds(int pages, int dataPacks, int pageWriteMs)
+{
+    const int exchanges = pages + dataPacks + 1;
+    return exchanges * (kRequestBytes + 1) / kWireBytesPerSecond + pages * pageWriteMs / 1000.0;
+}
+
 double wireLimitSeconds(BenchOperation op, int bufferSize, int pageWriteMs)
 {
-    if (op != BenchOperation::Program) {
-        const int blocks = (bufferSize + 7) / 8;
-        return blocks * (kRequestBytes + 12) / kWireBytesPerSecond;
-    }
+    if (op != BenchOperation::Program)
+        return blockWireSeconds((bufferSize + 7) / 8);
     const int pages = bufferSize <= 64 ? 1 : bufferSize / 128;
     const int dataPacks = bufferSize == 12 ? 2 : pages * 16;
-    const int exchanges = pages + 1 + dataPacks; // each a 12-byte request and a 1-byte reply
-    return exchanges * (kRequestBytes + 1) / kWireBytesPerSecond + pages * pageWriteMs / 1000.0;
+    return pagesWireSeconds(pages, dataPacks, pageWriteMs);
 }
 
 BenchRig::BenchRig(const char *chipItem, LineTiming timing, bool classicBursts)
@@ -79,23 +87,35 @@ BenchRig::~BenchRig()
 
 BenchResult BenchRig::run(BenchOperation op)
 {
+    const OutcomeKind expected = op == BenchOperation::BlankCheck ? OutcomeKind::NotBlank : OutcomeKind::Done;
+    return runUntilEnd(benchOperationName(op), expected, [this, op] {
+        switch (op) {
+        case BenchOperation::Program: m_programmer->program().start(); break;
+        case BenchOperation::Verify: m_programmer->blockRead().startVerify(); break;
+        case BenchOperation::Read: m_programmer->blockRead().startRead(); break;
+        case BenchOperation::BlankCheck: m_programmer->blockRead().startBlankCheck(); break;
+        }
+    });
+}
+
+BenchResult BenchRig::runStep(const QString &what, const std::function<void(Programmer &)> &start)
+{
+    return runUntilEnd(what, OutcomeKind::Done, [this, &start] { start(*m_programmer); });
+}
+
+BenchResult BenchRig::runUntilEnd(const QString &what, OutcomeKind expected, const std::function<void()> &start)
+{
     const int before = m_sim.line().withBox([](SimulatedBox &box) { return box.requestCount(); });
     m_outcome.reset();
     QElapsedTimer timer;
     timer.start();
-    switch (op) {
-    case BenchOperation::Program: m_programmer->program().start(); break;
-    case BenchOperation::Verify: m_programmer->blockRead().startVerify(); break;
-    case BenchOperation::Read: m_programmer->blockRead().startRead(); break;
-    case BenchOperation::BlankCheck: m_programmer->blockRead().startBlankCheck(); break;
-    }
+    start();
     m_loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
     const int exchanges = m_sim.line().withBox([](SimulatedBox &box) { return box.requestCount(); }) - before;
 
-    const OutcomeKind expected = op == BenchOperation::BlankCheck ? OutcomeKind::NotBlank : OutcomeKind::Done;
     if (!m_outcome || m_outcome->kind != expected)
-        die(QStringLiteral("%1 %2 did not end as expected").arg(m_chipName, benchOperationName(op)));
+        die(QStringLiteral("%1 %2 did not end as expected").arg(m_chipName, what));
     return {seconds, exchanges};
 }
 

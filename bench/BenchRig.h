@@ -8,6 +8,7 @@
 
 #include <QEventLoop>
 
+#include <functional>
 #include <memory>
 
 enum class BenchOperation { Program, Verify, Read, BlankCheck };
@@ -18,6 +19,15 @@ QString benchOperationName(BenchOperation op);
 // the bytes on the line both ways at 5760 bytes a second, plus the chip's
 // page write time for every page.
 double wireLimitSeconds(BenchOperation op, int bufferSize, int pageWriteMs);
+
+// The wire's time for `blocks` block exchanges: a 12-byte request and a
+// 12-byte reply each.
+double blockWireSeconds(int blocks);
+
+// The wire's time for a Program run of `pages` pages: a page request and
+// `dataPacks` data packs in all, then the closing request, each a 12-byte
+// request and a 1-byte reply, plus the chip's write time for every page.
+double pagesWireSeconds(int pages, int dataPacks, int pageWriteMs);
 
 // Starts the simulated box on its pseudo-terminal with `timing`; exits the
 // program when there is no pseudo-terminal to be had.
@@ -42,10 +52,19 @@ public:
     // should (done; a blank check finds the bench's pattern).
     BenchResult run(BenchOperation op);
 
+    // Runs what `start` begins on the programmer (one operation) to its end;
+    // exits the program unless it ends done. `what` names it then.
+    BenchResult runStep(const QString &what, const std::function<void(Programmer &)> &start);
+
+    Programmer &programmer() { return *m_programmer; }
+    // Calls `f` with the simulated box, under its lock.
+    template <typename F> auto withBox(F f) { return m_sim.line().withBox(f); }
+
     int bufferSize() const { return m_programmer->chip().BufferSize; }
     QString chipName() const { return m_chipName; }
 
 private:
+    BenchResult runUntilEnd(const QString &what, OutcomeKind expected, const std::function<void()> &start);
     void operationStarted(Operation, int) override {}
     void operationProgressed(Operation, int) override {}
     void operationEnded(const OperationOutcome &outcome) override;

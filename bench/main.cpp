@@ -7,6 +7,7 @@
 #include "ChangedBench.h"
 #include "GangBench.h"
 #include "GridBench.h"
+#include "PatchBench.h"
 #include "RawClient.h"
 #include "StationBench.h"
 
@@ -36,15 +37,20 @@ QString seconds(double s)
 
 void printTable(const std::vector<Row> &rows)
 {
+    // As wide as the longest operation's name.
+    qsizetype width = 44;
+    for (const Row &row : rows)
+        width = std::max(width, row.operation.size());
+    const int column = -static_cast<int>(width);
     QTextStream out(stdout);
     out << QStringLiteral("%1 %2 %3 %4\n")
-               .arg(QStringLiteral("operation"), -44)
+               .arg(QStringLiteral("operation"), column)
                .arg(QStringLiteral("measured"), 16)
                .arg(QStringLiteral("limit or baseline"), 20)
                .arg(QStringLiteral("ratio"), 8);
     for (const Row &row : rows)
         out << QStringLiteral("%1 %2 %3 %4\n")
-                   .arg(row.operation, -44)
+                   .arg(row.operation, column)
                    .arg(row.measured, 16)
                    .arg(row.reference, 20)
                    .arg(QString::number(row.ratio, 'f', 3), 8);
@@ -72,6 +78,9 @@ template <typename SecondsOfOneRun> Spread timeRuns(int runs, SecondsOfOneRun se
 // The paced operations may cost at most this much more, as a ratio to the
 // wire, than the bare loop on the same pseudo-terminal in the same run.
 constexpr double kMostAboveFloor = 1.03;
+// A patch (a page read, written and read back) may take at most this much
+// more than its wire time.
+constexpr double kMostAbovePatchWire = 1.10;
 // How many times each paced operation and the floor run; the best counts.
 constexpr int kShortRuns = 20; // the 24C02 rows, a tenth of a second each
 constexpr int kLongRuns = 3;  // the 24C512 rows and the floor, half a minute each
@@ -83,7 +92,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--help"))) {
-        std::printf("zazovod-bench [--paced-only] [--no-64k] [--gang] [--changed] [--station]\n"
+        std::printf("zazovod-bench [--paced-only] [--no-64k] [--gang] [--changed] [--station] [--patch]\n"
                     "  --paced-only  only the paced operations and the bare pty floor, each the best\n"
                     "                of several runs (about eight minutes)\n"
                     "  --no-64k      leave out the 24C512 rows (the floor then takes 2048 reads)\n"
@@ -94,8 +103,13 @@ int main(int argc, char *argv[])
                     "  --station     only the station row: 20 chips of a 24C02 with a serial number\n"
                     "                and a log, the port kept open, against the wire's Program and\n"
                     "                Verify of each chip (about ten seconds)\n"
-                    "Exits with 1 when a paced ratio is more than %.2f times the floor's.\n",
-                    kMostAboveFloor);
+                    "  --patch       only the patch row: four bytes of a HEX file into a paced\n"
+                    "                24C512, its page read, written and read back as a patch run\n"
+                    "                does, the best of %d runs against that page's wire time\n"
+                    "                (about five seconds)\n"
+                    "Exits with 1 when a paced ratio is more than %.2f times the floor's, or the\n"
+                    "patch's more than %.2f times its wire time.\n",
+                    kShortRuns, kMostAboveFloor, kMostAbovePatchWire);
         return 0;
     }
     const bool pacedOnly = arguments.contains(QStringLiteral("--paced-only"));
@@ -103,7 +117,8 @@ int main(int argc, char *argv[])
     const bool gangOnly = arguments.contains(QStringLiteral("--gang"));
     const bool changedOnly = arguments.contains(QStringLiteral("--changed"));
     const bool stationOnly = arguments.contains(QStringLiteral("--station"));
-    const bool oneSection = gangOnly || changedOnly || stationOnly;
+    const bool patchOnly = arguments.contains(QStringLiteral("--patch"));
+    const bool oneSection = gangOnly || changedOnly || stationOnly || patchOnly;
     std::vector<const char *> chips;
     if (!oneSection)
         chips.push_back("A24C02");
@@ -194,7 +209,7 @@ int main(int argc, char *argv[])
 
     // 5. Gang programming: four paced boxes at once against one alone.
     std::optional<double> gangRatio;
-    if (!pacedOnly && !changedOnly && !stationOnly) {
+    if (!pacedOnly && !changedOnly && !stationOnly && !patchOnly) {
         const GangBenchResult gang = gangBench(4);
         rows.push_back({QStringLiteral("paced 24C256 Program+Verify, 1 box"), seconds(gang.oneBox),
                         seconds(gang.wireLimit) + QStringLiteral(" wire"), gang.oneBox / gang.wireLimit});
@@ -210,7 +225,7 @@ int main(int argc, char *argv[])
     // few percent; the one-page row, which gives the ratio, is the best of
     // three runs, and the worst of them is shown beside it.
     std::optional<double> changedRatio;
-    if (!pacedOnly && !gangOnly && !stationOnly && !small) {
+    if (!pacedOnly && !gangOnly && !stationOnly && !patchOnly && !small) {
         for (const int pages : {1, 512 / 10}) {
             const int runs = pages == 1 ? 3 : 1;
             double naive = 0; // the same in every run
@@ -238,7 +253,7 @@ int main(int argc, char *argv[])
     // serial number taken from a synced state file and a synced log line,
     // against the wire's Program and Verify of each chip.
     std::optional<double> stationRatio;
-    if (!pacedOnly && !gangOnly && !changedOnly) {
+    if (!pacedOnly && !gangOnly && !changedOnly && !patchOnly) {
         const StationBenchResult station = stationBench(20);
         stationRatio = station.perChip / station.wirePerChip;
         rows.push_back({QStringLiteral("paced 24C02 station, %1 chips, per chip").arg(station.chips),
@@ -246,7 +261,26 @@ int main(int argc, char *argv[])
                         *stationRatio});
     }
 
-    // 8. Each paced ratio against the floor of this run. The bare loop's
+    // 8. A patch: the blocks of the one page a four-byte HEX file touches
+    // read, the page written and read back, against the wire's time for
+    // them. A run is a fifth of a second: the best of several counts, and
+    // the worst is shown beside it.
+    std::optional<double> patchRatio;
+    if (!pacedOnly && !gangOnly && !changedOnly && !stationOnly) {
+        const PatchBenchResult patch = patchBench(kShortRuns);
+        patchRatio = patch.best / patch.wireLimit;
+        rows.push_back({QStringLiteral("paced 24C512 4-byte patch (read 1 page, write 1, verify 1), best of %1")
+                            .arg(patch.runs),
+                        seconds(patch.best), seconds(patch.wireLimit) + QStringLiteral(" wire"), *patchRatio});
+        const Row best = rows.back();
+        rows.push_back({QStringLiteral("  worst of the %1 runs").arg(patch.runs), seconds(patch.worst),
+                        seconds(patch.wireLimit) + QStringLiteral(" wire"), patch.worst / patch.wireLimit});
+        // Against this run's floor too, when it was measured.
+        if (floor > 0)
+            pacedRows.push_back({best, patch.wireLimit, patch.exchanges});
+    }
+
+    // 9. Each paced ratio against the floor of this run. The bare loop's
     // cost beyond the wire is a cost per exchange (the pseudo-terminal and
     // the wake-ups on both sides); an operation's floor is its wire time
     // plus that cost for each of its exchanges. For the block reads that is
@@ -262,7 +296,8 @@ int main(int argc, char *argv[])
     }
 
     printTable(rows);
-    const bool kept = worstAboveFloor <= kMostAboveFloor;
+    const bool patchKept = !patchRatio || *patchRatio <= kMostAbovePatchWire;
+    const bool kept = worstAboveFloor <= kMostAboveFloor && patchKept;
     if (!oneSection) {
         std::printf("(unpaced rows: the program's own time as a share of the paced wire time)\n");
         std::printf("worst paced ratio: %.3f\n", worstPaced);
@@ -275,5 +310,8 @@ int main(int argc, char *argv[])
         std::printf("changed-only ratio: %.2f\n", *changedRatio);
     if (stationRatio)
         std::printf("station ratio: %.2f\n", *stationRatio);
+    if (patchRatio)
+        std::printf("patch ratio to its wire time: %.3f (at most %.2f): %s\n", *patchRatio, kMostAbovePatchWire,
+                    patchKept ? "kept" : "EXCEEDED");
     return kept ? 0 : 1;
 }
