@@ -57,6 +57,11 @@ std::optional<RunFiles> planRunFiles(const CliOptions &options, const QString &i
         files.saves = *saves;
     }
     if (!options.backup.isEmpty()) {
+        if (const auto format = otherFormatName(options.backup)) {
+            *error = QStringLiteral("the backup %1: %2 files are not written here (name it .bin or .hex)")
+                         .arg(options.backup, *format);
+            return std::nullopt;
+        }
         const auto backups = perBox(options.backup, options.ports, error);
         if (!backups || !checkSaves(*backups, QStringLiteral("the backup "), error))
             return std::nullopt;

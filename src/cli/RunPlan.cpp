@@ -120,6 +120,9 @@ std::optional<Refusal> planPatch(const CliOptions &options, RunPlan &plan)
     if (options.merge && !hex)
         return usageRefusal(
             QStringLiteral("--merge needs an Intel HEX file: a binary file gives every address a byte"));
+    if (hex && plan.image->definedCount() == 0)
+        return fileRefused(QStringLiteral("%1 has no data record: there is nothing to %2")
+                               .arg(plan.input.name(), QString::fromLatin1(options.command->name)));
     if (hex && !options.pad && !plan.image->definesWholeChip())
         plan.patch = plan.image->defined;
     return std::nullopt;

@@ -298,6 +298,13 @@ void TestCliPatch::sRecordNamesRefused_data()
     QTest::newRow("program x.s19") << QStringList{"program", "@x.s19"} << "x.s19: Motorola S-record files are not read";
     QTest::newRow("program x.mot") << QStringList{"program", "@x.mot"} << "x.mot: Motorola S-record files are not read";
     QTest::newRow("verify x.s37") << QStringList{"verify", "@x.s37"} << "x.s37: Motorola S-record files are not read";
+    QTest::newRow("a backup named .srec")
+        << QStringList{"--backup", "@b.srec", "program", "@patch.hex"} << "b.srec: Motorola S-record files are not written";
+    // A HEX file without a data record gives nothing to program or compare.
+    QTest::newRow("program, only the end record") << QStringList{"program", "@empty.hex"}
+                                                   << "empty.hex has no data record: there is nothing to program";
+    QTest::newRow("verify, only the end record") << QStringList{"verify", "@empty.hex"}
+                                                 << "empty.hex has no data record: there is nothing to verify";
 }
 
 // Refused before the chip is touched: the chip is as it was and no file is
@@ -307,8 +314,9 @@ void TestCliPatch::sRecordNamesRefused()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     QVERIFY(writeFile(path("chip.bin"), kBefore));
-    for (const char *name : {"x.s19", "x.mot", "x.s37"})
+    for (const char *name : {"x.s19", "x.mot", "x.s37", "patch.hex"})
         QVERIFY(writeFile(path(name), hexAt(0, kPatch)));
+    QVERIFY(writeFile(path("empty.hex"), ":00000001FF\n"));
     const QStringList before = QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     const CliResult run = runOnSim("24C02", arguments);
