@@ -1,9 +1,8 @@
 #include "GridBench.h"
 
-#include "QuietWindows.h"
 
 #include "chips/ChipParams.h"
-#include "ui/FileCommands.h"
+#include "image/ImageLoader.h"
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
 
@@ -12,6 +11,9 @@
 #include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
+
+#include <cstdlib>
+#include <variant>
 
 #include <algorithm>
 #include <functional>
@@ -91,11 +93,10 @@ std::vector<GridBenchRow> gridBench()
         file.write(hexFileOf(image->BinCode));
         file.close();
     }
-    ChipParams chip;
-    chip.BufferSize = kImageSize;
-    QuietWindows windows;
-    FileCommands files(*image, chip, windows);
-    const double load = medianSeconds(9, [&] { files.loadHexFile(path); });
-    rows.push_back({QStringLiteral("loadHexFile 64 KiB"), load, kHexLoadBudgetSeconds, QStringLiteral("budget")});
+    const double load = medianSeconds(9, [&] {
+        if (!std::holds_alternative<LoadedImage>(loadImageFile(path, ImageFormat::IntelHex, kImageSize)))
+            std::abort(); // the bench's own file must load
+    });
+    rows.push_back({QStringLiteral("load a 64 KiB HEX file"), load, kHexLoadBudgetSeconds, QStringLiteral("budget")});
     return rows;
 }
