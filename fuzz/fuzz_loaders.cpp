@@ -60,17 +60,6 @@ bool sameResult(const LoadResult &a, const LoadResult &b)
     return x.kind == y.kind && x.fault == y.fault && x.address == y.address && x.reason == y.reason;
 }
 
-// Every address outside `defined` holds the fill value, the image's bytes
-// past the chip included.
-bool fillOutside(const LoadedImage &image)
-{
-    for (std::size_t at = 0; at < image.bytes->size(); ++at) {
-        const bool given = at < image.defined.size() && image.defined[at];
-        if (!given && (*image.bytes)[at] != kFillValue)
-            return false;
-    }
-    return true;
-}
 
 void checkHex(QByteArrayView file, int chipSize, const LoadResult &checked)
 {
@@ -78,7 +67,7 @@ void checkHex(QByteArrayView file, int chipSize, const LoadResult &checked)
         require(loaded->format == ImageFormat::IntelHex, "HEX: the format asked for");
         require(loaded->fileBytes == file.size(), "HEX: the file's size");
         require(loaded->defined.size() == std::size_t(chipSize), "HEX: one entry for each chip address");
-        require(fillOutside(*loaded), "HEX: 0xFF wherever the file gives no byte");
+        require(loaded->fillsTheRest(), "HEX: 0xFF wherever the file gives no byte");
         // Letting wrong checksums pass loads no other bytes.
         const LoadResult lenient = loadImage(file, ImageFormat::IntelHex, chipSize, false);
         require(sameResult(checked, lenient), "HEX: the same image with checksums let pass");

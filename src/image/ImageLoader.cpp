@@ -133,6 +133,16 @@ bool LoadedImage::definesWholeChip() const
     return std::all_of(defined.begin(), defined.end(), [](bool given) { return given; });
 }
 
+bool LoadedImage::fillsTheRest() const
+{
+    for (std::size_t at = 0; at < bytes->size(); ++at) {
+        const bool given = at < defined.size() && defined[at];
+        if (!given && (*bytes)[at] != kFillValue)
+            return false;
+    }
+    return true;
+}
+
 LoadResult loadImage(QByteArrayView bytes, std::optional<ImageFormat> format, int chipSize, bool checkChecksums)
 {
     const int size = std::clamp(chipSize, 0, kImageSize);

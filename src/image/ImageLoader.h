@@ -33,6 +33,9 @@ struct LoadedImage {
     qint64 fileBytes = 0;           // the size of the file's bytes as given
     int definedCount() const;
     bool definesWholeChip() const;  // every one of the chipSize addresses
+    // Every byte the file does not define holds the fill value, the bytes
+    // past the chip included.
+    bool fillsTheRest() const;
 };
 
 struct LoadRefusal {

@@ -26,6 +26,15 @@ protected:
     }
     QString folder() const { return m_dir->path(); }
     QString path(const QString &name) const { return m_dir->filePath(name); }
+    // `name` in the test folder for an argument "@name", else the argument.
+    QStringList inFolder(QStringList arguments) const
+    {
+        for (QString &argument : arguments) {
+            if (argument.startsWith(u'@'))
+                argument = path(argument.mid(1));
+        }
+        return arguments;
+    }
     QString config() const { return path(QStringLiteral("config")); }
 
 private:

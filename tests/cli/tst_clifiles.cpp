@@ -36,15 +36,6 @@ private slots:
     void checksumsIgnored();
 
 private:
-    // `name` in the test folder for an argument "@name", else the argument.
-    QStringList inFolder(QStringList arguments) const
-    {
-        for (QString &argument : arguments) {
-            if (argument.startsWith(u'@'))
-                argument = path(argument.mid(1));
-        }
-        return arguments;
-    }
 };
 
 namespace {

@@ -33,14 +33,6 @@ private slots:
     void eraseBackupReportsTheErasedChip();
 
 private:
-    QStringList inFolder(QStringList arguments) const
-    {
-        for (QString &argument : arguments) {
-            if (argument.startsWith(u'@'))
-                argument = path(argument.mid(1));
-        }
-        return arguments;
-    }
     // Runs zazovod-cli against a simulated box inside it, whose chip is the
     // memory file "chip.bin".
     CliResult runOnSim(const QString &chip, const QStringList &arguments) const

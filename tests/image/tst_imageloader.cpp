@@ -107,16 +107,6 @@ QString beyond(qint64 address)
     return QStringLiteral("beyond the chip at 0x%1").arg(address, 0, 16);
 }
 
-// Every byte of the image not in `defined` is the fill value.
-bool fillOutside(const LoadedImage &image)
-{
-    for (std::size_t at = 0; at < image.bytes->size(); ++at) {
-        const bool given = at < image.defined.size() && image.defined[at];
-        if (!given && (*image.bytes)[at] != kFillValue)
-            return false;
-    }
-    return true;
-}
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
@@ -344,7 +334,7 @@ void TestImageLoader::definedAddresses()
         QVERIFY2(loaded->defined[at], qPrintable(QString::number(at, 16)));
         QCOMPARE((*loaded->bytes)[at], std::uint8_t(values[i]));
     }
-    QVERIFY(fillOutside(*loaded));
+    QVERIFY(loaded->fillsTheRest());
 }
 
 void TestImageLoader::binary_data()
