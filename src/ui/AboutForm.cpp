@@ -33,7 +33,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QPoi
 AboutBox::AboutBox(QWidget *parent)
     : QDialog(parent, fixedDialogFlags(true))
 {
-    setObjectName(QStringLiteral("AboutForm"));
+    setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("关于......"));
     setFont(simSunFont(12));
     setFixedSize(kClient);

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 namespace {
-const OperationDialog::Frame kFrame{Dialog::Erase, "ErasureForm", QSize(293, 154), false, 4,
+const OperationDialog::Frame kFrame{Dialog::Erase, "eraseDialog", QSize(293, 154), false, 4,
                                     TextKey::SEraseCaption, TextKey::SEraseTitle, TextKey::SEraseGroup};
 } // namespace
 

@@ -67,7 +67,7 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
       m_programmer(std::make_unique<Programmer>(*m_port, *m_clock, *m_presenter)),
       m_files(std::make_unique<FileCommands>(m_programmer->image(), m_programmer->chip(), *this))
 {
-    setObjectName(QStringLiteral("MainForm"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(applicationIcon());
     setFont(simSunFont(12));
     setAcceptDrops(true);
@@ -106,7 +106,7 @@ void MainWindow::buildWindow()
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         menu->setFont(font());
     // Each port item names its device, looked up whenever the list opens.
-    QMenu *ports = m_menu->submenu(QStringLiteral("N17"));
+    QMenu *ports = m_menu->submenu(QStringLiteral("portMenu"));
     ports->setToolTipsVisible(true);
     connect(ports, &QMenu::aboutToShow, this, &MainWindow::showPortDevices);
 
@@ -151,9 +151,9 @@ void MainWindow::connectCommands()
 {
     using Handler = void (MainWindow::*)();
     const std::pair<const char *, Handler> commands[] = {
-        {"N3", &MainWindow::openReadDialog},   {"N4", &MainWindow::openProgramDialog},   {"N5", &MainWindow::openEraseDialog},
-        {"N6", &MainWindow::openVerifyDialog},   {"N10", &MainWindow::openBlankCheckDialog}, {"N29", &MainWindow::openRegisterDialog},
-        {"AB", &MainWindow::showAbout},   {"X1", &MainWindow::exitProgram},   {"N12", &MainWindow::showHelp},
+        {"readChip", &MainWindow::openReadDialog},   {"programChip", &MainWindow::openProgramDialog},   {"eraseChip", &MainWindow::openEraseDialog},
+        {"verifyChip", &MainWindow::openVerifyDialog},   {"blankCheck", &MainWindow::openBlankCheckDialog}, {"statusRegister", &MainWindow::openRegisterDialog},
+        {"about", &MainWindow::showAbout},   {"exit", &MainWindow::exitProgram},   {"help", &MainWindow::showHelp},
     };
     for (const auto &[name, handler] : commands) {
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this,
@@ -161,9 +161,9 @@ void MainWindow::connectCommands()
     }
     // The commands of the logic itself.
     const std::pair<const char *, std::function<void()>> logic[] = {
-        {"N1", [this] { m_files->openChosenFile(); }},
-        {"N15", [this] { m_files->saveToChosenFile(); }},
-        {"N16", [this] { clearImage(*m_programmer, *this); }},
+        {"openFile", [this] { m_files->openChosenFile(); }},
+        {"saveFile", [this] { m_files->saveToChosenFile(); }},
+        {"clearBuffer", [this] { clearImage(*m_programmer, *this); }},
     };
     for (const auto &[name, command] : logic)
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this, [this, command] { runCommand(command); });

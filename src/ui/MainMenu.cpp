@@ -27,28 +27,28 @@ constexpr QKeyCombination kNoKey{};
 // The menu in layout order. The chip families and the port items are added
 // to N11 and N17 from their own tables.
 constexpr MenuRow kMenu[] = {
-    {nullptr, "F1", Entry::Submenu, nullptr, kNoKey, -1},
-    {"F1", "N1", Entry::Item, nullptr, Qt::CTRL | Qt::Key_O, 0},
-    {"F1", "N15", Entry::Item, nullptr, Qt::CTRL | Qt::Key_S, 12},
-    {"F1", "N2", Entry::Separator, nullptr, kNoKey, -1},
-    {"F1", "X1", Entry::Item, nullptr, kNoKey, 10},
-    {nullptr, "C1", Entry::Submenu, nullptr, kNoKey, -1},
-    {"C1", "N3", Entry::Item, nullptr, QKeyCombination(Qt::Key_F5), 2},
-    {"C1", "N4", Entry::Item, nullptr, QKeyCombination(Qt::Key_F6), 3},
-    {"C1", "N5", Entry::Item, nullptr, QKeyCombination(Qt::Key_F7), 4},
-    {"C1", "N6", Entry::Item, nullptr, QKeyCombination(Qt::Key_F8), 5},
-    {"C1", "N10", Entry::Item, nullptr, QKeyCombination(Qt::Key_F9), 15},
-    {"C1", "N29", Entry::Item, nullptr, QKeyCombination(Qt::Key_F10), 14},
-    {"C1", "N14", Entry::Separator, nullptr, kNoKey, -1},
-    {"C1", "N16", Entry::Item, "清空缓冲区", QKeyCombination(Qt::Key_F11), -1},
-    {nullptr, "N9", Entry::Submenu, nullptr, kNoKey, -1},
-    {"N9", "N11", Entry::Submenu, nullptr, kNoKey, 7},
-    {"N9", "N18", Entry::Separator, nullptr, kNoKey, -1},
-    {"N9", "N17", Entry::Submenu, nullptr, kNoKey, 9},
-    {nullptr, "H1", Entry::Submenu, nullptr, kNoKey, -1},
-    {"H1", "N12", Entry::Item, nullptr, kNoKey, 8},
-    {"H1", "N13", Entry::Separator, nullptr, kNoKey, -1},
-    {"H1", "AB", Entry::Item, nullptr, kNoKey, 11},
+    {nullptr, "fileMenu", Entry::Submenu, nullptr, kNoKey, -1},
+    {"fileMenu", "openFile", Entry::Item, nullptr, Qt::CTRL | Qt::Key_O, 0},
+    {"fileMenu", "saveFile", Entry::Item, nullptr, Qt::CTRL | Qt::Key_S, 12},
+    {"fileMenu", "fileSeparator", Entry::Separator, nullptr, kNoKey, -1},
+    {"fileMenu", "exit", Entry::Item, nullptr, kNoKey, 10},
+    {nullptr, "operationMenu", Entry::Submenu, nullptr, kNoKey, -1},
+    {"operationMenu", "readChip", Entry::Item, nullptr, QKeyCombination(Qt::Key_F5), 2},
+    {"operationMenu", "programChip", Entry::Item, nullptr, QKeyCombination(Qt::Key_F6), 3},
+    {"operationMenu", "eraseChip", Entry::Item, nullptr, QKeyCombination(Qt::Key_F7), 4},
+    {"operationMenu", "verifyChip", Entry::Item, nullptr, QKeyCombination(Qt::Key_F8), 5},
+    {"operationMenu", "blankCheck", Entry::Item, nullptr, QKeyCombination(Qt::Key_F9), 15},
+    {"operationMenu", "statusRegister", Entry::Item, nullptr, QKeyCombination(Qt::Key_F10), 14},
+    {"operationMenu", "operationSeparator", Entry::Separator, nullptr, kNoKey, -1},
+    {"operationMenu", "clearBuffer", Entry::Item, "清空缓冲区", QKeyCombination(Qt::Key_F11), -1},
+    {nullptr, "settingsMenu", Entry::Submenu, nullptr, kNoKey, -1},
+    {"settingsMenu", "chipTypeMenu", Entry::Submenu, nullptr, kNoKey, 7},
+    {"settingsMenu", "settingsSeparator", Entry::Separator, nullptr, kNoKey, -1},
+    {"settingsMenu", "portMenu", Entry::Submenu, nullptr, kNoKey, 9},
+    {nullptr, "helpMenu", Entry::Submenu, nullptr, kNoKey, -1},
+    {"helpMenu", "help", Entry::Item, nullptr, kNoKey, 8},
+    {"helpMenu", "helpSeparator", Entry::Separator, nullptr, kNoKey, -1},
+    {"helpMenu", "about", Entry::Item, nullptr, kNoKey, 11},
 };
 
 struct MenuText {
@@ -58,12 +58,12 @@ struct MenuText {
 
 // The captions applied at start-up, in this order.
 constexpr MenuText kMenuTexts[] = {
-    {"F1", TextKey::SMenuFile},       {"N1", TextKey::SMenuOpen},        {"N15", TextKey::SMenuSave},
-    {"X1", TextKey::SMenuExit},       {"C1", TextKey::SMenuOperation},   {"N3", TextKey::SMenuRead},
-    {"N4", TextKey::SMenuWrite},      {"N5", TextKey::SMenuErase},       {"N6", TextKey::SMenuVerify},
-    {"N10", TextKey::SMenuBlankCheck}, {"N29", TextKey::SMenuRegister},  {"N9", TextKey::SMenuSettings},
-    {"N11", TextKey::SMenuChipType},  {"N17", TextKey::SMenuSerialPort}, {"H1", TextKey::SMenuHelp},
-    {"N12", TextKey::SMenuHelpItem},  {"AB", TextKey::SMenuAbout},
+    {"fileMenu", TextKey::SMenuFile},       {"openFile", TextKey::SMenuOpen},        {"saveFile", TextKey::SMenuSave},
+    {"exit", TextKey::SMenuExit},       {"operationMenu", TextKey::SMenuOperation},   {"readChip", TextKey::SMenuRead},
+    {"programChip", TextKey::SMenuWrite},      {"eraseChip", TextKey::SMenuErase},       {"verifyChip", TextKey::SMenuVerify},
+    {"blankCheck", TextKey::SMenuBlankCheck}, {"statusRegister", TextKey::SMenuRegister},  {"settingsMenu", TextKey::SMenuSettings},
+    {"chipTypeMenu", TextKey::SMenuChipType},  {"portMenu", TextKey::SMenuSerialPort}, {"helpMenu", TextKey::SMenuHelp},
+    {"help", TextKey::SMenuHelpItem},  {"about", TextKey::SMenuAbout},
 };
 
 // The separators between the family submenus, after I2C and after MicroWire.
@@ -111,8 +111,8 @@ MainMenu::MainMenu(QMenuBar *bar, QWidget *window, std::function<void(const Chip
             action->setIcon(imageListIcon(row.picture));
         remember(action, name);
     }
-    addChipMenus(m_submenus.value(QStringLiteral("N11")), window, onChip);
-    addPortItems(m_submenus.value(QStringLiteral("N17")), window, onPort);
+    addChipMenus(m_submenus.value(QStringLiteral("chipTypeMenu")), window, onChip);
+    addPortItems(m_submenus.value(QStringLiteral("portMenu")), window, onPort);
 }
 
 QAction *MainMenu::remember(QAction *action, const QString &name)

@@ -16,7 +16,7 @@ class QWidget;
 // The main window's menu, built from tables: the commands with their
 // shortcut keys and pictures, the three chip-family submenus generated from
 // the chip catalogue, and the radio group of the eight port items. Every
-// item and submenu is reached by its layout name ("N3", "F1", "A24C01",
+// item and submenu is reached by its name ("readChip", "fileMenu", "A24C01",
 // "COM3"), which is also its object name.
 class MainMenu {
 public:

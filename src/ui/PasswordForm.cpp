@@ -11,7 +11,7 @@
 
 namespace {
 
-const OperationDialog::Frame kFrame{Dialog::Register, "PasswordForm", QSize(291, 231), true, 14,
+const OperationDialog::Frame kFrame{Dialog::Register, "registerDialog", QSize(291, 231), true, 14,
                                     TextKey::SRegDialogCaption, TextKey::SRegDialogTitle, TextKey::SRegBitsGroup};
 
 struct BoxRow {

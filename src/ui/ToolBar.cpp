@@ -23,15 +23,15 @@ struct ButtonRow {
 };
 
 constexpr ButtonRow kButtons[] = {
-    {"ToolButton1", 4, 0, "打开", "N1"},
-    {"ToolButton13", 43, 12, nullptr, "N15"},
-    {"ToolButton4", 97, 2, "读出数据", "N3"},
-    {"ToolButton5", 136, 3, "烧录数据", "N4"},
-    {"ToolButton6", 175, 4, "片擦除", "N5"},
-    {"ToolButton7", 214, 5, "数据校验", "N6"},
-    {"ToolButton2", 253, 15, nullptr, "N10"},
-    {"ToolButton8", 292, 14, nullptr, "N29"},
-    {"ToolButton14", 346, 9, nullptr, "N17"},
+    {"ToolButton1", 4, 0, "打开", "openFile"},
+    {"ToolButton13", 43, 12, nullptr, "saveFile"},
+    {"ToolButton4", 97, 2, "读出数据", "readChip"},
+    {"ToolButton5", 136, 3, "烧录数据", "programChip"},
+    {"ToolButton6", 175, 4, "片擦除", "eraseChip"},
+    {"ToolButton7", 214, 5, "数据校验", "verifyChip"},
+    {"ToolButton2", 253, 15, nullptr, "blankCheck"},
+    {"ToolButton8", 292, 14, nullptr, "statusRegister"},
+    {"ToolButton14", 346, 9, nullptr, "portMenu"},
 };
 
 constexpr QSize kButtonSize(39, 38);

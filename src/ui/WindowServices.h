@@ -10,16 +10,16 @@ enum class Command { Read, Program, Erase, Verify, BlankCheck, Register };
 inline constexpr Command kOperationCommands[] = {Command::Read, Command::Program, Command::Erase,
                                                  Command::Verify, Command::BlankCheck, Command::Register};
 
-// The object name of a command's menu item ("N3").
+// The object name of a command's menu item ("readChip").
 inline const char *commandItemName(Command command)
 {
     switch (command) {
-    case Command::Read: return "N3";
-    case Command::Program: return "N4";
-    case Command::Erase: return "N5";
-    case Command::Verify: return "N6";
-    case Command::BlankCheck: return "N10";
-    case Command::Register: return "N29";
+    case Command::Read: return "readChip";
+    case Command::Program: return "programChip";
+    case Command::Erase: return "eraseChip";
+    case Command::Verify: return "verifyChip";
+    case Command::BlankCheck: return "blankCheck";
+    case Command::Register: return "statusRegister";
     }
     return "";
 }

@@ -101,9 +101,9 @@ void TestWholeProgram::startUpOpensTheMappedPort()
     QCOMPARE(p.waits, (std::vector<int>{1000, 3000}));
     QVERIFY(p.prompts->messages.empty());
     QVERIFY(p.form->item(QStringLiteral("COM1"))->isChecked());
-    for (const char *command : {"N3", "N4", "N6", "N10"})
+    for (const char *command : {"readChip", "programChip", "verifyChip", "blankCheck"})
         QVERIFY2(p.form->item(QString::fromLatin1(command))->isEnabled(), command);
-    QVERIFY(!p.form->item(QStringLiteral("N5"))->isEnabled()); // 24C01 has no erase
+    QVERIFY(!p.form->item(QStringLiteral("eraseChip"))->isEnabled()); // 24C01 has no erase
 }
 
 void TestWholeProgram::operationsThroughTheMenu_data()
@@ -131,20 +131,20 @@ void TestWholeProgram::operationsThroughTheMenu()
         image[std::size_t(i)] = std::uint8_t((i * 11) ^ (i >> 7));
     const Image programmed = image;
 
-    QCOMPARE(p.runDialog("N4"), Text(TextKey::SWriteDone));
-    QCOMPARE(p.runDialog("N6"), Text(TextKey::SVerifyOk));
-    p.form->item(QStringLiteral("N16"))->trigger(); // clear the image
-    QCOMPARE(p.runDialog("N3"), Text(TextKey::SReadDone));
+    QCOMPARE(p.runDialog("programChip"), Text(TextKey::SWriteDone));
+    QCOMPARE(p.runDialog("verifyChip"), Text(TextKey::SVerifyOk));
+    p.form->item(QStringLiteral("clearBuffer"))->trigger(); // clear the image
+    QCOMPARE(p.runDialog("readChip"), Text(TextKey::SReadDone));
     QVERIFY(std::equal(programmed.begin(), programmed.begin() + size, image.begin()));
     quint32 sum = 0;
     for (int i = 0; i < size; ++i)
         sum += programmed[std::size_t(i)];
     QCOMPARE(p.form->statusText(StatusPanel::Checksum),
              Text(TextKey::SChecksum) + QStringLiteral("%1").arg(sum, 8, 16, QLatin1Char('0')).toUpper());
-    QCOMPARE(p.runDialog("N10"), Text(TextKey::SChipNotBlank));
+    QCOMPARE(p.runDialog("blankCheck"), Text(TextKey::SChipNotBlank));
     if (erase) {
-        QCOMPARE(p.runDialog("N5"), Text(TextKey::SEraseOk));
-        QCOMPARE(p.runDialog("N10"), Text(TextKey::SChipBlank));
+        QCOMPARE(p.runDialog("eraseChip"), Text(TextKey::SEraseOk));
+        QCOMPARE(p.runDialog("blankCheck"), Text(TextKey::SChipBlank));
     }
     const LinkState &s = p.programmer().state();
     QVERIFY(!s.AwaitingReply && !s.Reading && !s.Writing && !s.Verifying && !s.BlankChecking && !s.Erasing);
@@ -171,7 +171,7 @@ void TestWholeProgram::registerDialogWritesAndReadsBack()
             readBack << dialog->box(bit)->isChecked();
         QTest::mouseClick(dialog->button(DialogButton::Button3), Qt::LeftButton); // exit
     });
-    p.form->item(QStringLiteral("N29"))->trigger();
+    p.form->item(QStringLiteral("statusRegister"))->trigger();
     QCOMPARE(readBack, (QList<bool>{false, false, true, true, false, false, false, true}));
     QCOMPARE(int(p.sim.line().withBox([](SimulatedBox &b) { return b.statusRegister(); })), 0x8C);
 }
@@ -181,7 +181,7 @@ void TestWholeProgram::silentBoxEndsInTheWatchdog()
     WholeProgram p;
     QVERIFY(p.start(BoxFault{BoxFault::Kind::Silence, 3, 0}));
     const Image before = p.programmer().image().BinCode;
-    QCOMPARE(p.runDialog("N3"), Text(TextKey::SErrNoProgrammer));
+    QCOMPARE(p.runDialog("readChip"), Text(TextKey::SErrNoProgrammer));
     QVERIFY(p.programmer().image().BinCode == before);
     QVERIFY(!p.form->operationDialog(Dialog::Read)->isVisible());
     QVERIFY(!p.programmer().state().AwaitingReply && !p.programmer().state().Reading);
@@ -199,7 +199,7 @@ void TestWholeProgram::unpluggedBoxIsFoundAgainThroughThePortMenu()
     const Image before = image;
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(p.runDialog("N3"), Text(TextKey::SErrNoProgrammer));
+    QCOMPARE(p.runDialog("readChip"), Text(TextKey::SErrNoProgrammer));
     QVERIFY(clock.elapsed() < 3000); // sooner than this test's watchdog
     QVERIFY(image == before);
     QVERIFY(!p.programmer().state().PortOpen);
@@ -207,7 +207,7 @@ void TestWholeProgram::unpluggedBoxIsFoundAgainThroughThePortMenu()
     openProgramSettings()->setValue(QStringLiteral("Ports/COM1"), p.sim.path());
     p.form->item(QStringLiteral("COM1"))->trigger();
     QVERIFY(p.programmer().state().PortOpen);
-    QCOMPARE(p.runDialog("N3"), Text(TextKey::SReadDone));
+    QCOMPARE(p.runDialog("readChip"), Text(TextKey::SReadDone));
     QVERIFY(std::all_of(image.begin(), image.begin() + 128, [](std::uint8_t b) { return b == 0xFF; }));
 }
 

@@ -115,25 +115,25 @@ void TestDialogs::textsAppliedAtEveryShowing_data()
     QTest::addColumn<QString>("note");         // the Erase question or the register note
 
     using K = TextKey;
-    QTest::newRow("Read") << "N3" << Dialog::Read
+    QTest::newRow("Read") << "readChip" << Dialog::Read
                           << QList<K>{K::SButtonRead, K::SReadTitle, K::SReadProgress, K::SButtonOk, K::SButtonExit}
                           << QString();
-    QTest::newRow("Program") << "N4" << Dialog::Program
+    QTest::newRow("Program") << "programChip" << Dialog::Program
                              << QList<K>{K::SButtonWrite, K::SWriteTitle, K::SWriteProgress, K::SButtonOk,
                                          K::SButtonExit}
                              << QString();
-    QTest::newRow("Verify") << "N6" << Dialog::Verify
+    QTest::newRow("Verify") << "verifyChip" << Dialog::Verify
                             << QList<K>{K::SVerifyCaption, K::SVerifyTitle, K::SVerifyProgress, K::SButtonOk,
                                         K::SButtonExit}
                             << QString();
-    QTest::newRow("Blank check") << "N10" << Dialog::BlankCheck
+    QTest::newRow("Blank check") << "blankCheck" << Dialog::BlankCheck
                                  << QList<K>{K::SBlankCheckCaption, K::SBlankCheckTitle, K::SBlankCheckProgress,
                                              K::SButtonOk, K::SButtonExit}
                                  << QString();
-    QTest::newRow("Erase") << "N5" << Dialog::Erase
+    QTest::newRow("Erase") << "eraseChip" << Dialog::Erase
                            << QList<K>{K::SEraseCaption, K::SEraseTitle, K::SEraseGroup, K::SButtonOk, K::SButtonExit}
                            << Text(TextKey::SEraseConfirm);
-    QTest::newRow("Register") << "N29" << Dialog::Register
+    QTest::newRow("Register") << "statusRegister" << Dialog::Register
                               << QList<K>{K::SRegDialogCaption, K::SRegDialogTitle, K::SRegBitsGroup, K::SButtonWrite,
                                           K::SButtonRead, K::SButtonExit}
                               << Text(TextKey::SRegBitsNote);
@@ -226,7 +226,7 @@ void TestDialogs::registerDialogRead()
         }
         form->close();
     });
-    f.form->item("N29")->trigger();
+    f.form->item("statusRegister")->trigger();
 
     QCOMPARE(f.port.writes.size(), std::size_t(1));
     QCOMPARE(f.port.writes[0][0], std::uint8_t(6));
@@ -250,7 +250,7 @@ void TestDialogs::enterOnARegisterBoxStartsNothing()
         QTest::keyClick(form, Qt::Key_Enter);
         form->close();
     });
-    f.form->item("N29")->trigger();
+    f.form->item("statusRegister")->trigger();
     QVERIFY(f.port.writes.empty());
     QVERIFY(f.prompts->messages.empty());
 }
@@ -280,7 +280,7 @@ void TestDialogs::registerDialogClosedByTitleBarWhileReadRuns()
         waiting = f.state().AwaitingReply && f.state().RegReading;
         form->close(); // what the title bar's close button does
     });
-    f.form->item("N29")->trigger();
+    f.form->item("statusRegister")->trigger();
 
     QVERIFY(waiting);
     QVERIFY(!form->isVisible());
@@ -313,7 +313,7 @@ void TestDialogs::readRunsThroughTheDialog()
         });
     };
     whenModal([&](QWidget *) { QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton); });
-    f.form->item("N3")->trigger();
+    f.form->item("readChip")->trigger();
 
     QCOMPARE(blocks, 16);
     QCOMPARE(maximum, 128);
@@ -340,7 +340,7 @@ void TestDialogs::watchdogClosesTheRunningDialog()
         exitLockedWhileRunning = !form->button(DialogButton::Button2)->isEnabled();
         f.clock->fire();
     });
-    f.form->item("N6")->trigger();
+    f.form->item("verifyChip")->trigger();
 
     QVERIFY(exitLockedWhileRunning);
     QVERIFY(!form->isVisible());
@@ -365,7 +365,7 @@ void TestDialogs::eraseAsksBeforeSending()
         QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton);
         f.port.burst({16});
     });
-    f.form->item("N5")->trigger();
+    f.form->item("eraseChip")->trigger();
 
     QCOMPARE(sentWhileAsking, std::size_t(0));
     QCOMPARE(question, Text(TextKey::SEraseConfirm));

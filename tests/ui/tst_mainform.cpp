@@ -24,7 +24,7 @@ namespace {
 QStringList enabledCommands(MainWindow &form)
 {
     QStringList on;
-    for (const char *name : {"N3", "N4", "N5", "N6", "N10", "N29"}) {
+    for (const char *name : {"readChip", "programChip", "eraseChip", "verifyChip", "blankCheck", "statusRegister"}) {
         if (form.item(QString::fromLatin1(name))->isEnabled())
             on << QString::fromLatin1(name);
     }
@@ -87,7 +87,7 @@ void TestMainForm::startUpWithoutStoredSetting()
     QCOMPARE(f.port.openName, QStringLiteral("COM1"));
     QCOMPARE(markedPort(*f.form), 1);
     QCOMPARE(f.clock->waits, (std::vector<int>{1000, 3000}));
-    QCOMPARE(enabledCommands(*f.form), (QStringList{"N3", "N4", "N6", "N10"}));
+    QCOMPARE(enabledCommands(*f.form), (QStringList{"readChip", "programChip", "verifyChip", "blankCheck"}));
     QCOMPARE(f.programmer().chip().BufferSize, 128);
     QCOMPARE(f.programmer().chip().ChipMode, 4);
     QCOMPARE(f.form->chipLabelText(), QStringLiteral("当前芯片：24C01---128"));
@@ -107,9 +107,9 @@ void TestMainForm::startUpWithoutStoredSetting()
     QCOMPARE(f.form->statusText(StatusPanel::Cell), QString());
     QCOMPARE(f.form->grid()->currentIndex(), f.form->grid()->model()->index(0, 0));
     QCOMPARE(f.form->windowTitle(), Text(TextKey::SMainCaption));
-    QCOMPARE(f.form->item("N3")->text(), QStringLiteral("读出数据"));
-    QCOMPARE(f.form->item("H1")->text(), Text(TextKey::SMenuHelp));
-    QCOMPARE(f.form->item("N12")->text(), Text(TextKey::SMenuHelpItem));
+    QCOMPARE(f.form->item("readChip")->text(), QStringLiteral("读出数据"));
+    QCOMPARE(f.form->item("helpMenu")->text(), Text(TextKey::SMenuHelp));
+    QCOMPARE(f.form->item("help")->text(), Text(TextKey::SMenuHelpItem));
     QVERIFY(f.prompts->messages.empty());
     QCOMPARE(f.prompts->folder, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     QCOMPARE(f.form->size().width(), 630);
@@ -147,7 +147,7 @@ void TestMainForm::storedPortText()
     QCOMPARE(markedPort(*f.form), port);
     if (port) {
         QCOMPARE(f.port.openName, QStringLiteral("COM%1").arg(port));
-        QCOMPARE(enabledCommands(*f.form), (QStringList{"N3", "N4", "N6", "N10"}));
+        QCOMPARE(enabledCommands(*f.form), (QStringList{"readChip", "programChip", "verifyChip", "blankCheck"}));
     } else {
         QVERIFY(enabledCommands(*f.form).isEmpty());
         QVERIFY(f.clock->waits.empty());
@@ -193,7 +193,7 @@ void TestMainForm::shutDownStoresFiveValues()
     QVERIFY(!openProgramSettings()->contains("COMPort"));
 
     if (byExitCommand)
-        f.form->item("X1")->trigger();
+        f.form->item("exit")->trigger();
     else
         f.form->close();
 
@@ -211,12 +211,12 @@ void TestMainForm::disabledCommandIgnoresKeyAndButton_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("dialog");
 
-    QTest::newRow("F5 Read") << int(Qt::Key_F5) << "ToolButton4" << "ReadForm";
-    QTest::newRow("F6 Program") << int(Qt::Key_F6) << "ToolButton5" << "WriteForm";
-    QTest::newRow("F7 Erase") << int(Qt::Key_F7) << "ToolButton6" << "ErasureForm";
-    QTest::newRow("F8 Verify") << int(Qt::Key_F8) << "ToolButton7" << "VerifyForm";
-    QTest::newRow("F9 Blank check") << int(Qt::Key_F9) << "ToolButton2" << "ZeroForm";
-    QTest::newRow("F10 Register") << int(Qt::Key_F10) << "ToolButton8" << "PasswordForm";
+    QTest::newRow("F5 Read") << int(Qt::Key_F5) << "ToolButton4" << "readDialog";
+    QTest::newRow("F6 Program") << int(Qt::Key_F6) << "ToolButton5" << "programDialog";
+    QTest::newRow("F7 Erase") << int(Qt::Key_F7) << "ToolButton6" << "eraseDialog";
+    QTest::newRow("F8 Verify") << int(Qt::Key_F8) << "ToolButton7" << "verifyDialog";
+    QTest::newRow("F9 Blank check") << int(Qt::Key_F9) << "ToolButton2" << "blankCheckDialog";
+    QTest::newRow("F10 Register") << int(Qt::Key_F10) << "ToolButton8" << "registerDialog";
 }
 
 void TestMainForm::disabledCommandIgnoresKeyAndButton()
@@ -264,7 +264,7 @@ void TestMainForm::clearBufferWorksWithCommandsDisabled()
 void TestMainForm::chipMenusFollowTheCatalogue()
 {
     MainFormFixture f;
-    QMenu *chipTypes = f.form->item("N11")->menu();
+    QMenu *chipTypes = f.form->item("chipTypeMenu")->menu();
     QStringList entries;
     for (QAction *entry : chipTypes->actions())
         entries << entry->objectName();
@@ -299,8 +299,8 @@ void TestMainForm::choosingAChipUpdatesWindow()
 
     QCOMPARE(f.form->statusText(StatusPanel::BufferSize), QStringLiteral("　缓冲区大小:12"));
     QCOMPARE(f.form->chipLabelText(), QStringLiteral("当前芯片：93C06---12x8"));
-    QVERIFY(f.form->item("N5")->isEnabled());
-    QVERIFY(!f.form->item("N29")->isEnabled());
+    QVERIFY(f.form->item("eraseChip")->isEnabled());
+    QVERIFY(!f.form->item("statusRegister")->isEnabled());
     QCOMPARE(f.form->grid()->model()->rowCount(), 1);
     QCOMPARE(f.form->statusText(StatusPanel::Checksum), QStringLiteral("校验和：00000FF0"));
 }
@@ -326,7 +326,7 @@ void TestMainForm::failedSaveGoesToTheGeneralErrorBox()
     MainFormFixture f;
     f.start();
     f.prompts->savePath = QStringLiteral("/nonexistent-folder/image.bin");
-    f.form->item("N15")->trigger();
+    f.form->item("saveFile")->trigger();
 
     QCOMPARE(f.prompts->applicationErrors.size(), qsizetype(1));
     QVERIFY(f.prompts->applicationErrors[0].endsWith(QLatin1Char('.')));
@@ -338,8 +338,8 @@ void TestMainForm::aboutTwiceGivesOneBoxAndMailLinkOpensMail()
 {
     MainFormFixture f;
     f.start();
-    f.form->item("AB")->trigger();
-    f.form->item("AB")->trigger();
+    f.form->item("about")->trigger();
+    f.form->item("about")->trigger();
 
     const QList<AboutBox *> boxes = f.form->findChildren<AboutBox *>();
     QCOMPARE(boxes.size(), qsizetype(1));

@@ -213,7 +213,7 @@ void TestNewUser::portItemsNameTheirDevices()
     };
     MainFormFixture f(false, std::move(describer));
     f.start();
-    QMenu *ports = f.form->findChild<QMenu *>("N17");
+    QMenu *ports = f.form->findChild<QMenu *>("portMenu");
     QVERIFY(ports);
     emit ports->aboutToShow();
     QCOMPARE(f.form->item("COM2")->statusTip(), QStringLiteral("COM2：/dev/ttyACM0"));
@@ -234,7 +234,7 @@ void TestNewUser::windowIsDrawnAndBusyWhileThePortSettles()
                     .arg(milliseconds)
                     .arg(f.form->windowHandle() && f.form->windowHandle()->isExposed() ? "on screen" : "hidden")
                     .arg(cursor && cursor->shape() == Qt::WaitCursor ? "busy" : "idle")
-                    .arg(f.form->item("F1")->text());
+                    .arg(f.form->item("fileMenu")->text());
     };
     f.start();
     QCOMPARE(seen, (QStringList{"1000 on screen busy 文件", "3000 on screen busy 文件"}));
@@ -338,13 +338,13 @@ void TestNewUser::enterPressesTheFocusedButton_data()
     QTest::addColumn<int>("tabs");     // Tab presses from the first focused control
     QTest::addColumn<bool>("closes");  // Enter closes the dialog (退出)
     QTest::addColumn<int>("sent");     // requests sent
-    QTest::newRow("Read: 退出 first") << "N3" << Dialog::Read << 0 << true << 0;
-    QTest::newRow("Read: 确定 after Tab") << "N3" << Dialog::Read << 1 << false << 1;
-    QTest::newRow("Erase: 确定 first") << "N5" << Dialog::Erase << 0 << false << 1;
-    QTest::newRow("Erase: 退出 after Tab") << "N5" << Dialog::Erase << 1 << true << 0;
-    QTest::newRow("Register: 读取 first") << "N29" << Dialog::Register << 0 << false << 1;
-    QTest::newRow("Register: a bit box") << "N29" << Dialog::Register << 2 << false << 0;
-    QTest::newRow("Register: 退出 last") << "N29" << Dialog::Register << 10 << true << 0;
+    QTest::newRow("Read: 退出 first") << "readChip" << Dialog::Read << 0 << true << 0;
+    QTest::newRow("Read: 确定 after Tab") << "readChip" << Dialog::Read << 1 << false << 1;
+    QTest::newRow("Erase: 确定 first") << "eraseChip" << Dialog::Erase << 0 << false << 1;
+    QTest::newRow("Erase: 退出 after Tab") << "eraseChip" << Dialog::Erase << 1 << true << 0;
+    QTest::newRow("Register: 读取 first") << "statusRegister" << Dialog::Register << 0 << false << 1;
+    QTest::newRow("Register: a bit box") << "statusRegister" << Dialog::Register << 2 << false << 0;
+    QTest::newRow("Register: 退出 last") << "statusRegister" << Dialog::Register << 10 << true << 0;
 }
 
 void TestNewUser::enterPressesTheFocusedButton()
@@ -383,7 +383,7 @@ void TestNewUser::escapeLeavesOnlyAnIdleDialog()
         QTest::keyClick(form, Qt::Key_Escape);
         closedIdle = !form->isVisible();
     });
-    f.form->item("N6")->trigger();
+    f.form->item("verifyChip")->trigger();
     QVERIFY(closedIdle);
 
     bool openWhileRunning = false;
@@ -393,7 +393,7 @@ void TestNewUser::escapeLeavesOnlyAnIdleDialog()
         openWhileRunning = form->isVisible() && f.state().Verifying;
         f.clock->fire();
     });
-    f.form->item("N6")->trigger();
+    f.form->item("verifyChip")->trigger();
     QVERIFY(openWhileRunning);
 }
 
@@ -411,7 +411,7 @@ void TestNewUser::focusIsShownFromTheFirstShowing()
         option.initFrom(form->button(DialogButton::Button2));
         drawsFocus = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
     });
-    f.form->item("N3")->trigger();
+    f.form->item("readChip")->trigger();
     QVERIFY(drawsFocus);
 }
 

@@ -21,8 +21,8 @@ Q_DECLARE_METATYPE(Redraw)
 
 namespace {
 
-const QStringList kChip24C512{"N9", "N11", "I2C", "A24C512"};
-const QStringList kChip24C64{"N9", "N11", "I2C", "A24C64"};
+const QStringList kChip24C512{"settingsMenu", "chipTypeMenu", "I2C", "A24C512"};
+const QStringList kChip24C64{"settingsMenu", "chipTypeMenu", "I2C", "A24C64"};
 
 // A point of a widget in the coordinates of the window that holds it.
 QPoint inWindow(const QWidget *widget, QPoint point)

@@ -137,7 +137,7 @@ int main(int argc, char *argv[])
         read->button(DialogButton::Button1)->click();
         waitForBlocks.start();
     });
-    form.item(QStringLiteral("N3"))->trigger();
+    form.item(QStringLiteral("readChip"))->trigger();
 
     OperationDialog *reg = form.operationDialog(Dialog::Register);
     reg->show();
