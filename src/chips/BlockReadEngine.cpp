@@ -207,7 +207,7 @@ void BlockReadEngine::finish(const Kind &kind)
     switch (kind.use) {
     case Kind::StoreInShadow:
         if (m_wholeChip)
-            m_image.CopyCode(0);
+            m_image.restoreFromShadow();
         end(kind, OutcomeKind::Done);
         break;
     case Kind::CompareWithImage:

@@ -97,7 +97,7 @@ bool writesPages(BoxStep step)
 BoxRun::BoxRun(const BoxJob &job) : m_job(job)
 {
     m_programmer = std::make_unique<Programmer>(m_port, m_clock, static_cast<OperationEvents &>(*this));
-    m_programmer->image().BinCodeInit();
+    m_programmer->image().fillBlank();
     if (m_job.image)
         m_programmer->image().BinCode = *m_job.image;
     m_programmer->selectChip(*m_job.chip);

@@ -2,17 +2,19 @@
 
 #include <algorithm>
 
-void ImageBuffer::BinCodeInit()
+void ImageBuffer::fillBlank()
 {
     BinCode.fill(kFillValue);
 }
 
-void ImageBuffer::CopyCode(std::uint8_t Direction)
+void ImageBuffer::backUpToShadow()
 {
-    if (Direction == 1)
-        ShadowCode = BinCode;
-    else
-        BinCode = ShadowCode;
+    ShadowCode = BinCode;
+}
+
+void ImageBuffer::restoreFromShadow()
+{
+    BinCode = ShadowCode;
 }
 
 std::uint32_t imageChecksum(const Image &image, int bufferSize)

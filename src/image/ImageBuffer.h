@@ -11,10 +11,10 @@ struct ImageBuffer {
     Image ShadowCode{};
 
     // All 65536 bytes of BinCode to 0xFF; does not redraw.
-    void BinCodeInit();
-    // Direction exactly 1 backs BinCode up into ShadowCode; any other value
-    // restores ShadowCode over BinCode. Always the whole image.
-    void CopyCode(std::uint8_t Direction);
+    void fillBlank();
+    // The whole working image into the shadow, and back.
+    void backUpToShadow();
+    void restoreFromShadow();
 };
 
 // The 32-bit sum of the bytes the grid shows for a buffer size: whole rows

@@ -3,8 +3,8 @@
 namespace {
 constexpr std::uint8_t kMicroWire = 3;
 constexpr std::uint8_t kSpi = 5;
-constexpr int kMaxPacksPerPage = 16;
-constexpr int kDataBytes = 8;
+constexpr int kMaxPacksPerPage = kPacksPerPage;
+constexpr int kDataBytes = kDataPackSize;
 
 std::uint8_t chipType(const std::uint8_t *request)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Protocol.h"
+
 #include "sim/BoxAddress.h"
 #include "sim/BoxFault.h"
 
@@ -51,16 +53,16 @@ public:
     using Reply = std::vector<std::uint8_t>;
 
     enum Code : std::uint8_t {
-        PageWrite = 2,
-        Data = 3,
-        BlockRead = 4,
-        Erase = 5,
-        RegisterRead = 6,
-        RegisterWrite = 7,
+        PageWrite = Request::PageWriteStart,
+        Data = Request::PageData,
+        BlockRead = Request::BlockRead,
+        Erase = Request::Erase,
+        RegisterRead = Request::RegisterRead,
+        RegisterWrite = Request::RegisterWrite,
         FrameError = 10,
-        PageAccepted = 11,
+        PageAccepted = ReplyCode::PageAck,
         RequestSumError = 12,
-        Done = 16,
+        Done = ReplyCode::Done,
     };
 
     // What the last handled request did besides its reply.

@@ -36,7 +36,7 @@ void FileCommands::openFile(const QString &path)
 
 void FileCommands::loadBinaryFile(const QString &path)
 {
-    m_image.CopyCode(1);
+    m_image.backUpToShadow();
     const LoadResult result = loadImageFile(path, ImageFormat::Binary, usedSize());
     if (const auto *loaded = std::get_if<LoadedImage>(&result)) {
         m_image.BinCode = *loaded->bytes;
@@ -88,13 +88,13 @@ void FileCommands::reportOpenError(const QString &path)
 
 void FileCommands::restoreAndRedraw()
 {
-    m_image.CopyCode(0);
+    m_image.restoreFromShadow();
     m_windows.redrawGrid();
 }
 
 void FileCommands::loadHexFile(const QString &path)
 {
-    m_image.CopyCode(1);
+    m_image.backUpToShadow();
     const LoadResult result = loadImageFile(path, ImageFormat::IntelHex, usedSize(), m_checkHexChecksums);
     if (const auto *loaded = std::get_if<LoadedImage>(&result)) {
         m_image.BinCode = *loaded->bytes;
@@ -111,7 +111,7 @@ void FileCommands::loadHexFile(const QString &path)
         if (m_windows.ask(fileMessage(path, {TextKey::SAskOpenAsBin}))) {
             // The binary loader takes its own backup of the restored image
             // and reports its own outcome.
-            m_image.CopyCode(0);
+            m_image.restoreFromShadow();
             loadBinaryFile(path);
         } else {
             restoreAndRedraw();

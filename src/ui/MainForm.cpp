@@ -250,7 +250,7 @@ void MainWindow::startUp()
     chooseChip(*m_programmer, *this, *findChip("A24C01"));
     m_prompts->setFileDialogFolder(fileDialogFolder(QCoreApplication::applicationDirPath()));
     m_programmer->chip().BufferSize = 128;
-    m_programmer->image().BinCodeInit();
+    m_programmer->image().fillBlank();
     redrawImage();
     setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QStringLiteral(" 128"));
     setWindowTitle(Text(TextKey::SMainCaption));

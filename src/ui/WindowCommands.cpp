@@ -21,6 +21,6 @@ void choosePort(Programmer &programmer, WindowServices &windows, int n)
 
 void clearImage(Programmer &programmer, WindowServices &windows)
 {
-    programmer.image().BinCodeInit();
+    programmer.image().fillBlank();
     windows.redrawGrid();
 }

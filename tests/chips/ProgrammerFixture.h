@@ -81,7 +81,7 @@ struct ProgrammerFixture {
         windows.onClose = [this](Dialog) { programmer.clearLinkState(); };
         port.open(QStringLiteral("COM1"));
         port.onWrite = [this](const Frame &request) { replies.push_back(respond(request)); };
-        programmer.image().BinCodeInit();
+        programmer.image().fillBlank();
         select(chipItem);
     }
 

@@ -13,8 +13,8 @@ class TestImageBuffer : public QObject {
     Q_OBJECT
 private slots:
     void startsZeroFilled();
-    void copyCodeDirection_data();
-    void copyCodeDirection();
+    void shadowCopies_data();
+    void shadowCopies();
     void backupThenRestoreReturnsEveryByte();
     void clearFillsTheWholeImageAndRedraws();
     void checksumCoversWholeRows_data();
@@ -35,31 +35,33 @@ void TestImageBuffer::startsZeroFilled()
 {
     auto buffer = std::make_unique<ImageBuffer>();
     QVERIFY(std::all_of(buffer->ShadowCode.begin(), buffer->ShadowCode.end(), [](auto b) { return b == 0; }));
-    buffer->BinCodeInit();
+    buffer->fillBlank();
     QVERIFY(std::all_of(buffer->BinCode.begin(), buffer->BinCode.end(), [](auto b) { return b == 0xFF; }));
     QVERIFY(std::all_of(buffer->ShadowCode.begin(), buffer->ShadowCode.end(), [](auto b) { return b == 0; }));
 }
 
-void TestImageBuffer::copyCodeDirection_data()
+using ShadowCopy = void (ImageBuffer::*)();
+
+Q_DECLARE_METATYPE(ShadowCopy)
+
+void TestImageBuffer::shadowCopies_data()
 {
-    QTest::addColumn<int>("direction");
+    QTest::addColumn<ShadowCopy>("copy");
     QTest::addColumn<bool>("backup");
-    QTest::newRow("1 backs up") << 1 << true;
-    QTest::newRow("0 restores") << 0 << false;
-    QTest::newRow("2 restores") << 2 << false;
-    QTest::newRow("255 restores") << 255 << false;
+    QTest::newRow("backs up") << ShadowCopy(&ImageBuffer::backUpToShadow) << true;
+    QTest::newRow("restores") << ShadowCopy(&ImageBuffer::restoreFromShadow) << false;
 }
 
-void TestImageBuffer::copyCodeDirection()
+void TestImageBuffer::shadowCopies()
 {
-    QFETCH(int, direction);
+    QFETCH(ShadowCopy, copy);
     QFETCH(bool, backup);
     auto buffer = std::make_unique<ImageBuffer>();
     const Image work = pattern(1);
     const Image shadow = pattern(2);
     buffer->BinCode = work;
     buffer->ShadowCode = shadow;
-    buffer->CopyCode(std::uint8_t(direction));
+    ((*buffer).*copy)();
     QVERIFY(buffer->BinCode == (backup ? work : shadow));
     QVERIFY(buffer->ShadowCode == (backup ? work : shadow));
 }
@@ -69,10 +71,10 @@ void TestImageBuffer::backupThenRestoreReturnsEveryByte()
     auto buffer = std::make_unique<ImageBuffer>();
     const Image before = pattern(5);
     buffer->BinCode = before;
-    buffer->CopyCode(1);
-    buffer->BinCodeInit();
+    buffer->backUpToShadow();
+    buffer->fillBlank();
     buffer->BinCode[0] = 0x12;
-    buffer->CopyCode(0);
+    buffer->restoreFromShadow();
     QVERIFY(buffer->BinCode == before);
 }
 
@@ -109,7 +111,7 @@ void TestImageBuffer::checksumCoversWholeRows()
     QFETCH(int, bufferSize);
     QFETCH(quint32, sum);
     auto buffer = std::make_unique<ImageBuffer>();
-    buffer->BinCodeInit();
+    buffer->fillBlank();
     QCOMPARE(imageChecksum(buffer->BinCode, bufferSize), sum);
 }
 
