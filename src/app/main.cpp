@@ -3,7 +3,7 @@
 #include "serial/PortDoctor.h"
 #include "serial/QSerialPortAdapter.h"
 #include "core/Identity.h"
-#include "ui/MainForm.h"
+#include "ui/MainWindow.h"
 #include "ui/PortProblemText.h"
 #include "ui/QtTranslations.h"
 #include "ui/UiFont.h"
@@ -55,10 +55,10 @@ int main(int argc, char *argv[])
         return failedOpenReason(facts, diagnosePort(facts));
     };
 
-    MainWindow MainForm(port, nullptr, nullptr, std::move(describer));
+    MainWindow window(port, nullptr, nullptr, std::move(describer));
     // The desktop may pass several files; the image holds one.
     if (const QStringList files = parser.positionalArguments(); !files.isEmpty())
-        MainForm.openAfterStartUp(files.constFirst());
-    MainForm.show();
+        window.openAfterStartUp(files.constFirst());
+    window.show();
     return app.exec();
 }

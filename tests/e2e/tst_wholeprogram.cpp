@@ -7,7 +7,7 @@
 #include "serial/QSerialPortAdapter.h"
 #include "sim/BoxOnPty.h"
 #include "sim/SimulatedBox.h"
-#include "ui/PasswordForm.h"
+#include "ui/RegisterDialog.h"
 #include "core/Texts.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "MainFormFixture.h"
 
 #include "ui/OperationDialog.h"
-#include "ui/PasswordForm.h"
-#include "ui/ProgressForm.h"
+#include "ui/RegisterDialog.h"
+#include "ui/ProgressDialog.h"
 #include "core/Texts.h"
 
 #include <QAction>

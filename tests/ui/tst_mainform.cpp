@@ -1,7 +1,7 @@
 #include "MainFormFixture.h"
 
 #include "chips/ChipCatalogue.h"
-#include "ui/AboutForm.h"
+#include "ui/AboutBox.h"
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
 #include "ui/Pictures.h"

@@ -3,7 +3,7 @@
 // the keyboard in the operation dialogs, and dialogs drawn as laid out.
 #include "MainFormFixture.h"
 
-#include "ui/AboutForm.h"
+#include "ui/AboutBox.h"
 #include "ui/FileDialogFolder.h"
 #include "ui/HexGridView.h"
 #include "ui/OperationDialog.h"

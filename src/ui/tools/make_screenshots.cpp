@@ -8,7 +8,7 @@
 #include "link/LinkClock.h"
 #include "link/SerialPort.h"
 #include "ui/HexGridView.h"
-#include "ui/MainForm.h"
+#include "ui/MainWindow.h"
 #include "ui/OperationDialog.h"
 #include "ui/Prompts.h"
 #include "ui/UiFont.h"

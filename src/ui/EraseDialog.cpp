@@ -1,4 +1,4 @@
-#include "ui/ErasureForm.h"
+#include "ui/EraseDialog.h"
 
 #include "programmer/Programmer.h"
 #include "ui/Pictures.h"

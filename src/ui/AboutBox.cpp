@@ -1,4 +1,4 @@
-#include "ui/AboutForm.h"
+#include "ui/AboutBox.h"
 
 #include "core/Identity.h"
 #include "ui/Pictures.h"

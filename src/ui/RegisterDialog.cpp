@@ -1,4 +1,4 @@
-#include "ui/PasswordForm.h"
+#include "ui/RegisterDialog.h"
 
 #include "chips/RegisterBits.h"
 #include "programmer/Programmer.h"

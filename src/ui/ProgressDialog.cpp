@@ -1,4 +1,4 @@
-#include "ui/ProgressForm.h"
+#include "ui/ProgressDialog.h"
 
 #include "programmer/Programmer.h"
 
