@@ -2,6 +2,7 @@
 
 #include "cli/CliTexts.h"
 #include "core/Texts.h"
+#include "image/ImageLoader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,19 +28,9 @@ bool InputFile::open(const QString &given, QString *error)
         if (!source.open(QIODevice::ReadOnly))
             return refuse(QStringLiteral("(%1)").arg(source.errorString()));
     }
-    m_bytes.clear();
-    char chunk[65536];
-    for (;;) {
-        const qint64 got = source.read(chunk, sizeof chunk);
-        if (got < 0)
-            return refuse(QStringLiteral("(%1)").arg(source.errorString()));
-        if (got == 0)
-            break;
-        m_bytes.append(chunk, got);
-        if (m_bytes.size() > kLargest)
-            return refuse(QStringLiteral("(it holds more than %1 MiB, more than any image of a chip)")
-                              .arg(kLargest / (1024 * 1024)));
-    }
+    QString reason;
+    if (!readImageBytes(source, &m_bytes, &reason))
+        return refuse(QStringLiteral("(%1)").arg(reason));
     return true;
 }
 

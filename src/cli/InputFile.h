@@ -8,10 +8,6 @@
 // once. "-" is standard input.
 class InputFile {
 public:
-    // More than any image file of a 64 KiB chip can need: a larger input
-    // (an endless device, a wrong file) is refused rather than read on.
-    static constexpr qint64 kLargest = 64 * 1024 * 1024;
-
     // False with the reason when the file cannot be read whole.
     bool open(const QString &given, QString *error);
 

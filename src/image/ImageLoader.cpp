@@ -160,15 +160,35 @@ LoadResult loadImage(QByteArrayView bytes, std::optional<ImageFormat> format, in
     return image;
 }
 
+bool readImageBytes(QIODevice &device, QByteArray *bytes, QString *reason)
+{
+    bytes->clear();
+    char chunk[65536];
+    for (;;) {
+        const qint64 got = device.read(chunk, sizeof chunk);
+        if (got < 0) {
+            *reason = device.errorString();
+            return false;
+        }
+        if (got == 0)
+            return true;
+        if (bytes->size() + got > kLargestImageFile) {
+            *reason = QStringLiteral("it holds more than %1 MiB, more than any image of a chip")
+                          .arg(kLargestImageFile / (1024 * 1024));
+            return false;
+        }
+        bytes->append(chunk, got);
+    }
+}
+
 LoadResult loadImageFile(const QString &path, std::optional<ImageFormat> format, int chipSize, bool checkChecksums)
 {
     QFile file(path);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    QString reason;
+    if (!file.open(QIODevice::ReadOnly) || !readImageBytes(file, &bytes, &reason)) {
         LoadRefusal unreadable = refusal(LoadRefusal::Unreadable);
-        unreadable.reason = file.errorString();
+        unreadable.reason = reason.isEmpty() ? file.errorString() : reason;
         return unreadable;
     }
     // Closed before the caller shows anything, so that the file can be

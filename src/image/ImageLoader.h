@@ -10,6 +10,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+class QIODevice;
+
 #include <memory>
 #include <optional>
 #include <variant>
@@ -65,6 +67,15 @@ using LoadResult = std::variant<LoadedImage, LoadRefusal>;
 // is read.
 LoadResult loadImage(QByteArrayView bytes, std::optional<ImageFormat> format, int chipSize,
                      bool checkChecksums = true);
+
+// The most bytes an image file is read to: far more than any file of a
+// 64 KiB image holds, so that an endless device or a wrong file is refused
+// rather than read until memory runs out.
+inline constexpr qint64 kLargestImageFile = 64 * 1024 * 1024;
+
+// Reads an open device to its end, at most kLargestImageFile bytes; false
+// with the reason when a read fails or the device holds more.
+bool readImageBytes(QIODevice &device, QByteArray *bytes, QString *reason);
 
 // Reads the file whole and loads it as above; Unreadable with the system's
 // reason (QFile::errorString) when it cannot be opened or read, or is a folder.

@@ -244,6 +244,8 @@ void TestImageLoader::unreadable_data()
     QTest::newRow("folder") << "folder.bin" << true;
     // Opens, but fails at the first read: this process's memory at address 0.
     QTest::newRow("read fails") << QStringLiteral("/proc/%1/mem").arg(getpid()) << false;
+    // Endless: refused once it holds more than any image file would.
+    QTest::newRow("endless device") << QStringLiteral("/dev/zero") << false;
 }
 
 void TestImageLoader::unreadable()
