@@ -18,30 +18,49 @@
 
 namespace {
 
-QString stepName(BoxStep step)
+// What each step is: its name in the progress lines, and what it does with
+// the chip's data.
+struct StepTraits {
+    BoxStep step;
+    const char *name;
+    enum Reads {
+        Nothing,
+        WholeChip, // every block, afresh
+        Part,      // some blocks, afresh: the rest of the chip stays unknown
+        Written,   // the pages just written, over what is known of the chip
+    } reads;
+    bool verifies;
+    bool readsBeforeWriting; // the image holds the file's bytes again after it
+    bool writesPages;
+};
+
+constexpr StepTraits kSteps[] = {
+    {BoxStep::Program, "program", StepTraits::Nothing, false, false, true},
+    {BoxStep::Verify, "verify", StepTraits::WholeChip, true, false, false},
+    {BoxStep::Read, "read", StepTraits::WholeChip, false, false, false},
+    {BoxStep::BlankCheck, "blank", StepTraits::WholeChip, false, false, false},
+    {BoxStep::Erase, "erase", StepTraits::Nothing, false, false, false},
+    {BoxStep::RegRead, "reg-read", StepTraits::Nothing, false, false, false},
+    {BoxStep::RegWrite, "reg-write", StepTraits::Nothing, false, false, false},
+    {BoxStep::ReadBefore, "read", StepTraits::WholeChip, false, true, false},
+    {BoxStep::ReadTouched, "read", StepTraits::Part, false, true, false},
+    {BoxStep::ProgramChanged, "program", StepTraits::Nothing, false, false, true},
+    {BoxStep::VerifyWritten, "verify", StepTraits::Written, true, false, false},
+    {BoxStep::VerifyDefined, "verify", StepTraits::Part, true, false, false},
+};
+
+const StepTraits &traitsOf(BoxStep step)
 {
-    switch (step) {
-    case BoxStep::Program: return QStringLiteral("program");
-    case BoxStep::Verify: return QStringLiteral("verify");
-    case BoxStep::Read: return QStringLiteral("read");
-    case BoxStep::BlankCheck: return QStringLiteral("blank");
-    case BoxStep::Erase: return QStringLiteral("erase");
-    case BoxStep::RegRead: return QStringLiteral("reg-read");
-    case BoxStep::RegWrite: return QStringLiteral("reg-write");
-    case BoxStep::ReadBefore: return QStringLiteral("read");
-    case BoxStep::ReadTouched: return QStringLiteral("read");
-    case BoxStep::ProgramChanged: return QStringLiteral("program");
-    case BoxStep::VerifyWritten: return QStringLiteral("verify");
-    case BoxStep::VerifyDefined: return QStringLiteral("verify");
+    for (const StepTraits &traits : kSteps) {
+        if (traits.step == step)
+            return traits;
     }
-    return {};
+    return kSteps[0];
 }
 
-// The steps that read the whole chip into m_chipData.
-bool readsWholeChip(BoxStep step)
+QString stepName(BoxStep step)
 {
-    return step == BoxStep::Verify || step == BoxStep::Read || step == BoxStep::BlankCheck
-           || step == BoxStep::ReadBefore;
+    return QString::fromLatin1(traitsOf(step).name);
 }
 
 QString sizeWarning(SizeSuspicion suspicion)
@@ -65,33 +84,6 @@ BoxResult resultOf(OutcomeKind kind)
     }
 }
 
-// The steps that read a part of the chip afresh into m_chipData.
-bool readsPart(BoxStep step)
-{
-    return step == BoxStep::ReadTouched || step == BoxStep::VerifyDefined;
-}
-
-// The steps that end with the chip's data read, in whole or in part.
-bool readsBlocks(BoxStep step)
-{
-    return readsWholeChip(step) || readsPart(step) || step == BoxStep::VerifyWritten;
-}
-
-bool verifies(BoxStep step)
-{
-    return step == BoxStep::Verify || step == BoxStep::VerifyWritten || step == BoxStep::VerifyDefined;
-}
-
-// The steps after which the image holds the file's bytes again.
-bool readsBeforeWriting(BoxStep step)
-{
-    return step == BoxStep::ReadBefore || step == BoxStep::ReadTouched;
-}
-
-bool writesPages(BoxStep step)
-{
-    return step == BoxStep::Program || step == BoxStep::ProgramChanged;
-}
 } // namespace
 
 BoxRun::BoxRun(const BoxJob &job) : m_job(job)
@@ -119,7 +111,7 @@ BoxRun::BoxRun(const BoxJob &job) : m_job(job)
     m_report.command = m_job.command;
     m_report.pagesTotal = programPageCount(m_programmer->chip());
     for (BoxStep step : m_job.steps)
-        m_report.programs = m_report.programs || step == BoxStep::Program || step == BoxStep::ProgramChanged;
+        m_report.programs = m_report.programs || traitsOf(step).writesPages;
 }
 
 BoxRun::~BoxRun()
@@ -239,11 +231,12 @@ void BoxRun::startStep(BoxStep step)
     m_stepRunning = true;
     m_stepTotal = 0;
     const int blocks = (m_programmer->chip().BufferSize + kBlockSize - 1) / kBlockSize;
-    if (readsWholeChip(step) || readsPart(step)) {
+    const StepTraits &traits = traitsOf(step);
+    if (traits.reads == StepTraits::WholeChip || traits.reads == StepTraits::Part) {
         m_chipData.assign(static_cast<std::size_t>(blocks * kBlockSize), kFillValue);
         m_chipKnown = false; // known once the whole chip has been read
     }
-    if (readsBlocks(step))
+    if (traits.reads != StepTraits::Nothing)
         m_received.assign(static_cast<std::size_t>(blocks), false);
     // With nothing that differs there is nothing to write or read back.
     const bool nothingChanged = m_changedPages.empty();
@@ -321,18 +314,19 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
         m_report.registerValue = *outcome.registerValue;
     if (m_step == BoxStep::RegWrite && result == BoxResult::Ok)
         m_report.registerValue = m_job.registerValue;
-    if (writesPages(m_step)) {
+    const StepTraits &traits = traitsOf(m_step);
+    if (traits.writesPages) {
         m_report.pagesWritten = outcome.progress.pagesAcknowledged;
         m_report.bytes = std::min(outcome.progress.pagesAcknowledged * kProgramPageSize,
                                   m_programmer->chip().BufferSize);
     }
-    if (readsBlocks(m_step))
+    if (traits.reads != StepTraits::Nothing)
         m_report.bytes = outcome.progress.bytesRead;
-    const bool wholeChipRead = readsWholeChip(m_step) && result != BoxResult::Error
+    const bool wholeChipRead = traits.reads == StepTraits::WholeChip && result != BoxResult::Error
                                && result != BoxResult::Interrupted;
     if (wholeChipRead)
         m_chipKnown = true;
-    if (readsBeforeWriting(m_step) && !keepChipBefore(result))
+    if (traits.readsBeforeWriting && !keepChipBefore(result))
         return;
     if (m_step == BoxStep::Erase && result == BoxResult::Ok) {
         // The box confirmed the erase: every byte of the chip is 0xFF.
@@ -348,7 +342,7 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
         chipProgrammed(m_changedPages);
     if (wholeChipRead && (m_step == BoxStep::Read || m_step == BoxStep::ReadBefore || m_step == BoxStep::Verify))
         warnAboutSize();
-    if (verifies(m_step)) {
+    if (traits.verifies) {
         m_report.listsMismatches = true;
         m_report.mismatches = differencesInReceived([this](std::size_t at) { return m_programmer->image().BinCode[at]; });
     }
@@ -356,7 +350,7 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
         m_report.listsNotBlank = true;
         m_report.notBlank = differencesInReceived([](std::size_t) { return kFillValue; });
     }
-    if ((verifies(m_step) || m_step == BoxStep::BlankCheck)
+    if ((traits.verifies || m_step == BoxStep::BlankCheck)
         && (result == BoxResult::Error || result == BoxResult::Interrupted))
         m_report.bytesCompared = outcome.progress.bytesRead;
     switch (result) {
