@@ -2,8 +2,6 @@
 
 #include "link/ReplyCodes.h"
 
-#include <algorithm>
-
 EraseRegisterEngine::EraseRegisterEngine(Link &link, const ChipParams &chip)
     : m_link(link), m_state(link.state()), m_chip(chip)
 {
@@ -53,7 +51,6 @@ void EraseRegisterEngine::registerWriteReplied(const std::uint8_t *Buffer, int)
 
 void EraseRegisterEngine::endWithCode(Operation op, std::uint8_t code)
 {
-    m_state.ReplyCode = code;
     m_link.setAwaiting(op, false);
     m_link.endOperation(code == ReplyCode::Done ? OutcomeKind::Done : OutcomeKind::BoxError, code);
 }
@@ -64,7 +61,6 @@ void EraseRegisterEngine::registerReadReplied(const std::uint8_t *Buffer, int co
     // byte, or two where noise came with it) reports no value, so that no
     // bits are shown that the box never reported.
     const bool ok = count >= 2 && Buffer[0] == ReplyCode::RegisterData;
-    std::copy(Buffer, Buffer + (ok ? 2 : 1), m_state.ReplyBuf.begin());
     m_link.setAwaiting(Operation::RegRead, false);
     if (ok)
         m_link.endOperation(OutcomeKind::Done, Buffer[0], Buffer[1]);

@@ -67,7 +67,7 @@ QString FileCommands::fileMessage(const QString &path, std::initializer_list<Tex
 {
     QString message = path;
     for (const TextKey key : lines)
-        message += u'\r' + Text(key, m_language);
+        message += u'\r' + Text(key);
     return message;
 }
 

@@ -40,9 +40,6 @@ public:
     // a tool known to write wrong ones; digits and structure are still
     // checked. True unless set.
     void setHexChecksumsChecked(bool checked) { m_checkHexChecksums = checked; }
-    // The language of its messages: the window's Chinese unless set (the
-    // command line follows the locale).
-    void setLanguage(Language language) { m_language = language; }
 
 private:
     // The part of the image in use, never more than the image holds.
@@ -59,5 +56,4 @@ private:
     const ChipParams &m_chip;
     WindowServices &m_windows;
     bool m_checkHexChecksums = true;
-    Language m_language = Language::Chinese;
 };
