@@ -1,7 +1,7 @@
 #include "cli/InputFile.h"
 
 #include "cli/CliTexts.h"
-#include "core/Texts.h"
+#include "cli/LoadRefusalText.h"
 #include "image/ImageLoader.h"
 
 #include <QFile>
@@ -14,7 +14,7 @@ bool InputFile::open(const QString &given, QString *error)
     m_given = given;
     m_name = isStandardInput() ? QStringLiteral("standard input") : given;
     const auto refuse = [&](const QString &reason) {
-        *error = QStringLiteral("%1: %2 %3").arg(m_name, Text(TextKey::SFileOpenError, cliLanguage()), reason);
+        *error = unreadableText(m_name, reason);
         return false;
     };
     QFile source;
@@ -23,14 +23,14 @@ bool InputFile::open(const QString &given, QString *error)
             return refuse(source.errorString());
     } else {
         if (QFileInfo(given).isDir())
-            return refuse(QStringLiteral("(it is a folder)"));
+            return refuse(QStringLiteral("it is a folder"));
         source.setFileName(given);
         if (!source.open(QIODevice::ReadOnly))
-            return refuse(QStringLiteral("(%1)").arg(source.errorString()));
+            return refuse(source.errorString());
     }
     QString reason;
     if (!readImageBytes(source, &m_bytes, &reason))
-        return refuse(QStringLiteral("(%1)").arg(reason));
+        return refuse(reason);
     return true;
 }
 

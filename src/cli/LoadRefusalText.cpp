@@ -76,5 +76,10 @@ QString loadRefusalText(const QString &name, const LoadRefusal &refusal, int chi
     case LoadRefusal::Unreadable:
         break;
     }
-    return QStringLiteral("%1: %2 (%3)").arg(name, Text(TextKey::SFileOpenError, cliLanguage()), refusal.reason);
+    return unreadableText(name, refusal.reason);
+}
+
+QString unreadableText(const QString &name, const QString &reason)
+{
+    return QStringLiteral("%1: %2 (%3)").arg(name, Text(TextKey::SFileOpenError, cliLanguage()), reason);
 }

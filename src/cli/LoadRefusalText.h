@@ -13,3 +13,6 @@ QString hexFaultText(const QString &name, const HexFault &fault);
 // `chipSize` bytes: a damaged record with its line and reason, or the first
 // address beyond the chip.
 QString loadRefusalText(const QString &name, const LoadRefusal &refusal, int chipSize);
+
+// Why the file named `name` could not be read: the system's `reason`.
+QString unreadableText(const QString &name, const QString &reason);
