@@ -31,3 +31,36 @@ const ChipRow *findChip(const char *item)
     }
     return nullptr;
 }
+
+namespace {
+
+// Which part of its family's menu a row sits in: the separators before it.
+int menuPart(const ChipRow &target)
+{
+    int part = 0;
+    for (const ChipRow &row : kCatalogue) {
+        if (&row == &target)
+            return part;
+        if (row.group == target.group && row.isSeparator())
+            ++part;
+    }
+    return part;
+}
+
+} // namespace
+
+const ChipRow *smallestChipHolding(const ChipRow &current, std::int64_t size)
+{
+    const int ownPart = menuPart(current);
+    const ChipRow *best = nullptr;
+    for (const ChipRow &row : kCatalogue) {
+        if (row.isSeparator() || row.group != current.group || row.BufferSize < size)
+            continue;
+        const bool smaller = !best || row.BufferSize < best->BufferSize;
+        const bool sameSizeOwnPart =
+            best && row.BufferSize == best->BufferSize && menuPart(*best) != ownPart && menuPart(row) == ownPart;
+        if (smaller || sameSizeOwnPart)
+            best = &row;
+    }
+    return best;
+}

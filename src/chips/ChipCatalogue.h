@@ -40,3 +40,8 @@ std::span<const ChipRow> chipCatalogue();
 
 // The row of a chip item by name; null when there is none.
 const ChipRow *findChip(const char *item);
+
+// The smallest chip of `current`'s family that holds `size` bytes: among
+// chips of equal size, one of `current`'s own part of the menu first. Null
+// when no chip of the family is that large.
+const ChipRow *smallestChipHolding(const ChipRow &current, std::int64_t size);

@@ -3,6 +3,7 @@
 #include "chips/ChipNames.h"
 #include "chips/PagePlan.h"
 #include "chips/SizeCheck.h"
+#include "core/AddedTexts.h"
 #include "core/Texts.h"
 #include "image/Crc32.h"
 #include "link/ReplyCodes.h"
@@ -61,16 +62,6 @@ const StepTraits &traitsOf(BoxStep step)
 QString stepName(BoxStep step)
 {
     return QString::fromLatin1(traitsOf(step).name);
-}
-
-QString sizeWarning(SizeSuspicion suspicion)
-{
-    switch (suspicion) {
-    case SizeSuspicion::SecondHalfRepeatsFirst: return cliText(CliText::SizeSecondHalfRepeats);
-    case SizeSuspicion::AllZero: return cliText(CliText::SizeAllZero);
-    case SizeSuspicion::AllErased: return cliText(CliText::SizeAllErased);
-    }
-    return {};
 }
 
 BoxResult resultOf(OutcomeKind kind)
@@ -437,7 +428,7 @@ std::vector<std::int32_t> BoxRun::touchedBlocks() const
 void BoxRun::warnAboutSize()
 {
     if (const auto suspicion = suspectChipSize(m_chipData.data(), m_programmer->chip().BufferSize, false))
-        m_report.warnings << sizeWarning(*suspicion);
+        m_report.warnings << Text(suspicionText(*suspicion), cliLanguage());
 }
 
 void BoxRun::collectBlock(std::int32_t block, const std::uint8_t *reply, int count)

@@ -5,6 +5,7 @@
 
 namespace {
 const QString kPortValue = QStringLiteral("COMPort");
+const QString kChipValue = QStringLiteral("Chip");
 } // namespace
 
 std::unique_ptr<QSettings> openProgramSettings()
@@ -22,7 +23,12 @@ QString readStoredPortName()
     return openProgramSettings()->value(kPortValue, QStringLiteral("COM1")).toString();
 }
 
-bool writeShutdownValues(const QString &portName)
+QString readStoredChip()
+{
+    return openProgramSettings()->value(kChipValue).toString();
+}
+
+bool writeShutdownValues(const QString &portName, const QString &chipItem)
 {
     const auto settings = openProgramSettings();
     settings->setValue(QStringLiteral("版权所有："), Text(TextKey::SCompanyName));
@@ -30,6 +36,8 @@ bool writeShutdownValues(const QString &portName)
     settings->setValue(QStringLiteral("作者："), QString::fromUtf8(kMakerName));
     settings->setValue(QStringLiteral("版本："), QString::fromUtf8(kVersionText));
     settings->setValue(kPortValue, portName);
+    if (!chipItem.isEmpty())
+        settings->setValue(kChipValue, chipItem);
     settings->sync();
     return settings->status() == QSettings::NoError;
 }

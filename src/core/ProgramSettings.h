@@ -14,9 +14,14 @@ std::unique_ptr<QSettings> openProgramSettings();
 // The stored port name ("COMPort"), "COM1" when the key or the value is missing.
 QString readStoredPortName();
 
+// The chip the user chose last ("Chip": the name of its menu item, such as
+// "A24C02"); empty when none is stored.
+QString readStoredChip();
+
 // What closing the main window stores: the four informational values, then
-// "COMPort". False when the settings could not be written.
-bool writeShutdownValues(const QString &portName);
+// "COMPort", then the chip chosen (when there is one). False when the
+// settings could not be written.
+bool writeShutdownValues(const QString &portName, const QString &chipItem = {});
 
 // The port handler that a stored port name asks for: its fourth character
 // as a digit 1..8, or 0 (no handler) for 0, 9, a non-digit or a name shorter

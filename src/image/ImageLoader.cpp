@@ -181,18 +181,24 @@ bool readImageBytes(QIODevice &device, QByteArray *bytes, QString *reason)
     }
 }
 
-LoadResult loadImageFile(const QString &path, std::optional<ImageFormat> format, int chipSize, bool checkChecksums)
+std::optional<LoadRefusal> readImageFile(const QString &path, QByteArray *bytes)
 {
     QFile file(path);
-    QByteArray bytes;
     QString reason;
-    if (!file.open(QIODevice::ReadOnly) || !readImageBytes(file, &bytes, &reason)) {
+    if (!file.open(QIODevice::ReadOnly) || !readImageBytes(file, bytes, &reason)) {
         LoadRefusal unreadable = refusal(LoadRefusal::Unreadable);
         unreadable.reason = reason.isEmpty() ? file.errorString() : reason;
         return unreadable;
     }
     // Closed before the caller shows anything, so that the file can be
     // fixed or replaced meanwhile.
-    file.close();
+    return std::nullopt;
+}
+
+LoadResult loadImageFile(const QString &path, std::optional<ImageFormat> format, int chipSize, bool checkChecksums)
+{
+    QByteArray bytes;
+    if (auto unreadable = readImageFile(path, &bytes))
+        return *unreadable;
     return loadImage(bytes, format, chipSize, checkChecksums);
 }

@@ -77,6 +77,10 @@ inline constexpr qint64 kLargestImageFile = 64 * 1024 * 1024;
 // with the reason when a read fails or the device holds more.
 bool readImageBytes(QIODevice &device, QByteArray *bytes, QString *reason);
 
+// Reads the file whole, as loadImageFile does; the refusal (Unreadable) when
+// it cannot be opened or read.
+std::optional<LoadRefusal> readImageFile(const QString &path, QByteArray *bytes);
+
 // Reads the file whole and loads it as above; Unreadable with the system's
 // reason (QFile::errorString) when it cannot be opened or read, or is a folder.
 LoadResult loadImageFile(const QString &path, std::optional<ImageFormat> format, int chipSize,

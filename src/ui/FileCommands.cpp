@@ -1,8 +1,11 @@
-// The window's file unit: the open and save commands, the loads rendered
-// in the windows, and the binary writer.
+// The window's file unit: the open and save commands, and the loads rendered
+// in the windows.
 
 #include "ui/FileCommands.h"
 
+#include "chips/ChipCatalogue.h"
+#include "core/AddedTexts.h"
+#include "image/HexFaultText.h"
 #include "image/ImageFiles.h"
 #include "image/ImageLoader.h"
 
@@ -37,25 +40,37 @@ void FileCommands::openFile(const QString &path)
 void FileCommands::loadBinaryFile(const QString &path)
 {
     m_image.backUpToShadow();
-    const LoadResult result = loadImageFile(path, ImageFormat::Binary, usedSize());
-    if (const auto *loaded = std::get_if<LoadedImage>(&result)) {
-        m_image.BinCode = *loaded->bytes;
-        showLoaded(path);
-    } else {
-        // A binary file is never refused for what it holds, only when it
-        // cannot be read.
+    QByteArray bytes;
+    if (readImageFile(path, &bytes)) {
         reportOpenError(path);
+        return;
     }
+    loadBinaryBytes(path, bytes);
+}
+
+void FileCommands::loadBinaryBytes(const QString &path, const QByteArray &bytes)
+{
+    m_image.backUpToShadow();
+    // A binary file is never refused for what it holds.
+    const auto loaded = std::get<LoadedImage>(loadImage(bytes, ImageFormat::Binary, usedSize()));
+    if (loaded.fileBytes > usedSize()) {
+        const QString longer = Text(AddedText::AskCutLongFile)
+                                   .arg(loaded.fileBytes)
+                                   .arg(usedSize())
+                                   .arg(loaded.fileBytes - usedSize());
+        if (!m_windows.ask(fileMessage(path, {longer, chipHolding(loaded.fileBytes)}))) {
+            restoreAndRedraw();
+            return;
+        }
+    }
+    m_image.BinCode = *loaded.bytes;
+    showLoaded(path);
 }
 
 void FileCommands::saveFile(const QString &path)
 {
-    saveBinaryFile(path);
-}
-
-void FileCommands::saveBinaryFile(const QString &path)
-{
-    saveFileAtomically(path, reinterpret_cast<const char *>(m_image.BinCode.data()), usedSize());
+    // Intel HEX for a name ending in .hex or .ihx, raw binary for any other.
+    saveChipData(path, m_image.BinCode.data(), usedSize());
 }
 
 int FileCommands::usedSize() const
@@ -63,17 +78,29 @@ int FileCommands::usedSize() const
     return std::clamp(m_chip.BufferSize, 0, kImageSize);
 }
 
-QString FileCommands::fileMessage(const QString &path, std::initializer_list<TextKey> lines) const
+QString FileCommands::fileMessage(const QString &path, const QStringList &lines) const
 {
     QString message = path;
-    for (const TextKey key : lines)
-        message += u'\r' + Text(key);
+    for (const QString &line : lines) {
+        if (!line.isEmpty())
+            message += u'\r' + line;
+    }
     return message;
+}
+
+QString FileCommands::chipHolding(qint64 size) const
+{
+    if (!m_chip.row)
+        return {};
+    if (const ChipRow *fits = smallestChipHolding(*m_chip.row, size))
+        return Text(AddedText::SmallestChipFits).arg(QString::fromUtf8(fits->caption));
+    return Text(AddedText::NoChipFits);
 }
 
 void FileCommands::showLoaded(const QString &path)
 {
     const QString panel = u'[' + path + u']';
+    m_windows.markDifferences({});
     m_windows.redrawGrid();
     m_windows.setStatusText(StatusPanel::FileName, panel);
     // The hint's prefix is fixed, not a text of the table.
@@ -82,7 +109,7 @@ void FileCommands::showLoaded(const QString &path)
 
 void FileCommands::reportOpenError(const QString &path)
 {
-    m_windows.showError(fileMessage(path, {TextKey::SFileOpenError, TextKey::SCheckFile}));
+    m_windows.showError(fileMessage(path, {Text(TextKey::SFileOpenError), Text(TextKey::SCheckFile)}));
     restoreAndRedraw();
 }
 
@@ -95,24 +122,34 @@ void FileCommands::restoreAndRedraw()
 void FileCommands::loadHexFile(const QString &path)
 {
     m_image.backUpToShadow();
-    const LoadResult result = loadImageFile(path, ImageFormat::IntelHex, usedSize(), m_checkHexChecksums);
+    QByteArray bytes;
+    if (readImageFile(path, &bytes)) {
+        reportOpenError(path);
+        return;
+    }
+    const LoadResult result = loadImage(bytes, ImageFormat::IntelHex, usedSize(), m_checkHexChecksums);
     if (const auto *loaded = std::get_if<LoadedImage>(&result)) {
         m_image.BinCode = *loaded->bytes;
         showLoaded(path);
         return;
     }
 
-    switch (std::get<LoadRefusal>(result).kind) {
+    const LoadRefusal &refusal = std::get<LoadRefusal>(result);
+    switch (refusal.kind) {
     case LoadRefusal::BeyondChip:
-        m_windows.showError(fileMessage(path, {TextKey::SHexAddressBeyondChip}));
+        m_windows.showError(
+            fileMessage(path, {Text(TextKey::SHexAddressBeyondChip), chipHolding(hexImageSize(bytes))}));
         restoreAndRedraw();
         break;
     case LoadRefusal::Damaged:
-        if (m_windows.ask(fileMessage(path, {TextKey::SAskOpenAsBin}))) {
-            // The binary loader takes its own backup of the restored image
+        // No is the default: the text of a damaged HEX file is seldom the
+        // bytes the user meant to program.
+        if (m_windows.ask(
+                fileMessage(path, {Text(TextKey::SAskOpenAsBin), hexFaultLine(refusal.fault, Language::Chinese)}))) {
+            // The binary load takes its own backup of the restored image
             // and reports its own outcome.
             m_image.restoreFromShadow();
-            loadBinaryFile(path);
+            loadBinaryBytes(path, bytes);
         } else {
             restoreAndRedraw();
         }
@@ -121,4 +158,14 @@ void FileCommands::loadHexFile(const QString &path)
         reportOpenError(path);
         break;
     }
+}
+
+qint64 FileCommands::hexImageSize(const QByteArray &bytes) const
+{
+    const LoadResult whole = loadImage(bytes, ImageFormat::IntelHex, kImageSize, m_checkHexChecksums);
+    const auto *loaded = std::get_if<LoadedImage>(&whole);
+    if (!loaded)
+        return qint64(kImageSize) + 1; // data past 64 KiB: no chip holds it
+    const auto last = std::find(loaded->defined.rbegin(), loaded->defined.rend(), true);
+    return loaded->defined.rend() - last;
 }

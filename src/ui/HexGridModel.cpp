@@ -1,8 +1,13 @@
 #include "ui/HexGridModel.h"
 
+#include <QColor>
+
 #include <algorithm>
 
 namespace {
+
+// A cell where a check found the chip not as it should be: light red.
+constexpr QRgb kMarkedCell = 0xFFFFB4B4;
 
 QString hex(unsigned value, int digits)
 {
@@ -50,13 +55,33 @@ QString HexGridModel::cellText(int column, int row) const
 
 QString HexGridModel::selectionText(int column, int row) const
 {
-    const int address = (row - 1) * 16 + (column - 1);
+    const bool characters = column == kCharColumn;
+    const int address = (row - 1) * 16 + (characters ? 0 : column - 1);
+    const int size = std::clamp<int>(m_bufferSize, 0, kImageSize);
+    if (row < 1 || column < 1 || column > kCharColumn || address >= size)
+        return {};
     QString text = QStringLiteral(" ") + hex(unsigned(address), 4) + QStringLiteral("h : ") + cellText(column, row);
-    // The character column of the last row of a 64 KiB chip names the
-    // address one past the image; there is no byte to show there.
-    if (address >= 0 && address < kImageSize)
+    if (!characters)
         text += QStringLiteral(" = ") + QString::number(m_image[std::size_t(address)]);
     return text;
+}
+
+void HexGridModel::setMarked(const std::vector<int> &addresses)
+{
+    m_marked.clear();
+    if (!addresses.empty())
+        m_marked.assign(kImageSize, false);
+    for (const int address : addresses) {
+        if (address >= 0 && address < kImageSize)
+            m_marked[std::size_t(address)] = true;
+    }
+    if (m_dataRows > 0)
+        emit dataChanged(index(0, 0), index(m_dataRows - 1, kGridColumns - 2), {Qt::BackgroundRole});
+}
+
+bool HexGridModel::isMarked(int address) const
+{
+    return address >= 0 && std::size_t(address) < m_marked.size() && m_marked[std::size_t(address)];
 }
 
 int HexGridModel::rowCount(const QModelIndex &parent) const
@@ -71,7 +96,15 @@ int HexGridModel::columnCount(const QModelIndex &parent) const
 
 QVariant HexGridModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
+        return {};
+    if (role == Qt::BackgroundRole) {
+        const bool byteCell = index.column() + 1 < kCharColumn;
+        if (byteCell && isMarked(index.row() * 16 + index.column()))
+            return QColor(kMarkedCell);
+        return {};
+    }
+    if (role != Qt::DisplayRole)
         return {};
     return cellText(index.column() + 1, index.row() + 1);
 }

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // The hex grid over BinCode. The grid, as the user sees it, has 18 columns
 // and 1 + N rows: row 0 and column 0 are its fixed header cells, columns 1..16
@@ -27,8 +29,18 @@ public:
     // The grid in its own coordinates.
     int gridRowCount() const { return m_dataRows + 1; }
     QString cellText(int column, int row) const;
-    // The status text for a selected cell (column 1..17, row 1..N).
+    // The status text for a selected cell (column 1..17, row 1..N): the
+    // byte's address, text and value; for the character column the row's
+    // first address and its characters. Empty for a cell past the chip (the
+    // last row of a 12-byte chip).
     QString selectionText(int column, int row) const;
+
+    // The addresses whose byte cells are drawn marked (where a check found
+    // the chip not as it should be); empty takes the marks away.
+    void setMarked(const std::vector<int> &addresses);
+    bool isMarked(int address) const;
+    // The grid cell (column, row) of an address.
+    static std::pair<int, int> cellOf(int address) { return {address % 16 + 1, address / 16 + 1}; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -41,4 +53,5 @@ private:
     const std::int32_t &m_bufferSize;
     int m_dataRows = 1; // the grid starts with two rows
     std::uint32_t m_checksum = 0;
+    std::vector<bool> m_marked; // by address; empty when nothing is marked
 };

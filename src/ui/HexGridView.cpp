@@ -117,6 +117,17 @@ void HexGridView::selectCell(int column, int row)
     setCurrentIndex(m_model->index(row - 1, column - 1));
 }
 
+void HexGridView::markDifferences(const std::vector<int> &addresses)
+{
+    m_model->setMarked(addresses);
+    if (addresses.empty())
+        return;
+    const auto [column, row] = HexGridModel::cellOf(addresses.front());
+    const QModelIndex first = m_model->index(row - 1, column - 1);
+    selectUnmoved([this, &first] { setCurrentIndex(first); }, first);
+    scrollTo(first);
+}
+
 void HexGridView::selectUnmoved(const std::function<void()> &press, const QModelIndex &landed)
 {
     m_reported = false;

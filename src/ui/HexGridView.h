@@ -3,6 +3,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <vector>
 
 class HexGridModel;
 
@@ -28,6 +29,10 @@ public:
 
     // Selects the cell as a user would (the grid's coordinates).
     void selectCell(int column, int row);
+
+    // Marks the byte cells of the addresses and selects the first, scrolled
+    // into view; an empty list takes the marks away and selects nothing.
+    void markDifferences(const std::vector<int> &addresses);
 
     // Typing does not move the selection; only the mouse and the arrow keys do.
     void keyboardSearch(const QString &) override {}

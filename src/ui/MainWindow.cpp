@@ -68,6 +68,7 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
       m_files(std::make_unique<FileCommands>(m_programmer->image(), m_programmer->chip(), *this))
 {
     setObjectName(QStringLiteral("mainWindow"));
+    m_presenter->watch(*m_programmer);
     setWindowIcon(applicationIcon());
     setFont(simSunFont(12));
     setAcceptDrops(true);
@@ -247,12 +248,17 @@ void MainWindow::startUp()
     state.PortName = readStoredPortName();
     if (const int port = storedPortNumber(state.PortName))
         openPort(port);
-    chooseChip(*m_programmer, *this, *findChip("A24C01"));
+    // The chip chosen last; the first start, or a name no chip has, gives
+    // the 24C01 of 128 bytes.
+    const ChipRow *stored = findChip(readStoredChip().toLatin1().constData());
+    chooseChip(*m_programmer, *this, stored ? *stored : *findChip("A24C01"));
     m_prompts->setFileDialogFolder(fileDialogFolder(QCoreApplication::applicationDirPath()));
-    m_programmer->chip().BufferSize = 128;
+    if (!stored)
+        m_programmer->chip().BufferSize = 128;
     m_programmer->image().fillBlank();
     redrawImage();
-    setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QStringLiteral(" 128"));
+    if (!stored)
+        setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QStringLiteral(" 128"));
     setWindowTitle(Text(TextKey::SMainCaption));
     m_grid->setFocus();
     m_startedUp = true;
@@ -280,13 +286,23 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::shutDown()
 {
     // A settings store that cannot be written loses the setting silently.
-    writeShutdownValues(m_programmer->state().PortName);
+    const ChipRow *chip = m_programmer->chip().row;
+    writeShutdownValues(m_programmer->state().PortName, chip ? QString::fromLatin1(chip->item) : QString());
 }
 
 // ---- Commands
 
 void MainWindow::showModal(Dialog dialog)
 {
+    // The box stopped answering in the last operation: the port opens
+    // again first, as choosing it from the menu would; the dialog shows
+    // only once it has.
+    if (m_presenter->portToReopen()) {
+        m_presenter->portReopened();
+        openPort(storedPortNumber(m_programmer->state().PortName));
+        if (m_programmer->link().openFailure())
+            return;
+    }
     m_dialogs[slot(dialog)]->exec();
     giveFocusBack();
 }
@@ -298,6 +314,7 @@ void MainWindow::openPort(int n)
     // closed menu leaves behind) and show the cursor first.
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_presenter->portReopened();
     runCommand([this, n] { choosePort(*m_programmer, *this, n); });
     QGuiApplication::restoreOverrideCursor();
     giveFocusBack();
@@ -417,6 +434,7 @@ void MainWindow::showHelp()
 void MainWindow::redrawImage()
 {
     m_grid->redrawImage();
+    refreshSelectedCell();
     setStatusText(StatusPanel::Checksum,
                   Text(TextKey::SChecksum)
                       + QString::number(m_gridModel->Checksum(), 16).toUpper().rightJustified(8, QLatin1Char('0')));
@@ -425,6 +443,15 @@ void MainWindow::redrawImage()
 void MainWindow::cellSelected(int column, int row)
 {
     setStatusText(StatusPanel::Cell, m_gridModel->selectionText(column, row));
+}
+
+void MainWindow::refreshSelectedCell()
+{
+    // Only a cell the user chose is shown; the redraw's own first cell is not.
+    const QModelIndex cell = m_grid->currentIndex();
+    if (statusText(StatusPanel::Cell).isEmpty() || !cell.isValid())
+        return;
+    cellSelected(cell.column() + 1, cell.row() + 1);
 }
 
 // ---- Window services
@@ -525,4 +552,9 @@ void MainWindow::setRegisterBox(int bit, bool checked)
 void MainWindow::closeDialog(Dialog dialog)
 {
     m_dialogs[slot(dialog)]->closeDialog();
+}
+
+void MainWindow::markDifferences(const std::vector<int> &addresses)
+{
+    m_grid->markDifferences(addresses);
 }

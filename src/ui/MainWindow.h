@@ -79,6 +79,8 @@ public:
     // The grid.
     void redrawImage();
     void cellSelected(int column, int row);
+    // The selected-cell panel again after the image or the chip changed.
+    void refreshSelectedCell();
 
     // Window services.
     void showMessage(const QString &caption, const QString &text) override;
@@ -98,6 +100,7 @@ public:
     void setProgressPosition(Dialog dialog, int position) override;
     void setRegisterBox(int bit, bool checked) override;
     void closeDialog(Dialog dialog) override;
+    void markDifferences(const std::vector<int> &addresses) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

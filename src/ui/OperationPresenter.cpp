@@ -1,9 +1,18 @@
 #include "ui/OperationPresenter.h"
 
 #include "chips/RegisterBits.h"
+#include "chips/SizeCheck.h"
+#include "core/AddedTexts.h"
+#include "core/ProgramSettings.h"
+#include "image/ByteDifferences.h"
 #include "link/OutcomeMessages.h"
+#include "link/Protocol.h"
+#include "programmer/Programmer.h"
+#include "ui/WindowCommands.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 namespace {
 
@@ -57,6 +66,28 @@ bool readEveryBlock(OutcomeKind kind)
     return kind == OutcomeKind::Done || kind == OutcomeKind::Mismatch || kind == OutcomeKind::NotBlank;
 }
 
+// A failed check names this many differing addresses at most.
+constexpr std::size_t kDifferencesNamed = 8;
+
+QString hex(unsigned value, int digits)
+{
+    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+}
+
+// "0010h：00/FF，0011h：01/FF …"
+QString differenceList(const std::vector<ByteDifference> &differences)
+{
+    QStringList named;
+    for (std::size_t i = 0; i < differences.size() && i < kDifferencesNamed; ++i) {
+        const ByteDifference &d = differences[i];
+        named << QStringLiteral("%1h：%2/%3").arg(hex(unsigned(d.address), 4), hex(d.expected, 2), hex(d.actual, 2));
+    }
+    QString list = named.join(Text(AddedText::ListSeparator));
+    if (differences.size() > kDifferencesNamed)
+        list += QStringLiteral(" …");
+    return Text(AddedText::FirstDifferences).arg(list);
+}
+
 } // namespace
 
 Dialog dialogOf(Operation op)
@@ -65,6 +96,70 @@ Dialog dialogOf(Operation op)
 }
 
 OperationPresenter::OperationPresenter(WindowServices &windows) : m_windows(windows) {}
+
+void OperationPresenter::watch(Programmer &programmer)
+{
+    m_programmer = &programmer;
+    m_chipBytes.assign(kImageSize, kFillValue);
+    programmer.setBlockReplyListener(
+        [this](std::int32_t block, const std::uint8_t *reply, int count) { keepBlock(block, reply, count); });
+}
+
+void OperationPresenter::keepBlock(std::int32_t block, const std::uint8_t *reply, int count)
+{
+    // Whether the block is sound the engine judges; a check that ends with
+    // differences took every block it read.
+    if (count < 1 + kBlockSize || reply[0] != ReplyCode::BlockData || block < 0)
+        return;
+    const auto start = static_cast<std::size_t>(block) * kBlockSize;
+    if (start + kBlockSize <= m_chipBytes.size())
+        std::copy(reply + 1, reply + 1 + kBlockSize, m_chipBytes.begin() + static_cast<std::ptrdiff_t>(start));
+}
+
+QString OperationPresenter::differencesFound(Operation op)
+{
+    const ImageBuffer &image = m_programmer->image();
+    const auto size = static_cast<std::size_t>(std::clamp(m_programmer->chip().BufferSize, 0, kImageSize));
+    const std::span<const std::uint8_t> chip(m_chipBytes.data(), size);
+    const std::vector<ByteDifference> differences = op == Operation::Verify
+                                                        ? byteDifferences({image.BinCode.data(), size}, chip)
+                                                        : bytesNotFilled(chip, kFillValue);
+    std::vector<int> addresses;
+    addresses.reserve(differences.size());
+    for (const ByteDifference &d : differences)
+        addresses.push_back(d.address);
+    m_windows.markDifferences(addresses);
+    return differences.empty() ? QString() : differenceList(differences);
+}
+
+QString OperationPresenter::moreAbout(const OperationOutcome &outcome)
+{
+    if (!m_programmer)
+        return {};
+    switch (outcome.kind) {
+    case OutcomeKind::Mismatch:
+    case OutcomeKind::NotBlank:
+        return differencesFound(outcome.operation);
+    case OutcomeKind::Done:
+        if (outcome.operation == Operation::Read) {
+            const ImageBuffer &image = m_programmer->image();
+            if (const auto suspicion = suspectChipSize(image.BinCode.data(), m_programmer->chip().BufferSize, false))
+                return Text(suspicionText(*suspicion));
+        }
+        return {};
+    case OutcomeKind::NoReply:
+    case OutcomeKind::LineLost:
+    case OutcomeKind::PortNotOpen: {
+        const QString port = m_programmer->state().PortName;
+        if (storedPortNumber(port) == 0)
+            return {};
+        m_reopenPort = true;
+        return Text(AddedText::WillReopenPort).arg(port);
+    }
+    default:
+        return {};
+    }
+}
 
 void OperationPresenter::enableButtons(Operation op, bool on)
 {
@@ -75,6 +170,8 @@ void OperationPresenter::enableButtons(Operation op, bool on)
 
 void OperationPresenter::operationStarted(Operation op, int total)
 {
+    // Marks of an earlier check belong to a chip that may change now.
+    m_windows.markDifferences({});
     enableButtons(op, false);
     if (isBlockRead(op) || op == Operation::Write) {
         m_windows.setProgressMaximum(dialogOf(op), total);
@@ -97,8 +194,10 @@ void OperationPresenter::operationEnded(const OperationOutcome &outcome)
                             && (outcome.kind == OutcomeKind::BoxError || outcome.kind == OutcomeKind::BadFrame);
     if (closeFirst)
         m_windows.closeDialog(dialog);
+    const QString more = moreAbout(outcome);
     if (const auto message = outcomeMessage(outcome))
-        m_windows.showMessage(Text(message->caption), message->text);
+        m_windows.showMessage(Text(message->caption), more.isEmpty() ? message->text : message->text + u'\r' + more);
+
     if (isRegisterOperation(op) && !endedByTheLine(outcome.kind)) {
         // The register dialog stays open: the boxes show what was read (all
         // clear when nothing was), and its buttons come back.
@@ -118,12 +217,23 @@ void OperationPresenter::operationEnded(const OperationOutcome &outcome)
         m_windows.closeDialog(dialog);
     if (isBlockRead(op) && readEveryBlock(outcome.kind))
         m_windows.redrawGrid();
+    // The image is the chip's now, no longer the file's.
+    if (op == Operation::Read && outcome.succeeded())
+        forgetFileName(m_windows);
 }
 
 void OperationPresenter::portReady()
 {
-    for (Command command : kOperationCommands)
-        m_windows.enableCommand(command, true);
+    // Erase and the status register only where the chip chosen has them.
+    const ChipRow *chip = m_programmer ? m_programmer->chip().row : nullptr;
+    for (Command command : kOperationCommands) {
+        bool offered = true;
+        if (chip && command == Command::Erase)
+            offered = chip->erase;
+        if (chip && command == Command::Register)
+            offered = chip->reg;
+        m_windows.enableCommand(command, offered);
+    }
 }
 
 void OperationPresenter::portFailed(TextKey why)

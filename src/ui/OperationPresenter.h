@@ -3,6 +3,12 @@
 #include "ui/WindowServices.h"
 #include "link/OperationEvents.h"
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class Programmer;
+
 // Turns what the link and the engines report into what the window shows:
 // the operation dialog's buttons and progress bar while an operation runs,
 // then its message box, the register dialog's boxes, the dialog's closing
@@ -12,6 +18,17 @@ class OperationPresenter : public OperationEvents {
 public:
     explicit OperationPresenter(WindowServices &windows);
 
+    // The programmer whose operations are shown: the chip chosen decides
+    // which operations a ready port offers, its bytes as read show where a
+    // verify or a blank check failed, the image after a read tells whether
+    // the chip type looks wrong. Without one every operation is offered.
+    void watch(Programmer &programmer);
+
+    // The box stopped answering (no reply, the line lost, no port): the
+    // window opens the port again before the next operation.
+    bool portToReopen() const { return m_reopenPort; }
+    void portReopened() { m_reopenPort = false; }
+
     void operationStarted(Operation op, int total) override;
     void operationProgressed(Operation op, int position) override;
     void operationEnded(const OperationOutcome &outcome) override;
@@ -20,8 +37,16 @@ public:
 
 private:
     void enableButtons(Operation op, bool on);
+    // The line under the specified message that says more: where a check
+    // failed, what a read suggests, that the port will be opened again.
+    QString moreAbout(const OperationOutcome &outcome);
+    QString differencesFound(Operation op);
+    void keepBlock(std::int32_t block, const std::uint8_t *reply, int count);
 
     WindowServices &m_windows;
+    Programmer *m_programmer = nullptr;
+    std::vector<std::uint8_t> m_chipBytes; // what the last block read received, by address
+    bool m_reopenPort = false;
 };
 
 // The dialog an operation runs in.

@@ -16,7 +16,7 @@ public:
     virtual void message(const QString &caption, const QString &text) = 0;
     // The standard error box: caption "Error", error icon, OK.
     virtual void error(const QString &text) = 0;
-    // The standard confirmation: caption "Confirm", Yes (default) and No;
+    // The standard confirmation: caption "Confirm", Yes and No (default);
     // Escape or closing the box answers No. True for Yes.
     virtual bool confirm(const QString &text) = 0;
     // The application's general error box for a failure no handler caught:

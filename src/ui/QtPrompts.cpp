@@ -112,8 +112,13 @@ QtPrompts::QtPrompts(QWidget *window)
     m_saveDialog->setObjectName(QStringLiteral("SaveDialog"));
     m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
     m_saveDialog->setFileMode(QFileDialog::AnyFile);
-    m_saveDialog->setNameFilters({QStringLiteral("BIN文件(*.bin)"), QStringLiteral("*.*")});
+    // HEX beside BIN: a name ending in .hex is saved as Intel HEX.
+    m_saveDialog->setNameFilters({QStringLiteral("BIN文件(*.bin)"), QStringLiteral("HEX文件(*.hex)"), QStringLiteral("*.*")});
     m_saveDialog->setDefaultSuffix(QStringLiteral("Bin"));
+    // A name typed without an extension takes the one of the kind chosen.
+    QObject::connect(m_saveDialog, &QFileDialog::filterSelected, m_saveDialog, [dialog = m_saveDialog](const QString &filter) {
+        dialog->setDefaultSuffix(filter.contains(QStringLiteral("*.hex")) ? QStringLiteral("hex") : QStringLiteral("Bin"));
+    });
     // Replacing an existing file is confirmed (Qt asks unless told not to).
     m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
 
@@ -143,7 +148,9 @@ std::unique_ptr<QMessageBox> QtPrompts::errorBox(const QString &text)
 std::unique_ptr<QMessageBox> QtPrompts::confirmBox(const QString &text)
 {
     auto confirm = box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No);
-    confirm->setDefaultButton(QMessageBox::Yes);
+    // No is the default: a question comes before the image takes what may
+    // be wrong data, and an Enter by habit must not say Yes to it.
+    confirm->setDefaultButton(QMessageBox::No);
     confirm->setEscapeButton(QMessageBox::No);
     return confirm;
 }

@@ -6,6 +6,7 @@
 void chooseChip(Programmer &programmer, WindowServices &windows, const ChipRow &row)
 {
     programmer.selectChip(row);
+    windows.markDifferences({});
     windows.redrawGrid();
     windows.setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QString::fromUtf8(row.sizeText));
     windows.enableCommand(Command::Erase, row.erase);
@@ -22,5 +23,13 @@ void choosePort(Programmer &programmer, WindowServices &windows, int n)
 void clearImage(Programmer &programmer, WindowServices &windows)
 {
     programmer.image().fillBlank();
+    windows.markDifferences({});
     windows.redrawGrid();
+    forgetFileName(windows);
+}
+
+void forgetFileName(WindowServices &windows)
+{
+    windows.setStatusText(StatusPanel::FileName, Text(TextKey::SFileName));
+    windows.setStatusHint(QString());
 }

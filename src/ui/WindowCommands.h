@@ -14,8 +14,13 @@ class Programmer;
 void chooseChip(Programmer &programmer, WindowServices &windows, const ChipRow &row);
 
 // A port item COMn (n = 1..8): the item is marked, and the port opens.
+// Once it is ready the operations of the chip chosen are offered.
 void choosePort(Programmer &programmer, WindowServices &windows, int n);
 
-// Clear buffer: all of the working image to 0xFF, redrawn. The shadow, the
-// buffer size and the file name shown stay as they are.
+// Clear buffer: all of the working image to 0xFF, redrawn. The shadow and
+// the buffer size stay as they are; the image is no longer the file's, so
+// the file name goes from the status bar.
 void clearImage(Programmer &programmer, WindowServices &windows);
+
+// The status bar names no file: the image is no longer the one loaded.
+void forgetFileName(WindowServices &windows);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The six operation commands that can be enabled and disabled.
 enum class Command { Read, Program, Erase, Verify, BlankCheck, Register };
@@ -45,7 +46,9 @@ public:
     virtual void showMessage(const QString &caption, const QString &text) = 0;
     // 2. The standard error box ("Error", error icon, OK).
     virtual void showError(const QString &text) = 0;
-    // 3. The standard confirmation ("Confirm", Yes default, No); true for Yes.
+    // 3. The standard confirmation ("Confirm", Yes, No); true for Yes. No is
+    //    the default: every question asks before the image takes what may
+    //    be wrong data, and Enter by habit must not say yes to it.
     virtual bool ask(const QString &text) = 0;
     // 4. Text of a status bar panel.
     virtual void setStatusText(StatusPanel panel, const QString &text) = 0;
@@ -72,4 +75,8 @@ public:
     virtual void setRegisterBox(int bit, bool checked) = 0;
     // 14. Close (hide) an operation dialog; its close handler clears the link state.
     virtual void closeDialog(Dialog dialog) = 0;
+    // 15. Mark the cells of the chip addresses where a check found the chip
+    //     not as it should be, and select the first; an empty list takes the
+    //     marks away.
+    virtual void markDifferences(const std::vector<int> &addresses) = 0;
 };

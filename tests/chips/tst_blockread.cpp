@@ -135,8 +135,9 @@ void TestBlockRead::readCopiesTheWholeShadow()
     const Image &image = f.programmer.image().BinCode;
     QVERIFY(std::all_of(image.begin(), image.begin() + 256, [](auto b) { return b == 0xFF; }));
     QVERIFY(std::all_of(image.begin() + 256, image.end(), [](auto b) { return b == 0x00; }));
-    QCOMPARE(f.windows.log.mid(f.windows.log.size() - 3),
-             (QStringList{"message 信\u3000息|读芯片数据完成", "close Read", "redraw"}));
+    // The image is the chip's: the status bar names no file.
+    QCOMPARE(f.windows.log.mid(f.windows.log.size() - 5),
+             (QStringList{"message 信\u3000息|读芯片数据完成", "close Read", "redraw", "status 3 文件名：", "hint "}));
 }
 
 void TestBlockRead::outcomes_data()

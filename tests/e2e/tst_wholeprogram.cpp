@@ -8,6 +8,7 @@
 #include "sim/BoxOnPty.h"
 #include "sim/SimulatedBox.h"
 #include "ui/RegisterDialog.h"
+#include "core/AddedTexts.h"
 #include "core/Texts.h"
 
 #include <QAction>
@@ -78,6 +79,12 @@ struct WholeProgram {
     }
 };
 
+// The specified message, without the lines the program adds under it.
+QString firstLine(const QString &message)
+{
+    return message.section(u'\r', 0, 0);
+}
+
 } // namespace
 
 class TestWholeProgram : public QObject {
@@ -89,7 +96,8 @@ private slots:
     void operationsThroughTheMenu();
     void registerDialogWritesAndReadsBack();
     void silentBoxEndsInTheWatchdog();
-    void unpluggedBoxIsFoundAgainThroughThePortMenu();
+    void unpluggedBoxIsFoundAgain_data();
+    void unpluggedBoxIsFoundAgain();
 };
 
 void TestWholeProgram::startUpOpensTheMappedPort()
@@ -134,14 +142,20 @@ void TestWholeProgram::operationsThroughTheMenu()
     QCOMPARE(p.runDialog("programChip"), Text(TextKey::SWriteDone));
     QCOMPARE(p.runDialog("verifyChip"), Text(TextKey::SVerifyOk));
     p.form->item(QStringLiteral("clearBuffer"))->trigger(); // clear the image
-    QCOMPARE(p.runDialog("readChip"), Text(TextKey::SReadDone));
+    // The pattern repeats every 32 KiB: a 24C512 read of it also asks
+    // whether the chip is smaller than the type chosen.
+    QCOMPARE(firstLine(p.runDialog("readChip")), Text(TextKey::SReadDone));
     QVERIFY(std::equal(programmed.begin(), programmed.begin() + size, image.begin()));
     quint32 sum = 0;
     for (int i = 0; i < size; ++i)
         sum += programmed[std::size_t(i)];
     QCOMPARE(p.form->statusText(StatusPanel::Checksum),
              Text(TextKey::SChecksum) + QStringLiteral("%1").arg(sum, 8, 16, QLatin1Char('0')).toUpper());
-    QCOMPARE(p.runDialog("blankCheck"), Text(TextKey::SChipNotBlank));
+    // The blank check names where the chip is not blank: address 0 holds 00.
+    QCOMPARE(p.runDialog("blankCheck").section(u'\r', 0, 1),
+             Text(TextKey::SChipNotBlank) + QStringLiteral("\r最先不同的地址（应为/读出）：0000h：FF/00，0001h：FF/0B，"
+                                                           "0002h：FF/16，0003h：FF/21，0004h：FF/2C，0005h：FF/37，"
+                                                           "0006h：FF/42，0007h：FF/4D …"));
     if (erase) {
         QCOMPARE(p.runDialog("eraseChip"), Text(TextKey::SEraseOk));
         QCOMPARE(p.runDialog("blankCheck"), Text(TextKey::SChipBlank));
@@ -181,17 +195,26 @@ void TestWholeProgram::silentBoxEndsInTheWatchdog()
     WholeProgram p;
     QVERIFY(p.start(BoxFault{BoxFault::Kind::Silence, 3, 0}));
     const Image before = p.programmer().image().BinCode;
-    QCOMPARE(p.runDialog("readChip"), Text(TextKey::SErrNoProgrammer));
+    QCOMPARE(p.runDialog("readChip"), Text(TextKey::SErrNoProgrammer) + QStringLiteral("\r下次操作前将重新打开串口 COM1。"));
     QVERIFY(p.programmer().image().BinCode == before);
     QVERIFY(!p.form->operationDialog(Dialog::Read)->isVisible());
     QVERIFY(!p.programmer().state().AwaitingReply && !p.programmer().state().Reading);
 }
 
-void TestWholeProgram::unpluggedBoxIsFoundAgainThroughThePortMenu()
+void TestWholeProgram::unpluggedBoxIsFoundAgain_data()
+{
+    QTest::addColumn<bool>("throughMenu");
+    QTest::newRow("through the port menu") << true;
+    QTest::newRow("by the next operation") << false;
+}
+
+void TestWholeProgram::unpluggedBoxIsFoundAgain()
 {
     // The box goes away in the middle of a Read: the Read ends at once with
-    // the watchdog's message and leaves the image alone; once the box is
-    // back, choosing COM1 in the menu finds it and the Read works.
+    // the watchdog's message, which says the port will be opened again, and
+    // leaves the image alone; once the box is back, choosing COM1 in the
+    // menu finds it, and so does the next Read by itself.
+    QFETCH(bool, throughMenu);
     WholeProgram p;
     QVERIFY(p.start(BoxFault{BoxFault::Kind::Unplug, 3, 0}));
     Image &image = p.programmer().image().BinCode;
@@ -199,15 +222,19 @@ void TestWholeProgram::unpluggedBoxIsFoundAgainThroughThePortMenu()
     const Image before = image;
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(p.runDialog("readChip"), Text(TextKey::SErrNoProgrammer));
+    QCOMPARE(p.runDialog("readChip"), Text(TextKey::SErrNoProgrammer) + QStringLiteral("\r下次操作前将重新打开串口 COM1。"));
     QVERIFY(clock.elapsed() < 3000); // sooner than this test's watchdog
     QVERIFY(image == before);
     QVERIFY(!p.programmer().state().PortOpen);
     QTRY_COMPARE(p.sim.replugs(), 1);
     openProgramSettings()->setValue(QStringLiteral("Ports/COM1"), p.sim.path());
-    p.form->item(QStringLiteral("COM1"))->trigger();
+    if (throughMenu) {
+        p.form->item(QStringLiteral("COM1"))->trigger();
+        QVERIFY(p.programmer().state().PortOpen);
+    }
+    // A blank chip: the second line asks whether the type is wrong.
+    QCOMPARE(p.runDialog("readChip"), Text(TextKey::SReadDone) + u'\r' + Text(AddedText::SizeAllErased));
     QVERIFY(p.programmer().state().PortOpen);
-    QCOMPARE(p.runDialog("readChip"), Text(TextKey::SReadDone));
     QVERIFY(std::all_of(image.begin(), image.begin() + 128, [](std::uint8_t b) { return b == 0xFF; }));
 }
 

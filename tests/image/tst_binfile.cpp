@@ -1,5 +1,8 @@
 #include "FileFixture.h"
 
+#include "chips/ChipCatalogue.h"
+#include "image/ImageLoader.h"
+
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -19,6 +22,8 @@ private slots:
     void dispatchByExtension();
     void load_data();
     void load();
+    void longerFileAsks_data();
+    void longerFileAsks();
     void openError_data();
     void openError();
     void fileClosedBeforeTheErrorBox_data();
@@ -130,11 +135,11 @@ void TestBinFile::load_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("bufferSize");
     const QByteArray every = head(filePattern(3), 300) + QByteArray("\r\n\x1A\x00\xFF", 5);
-    QTest::newRow("300 bytes, 256-byte chip") << every.left(300) << 256;
+    QTest::newRow("256 bytes, 256-byte chip") << every.left(256) << 256;
     QTest::newRow("100 bytes, 256-byte chip") << every.left(100) << 256;
     QTest::newRow("empty, 256-byte chip") << QByteArray() << 256;
     QTest::newRow("CR LF 0x1A 0x00 0xFF kept") << every.right(5) << 256;
-    QTest::newRow("20 bytes, 12-byte chip") << every.left(20) << 12;
+    QTest::newRow("12 bytes, 12-byte chip") << every.left(12) << 12;
     QTest::newRow("64 KiB, 64 KiB chip") << head(filePattern(4), kImageSize) << kImageSize;
 }
 
@@ -152,6 +157,49 @@ void TestBinFile::load()
     QCOMPARE(f.windows.log, loadedLog(path));
     QVERIFY(f.image->BinCode == filledImage(0, content.left(bufferSize)));
     QVERIFY(f.image->ShadowCode == f.before);
+}
+
+// A file longer than the chip is cut only when the user says Yes to the
+// question that says how much would be dropped and which chip holds it all.
+void TestBinFile::longerFileAsks_data()
+{
+    QTest::addColumn<int>("fileSize");
+    QTest::addColumn<QByteArray>("chip");
+    QTest::addColumn<int>("bufferSize");
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<bool>("yes");
+    const QString smallest = QStringLiteral("能装下此文件的本系列最小芯片：");
+    QTest::newRow("300 bytes, 24C02, No") << 300 << QByteArray("A24C02") << 256 << smallest + "24C04---512" << false;
+    QTest::newRow("300 bytes, 24C02, Yes") << 300 << QByteArray("A24C02") << 256 << smallest + "24C04---512" << true;
+    QTest::newRow("20 bytes, 93C06 x8, Yes") << 20 << QByteArray("B93C06A") << 12 << smallest + "93C46---128x8" << true;
+    QTest::newRow("20 bytes, 93C06 x16: its own part") << 20 << QByteArray("B93C06B") << 12 << smallest + "93C46---64X16" << false;
+    QTest::newRow("40 KiB, 25256: none") << 40000 << QByteArray("C25256") << 32768 << QStringLiteral("本系列没有能装下此文件的芯片") << false;
+}
+
+void TestBinFile::longerFileAsks()
+{
+    QFETCH(int, fileSize);
+    QFETCH(QByteArray, chip);
+    QFETCH(int, bufferSize);
+    QFETCH(QString, holder);
+    QFETCH(bool, yes);
+    FileFixture f(bufferSize);
+    f.chip.row = findChip(chip.constData());
+    QVERIFY(f.chip.row);
+    const QByteArray content = head(filePattern(3), fileSize);
+    const QString path = f.write("data.bin", content);
+    f.windows.answers = {yes};
+    f.files.loadBinaryFile(path);
+
+    const QString question = QStringLiteral("ask %1\r文件有 %2 字节，当前芯片只有 %3 字节：打开将丢弃文件最后的 %4 字节。仍然打开？\r%5")
+                                 .arg(path).arg(fileSize).arg(bufferSize).arg(fileSize - bufferSize).arg(holder);
+    if (yes) {
+        QCOMPARE(f.windows.log, QStringList{question} + loadedLog(path));
+        QVERIFY(f.image->BinCode == filledImage(0, content.left(bufferSize)));
+    } else {
+        QCOMPARE(f.windows.log, (QStringList{question, "redraw"}));
+        QVERIFY(f.image->BinCode == f.before);
+    }
 }
 
 void TestBinFile::openError_data()
@@ -324,17 +372,21 @@ void TestBinFile::commands()
     QVERIFY(f.image->BinCode == f.before);
     QVERIFY(QDir(f.dir.path()).isEmpty());
 
-    f.windows.log.clear();
-    f.windows.fileToSave = f.dir.filePath("saved.hex");
-    f.files.saveToChosenFile();
-    QCOMPARE(readAll(*f.windows.fileToSave), head(f.before, 128));
-
-    // Saved as raw bytes, the .hex file is then no HEX to the loader.
-    f.windows.fileToOpen = f.windows.fileToSave;
-    f.files.openChosenFile();
-    QCOMPARE(f.windows.log, QStringList({"choose-save", "choose-open",
-                                         "ask " + *f.windows.fileToOpen + "\r" + Text(TextKey::SAskOpenAsBin), "redraw"}));
-    QVERIFY(f.image->BinCode == f.before);
+    // A name ending in .hex or .ihx, in any case, is saved as Intel HEX
+    // and loads back as the same image; any other name as raw bytes.
+    for (const QString name : {"saved.hex", "SAVED.IHX", "saved.Bin", "saved.hex.bin"}) {
+        f.windows.log.clear();
+        f.windows.fileToSave = f.dir.filePath(name);
+        f.files.saveToChosenFile();
+        const QByteArray saved = readAll(*f.windows.fileToSave);
+        const bool hex = !name.endsWith("bin", Qt::CaseInsensitive);
+        QCOMPARE(saved.startsWith(':'), hex);
+        if (!hex)
+            QCOMPARE(saved, head(f.before, 128));
+        const LoadResult back = loadImage(saved, std::nullopt, 128);
+        QVERIFY2(std::holds_alternative<LoadedImage>(back), qPrintable(name));
+        QVERIFY(std::equal(f.before.begin(), f.before.begin() + 128, std::get<LoadedImage>(back).bytes->begin()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBinFile)

@@ -1,5 +1,6 @@
 #include "FileFixture.h"
 
+#include "image/HexFaultText.h"
 #include "image/HexRecords.h"
 
 #include <QBuffer>
@@ -238,7 +239,9 @@ void TestHexLoader::load()
         f.files.setHexChecksumsChecked(checksums);
         f.files.loadHexFile(path);
 
-        const QString question = "ask " + path + "\r" + Text(TextKey::SAskOpenAsBin);
+        // The question names the damaged line and what is wrong there.
+        const QString question =
+            "ask " + path + "\r" + Text(TextKey::SAskOpenAsBin) + "\r" + hexFaultLine(fault, Language::Chinese);
         switch (outcome) {
         case Outcome::Loaded:
             QCOMPARE(f.windows.log, loadedLog(path));

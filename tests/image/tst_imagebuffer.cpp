@@ -1,3 +1,4 @@
+#include "core/Texts.h"
 #include "image/ImageBuffer.h"
 #include "programmer/Programmer.h"
 #include "support/FakeLinkClock.h"
@@ -94,7 +95,8 @@ void TestImageBuffer::clearFillsTheWholeImageAndRedraws()
     const ImageBuffer &cleared = programmer.image();
     QVERIFY(std::all_of(cleared.BinCode.begin(), cleared.BinCode.end(), [](auto b) { return b == 0xFF; }));
     QVERIFY(cleared.ShadowCode == shadow);
-    QCOMPARE(windows.log, QStringList{"redraw"});
+    // The image is no longer the file's: the status bar names none.
+    QCOMPARE(windows.log, (QStringList{"redraw", "status 3 " + Text(TextKey::SFileName), "hint "}));
 }
 
 void TestImageBuffer::checksumCoversWholeRows_data()

@@ -145,3 +145,9 @@ RecordingWindows::Message RecordingWindows::lastMessage() const
 {
     return messages.empty() ? Message{} : messages.back();
 }
+
+void RecordingWindows::markDifferences(const std::vector<int> &addresses)
+{
+    // Not in the log: every operation's start takes the marks away.
+    marked = addresses;
+}

@@ -40,6 +40,7 @@ public:
     std::map<Dialog, std::vector<int>> progressSteps;
     std::array<bool, 8> registerBoxes{};
     std::vector<Dialog> closed;
+    std::vector<int> marked; // the addresses marked by the last markDifferences
 
     // Runs when a dialog is closed, as the dialog's own close handler would
     // (tests point it at clearReply and clearOperationState).
@@ -66,6 +67,7 @@ public:
     void setProgressPosition(Dialog dialog, int position) override;
     void setRegisterBox(int bit, bool checked) override;
     void closeDialog(Dialog dialog) override;
+    void markDifferences(const std::vector<int> &addresses) override;
 
     // The last message shown, or an empty one.
     Message lastMessage() const;

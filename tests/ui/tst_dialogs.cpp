@@ -345,7 +345,9 @@ void TestDialogs::watchdogClosesTheRunningDialog()
     QVERIFY(exitLockedWhileRunning);
     QVERIFY(!form->isVisible());
     QCOMPARE(f.prompts->messages.back().first, Text(TextKey::SCaptionError));
-    QCOMPARE(f.prompts->messages.back().second, Text(TextKey::SErrNoProgrammer));
+    // A second line says the port will be opened again before the next operation.
+    QCOMPARE(f.prompts->messages.back().second,
+             Text(TextKey::SErrNoProgrammer) + QStringLiteral("\r下次操作前将重新打开串口 COM1。"));
     QVERIFY(form->button(DialogButton::Button1)->isEnabled());
     QVERIFY(form->button(DialogButton::Button2)->isEnabled());
     QVERIFY(linkIdle(f.state()));

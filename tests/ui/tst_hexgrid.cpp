@@ -136,9 +136,15 @@ void TestHexGrid::selectionShowsAddressTextAndValue()
 
     QCOMPARE(grid.model.selectionText(3, 2), QStringLiteral(" 0012h : AB = 171"));
     QCOMPARE(grid.model.selectionText(1, 1), QStringLiteral(" 0000h : 00 = 0"));
-    // The character column names the first byte of the next row.
-    QCOMPARE(grid.model.selectionText(17, 2), QStringLiteral(" 0020h : ") + QString(2, u'.') + QString(QChar(0xAB))
-                                                 + QString(13, u'.') + QStringLiteral(" = 7"));
+    // The character column names its own row's first address and shows
+    // the row's characters.
+    QCOMPARE(grid.model.selectionText(17, 2),
+             QStringLiteral(" 0010h : ") + QString(2, u'.') + QString(QChar(0xAB)) + QString(13, u'.'));
+    // Past the chip (the last row of a 12-byte chip) nothing is named.
+    grid.view(12);
+    QCOMPARE(grid.model.selectionText(12, 1), QStringLiteral(" 000Bh : 00 = 0"));
+    QCOMPARE(grid.model.selectionText(13, 1), QString());
+    QCOMPARE(grid.model.selectionText(16, 1), QString());
 }
 
 void TestHexGrid::lastCharacterCellOfTheFullImageReadsNothingBeyond()
@@ -152,7 +158,7 @@ void TestHexGrid::lastCharacterCellOfTheFullImageReadsNothingBeyond()
     HexGridModel model(buffer->BinCode, size);
     model.redrawImage();
 
-    QCOMPARE(model.selectionText(17, 4096), QStringLiteral(" 10000h : ") + QString(16, u'A'));
+    QCOMPARE(model.selectionText(17, 4096), QStringLiteral(" FFF0h : ") + QString(16, u'A'));
     QCOMPARE(model.selectionText(16, 4096), QStringLiteral(" FFFFh : 41 = 65"));
 }
 

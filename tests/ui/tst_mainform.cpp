@@ -210,13 +210,14 @@ void TestMainForm::disabledCommandIgnoresKeyAndButton_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("chip"); // one that has the command
 
-    QTest::newRow("F5 Read") << int(Qt::Key_F5) << "ToolButton4" << "readDialog";
-    QTest::newRow("F6 Program") << int(Qt::Key_F6) << "ToolButton5" << "programDialog";
-    QTest::newRow("F7 Erase") << int(Qt::Key_F7) << "ToolButton6" << "eraseDialog";
-    QTest::newRow("F8 Verify") << int(Qt::Key_F8) << "ToolButton7" << "verifyDialog";
-    QTest::newRow("F9 Blank check") << int(Qt::Key_F9) << "ToolButton2" << "blankCheckDialog";
-    QTest::newRow("F10 Register") << int(Qt::Key_F10) << "ToolButton8" << "registerDialog";
+    QTest::newRow("F5 Read") << int(Qt::Key_F5) << "ToolButton4" << "readDialog" << "A24C01";
+    QTest::newRow("F6 Program") << int(Qt::Key_F6) << "ToolButton5" << "programDialog" << "A24C01";
+    QTest::newRow("F7 Erase") << int(Qt::Key_F7) << "ToolButton6" << "eraseDialog" << "B93C46A";
+    QTest::newRow("F8 Verify") << int(Qt::Key_F8) << "ToolButton7" << "verifyDialog" << "A24C01";
+    QTest::newRow("F9 Blank check") << int(Qt::Key_F9) << "ToolButton2" << "blankCheckDialog" << "A24C01";
+    QTest::newRow("F10 Register") << int(Qt::Key_F10) << "ToolButton8" << "registerDialog" << "C25040";
 }
 
 void TestMainForm::disabledCommandIgnoresKeyAndButton()
@@ -224,6 +225,7 @@ void TestMainForm::disabledCommandIgnoresKeyAndButton()
     QFETCH(int, key);
     QFETCH(QString, button);
     QFETCH(QString, dialog);
+    QFETCH(QString, chip);
 
     MainFormFixture f;
     IsolatedSettings::storePort("COM9");
@@ -239,6 +241,7 @@ void TestMainForm::disabledCommandIgnoresKeyAndButton()
     QCOMPARE(modalOpenedBy(clickButton), QString());
 
     // Once a port is open the same key and button open the dialog.
+    f.form->item(chip)->trigger();
     f.form->item("COM1")->trigger();
     QCOMPARE(modalOpenedBy(pressKey), dialog);
     QCOMPARE(modalOpenedBy(clickButton), dialog);

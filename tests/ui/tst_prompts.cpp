@@ -101,7 +101,8 @@ void TestPrompts::confirmAnswers_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("answer");
-    QTest::newRow("Enter takes the default Yes") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter takes the default No") << int(Qt::Key_Return) << false;
+    QTest::newRow("Y, the mark of &Yes, answers Yes") << int(Qt::Key_Y) << true;
     QTest::newRow("Escape answers No") << int(Qt::Key_Escape) << false;
     QTest::newRow("closing the box answers No") << 0 << false;
 }
@@ -162,7 +163,13 @@ void TestPrompts::fileDialogs()
 
     QFileDialog *save = prompts.saveDialog();
     QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
-    QCOMPARE(save->nameFilters(), (QStringList{"BIN文件(*.bin)", "*.*"}));
+    QCOMPARE(save->nameFilters(), (QStringList{"BIN文件(*.bin)", "HEX文件(*.hex)", "*.*"}));
+    QCOMPARE(save->defaultSuffix(), QStringLiteral("Bin"));
+    // Choosing HEX makes a bare name a .hex file, choosing BIN again a .Bin.
+    save->selectNameFilter(QStringLiteral("HEX文件(*.hex)"));
+    emit save->filterSelected(QStringLiteral("HEX文件(*.hex)"));
+    QCOMPARE(save->defaultSuffix(), QStringLiteral("hex"));
+    emit save->filterSelected(QStringLiteral("BIN文件(*.bin)"));
     QCOMPARE(save->defaultSuffix(), QStringLiteral("Bin"));
     QVERIFY(!save->testOption(QFileDialog::DontConfirmOverwrite));
     QCOMPARE(save->directory().absolutePath(), QCoreApplication::applicationDirPath());

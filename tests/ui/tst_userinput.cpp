@@ -1,5 +1,7 @@
 #include "MainFormFixture.h"
 
+#include "core/AddedTexts.h"
+
 #include "core/Texts.h"
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
@@ -202,7 +204,9 @@ void TestUserInput::redrawKeepsTheRowsInView()
             click(start, start->rect().center());
         });
         press(f.form.get(), Qt::Key_F5);
-        QCOMPARE(f.prompts->messages.back().second, Text(TextKey::SReadDone));
+        // A chip of one byte value repeats its first half: the second line asks about it.
+        QCOMPARE(f.prompts->messages.back().second,
+                 Text(TextKey::SReadDone) + u'\r' + Text(AddedText::SizeSecondHalfRepeats));
         QCOMPARE(f.programmer().image().BinCode[65535], std::uint8_t(0x44));
         break;
     }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/Texts.h"
+
+// Keys of the texts beyond the specified table; the texts are in
+// AddedTexts.inc.
+enum class AddedText {
+#define ADDED_TEXT(key, chinese, english) key,
+#include "core/AddedTexts.inc"
+#undef ADDED_TEXT
+};
+
+// The window's text (Chinese), and the text in a language.
+QString Text(AddedText key);
+QString Text(AddedText key, Language language);
