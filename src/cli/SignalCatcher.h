@@ -20,6 +20,9 @@ public:
 
     // False when the pipe or a handler could not be set up.
     bool isActive() const { return m_notifier != nullptr; }
+    // Whether a signal has arrived, asked also where the event loop does not
+    // run (a wait inside a system call, which the signal cuts short).
+    static bool signalArrived();
 
     std::function<void(int signalNumber)> onSignal;
 

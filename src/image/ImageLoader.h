@@ -77,6 +77,17 @@ inline constexpr qint64 kLargestImageFile = 64 * 1024 * 1024;
 // with the reason when a read fails or the device holds more.
 bool readImageBytes(QIODevice &device, QByteArray *bytes, QString *reason);
 
+// Reads an open device on, appending to `bytes`, until they hold `limit`
+// bytes and one more (so that an input longer than the limit shows) or the
+// device ends; false with the reason when a read fails.
+bool readBytesUpTo(QIODevice &device, QByteArray *bytes, qint64 limit, QString *reason);
+
+// The most bytes an input for a chip of `chipSize` bytes can need: its raw
+// bytes, or an Intel HEX text giving each byte in a record of its own (15
+// characters with CR LF, rounded up to 16) and 4 KiB for address records,
+// the end record and line ends around them.
+qint64 largestImageInput(ImageFormat format, int chipSize);
+
 // Reads the file whole and loads it as above; Unreadable with the system's
 // reason (QFile::errorString) when it cannot be opened or read, or is a folder.
 LoadResult loadImageFile(const QString &path, std::optional<ImageFormat> format, int chipSize,
