@@ -215,6 +215,7 @@ void ChipRun::noteFailures(const std::vector<BoxReport> &reports)
 // The report after the last chip, and the exit status.
 int ChipRun::report(const std::vector<BoxReport> &reports)
 {
+    m_catcher.deliverPending();
     QString message;
     if (m_options.sim && !m_sims.save(&message))
         printNote(m_err, QStringLiteral("cannot keep the simulated chip: ") + message);

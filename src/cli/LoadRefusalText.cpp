@@ -53,6 +53,10 @@ QString reason(const HexFault &fault)
     case HexFault::Checksum:
         return QStringLiteral("checksum is %1, the record sums to %2 and needs %3")
             .arg(hexByte(fault.checksum), hexByte(fault.sum), hexByte(-fault.sum & 0xFF));
+    case HexFault::UnknownType:
+        return QStringLiteral("record type %1 is not an Intel HEX record type (00 to 05)").arg(hexByte(fault.type));
+    case HexFault::EndWithData:
+        return QStringLiteral("the end record carries %1 data bytes; an end record carries none").arg(fault.count);
     }
     return {};
 }

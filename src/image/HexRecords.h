@@ -18,6 +18,8 @@ struct HexFault {
         TooLong,     // characters follow the record's checksum on its line
         CutByEnd,    // the file ends inside a record
         Checksum,    // the checksum does not match the record's bytes
+        UnknownType, // the record type is none of Intel HEX's 00 to 05
+        EndWithData, // the end record carries data bytes
     };
     Kind kind = NoEndRecord;
     int line = 0;               // counted from 1; CR LF, LF and CR each end a line
@@ -27,6 +29,8 @@ struct HexFault {
     int expected = 0;           // the same three: what its byte count makes it, 0 when no count was read
     int checksum = 0;           // Checksum: the record's checksum byte
     int sum = 0;                // Checksum: its other bytes summed modulo 256
+    int type = 0;               // UnknownType: the type found
+    int count = 0;              // EndWithData: the end record's byte count
 
     bool operator==(const HexFault &) const = default;
 };

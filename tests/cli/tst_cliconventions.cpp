@@ -25,6 +25,7 @@ private slots:
     void init() { renewFolder(); }
     void progressBarsOnATerminal_data();
     void progressBarsOnATerminal();
+    void failedReadBarEndsAtTheBytesRead();
     void progressElsewhere_data();
     void progressElsewhere();
     void languageFollowsTheLocale_data();
@@ -121,6 +122,33 @@ void TestCliConventions::progressBarsOnATerminal()
     QVERIFY2(lines.last().startsWith(u'…') && lines.last().contains("[###")
                  && lines.last().contains("100% 65536/65536 B") && lines.last().endsWith(" ok"),
              qPrintable(lines.last()));
+}
+
+// The box refuses the first block read: the bar ends failed at the bytes
+// really read, as the report says, not at the block asked for.
+void TestCliConventions::failedReadBarEndsAtTheBytesRead()
+{
+    PseudoTerminal terminal;
+    QString error;
+    QVERIFY2(terminal.open(&error), qPrintable(error));
+    ::fcntl(terminal.masterFd(), F_SETFL, ::fcntl(terminal.masterFd(), F_GETFL) | O_NONBLOCK);
+    SimProcess sim;
+    QVERIFY(sim.start(path("box"), {"--fault", "error-code", "--fault-at", "1"}));
+
+    CliChild cli;
+    cli.process.setStandardErrorFile(terminal.path());
+    cli.start({"--port", sim.link, "--chip", "24C02", "--json", "read", path("dump.bin")}, config());
+    QByteArray shown;
+    while (!cli.process.waitForFinished(50))
+        shown += drain(terminal.masterFd());
+    const CliResult run = cli.finish();
+    shown += drain(terminal.masterFd());
+
+    QCOMPARE(run.status, 4);
+    QCOMPARE(run.onlyBox()["bytes"].toInt(), 0);
+    const QStringList lines = shownLines(shown);
+    QVERIFY2(!lines.isEmpty(), shown.constData());
+    QVERIFY2(lines.last().contains(" 0/256 B") && lines.last().endsWith(" failed"), qPrintable(lines.last()));
 }
 
 void TestCliConventions::progressElsewhere_data()
