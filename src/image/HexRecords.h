@@ -52,8 +52,9 @@ struct HexRecord {
 // whole before handing it out: the colon first on its line (nothing is
 // skipped before it), hex digits only (either letter case), as many
 // characters as the byte count makes, then the line end (CR LF, LF or CR),
-// and a checksum that brings the record's bytes to 0 modulo 256. The end
-// record is checked the same way; what follows its line end is never read.
+// and a checksum that brings the record's bytes to 0 modulo 256; then its
+// type, one of 00 to 05, and an end record without data. The end record is
+// checked the same way; what follows its line end is never read.
 class HexRecordReader {
 public:
     enum class Step { Record, End, Fault };

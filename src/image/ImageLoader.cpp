@@ -12,8 +12,9 @@
 
 namespace {
 
-// What a record does, by its type (the reader ends at the end record, 01).
-// Every type without a meaning of its own is stored as data.
+// What a record does, by its type (the reader ends at the end record, 01,
+// and refuses the types past 05): data (00), an address base, or a start
+// address.
 enum class RecordKind { Data, BaseAddress, StartAddress };
 
 struct RecordType {
