@@ -66,6 +66,21 @@ QStringList shownLines(const QByteArray &terminal)
         lines << line;
     return lines;
 }
+
+// Runs zazovod-cli to its end with standard error on `terminal`; what the
+// terminal was shown.
+QByteArray runShowingErrors(const PseudoTerminal &terminal, const QStringList &arguments, const QString &config,
+                            CliResult *run)
+{
+    CliChild cli;
+    cli.process.setStandardErrorFile(terminal.path());
+    cli.start(arguments, config);
+    QByteArray shown;
+    while (!cli.process.waitForFinished(50))
+        shown += drain(terminal.masterFd());
+    *run = cli.finish();
+    return shown + drain(terminal.masterFd());
+}
 } // namespace
 
 void TestCliConventions::progressBarsOnATerminal_data()
@@ -94,14 +109,8 @@ void TestCliConventions::progressBarsOnATerminal()
                           "read", path("dump.bin")};
     if (json)
         arguments << "--json";
-    CliChild cli;
-    cli.process.setStandardErrorFile(terminal.path());
-    cli.start(arguments, config());
-    QByteArray shown;
-    while (!cli.process.waitForFinished(50))
-        shown += drain(terminal.masterFd());
-    const CliResult run = cli.finish();
-    shown += drain(terminal.masterFd());
+    CliResult run;
+    const QByteArray shown = runShowingErrors(terminal, arguments, config(), &run);
 
     QCOMPARE(run.status, 0);
     if (json) {
@@ -135,14 +144,10 @@ void TestCliConventions::failedReadBarEndsAtTheBytesRead()
     SimProcess sim;
     QVERIFY(sim.start(path("box"), {"--fault", "error-code", "--fault-at", "1"}));
 
-    CliChild cli;
-    cli.process.setStandardErrorFile(terminal.path());
-    cli.start({"--port", sim.link, "--chip", "24C02", "--json", "read", path("dump.bin")}, config());
-    QByteArray shown;
-    while (!cli.process.waitForFinished(50))
-        shown += drain(terminal.masterFd());
-    const CliResult run = cli.finish();
-    shown += drain(terminal.masterFd());
+    CliResult run;
+    const QByteArray shown =
+        runShowingErrors(terminal, {"--port", sim.link, "--chip", "24C02", "--json", "read", path("dump.bin")},
+                         config(), &run);
 
     QCOMPARE(run.status, 4);
     QCOMPARE(run.onlyBox()["bytes"].toInt(), 0);
