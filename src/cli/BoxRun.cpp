@@ -380,8 +380,10 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
 bool BoxRun::readsAgree()
 {
     const std::vector<ByteDifference> differences = m_programmer->differencesFromFirstRead();
-    if (differences.empty())
+    if (differences.empty()) {
+        m_report.messages.last() = cliText(CliText::ReadsAgree); // in place of a second "finished"
         return true;
+    }
     // One of the two reads took a late or repeated reply for another block.
     m_report.reason = QStringLiteral("reads-differ");
     m_report.messages.clear();

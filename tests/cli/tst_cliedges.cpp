@@ -325,8 +325,10 @@ void TestCliEdges::readTwiceCatchesAStaleReply()
     for (const QJsonValue &mismatch : report["mismatches"].toArray())
         listed << mismatch.toObject()["address"].toInt();
     QCOMPARE(listed, differing);
-    if (status == 0)
+    if (status == 0) {
+        QCOMPARE(messageOf(report), QStringLiteral("reading chip data finished / a second read gave the same bytes"));
         QCOMPARE(readFile(path("dump.bin")), chip);
+    }
     else
         QVERIFY(!QFileInfo::exists(path("dump.bin")));
 }
