@@ -103,6 +103,17 @@ BenchResult BenchRig::runStep(const QString &what, const std::function<void(Prog
     return runUntilEnd(what, OutcomeKind::Done, [this, &start] { start(*m_programmer); });
 }
 
+BenchResult BenchRig::runReadTwice()
+{
+    const auto read = [](Programmer &programmer) { programmer.blockRead().startRead(); };
+    const BenchResult first = runStep(QStringLiteral("read"), read);
+    m_programmer->keepFirstRead();
+    const BenchResult second = runStep(QStringLiteral("second read"), read);
+    if (!m_programmer->differencesFromFirstRead().empty())
+        die(QStringLiteral("%1: the two reads differ").arg(m_chipName));
+    return {first.seconds + second.seconds, first.exchanges + second.exchanges};
+}
+
 BenchResult BenchRig::runUntilEnd(const QString &what, OutcomeKind expected, const std::function<void()> &start)
 {
     const int before = m_sim.line().withBox([](SimulatedBox &box) { return box.requestCount(); });

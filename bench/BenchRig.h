@@ -56,6 +56,10 @@ public:
     // exits the program unless it ends done. `what` names it then.
     BenchResult runStep(const QString &what, const std::function<void(Programmer &)> &start);
 
+    // A read that checks itself (read --verify): the chip read twice and
+    // the two compared; exits the program if they differ.
+    BenchResult runReadTwice();
+
     Programmer &programmer() { return *m_programmer; }
     // Calls `f` with the simulated box, under its lock.
     template <typename F> auto withBox(F f) { return m_sim.line().withBox(f); }

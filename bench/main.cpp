@@ -92,7 +92,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--help"))) {
-        std::printf("zazovod-bench [--paced-only] [--no-64k] [--gang] [--changed] [--station] [--patch]\n"
+        std::printf("zazovod-bench [--paced-only] [--no-64k] [--gang] [--changed] [--station] [--patch] "
+                    "[--read-twice]\n"
                     "  --paced-only  only the paced operations and the bare pty floor, each the best\n"
                     "                of several runs (about eight minutes)\n"
                     "  --no-64k      leave out the 24C512 rows (the floor then takes 2048 reads)\n"
@@ -107,9 +108,11 @@ int main(int argc, char *argv[])
                     "                24C512, its page read, written and read back as a patch run\n"
                     "                does, the best of %d runs against that page's wire time\n"
                     "                (about five seconds)\n"
+                    "  --read-twice  only the row of read --verify: a paced 24C02 read twice and\n"
+                    "                compared, the best of %d runs against one read (about ten seconds)\n"
                     "Exits with 1 when a paced ratio is more than %.2f times the floor's, or the\n"
                     "patch's more than %.2f times its wire time.\n",
-                    kShortRuns, kMostAboveFloor, kMostAbovePatchWire);
+                    kShortRuns, kShortRuns, kMostAboveFloor, kMostAbovePatchWire);
         return 0;
     }
     const bool pacedOnly = arguments.contains(QStringLiteral("--paced-only"));
@@ -118,7 +121,11 @@ int main(int argc, char *argv[])
     const bool changedOnly = arguments.contains(QStringLiteral("--changed"));
     const bool stationOnly = arguments.contains(QStringLiteral("--station"));
     const bool patchOnly = arguments.contains(QStringLiteral("--patch"));
-    const bool oneSection = gangOnly || changedOnly || stationOnly || patchOnly;
+    const bool readTwiceOnly = arguments.contains(QStringLiteral("--read-twice"));
+    const bool oneSection = gangOnly || changedOnly || stationOnly || patchOnly || readTwiceOnly;
+    // Whether a section of its own runs: asked for alone, or with no
+    // section asked for (and not only the paced rows).
+    const auto sectionRuns = [&](bool asked) { return !pacedOnly && (asked || !oneSection); };
     std::vector<const char *> chips;
     if (!oneSection)
         chips.push_back("A24C02");
@@ -200,6 +207,16 @@ int main(int argc, char *argv[])
                         seconds(fast.seconds) + QStringLiteral(" early"), slow.seconds / fast.seconds});
     }
 
+    // A read that checks itself (read --verify) costs a second read: about
+    // twice one read's time on the wire.
+    if (sectionRuns(readTwiceOnly)) {
+        BenchRig rig("A24C02", LineTiming{true, 5}, false);
+        const double once = timeRuns(kShortRuns, [&] { return rig.run(BenchOperation::Read).seconds; }).best;
+        const double twice = timeRuns(kShortRuns, [&] { return rig.runReadTwice().seconds; }).best;
+        rows.push_back({QStringLiteral("paced 24C02 read --verify (read twice)"), seconds(twice),
+                        seconds(once) + QStringLiteral(" 1 read"), twice / once});
+    }
+
     // 4. The grid and the HEX loader on a 64 KiB image.
     if (otherRows) {
         for (const GridBenchRow &g : gridBench())
@@ -209,7 +226,7 @@ int main(int argc, char *argv[])
 
     // 5. Gang programming: four paced boxes at once against one alone.
     std::optional<double> gangRatio;
-    if (!pacedOnly && !changedOnly && !stationOnly && !patchOnly) {
+    if (sectionRuns(gangOnly)) {
         const GangBenchResult gang = gangBench(4);
         rows.push_back({QStringLiteral("paced 24C256 Program+Verify, 1 box"), seconds(gang.oneBox),
                         seconds(gang.wireLimit) + QStringLiteral(" wire"), gang.oneBox / gang.wireLimit});
@@ -225,7 +242,7 @@ int main(int argc, char *argv[])
     // few percent; the one-page row, which gives the ratio, is the best of
     // three runs, and the worst of them is shown beside it.
     std::optional<double> changedRatio;
-    if (!pacedOnly && !gangOnly && !stationOnly && !patchOnly && !small) {
+    if (sectionRuns(changedOnly) && !small) {
         for (const int pages : {1, 512 / 10}) {
             const int runs = pages == 1 ? 3 : 1;
             double naive = 0; // the same in every run
@@ -253,7 +270,7 @@ int main(int argc, char *argv[])
     // serial number taken from a synced state file and a synced log line,
     // against the wire's Program and Verify of each chip.
     std::optional<double> stationRatio;
-    if (!pacedOnly && !gangOnly && !changedOnly && !patchOnly) {
+    if (sectionRuns(stationOnly)) {
         const StationBenchResult station = stationBench(20);
         stationRatio = station.perChip / station.wirePerChip;
         rows.push_back({QStringLiteral("paced 24C02 station, %1 chips, per chip").arg(station.chips),
@@ -266,7 +283,7 @@ int main(int argc, char *argv[])
     // them. A run is a fifth of a second: the best of several counts, and
     // the worst is shown beside it.
     std::optional<double> patchRatio;
-    if (!pacedOnly && !gangOnly && !changedOnly && !stationOnly) {
+    if (sectionRuns(patchOnly)) {
         const PatchBenchResult patch = patchBench(kShortRuns);
         patchRatio = patch.best / patch.wireLimit;
         rows.push_back({QStringLiteral("paced 24C512 4-byte patch (read 1 page, write 1, verify 1), best of %1")

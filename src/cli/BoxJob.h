@@ -3,6 +3,7 @@
 #include "chips/ChipCatalogue.h"
 
 #include "image/Image.h"
+#include "image/ImageFiles.h"
 
 #include <QString>
 
@@ -15,10 +16,11 @@
 // differ) and keeps the image; ReadTouched reads only the pages a patch
 // touches; ProgramChanged writes only the pages in which the chip differs
 // from the image, VerifyWritten reads back only those; VerifyDefined
-// compares only the bytes a patch defines.
+// compares only the bytes a patch defines; ReadAgain reads the chip a
+// second time and fails where it differs from the first read.
 enum class BoxStep {
     Program, Verify, Read, BlankCheck, Erase, RegRead, RegWrite,
-    ReadBefore, ReadTouched, ProgramChanged, VerifyWritten, VerifyDefined
+    ReadBefore, ReadTouched, ProgramChanged, VerifyWritten, VerifyDefined, ReadAgain
 };
 
 // What one box is to do.
@@ -30,6 +32,7 @@ struct BoxJob {
     std::vector<BoxStep> steps;
     std::uint8_t registerValue = 0; // what RegWrite writes
     QString backup;                 // where ReadBefore saves the chip's contents; empty: nowhere
+    PipeReaderWait backupWait;      // how a backup into a named pipe waits for its reader
     bool simulated = false;         // a simulated box: no settling wait after the port opens
     bool keepPortOpen = false;      // station mode: the port stays open from one chip to the next
     // The image to program or verify; none: all 0xFF.

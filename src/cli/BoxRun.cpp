@@ -48,6 +48,7 @@ constexpr StepTraits kSteps[] = {
     {BoxStep::ProgramChanged, "program", StepTraits::Nothing, false, false, true},
     {BoxStep::VerifyWritten, "verify", StepTraits::Written, true, false, false},
     {BoxStep::VerifyDefined, "verify", StepTraits::Part, true, false, false},
+    {BoxStep::ReadAgain, "reread", StepTraits::WholeChip, false, false, false},
 };
 
 const StepTraits &traitsOf(BoxStep step)
@@ -259,7 +260,8 @@ void BoxRun::startStep(BoxStep step)
         m_programmer->blockRead().startVerifyBlocks(blocksOfPages(m_changedPages, m_programmer->chip()));
         break;
     case BoxStep::Verify: m_programmer->blockRead().startVerify(); break;
-    case BoxStep::Read: m_programmer->blockRead().startRead(); break;
+    case BoxStep::Read:
+    case BoxStep::ReadAgain: m_programmer->blockRead().startRead(); break;
     case BoxStep::BlankCheck: m_programmer->blockRead().startBlankCheck(); break;
     case BoxStep::Erase: m_programmer->eraseRegister().startErase(); break;
     case BoxStep::RegRead: m_programmer->eraseRegister().startRegisterRead(); break;
@@ -311,8 +313,13 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
         m_report.bytes = std::min(outcome.progress.pagesAcknowledged * kProgramPageSize,
                                   m_programmer->chip().BufferSize);
     }
-    if (traits.reads != StepTraits::Nothing)
+    if (traits.reads != StepTraits::Nothing) {
         m_report.bytes = outcome.progress.bytesRead;
+        // The bar ends where the reading really got to: the engine counts a
+        // block when it asks for it.
+        if (onProgress)
+            onProgress(stepName(m_step), outcome.progress.bytesRead, m_stepTotal);
+    }
     const bool wholeChipRead = traits.reads == StepTraits::WholeChip && result != BoxResult::Error
                                && result != BoxResult::Interrupted;
     if (wholeChipRead)
@@ -333,6 +340,10 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
         chipProgrammed(m_changedPages);
     if (wholeChipRead && (m_step == BoxStep::Read || m_step == BoxStep::ReadBefore || m_step == BoxStep::Verify))
         warnAboutSize();
+    if (m_step == BoxStep::Read && result == BoxResult::Ok)
+        m_programmer->keepFirstRead();
+    if (m_step == BoxStep::ReadAgain && result == BoxResult::Ok && !readsAgree())
+        return;
     if (traits.verifies) {
         m_report.listsMismatches = true;
         m_report.mismatches = differencesInReceived([this](std::size_t at) { return m_programmer->image().BinCode[at]; });
@@ -355,6 +366,24 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
     case BoxResult::Error:
     case BoxResult::Interrupted: finish(result, ExitStatus::LinkFailed); break;
     }
+}
+
+bool BoxRun::readsAgree()
+{
+    const std::vector<ByteDifference> differences = m_programmer->differencesFromFirstRead();
+    if (differences.empty()) {
+        m_report.messages.last() = cliText(CliText::ReadsAgree); // in place of a second "finished"
+        return true;
+    }
+    // One of the two reads took a late or repeated reply for another block.
+    m_report.reason = QStringLiteral("reads-differ");
+    m_report.messages.clear();
+    m_report.messages << cliText(CliText::ReadsDiffer).arg(differences.size());
+    m_report.listsMismatches = true;
+    m_report.mismatches = differences;
+    m_chipKnown = false;
+    finish(BoxResult::Error, ExitStatus::LinkFailed);
+    return false;
 }
 
 std::vector<ByteDifference> BoxRun::differencesInReceived(const std::function<std::uint8_t(std::size_t)> &expected) const
@@ -392,8 +421,10 @@ bool BoxRun::keepChipBefore(BoxResult result)
     }
     if (!m_job.backup.isEmpty()) {
         try {
-            saveChipData(m_job.backup, m_chipData.data(), m_programmer->chip().BufferSize);
+            saveChipData(m_job.backup, m_chipData.data(), m_programmer->chip().BufferSize, std::nullopt,
+                         m_job.backupWait);
         } catch (const SaveError &failure) {
+            m_report.reason = QStringLiteral("file-not-written");
             m_report.messages << QStringLiteral("cannot write the backup %1: %2").arg(m_job.backup, failure.description());
             finish(BoxResult::Error, ExitStatus::Usage);
             return false;

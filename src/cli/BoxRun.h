@@ -77,6 +77,9 @@ private:
     bool keepChipBefore(BoxResult result); // after ReadBefore: the image back, the backup, the pages that differ
     void chipProgrammed(const std::vector<std::int32_t> &pages);
     void warnAboutSize();
+    // After ReadAgain: true when it read what the first read did; otherwise
+    // the box fails with the addresses that differ.
+    bool readsAgree();
     // The blocks of the pages a patch touches.
     std::vector<std::int32_t> touchedBlocks() const;
     std::vector<ByteDifference> differencesInReceived(const std::function<std::uint8_t(std::size_t)> &expected) const;

@@ -74,6 +74,10 @@ std::optional<Refusal> ChipRun::startBoxes()
                            QStringLiteral("cannot start the simulated box: ") + error};
     }
     m_catcher.onSignal = [this](int signalNumber) {
+        // Said at once: a box waiting for a silent reply may take up to the
+        // watchdog's 10 s to stop.
+        if (!m_options.quiet)
+            printNote(m_err, cliText(CliText::StopAfterExchange));
         m_gang.interrupt(signalNumber);
         if (m_plan.prompt)
             m_plan.prompt->cancel();
@@ -98,6 +102,7 @@ void ChipRun::addBoxes()
         job.steps = m_options.steps(!m_plan.patch.empty());
         job.registerValue = m_options.registerValue;
         job.backup = m_plan.files.backups[i];
+        job.backupWait = pipeReaderWait(job.backup, m_err, m_options.quiet);
         job.keepPortOpen = m_options.station();
         m_gang.add(job);
     }
@@ -110,7 +115,8 @@ void ChipRun::describeFile()
         return;
     for (const std::unique_ptr<BoxRun> &box : m_gang.boxes()) {
         box->report().file = m_options.file;
-        box->report().fileSize = m_plan.image->fileBytes;
+        if (m_plan.image->fileBytes >= 0) // unknown for a stream longer than the chip
+            box->report().fileSize = m_plan.image->fileBytes;
         if (!m_plan.patch.empty())
             box->report().fileDefines = m_plan.image->definedCount();
         if (!m_plan.sizeWarning.isEmpty())
@@ -166,7 +172,7 @@ void ChipRun::afterChip(std::size_t index, BoxRun &box)
         // What was read may be a part of the chip: nothing is saved.
         box.report().messages << cliText(CliText::NotWrittenInterrupted).arg(path);
     } else if (box.report().result == BoxResult::Ok) {
-        saveRead(box, path, m_options.hexFormat, m_out);
+        saveRead(box, path, m_options.hexFormat, m_out, pipeReaderWait(path, m_err, m_options.quiet));
     }
 }
 
@@ -209,6 +215,7 @@ void ChipRun::noteFailures(const std::vector<BoxReport> &reports)
 // The report after the last chip, and the exit status.
 int ChipRun::report(const std::vector<BoxReport> &reports)
 {
+    m_catcher.deliverPending();
     QString message;
     if (m_options.sim && !m_sims.save(&message))
         printNote(m_err, QStringLiteral("cannot keep the simulated chip: ") + message);

@@ -27,7 +27,10 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("With --sim (one box): keep the simulated chip's contents in FILE (64 KiB, "
                         "raw), read at start when it exists and written at the end."),
          QStringLiteral("FILE")},
-        {Verify, QStringLiteral("After program, verify the chip against the file (the default).")},
+        {Verify,
+         QStringLiteral("After program, verify the chip against the file (the default). With read: read the "
+                        "chip a second time and fail on any difference, listing the addresses (a late or "
+                        "repeated reply on the line cannot pass unseen); the read takes twice as long.")},
         {NoVerify, QStringLiteral("With program: do not verify the chip after writing it.")},
         {OnlyChanged,
          QStringLiteral("With program: read the chip first and write only the 128-byte pages that differ "
@@ -62,6 +65,10 @@ QList<QCommandLineOption> optionTable()
         {AllowLarger,
          QStringLiteral("With program or verify: accept a raw binary file larger than the chip and use "
                         "its first bytes, as many as the chip holds.")},
+        {AllowEmpty,
+         QStringLiteral("With program or verify: take an empty file (or standard input) or an Intel HEX file "
+                        "without a data record, which are refused otherwise: a raw binary one programs or "
+                        "compares all 0xFF, a HEX one changes and compares nothing (with --pad: all 0xFF).")},
         {IgnoreChecksums,
          QStringLiteral("With program or verify: let a wrong checksum in an Intel HEX record pass, for "
                         "files from a tool known to write wrong checksums; digits, record lengths and "

@@ -16,6 +16,7 @@ inline const QString Pad = QStringLiteral("pad");
 inline const QString Backup = QStringLiteral("backup");
 inline const QString Json = QStringLiteral("json");
 inline const QString AllowLarger = QStringLiteral("allow-larger-file");
+inline const QString AllowEmpty = QStringLiteral("allow-empty");
 inline const QString Progress = QStringLiteral("progress");
 inline const QString Quiet = QStringLiteral("quiet");
 inline const QString Verbose = QStringLiteral("verbose");

@@ -80,12 +80,14 @@ void readFlags(const QCommandLineParser &parser, CliOptions &options)
     options.simMemory = parser.value(SimMemory);
     // program verifies what it wrote unless told not to.
     options.verifyAfterProgram = options.command->command == CliCommand::Program && !parser.isSet(NoVerify);
+    options.readTwice = options.command->command == CliCommand::Read && parser.isSet(Verify);
     options.onlyChanged = parser.isSet(OnlyChanged);
     options.merge = parser.isSet(Merge);
     options.pad = parser.isSet(Pad);
     options.backup = parser.value(Backup);
     options.json = parser.isSet(Json);
     options.allowLargerFile = parser.isSet(AllowLarger);
+    options.allowEmpty = parser.isSet(AllowEmpty);
     options.ignoreChecksums = parser.isSet(IgnoreChecksums);
     options.progress = parser.isSet(Progress);
     options.quiet = parser.isSet(Quiet);
@@ -195,6 +197,8 @@ std::vector<BoxStep> CliOptions::steps(bool patch) const
     steps.insert(steps.end(), command->steps.begin(), command->steps.end());
     if (verifyAfterProgram)
         steps.push_back(BoxStep::Verify);
+    if (readTwice)
+        steps.push_back(BoxStep::ReadAgain);
     return steps;
 }
 

@@ -33,11 +33,13 @@ struct CliOptions {
     bool sim = false;
     QString simMemory;
     bool verifyAfterProgram = false;
+    bool readTwice = false;        // read --verify: read the chip a second time and compare
     bool onlyChanged = false;
     bool merge = false;            // program a HEX file over the chip's own bytes where it has no data
     bool pad = false;              // program, verify: a HEX file's gaps are 0xFF, the whole chip is written
     QString backup;                // program, erase: save the chip's contents here first
     bool allowLargerFile = false;  // program, verify: a binary file larger than the chip gives its first bytes
+    bool allowEmpty = false;       // program, verify: an empty file or a HEX file without data is taken
     bool ignoreChecksums = false;  // program, verify: a HEX record's wrong checksum passes
     bool json = false;
     bool progress = false;         // progress on standard error also when it is no terminal

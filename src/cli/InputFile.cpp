@@ -13,30 +13,60 @@ bool InputFile::open(const QString &given, QString *error)
 {
     m_given = given;
     m_name = isStandardInput() ? QStringLiteral("standard input") : given;
-    const auto refuse = [&](const QString &reason) {
+    m_bytes.clear();
+    m_source = std::make_unique<QFile>();
+    if (isStandardInput()) {
+        if (!m_source->open(stdin, QIODevice::ReadOnly)) {
+            *error = unreadableText(m_name, m_source->errorString());
+            return false;
+        }
+    } else {
+        const QFileInfo info(given);
+        if (info.isDir()) {
+            *error = unreadableText(m_name, QStringLiteral("it is a folder"));
+            return false;
+        }
+        m_fileSize = info.isFile() ? info.size() : -1;
+        m_source->setFileName(given);
+        if (!m_source->open(QIODevice::ReadOnly)) {
+            *error = unreadableText(m_name, m_source->errorString());
+            return false;
+        }
+    }
+    // The first byte tells a HEX file from raw bytes.
+    return readUpTo(0, error);
+}
+
+bool InputFile::readUpTo(qint64 limit, QString *error)
+{
+    m_limit = limit;
+    QString reason;
+    if (!readBytesUpTo(*m_source, &m_bytes, limit, &reason)) {
         *error = unreadableText(m_name, reason);
         return false;
-    };
-    QFile source;
-    if (isStandardInput()) {
-        if (!source.open(stdin, QIODevice::ReadOnly))
-            return refuse(source.errorString());
-    } else {
-        if (QFileInfo(given).isDir())
-            return refuse(QStringLiteral("it is a folder"));
-        source.setFileName(given);
-        if (!source.open(QIODevice::ReadOnly))
-            return refuse(source.errorString());
     }
-    QString reason;
-    if (!readImageBytes(source, &m_bytes, &reason))
-        return refuse(reason);
     return true;
 }
 
-FileSizeVerdict judgeFileSize(const QString &name, qint64 fileBytes, qint64 chipBytes, bool allowLarger,
-                              bool programs)
+qint64 InputFile::size() const
 {
+    if (m_fileSize >= 0)
+        return m_fileSize;
+    return holdsMore() ? -1 : m_bytes.size();
+}
+
+FileSizeVerdict judgeFileSize(const QString &name, qint64 fileBytes, qint64 chipBytes, bool allowLarger,
+                              bool programs, bool holdsMore)
+{
+    if (holdsMore) {
+        if (!allowLarger)
+            return {QStringLiteral("%1 holds more than the chip's %2 bytes (--allow-larger-file uses its first %2 "
+                                   "bytes)")
+                        .arg(name)
+                        .arg(chipBytes),
+                    {}};
+        return {{}, cliText(CliText::InputLongerLeftOut).arg(chipBytes)};
+    }
     if (fileBytes < 0 || fileBytes == chipBytes)
         return {};
     if (fileBytes > chipBytes) {

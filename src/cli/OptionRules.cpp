@@ -44,7 +44,7 @@ const std::vector<OptionRule> &optionRules()
         // option        goes with                needs        contradicts   message
         {Format,          {read, program, verify}},
         {Quiet,           {},                      {},          Verbose},
-        {Verify,          {program}},
+        {Verify,          {program, read}},
         {NoVerify,        {program}},
         {Verify,          {},                      {},          NoVerify},
         {OnlyChanged,     {program}},
@@ -53,6 +53,7 @@ const std::vector<OptionRule> &optionRules()
         {Pad,             {},                      {},          Merge},
         {Backup,          {program, erase}},
         {AllowLarger,     {program, verify}},
+        {AllowEmpty,      {program, verify}},
         {IgnoreChecksums, {program, verify}},
         {SimMemory,       {},                      Sim},
         {Serial,          {program}},

@@ -11,7 +11,7 @@ struct ReasonRow {
     const char *reason;
 };
 
-constexpr std::array<ReasonRow, 9> kReasons{{
+constexpr std::array<ReasonRow, 10> kReasons{{
     {OutcomeKind::Done, "done"},
     {OutcomeKind::Mismatch, "mismatch"},
     {OutcomeKind::NotBlank, "not-blank"},
@@ -19,6 +19,7 @@ constexpr std::array<ReasonRow, 9> kReasons{{
     {OutcomeKind::BadFrame, "bad-frame"},
     {OutcomeKind::NoReply, "no-reply"},
     {OutcomeKind::LineLost, "line-lost"},
+    {OutcomeKind::LineEchoes, "line-echoes"},
     {OutcomeKind::PortNotOpen, "port-not-open"},
     {OutcomeKind::Interrupted, "interrupted"},
 }};
@@ -35,6 +36,10 @@ QString outcomeReason(OutcomeKind kind)
 
 QString outcomeText(const OperationOutcome &outcome)
 {
+    // The report names what was found on the line rather than repeat the
+    // watchdog's message above it.
+    if (outcome.kind == OutcomeKind::LineEchoes)
+        return Text(TextKey::SErrLineEchoes, cliLanguage());
     if (const auto message = outcomeMessage(outcome, cliLanguage()))
         return message->text;
     if (outcome.kind == OutcomeKind::Interrupted)

@@ -6,7 +6,7 @@
 
 // The stable key of an outcome for reports and JSON: "done", "mismatch",
 // "not-blank", "box-error", "bad-frame", "no-reply", "line-lost",
-// "port-not-open" or "interrupted".
+// "line-echoes", "port-not-open" or "interrupted".
 QString outcomeReason(OutcomeKind kind);
 
 // What the report says of an outcome: the window's message where it shows

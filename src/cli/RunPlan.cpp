@@ -49,14 +49,6 @@ int answerDescriptor(const InputFile &input)
     return ::open("/dev/tty", O_RDONLY | O_CLOEXEC);
 }
 
-std::optional<Refusal> openInput(const CliOptions &options, RunPlan &plan)
-{
-    QString message;
-    if (options.loadsFile() && !plan.input.open(options.file, &message))
-        return fileRefused(message);
-    return std::nullopt;
-}
-
 std::optional<Refusal> checkDevices(const CliOptions &options)
 {
     // --sim gives every port a simulated box of its own.
@@ -91,6 +83,30 @@ std::optional<ImageFormat> inputFormat(const CliOptions &options, const InputFil
     return detectImageFormat(input.bytes());
 }
 
+// program and verify: the input read as far as an image of the chip can
+// need: a HEX text longer than that is refused here, a longer binary file by
+// its size below.
+std::optional<Refusal> openInput(const CliOptions &options, RunPlan &plan)
+{
+    if (!options.loadsFile())
+        return std::nullopt;
+    QString message;
+    if (!plan.input.open(options.file, &message))
+        return fileRefused(message);
+    // A name of a format not read here is refused when the file loads.
+    const ImageFormat format = inputFormat(options, plan.input).value_or(ImageFormat::IntelHex);
+    const qint64 limit = largestImageInput(format, options.chip->BufferSize);
+    if (!plan.input.readUpTo(limit, &message))
+        return fileRefused(message);
+    if (format == ImageFormat::IntelHex && plan.input.holdsMore())
+        return fileRefused(QStringLiteral("%1 holds more than %2 bytes, more than an Intel HEX file of the chip's %3 "
+                                          "bytes needs")
+                               .arg(plan.input.name())
+                               .arg(limit)
+                               .arg(options.chip->BufferSize));
+    return std::nullopt;
+}
+
 // program and verify: the file loaded once, for every box.
 std::optional<Refusal> loadInput(const CliOptions &options, RunPlan &plan)
 {
@@ -105,7 +121,9 @@ std::optional<Refusal> loadInput(const CliOptions &options, RunPlan &plan)
     LoadResult result = loadImage(plan.input.bytes(), format, chipSize, !options.ignoreChecksums);
     if (const auto *refusal = std::get_if<LoadRefusal>(&result))
         return fileRefused(loadRefusalText(plan.input.name(), *refusal, chipSize));
-    plan.image = std::make_shared<const LoadedImage>(std::move(std::get<LoadedImage>(result)));
+    LoadedImage loaded = std::move(std::get<LoadedImage>(result));
+    loaded.fileBytes = plan.input.size();
+    plan.image = std::make_shared<const LoadedImage>(std::move(loaded));
     return std::nullopt;
 }
 
@@ -120,9 +138,20 @@ std::optional<Refusal> planPatch(const CliOptions &options, RunPlan &plan)
     if (options.merge && !hex)
         return usageRefusal(
             QStringLiteral("--merge needs an Intel HEX file: a binary file gives every address a byte"));
-    if (hex && plan.image->definedCount() == 0)
-        return fileRefused(QStringLiteral("%1 has no data record: there is nothing to %2")
-                               .arg(plan.input.name(), QString::fromLatin1(options.command->name)));
+    // An empty input (a failed download piped in) gives nothing to program
+    // or compare, unless the user says that all 0xFF is meant.
+    const QString command = QString::fromLatin1(options.command->name);
+    const QString allowed = options.command->command == CliCommand::Program
+                                ? QStringLiteral("(--allow-empty or --pad programs the chip as all 0xFF)")
+                                : QStringLiteral("(--allow-empty or --pad compares the chip with all 0xFF)");
+    if (!options.allowEmpty && !options.pad) {
+        if (hex && plan.image->definedCount() == 0)
+            return fileRefused(QStringLiteral("%1 has no data record: there is nothing to %2 %3")
+                                   .arg(plan.input.name(), command, allowed));
+        if (!hex && plan.image->fileBytes == 0)
+            return fileRefused(QStringLiteral("%1 is empty: there is nothing to %2 %3")
+                                   .arg(plan.input.name(), command, allowed));
+    }
     if (hex && !options.pad && !plan.image->definesWholeChip())
         plan.patch = plan.image->defined;
     return std::nullopt;
@@ -136,7 +165,7 @@ std::optional<Refusal> judgeSize(const CliOptions &options, RunPlan &plan)
         return std::nullopt;
     const FileSizeVerdict verdict =
         judgeFileSize(plan.input.name(), plan.image->fileBytes, options.chip->BufferSize, options.allowLargerFile,
-                      options.command->command == CliCommand::Program);
+                      options.command->command == CliCommand::Program, plan.image->fileBytes < 0);
     if (!verdict.refusal.isEmpty())
         return fileRefused(verdict.refusal);
     plan.sizeWarning = verdict.warning;

@@ -1,7 +1,9 @@
 #include "cli/SaveRead.h"
 
 #include "cli/BoxRun.h"
+#include "cli/CliPrint.h"
 #include "cli/CliTexts.h"
+#include "cli/SignalCatcher.h"
 #include "image/ImageFiles.h"
 #include "image/HexWriter.h"
 
@@ -16,7 +18,19 @@ void writeStream(std::FILE *to, const QByteArray &bytes)
 }
 } // namespace
 
-void saveRead(BoxRun &box, const QString &path, std::optional<bool> hexFormat, std::FILE *out)
+PipeReaderWait pipeReaderWait(const QString &path, std::FILE *err, bool quiet)
+{
+    PipeReaderWait wait;
+    wait.waiting = [path, err, quiet, seconds = wait.timeoutMs / 1000] {
+        if (!quiet)
+            printNote(err, cliText(CliText::WaitingForReader).arg(path).arg(seconds));
+    };
+    wait.stop = [] { return SignalCatcher::signalArrived(); };
+    return wait;
+}
+
+void saveRead(BoxRun &box, const QString &path, std::optional<bool> hexFormat, std::FILE *out,
+              const PipeReaderWait &wait)
 {
     Programmer &programmer = box.programmer();
     const std::uint8_t *data = programmer.image().BinCode.data();
@@ -30,7 +44,7 @@ void saveRead(BoxRun &box, const QString &path, std::optional<bool> hexFormat, s
         if (standardOutput)
             writeStream(out, bytes);
         else
-            saveFileAtomically(path, bytes.constData(), bytes.size());
+            saveFileAtomically(path, bytes.constData(), bytes.size(), wait);
         box.report().file = path;
         box.report().fileSize = bytes.size();
     } catch (const SaveError &failure) {

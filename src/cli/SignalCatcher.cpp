@@ -63,6 +63,11 @@ SignalCatcher::~SignalCatcher()
     }
 }
 
+bool SignalCatcher::signalArrived()
+{
+    return g_caught != 0;
+}
+
 void SignalCatcher::readSignals()
 {
     unsigned char number = 0;

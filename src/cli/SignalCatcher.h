@@ -20,6 +20,12 @@ public:
 
     // False when the pipe or a handler could not be set up.
     bool isActive() const { return m_notifier != nullptr; }
+    // Whether a signal has arrived, asked also where the event loop does not
+    // run (a wait inside a system call, which the signal cuts short).
+    static bool signalArrived();
+    // Hands a signal that arrived to `onSignal` now, if the event loop has
+    // not done so yet (the run ended while it waited outside the loop).
+    void deliverPending() { readSignals(); }
 
     std::function<void(int signalNumber)> onSignal;
 

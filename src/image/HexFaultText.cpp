@@ -15,6 +15,8 @@ enum class Reason {
     CutAfter,
     CutInside,
     Checksum,
+    UnknownType,
+    EndWithData,
     OnLine,
 };
 
@@ -38,6 +40,10 @@ constexpr ReasonText kReasons[] = {
     {Reason::CutInside, "the file ends inside the record, after %1 of its %2 characters",
      "文件在记录中间结束，只有记录 %2 个字符中的 %1 个"},
     {Reason::Checksum, "checksum is %1, the record sums to %2 and needs %3", "校验和是 %1，记录之和为 %2，应为 %3"},
+    {Reason::UnknownType, "record type %1 is not an Intel HEX record type (00 to 05)",
+     "记录类型 %1 不是 Intel HEX 的记录类型（00 至 05）"},
+    {Reason::EndWithData, "the end record carries %1 data bytes; an end record carries none",
+     "结束记录带有 %1 个数据字节；结束记录不应带数据"},
     {Reason::OnLine, "line %1: %2", "第 %1 行：%2"},
 };
 
@@ -96,6 +102,10 @@ QString hexFaultReason(const HexFault &fault, Language language)
         return text(Reason::CutInside, language).arg(fault.length).arg(fault.expected);
     case HexFault::Checksum:
         return text(Reason::Checksum, language).arg(hexByte(fault.checksum), hexByte(fault.sum), hexByte(-fault.sum & 0xFF));
+    case HexFault::UnknownType:
+        return text(Reason::UnknownType, language).arg(hexByte(fault.type));
+    case HexFault::EndWithData:
+        return text(Reason::EndWithData, language).arg(fault.count);
     }
     return {};
 }

@@ -6,6 +6,7 @@ namespace {
 // The colon, the count, the address, the type and the checksum.
 constexpr int kShortestRecord = 11;
 constexpr int kEndRecordType = 0x01;
+constexpr int kLastRecordType = 0x05; // start linear address
 
 bool isLineEnd(std::uint8_t c)
 {
@@ -121,6 +122,17 @@ HexRecordReader::Step HexRecordReader::next()
         fail(HexFault::Checksum);
         m_fault.checksum = checksum;
         m_fault.sum = sum;
+        return Step::Fault;
+    }
+    // A record intact in itself that Intel HEX has no meaning for.
+    if (type > kLastRecordType) {
+        fail(HexFault::UnknownType);
+        m_fault.type = type;
+        return Step::Fault;
+    }
+    if (type == kEndRecordType && count != 0) {
+        fail(HexFault::EndWithData);
+        m_fault.count = count;
         return Step::Fault;
     }
 

@@ -18,6 +18,8 @@ struct HexFault {
         TooLong,     // characters follow the record's checksum on its line
         CutByEnd,    // the file ends inside a record
         Checksum,    // the checksum does not match the record's bytes
+        UnknownType, // the record type is none of Intel HEX's 00 to 05
+        EndWithData, // the end record carries data bytes
     };
     Kind kind = NoEndRecord;
     int line = 0;               // counted from 1; CR LF, LF and CR each end a line
@@ -27,6 +29,8 @@ struct HexFault {
     int expected = 0;           // the same three: what its byte count makes it, 0 when no count was read
     int checksum = 0;           // Checksum: the record's checksum byte
     int sum = 0;                // Checksum: its other bytes summed modulo 256
+    int type = 0;               // UnknownType: the type found
+    int count = 0;              // EndWithData: the end record's byte count
 
     bool operator==(const HexFault &) const = default;
 };
@@ -48,8 +52,9 @@ struct HexRecord {
 // whole before handing it out: the colon first on its line (nothing is
 // skipped before it), hex digits only (either letter case), as many
 // characters as the byte count makes, then the line end (CR LF, LF or CR),
-// and a checksum that brings the record's bytes to 0 modulo 256. The end
-// record is checked the same way; what follows its line end is never read.
+// and a checksum that brings the record's bytes to 0 modulo 256; then its
+// type, one of 00 to 05, and an end record without data. The end record is
+// checked the same way; what follows its line end is never read.
 class HexRecordReader {
 public:
     enum class Step { Record, End, Fault };

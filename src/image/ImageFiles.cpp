@@ -6,11 +6,18 @@
 #include "image/FileNames.h"
 #include "image/HexWriter.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSaveFile>
 
+#include <cstring>
+
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -25,6 +32,42 @@ bool isStreamTarget(const QString &path)
 #else
     Q_UNUSED(path);
     return false;
+#endif
+}
+
+// Opens a named pipe for writing once a program reads it (see
+// PipeReaderWait); -1 for any other path. Opening it the usual way would
+// block until a reader comes, and no signal would end that wait.
+int openPipeWhenRead(const QString &path, const PipeReaderWait &wait)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0 || !S_ISFIFO(info.st_mode))
+        return -1;
+    const QDeadlineTimer deadline(wait.timeoutMs);
+    bool told = false;
+    for (;;) {
+        const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != ENXIO) // ENXIO: no reader yet
+            throw SaveError(QString::fromLocal8Bit(std::strerror(errno)));
+        if (!told && wait.waiting)
+            wait.waiting();
+        told = true;
+        if (wait.stop && wait.stop())
+            throw SaveError(QStringLiteral("the run was stopped while no program read the pipe"));
+        if (deadline.hasExpired())
+            throw SaveError(QStringLiteral("no program read the pipe within %1 s").arg(wait.timeoutMs / 1000));
+        ::poll(nullptr, 0, 50); // a signal ends it early
+    }
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(wait);
+    return -1;
 #endif
 }
 
@@ -61,8 +104,18 @@ SaveError::SaveError(const QString &description)
 {
 }
 
-void saveFileAtomically(const QString &path, const char *data, qint64 size)
+void saveFileAtomically(const QString &path, const char *data, qint64 size, const PipeReaderWait &wait)
 {
+    const int pipe = openPipeWhenRead(path, wait);
+    if (pipe >= 0) {
+        QFile stream;
+        if (!stream.open(pipe, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(pipe);
+            throw SaveError(stream.errorString());
+        }
+        writeAll(stream, data, size);
+        return;
+    }
     if (isStreamTarget(path)) {
         // A device or a pipe has no contents to keep: the bytes go into it
         // as they are; it is never created, so it cannot vanish and come
@@ -83,12 +136,13 @@ void saveFileAtomically(const QString &path, const char *data, qint64 size)
         throw SaveError(file.errorString());
 }
 
-void saveChipData(const QString &path, const std::uint8_t *data, int size, std::optional<ImageFormat> format)
+void saveChipData(const QString &path, const std::uint8_t *data, int size, std::optional<ImageFormat> format,
+                  const PipeReaderWait &wait)
 {
     if (format.value_or(imageFormatForName(path)) == ImageFormat::IntelHex) {
         const QByteArray text = intelHexText(data, size);
-        saveFileAtomically(path, text.constData(), text.size());
+        saveFileAtomically(path, text.constData(), text.size(), wait);
     } else {
-        saveFileAtomically(path, reinterpret_cast<const char *>(data), size);
+        saveFileAtomically(path, reinterpret_cast<const char *>(data), size, wait);
     }
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -25,18 +26,29 @@ private:
     QString m_description;
 };
 
+// How a save into a named pipe waits for a program to read it: the pipe is
+// opened without blocking and tried again until a reader comes, for at
+// most `timeoutMs`; `waiting` is called once when the wait begins, and
+// `stop` (asked between tries; a signal cuts a try short) ends the wait
+// early. Without a reader the save fails and says why.
+struct PipeReaderWait {
+    int timeoutMs = 30000;
+    std::function<void()> waiting;
+    std::function<bool()> stop;
+};
+
 // Writes `size` bytes to `path` through a temporary file that replaces the
 // target only when all of them are written, so a failed save (SaveError)
 // leaves an earlier file of that name as it was. A character device or a
 // named pipe at `path` (also through a link) is written into instead of
 // being replaced: saving to /dev/null discards the bytes.
-void saveFileAtomically(const QString &path, const char *data, qint64 size);
+void saveFileAtomically(const QString &path, const char *data, qint64 size, const PipeReaderWait &wait = {});
 
 // Saves chip contents as a file of the kind its name asks for (Intel HEX
 // for ".hex" and ".ihx" in any letter case, else raw binary), or of the
 // format given; atomically, as above.
 void saveChipData(const QString &path, const std::uint8_t *data, int size,
-                  std::optional<ImageFormat> format = std::nullopt);
+                  std::optional<ImageFormat> format = std::nullopt, const PipeReaderWait &wait = {});
 
 // True when a file name asks for Intel HEX: its extension is ".hex" in any
 // letter case. Every other name is raw binary.

@@ -12,8 +12,9 @@
 
 namespace {
 
-// What a record does, by its type (the reader ends at the end record, 01).
-// Every type without a meaning of its own is stored as data.
+// What a record does, by its type (the reader ends at the end record, 01,
+// and refuses the types past 05): data (00), an address base, or a start
+// address.
 enum class RecordKind { Data, BaseAddress, StartAddress };
 
 struct RecordType {
@@ -160,25 +161,40 @@ LoadResult loadImage(QByteArrayView bytes, std::optional<ImageFormat> format, in
     return image;
 }
 
-bool readImageBytes(QIODevice &device, QByteArray *bytes, QString *reason)
+bool readBytesUpTo(QIODevice &device, QByteArray *bytes, qint64 limit, QString *reason)
 {
-    bytes->clear();
     char chunk[65536];
-    for (;;) {
-        const qint64 got = device.read(chunk, sizeof chunk);
+    while (bytes->size() <= limit) {
+        const qint64 wanted = std::min<qint64>(sizeof chunk, limit + 1 - bytes->size());
+        const qint64 got = device.read(chunk, wanted);
         if (got < 0) {
             *reason = device.errorString();
             return false;
         }
         if (got == 0)
             return true;
-        if (bytes->size() + got > kLargestImageFile) {
-            *reason = QStringLiteral("it holds more than %1 MiB, more than any image of a chip")
-                          .arg(kLargestImageFile / (1024 * 1024));
-            return false;
-        }
         bytes->append(chunk, got);
     }
+    return true;
+}
+
+bool readImageBytes(QIODevice &device, QByteArray *bytes, QString *reason)
+{
+    bytes->clear();
+    if (!readBytesUpTo(device, bytes, kLargestImageFile, reason))
+        return false;
+    if (bytes->size() > kLargestImageFile) {
+        *reason = QStringLiteral("it holds more than %1 MiB, more than any image of a chip")
+                      .arg(kLargestImageFile / (1024 * 1024));
+        return false;
+    }
+    return true;
+}
+
+qint64 largestImageInput(ImageFormat format, int chipSize)
+{
+    const qint64 chip = std::clamp(chipSize, 0, 65536);
+    return format == ImageFormat::Binary ? chip : 16 * chip + 4096;
 }
 
 std::optional<LoadRefusal> readImageFile(const QString &path, QByteArray *bytes)

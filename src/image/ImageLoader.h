@@ -62,7 +62,8 @@ using LoadResult = std::variant<LoadedImage, LoadRefusal>;
 // refuses the file as Damaged, a data byte at or past chipSize as
 // BeyondChip with its address, whichever comes first. Segment (02) and
 // linear (04) address records set the base of the data records after them;
-// start addresses (03, 05) are skipped; every other type is data. The end
+// start addresses (03, 05) are skipped; a record of any other type, and an
+// end record that carries data, are damaged. The end
 // of the bytes or a 0x1A byte ends the file; nothing after the end record
 // is read.
 LoadResult loadImage(QByteArrayView bytes, std::optional<ImageFormat> format, int chipSize,
@@ -80,6 +81,17 @@ bool readImageBytes(QIODevice &device, QByteArray *bytes, QString *reason);
 // Reads the file whole, as loadImageFile does; the refusal (Unreadable) when
 // it cannot be opened or read.
 std::optional<LoadRefusal> readImageFile(const QString &path, QByteArray *bytes);
+
+// Reads an open device on, appending to `bytes`, until they hold `limit`
+// bytes and one more (so that an input longer than the limit shows) or the
+// device ends; false with the reason when a read fails.
+bool readBytesUpTo(QIODevice &device, QByteArray *bytes, qint64 limit, QString *reason);
+
+// The most bytes an input for a chip of `chipSize` bytes can need: its raw
+// bytes, or an Intel HEX text giving each byte in a record of its own (15
+// characters with CR LF, rounded up to 16) and 4 KiB for address records,
+// the end record and line ends around them.
+qint64 largestImageInput(ImageFormat format, int chipSize);
 
 // Reads the file whole and loads it as above; Unreadable with the system's
 // reason (QFile::errorString) when it cannot be opened or read, or is a folder.

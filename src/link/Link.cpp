@@ -8,7 +8,7 @@
 Link::Link(LinkState &state, SerialPort &port, LinkClock &clock, OperationEvents &events)
     : m_state(state), m_port(port), m_clock(clock), m_events(events),
       m_framer([this](const std::uint8_t *data, int count) { dispatchReply(data, count); },
-               [this] { replyGarbled(); })
+               [this] { replyGarbled(); }, [this] { requestEchoed(); })
 {
     m_port.setReceiver(this);
     m_clock.setWatchdogHandler([this] { watchdogExpired(); });
@@ -38,7 +38,7 @@ void Link::sumRequest()
 
 void Link::sendRequest()
 {
-    m_framer.reset();
+    m_framer.reset(m_state.SendBuf.data());
     m_port.write(m_state.SendBuf.data(), static_cast<int>(m_state.SendBuf.size()));
 }
 
@@ -222,6 +222,13 @@ void Link::replyGarbled()
         return;
     if (const auto &handler = m_badFrameHandlers[static_cast<std::size_t>(*op)])
         handler();
+}
+
+void Link::requestEchoed()
+{
+    // What came back is what was sent: no box answers on this line. The
+    // operation ends as the watchdog would end it, only at once.
+    endByWatchdog(OutcomeKind::LineEchoes);
 }
 
 void Link::bytesArrived(const std::uint8_t *data, int count)

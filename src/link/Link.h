@@ -106,6 +106,7 @@ private:
     std::optional<Operation> awaitingOperation() const;
     void endByWatchdog(OutcomeKind kind);
     void replyGarbled();
+    void requestEchoed();
 
     LinkState &m_state;
     SerialPort &m_port;

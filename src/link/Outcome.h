@@ -15,6 +15,7 @@ enum class OutcomeKind {
     BadFrame,    // a reply failed its sum, or could not be told from line noise
     NoReply,     // no reply came within the watchdog's time
     LineLost,    // the port failed under the program (an adapter unplugged)
+    LineEchoes,  // the reply was the request itself: a loopback plug or a half-duplex adapter, no box
     PortNotOpen, // the request went out while no port was open
     Interrupted, // stopped on request after the exchange under way
 };

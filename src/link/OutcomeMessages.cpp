@@ -58,6 +58,10 @@ std::optional<OutcomeMessage> outcomeMessage(const OperationOutcome &outcome, La
     case OutcomeKind::LineLost:
     case OutcomeKind::PortNotOpen:
         return error(TextKey::SErrNoProgrammer, language);
+    case OutcomeKind::LineEchoes:
+        // The watchdog's message, and under it what was found on the line.
+        return OutcomeMessage{TextKey::SCaptionError, Text(TextKey::SErrNoProgrammer, language) + u'\n'
+                                                          + Text(TextKey::SErrLineEchoes, language)};
     case OutcomeKind::Interrupted:
         return std::nullopt;
     case OutcomeKind::BoxError:

@@ -11,8 +11,8 @@ namespace {
 constexpr std::size_t kMaxBurst = 2048;
 } // namespace
 
-ReplyFramer::ReplyFramer(Deliver deliver, Garbled garbled)
-    : m_deliver(std::move(deliver)), m_garbled(std::move(garbled))
+ReplyFramer::ReplyFramer(Deliver deliver, Garbled garbled, Echoed echoed)
+    : m_deliver(std::move(deliver)), m_garbled(std::move(garbled)), m_echoed(std::move(echoed))
 {
 }
 
@@ -29,6 +29,30 @@ void ReplyFramer::reset()
         m_pending.clear();
         m_overflowed = false;
     }
+}
+
+void ReplyFramer::reset(const std::uint8_t *request)
+{
+    reset();
+    m_request.assign(request, request + std::tuple_size_v<TPack>);
+}
+
+ReplyFramer::Echo ReplyFramer::echoOfRequest() const
+{
+    if (m_request.empty() || m_pending.empty())
+        return Echo::No;
+    const std::size_t compared = std::min(m_pending.size(), m_request.size());
+    if (!std::equal(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(compared), m_request.begin()))
+        return Echo::No;
+    return compared == m_request.size() ? Echo::Whole : Echo::Partly;
+}
+
+void ReplyFramer::echoed()
+{
+    m_pending.clear();
+    m_overflowed = false;
+    if (m_echoed)
+        m_echoed();
 }
 
 void ReplyFramer::handOver(std::size_t from, std::size_t count)
@@ -77,6 +101,11 @@ void ReplyFramer::bytes(const std::uint8_t *data, int count, std::optional<Reply
         return;
     }
     m_pending.insert(m_pending.end(), data, data + count);
+    switch (echoOfRequest()) {
+    case Echo::Whole: return echoed();
+    case Echo::Partly: return; // the rest tells whether it is the echo
+    case Echo::No: break;
+    }
     if (const auto at = intactReplyAt(*expected)) {
         handOver(*at, static_cast<std::size_t>(expected->length)); // the rest is dropped
         return;
@@ -93,6 +122,8 @@ void ReplyFramer::silence(std::optional<ReplyShape> expected)
     if (m_pending.empty())
         return;
     if (m_classic) {
+        if (echoOfRequest() == Echo::Whole)
+            return echoed();
         handOver(0, m_pending.size());
         return;
     }

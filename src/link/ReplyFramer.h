@@ -32,6 +32,13 @@
 // Bytes after a reply that was handed over are surplus and dropped, as are
 // bytes that come while nothing waits.
 //
+// A burst that begins with the request just sent, byte for byte, is the
+// line echoing it (a loopback plug, a half-duplex adapter), not a reply:
+// the echo is reported instead of handing anything over. Bytes that begin
+// like the request are held until they are the whole request or stop being
+// like it (an echoed block-read request starts with the block code and
+// carries its sum; an echoed register-read request starts with 6).
+//
 // Classic bursts (kept for measurements): everything received up to a
 // silence is handed over as one event, at most 2048 bytes, as the old serial
 // component did.
@@ -39,14 +46,17 @@ class ReplyFramer {
 public:
     using Deliver = std::function<void(const std::uint8_t *data, int count)>;
     using Garbled = std::function<void()>;
+    using Echoed = std::function<void()>;
 
-    ReplyFramer(Deliver deliver, Garbled garbled);
+    ReplyFramer(Deliver deliver, Garbled garbled, Echoed echoed = {});
 
     void setClassicBursts(bool on);
     bool classicBursts() const { return m_classic; }
 
     // Forget a partly received reply (a new request is on its way).
     void reset();
+    // The same, and remember `request` (12 bytes) as the request just sent.
+    void reset(const std::uint8_t *request);
 
     // `expected` is the shape of the reply now awaited, or nothing.
     void bytes(const std::uint8_t *data, int count, std::optional<ReplyShape> expected);
@@ -58,9 +68,14 @@ private:
     void blockBurstEnded(const ReplyShape &shape);
     void statusBurstEnded(const ReplyShape &shape);
     bool isRepeatedReply(const ReplyShape &shape) const;
+    enum class Echo { No, Partly, Whole };
+    Echo echoOfRequest() const;
+    void echoed();
 
     Deliver m_deliver;
     Garbled m_garbled;
+    Echoed m_echoed;
+    std::vector<std::uint8_t> m_request; // the request just sent; empty: none
     std::vector<std::uint8_t> m_pending;
     bool m_overflowed = false; // bytes were dropped from the front of a long burst
     bool m_classic = false;

@@ -41,3 +41,16 @@ void Programmer::blockReplied(Operation op, const std::uint8_t *reply, int count
         m_blockReplyListener(m_state.BlockIndex - 1, reply, count);
     m_blockRead.blockReplied(op, reply, count);
 }
+
+void Programmer::keepFirstRead()
+{
+    m_firstRead = std::make_unique<Image>(m_image->BinCode);
+}
+
+std::vector<ByteDifference> Programmer::differencesFromFirstRead() const
+{
+    if (!m_firstRead)
+        return {};
+    const auto size = static_cast<std::size_t>(m_chip.BufferSize);
+    return byteDifferences(std::span(m_firstRead->data(), size), std::span(m_image->BinCode.data(), size));
+}

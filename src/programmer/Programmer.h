@@ -5,6 +5,7 @@
 #include "chips/ChipParams.h"
 #include "chips/EraseRegisterEngine.h"
 #include "chips/ProgramEngine.h"
+#include "image/ByteDifferences.h"
 #include "image/ImageBuffer.h"
 #include "link/Link.h"
 #include "link/OperationEvents.h"
@@ -39,6 +40,15 @@ public:
     using BlockReplyListener = std::function<void(std::int32_t block, const std::uint8_t *reply, int count)>;
     void setBlockReplyListener(BlockReplyListener listener) { m_blockReplyListener = std::move(listener); }
 
+    // A read that checks itself. The packs carry no sequence number, so one
+    // late or repeated block reply can shift the rest of a read unseen; a
+    // second read of the chip shows it. After a Read that succeeded,
+    // keepFirstRead() keeps the image it left; after a second Read,
+    // differencesFromFirstRead() lists every chip address where the two
+    // reads differ (expected: the first read, actual: the second).
+    void keepFirstRead();
+    std::vector<ByteDifference> differencesFromFirstRead() const;
+
     LinkState &state() { return m_state; }
     const LinkState &state() const { return m_state; }
     ChipParams &chip() { return m_chip; }
@@ -61,4 +71,5 @@ private:
     ProgramEngine m_program;
     EraseRegisterEngine m_eraseRegister;
     BlockReplyListener m_blockReplyListener;
+    std::unique_ptr<Image> m_firstRead;
 };

@@ -1,6 +1,7 @@
 #include "serial/PortDoctor.h"
 
 #include "core/ProgramSettings.h"
+#include "core/Texts.h"
 #include "serial/PortMapping.h"
 
 #include <QDir>
@@ -15,7 +16,9 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 #endif
@@ -209,6 +212,47 @@ void tryOpen(PortFacts &facts, const QByteArray &path)
     ::close(fd);
 }
 
+// Sends a request that no box carries out and none answers with the same
+// bytes (command 0, its sum wrong: a box answers 12) and listens for
+// `waitMs`: the request coming back whole is the line echoing it.
+bool echoesRequest(const QByteArray &path, int waitMs)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    termios line {};
+    if (::tcgetattr(fd, &line) == 0) {
+        ::cfmakeraw(&line);
+        ::cfsetspeed(&line, B57600);
+        line.c_cflag |= CLOCAL | CREAD;
+        ::tcsetattr(fd, TCSANOW, &line);
+    }
+    ::tcflush(fd, TCIFLUSH);
+    constexpr std::uint8_t probe[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA5, 0x5A};
+    std::uint8_t back[sizeof probe] = {};
+    std::size_t got = 0;
+    if (::write(fd, probe, sizeof probe) == static_cast<ssize_t>(sizeof probe)) {
+        timespec start {};
+        ::clock_gettime(CLOCK_MONOTONIC, &start);
+        for (;;) {
+            timespec now {};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            const long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+            if (got == sizeof back || spent >= waitMs)
+                break;
+            pollfd readable{fd, POLLIN, 0};
+            if (::poll(&readable, 1, static_cast<int>(waitMs - spent)) <= 0 || !(readable.revents & POLLIN))
+                continue;
+            const ssize_t n = ::read(fd, back + got, sizeof back - got);
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return got == sizeof probe && std::memcmp(back, probe, sizeof probe) == 0;
+}
+
 void probeFile(PortFacts &facts, const DoctorPaths &paths)
 {
     const QByteArray path = QFile::encodeName(facts.device);
@@ -240,9 +284,29 @@ void probeFile(PortFacts &facts, const DoctorPaths &paths)
             facts.holders.prepend(holder);
     }
     probeLatencyTimer(facts, paths.usbSerialDevices);
+    // Only a line no other program uses (a pseudo-terminal's own server
+    // aside) is written to.
+    if (facts.accessible && !facts.busy && facts.notSerial.isEmpty()
+        && (facts.holders.isEmpty() || facts.pseudoTerminal))
+        facts.echoes = echoesRequest(path, paths.echoWaitMs);
 }
 #endif
 } // namespace
+
+bool heldByAnotherProcess(const QString &device, const DoctorPaths &paths)
+{
+#ifdef Q_OS_UNIX
+    PortFacts facts;
+    facts.device = device;
+    tryOpen(facts, QFile::encodeName(device));
+    probeLocks(facts, paths.lockFolders);
+    return facts.busy || facts.lockAlive;
+#else
+    Q_UNUSED(device);
+    Q_UNUSED(paths);
+    return false;
+#endif
+}
 
 PortFacts probePort(const QString &portName)
 {
@@ -312,6 +376,12 @@ PortVerdict openVerdict(const PortFacts &f)
                     .arg(f.device, holders.isEmpty() ? QString() : QStringLiteral(": ") + holders, lock),
                 QStringLiteral("close the program that holds it"), QStringLiteral("busy")};
     }
+    if (f.echoes)
+        return {false,
+                QStringLiteral("%1: %2").arg(f.device, Text(TextKey::SErrLineEchoes, Language::English)),
+                QStringLiteral("connect the box to this port (a loopback plug or a half-duplex adapter cannot "
+                               "carry its replies)"),
+                QStringLiteral("line-echoes")};
     if (!f.lockFile.isEmpty())
         return {true,
                 QStringLiteral("%1 can be opened; the lock file %2 names %3")

@@ -24,6 +24,7 @@ struct PortFacts {
     QString lockFile;           // a lock file naming the device; empty: none
     qint64 lockPid = 0;         // the process that lock file names
     bool lockAlive = false;     // that process is running
+    bool echoes = false;        // what is written to it comes back as it was sent (no box behind it)
     int latencyTimerMs = -1;    // a USB serial adapter's latency timer; -1: none found
     QString latencyTimerFile;   // where it was read
 };
@@ -32,7 +33,8 @@ struct PortVerdict {
     bool usable = false;
     QString state;   // one line on the port
     QString fix;     // what to do about it; empty when nothing is needed
-    QString problem; // for a port that cannot be used: no-device, missing, not-serial, permission, busy
+    QString problem; // for a port that cannot be used: no-device, missing, not-serial, permission, busy,
+                     // line-echoes
 };
 
 // Where the doctor looks besides the device itself; a test gives it
@@ -42,14 +44,24 @@ struct DoctorPaths {
     QStringList lockFolders{QStringLiteral("/run/lock"), QStringLiteral("/var/lock")};
     // The USB serial adapters' attributes, one folder per device name.
     QString usbSerialDevices = QStringLiteral("/sys/bus/usb-serial/devices");
+    // How long the doctor listens for the echo of its request.
+    int echoWaitMs = 300;
 };
 
 // Looks at the system now: the port's device (mapped as the program maps
 // it), its existence and kind, permissions, group, the processes holding
-// it, lock files and an adapter's latency timer.
+// it, lock files and an adapter's latency timer. A device that may be used
+// is sent one request that no box carries out (its sum is wrong, which a box
+// answers with the code 12) to see whether the line echoes it.
 PortFacts probePort(const QString &portName);
 // The same for a device given outright (the port name only labels it).
 PortFacts probeDevice(const QString &portName, const QString &device, const DoctorPaths &paths = {});
+
+// Whether another process has the device for itself: it opened it
+// exclusively, or a lock file names a running process. The system keeps
+// other users out of such a device, but lets root in; an open as root asks
+// here first.
+bool heldByAnotherProcess(const QString &device, const DoctorPaths &paths = {});
 
 // The verdict on the facts.
 PortVerdict diagnosePort(const PortFacts &facts);

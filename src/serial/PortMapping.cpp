@@ -43,11 +43,26 @@ QString configuredDevice(const QString &portName)
 }
 } // namespace
 
+QString devicePathOf(const QString &name)
+{
+#ifdef Q_OS_WIN
+    return name;
+#else
+    // The serial port library would put /dev/ in front of every name that
+    // does not start with a slash, "t1/box" included.
+    if (name.isEmpty() || name.startsWith(u'/'))
+        return name;
+    if (!name.contains(u'/'))
+        return kDeviceDir + u'/' + name;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(name));
+#endif
+}
+
 QString resolvePortDevice(const QString &portName, const QString &configured, const QStringList &usbDevices)
 {
     const int n = comNumber(portName);
     if (n == 0)
-        return portName;
+        return devicePathOf(portName);
     if (!configured.isEmpty())
         return configured;
     return n <= usbDevices.size() ? usbDevices[n - 1] : QString();
@@ -64,7 +79,7 @@ QString portDevice(const QString &portName)
     return portName;
 #else
     if (comNumber(portName) == 0)
-        return portName;
+        return devicePathOf(portName);
     const QStringList devices = QDir(kDeviceDir).entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
                                                            QDir::System | QDir::Files);
     return resolvePortDevice(portName, configuredDevice(portName), usbSerialDevices(devices));

@@ -12,7 +12,12 @@
 // 2. without an entry, COMn is the n-th plugged-in USB serial adapter:
 //    /dev/ttyUSB* in number order, then /dev/ttyACM* in number order;
 // 3. without such an adapter there is no device, and the port cannot open.
-// A name that is not of the form COMn (a device path) is opened as it is.
+// A name that is not of the form COMn is a device path: a path with a slash
+// is taken as typed, relative to the current folder when it does not start
+// with one (t1/box); a bare name (ttyUSB0) is a device in /dev.
+
+// The device path a name other than COMn stands for, by the rule above.
+QString devicePathOf(const QString &name);
 
 // The rule itself: `configured` is the settings entry for the name (empty
 // when there is none), `usbDevices` the adapters in order.

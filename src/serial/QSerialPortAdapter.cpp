@@ -1,8 +1,15 @@
 #include "serial/QSerialPortAdapter.h"
 
+#include "serial/PortDoctor.h"
 #include "serial/PortMapping.h"
 
+#include <QFileInfo>
+
 #include <utility>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 QSerialPortAdapter::QSerialPortAdapter(QObject *parent) : QObject(parent)
 {
@@ -30,7 +37,16 @@ bool QSerialPortAdapter::open(const QString &portName)
     m_device = deviceFor(portName);
     if (m_device.isEmpty())
         return false;
-    m_port.setPortName(m_device);
+    // One device, one lock, whatever the spelling: a link to it and its own
+    // path lock the same file.
+    const QString real = QFileInfo(m_device).canonicalFilePath();
+#ifdef Q_OS_UNIX
+    // Root passes the exclusive open that keeps everybody else out of a
+    // device in use; it is kept out as they are.
+    if (::geteuid() == 0 && !real.isEmpty() && heldByAnotherProcess(real))
+        return false;
+#endif
+    m_port.setPortName(real.isEmpty() ? m_device : real);
     m_port.setBaudRate(kBaudRate);
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);

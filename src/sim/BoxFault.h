@@ -20,6 +20,10 @@
 //   requests are answered as usual.
 // - NoisyErrorCode: the request is not carried out; the reply is the stray
 //   bytes `noise` followed by the error `code`, in one write.
+// - StaleReply: the request is carried out, but the reply to the request
+//   before it goes out again in place of this one's: a late or repeated
+//   reply that the program cannot tell from the one it waits for (a block
+//   reply carries no address).
 //
 // The others change only how the reply travels on the line and are carried
 // out by the line (BoxLine); the request itself is carried out as usual:
@@ -60,6 +64,7 @@ struct BoxFault {
         DataRefused,
         ReadRefused,
         NoisyErrorCode,
+        StaleReply,
         SplitReply,
         ExtraBytes,
         LateSurplus,

@@ -10,7 +10,7 @@ struct FaultName {
     const char *help;
 };
 
-constexpr std::array<FaultName, 18> kFaultNames{{
+constexpr std::array<FaultName, 19> kFaultNames{{
     {"error-code", BoxFault::Kind::ErrorCode, "answers <code> instead of carrying the request out"},
     {"bad-checksum", BoxFault::Kind::WrongChecksum, "spoils a block reply's sum"},
     {"silence", BoxFault::Kind::Silence, "answers nothing"},
@@ -20,6 +20,9 @@ constexpr std::array<FaultName, 18> kFaultNames{{
      "answers a block read with the lone byte 11 (other requests as usual)"},
     {"noisy-error", BoxFault::Kind::NoisyErrorCode,
      "answers the --error-noise bytes and then <code> in one write instead of carrying the request out"},
+    {"stale", BoxFault::Kind::StaleReply,
+     "carries the request out but sends the previous request's reply again in its place (a late or repeated "
+     "reply)"},
     {"split", BoxFault::Kind::SplitReply, "pauses 150 ms in the middle of the reply"},
     {"extra-bytes", BoxFault::Kind::ExtraBytes, "sends the reply twice in one burst"},
     {"late-surplus", BoxFault::Kind::LateSurplus, "sends 55 04 3 ms after the reply"},

@@ -1,5 +1,7 @@
 #include "sim/SimulatedBox.h"
 
+#include <utility>
+
 namespace {
 constexpr std::uint8_t kMicroWire = 3;
 constexpr std::uint8_t kSpi = 5;
@@ -117,6 +119,9 @@ SimulatedBox::Reply SimulatedBox::handle(const std::uint8_t *request, int n)
     } else {
         reply = carryOut(request);
     }
+    const Reply previous = std::exchange(m_previousReply, reply);
+    if (armed == K::StaleReply && !previous.empty())
+        reply = previous;
     if (armed == K::WrongChecksum && reply.size() == kRequestSize)
         ++reply[11];
     if (carriedByTheLine(armed)) {

@@ -118,6 +118,7 @@ private:
     Memory m_memory;
     std::uint8_t m_status = 0;
     std::optional<Page> m_page;
+    Reply m_previousReply; // the last reply carried out, for StaleReply
     BoxFault m_fault;
     int m_faultCountdown = 0;
     int m_randomPercent = 0;

@@ -25,6 +25,7 @@ private slots:
     void init() { renewFolder(); }
     void progressBarsOnATerminal_data();
     void progressBarsOnATerminal();
+    void failedReadBarEndsAtTheBytesRead();
     void progressElsewhere_data();
     void progressElsewhere();
     void languageFollowsTheLocale_data();
@@ -65,6 +66,21 @@ QStringList shownLines(const QByteArray &terminal)
         lines << line;
     return lines;
 }
+
+// Runs zazovod-cli to its end with standard error on `terminal`; what the
+// terminal was shown.
+QByteArray runShowingErrors(const PseudoTerminal &terminal, const QStringList &arguments, const QString &config,
+                            CliResult *run)
+{
+    CliChild cli;
+    cli.process.setStandardErrorFile(terminal.path());
+    cli.start(arguments, config);
+    QByteArray shown;
+    while (!cli.process.waitForFinished(50))
+        shown += drain(terminal.masterFd());
+    *run = cli.finish();
+    return shown + drain(terminal.masterFd());
+}
 } // namespace
 
 void TestCliConventions::progressBarsOnATerminal_data()
@@ -93,14 +109,8 @@ void TestCliConventions::progressBarsOnATerminal()
                           "read", path("dump.bin")};
     if (json)
         arguments << "--json";
-    CliChild cli;
-    cli.process.setStandardErrorFile(terminal.path());
-    cli.start(arguments, config());
-    QByteArray shown;
-    while (!cli.process.waitForFinished(50))
-        shown += drain(terminal.masterFd());
-    const CliResult run = cli.finish();
-    shown += drain(terminal.masterFd());
+    CliResult run;
+    const QByteArray shown = runShowingErrors(terminal, arguments, config(), &run);
 
     QCOMPARE(run.status, 0);
     if (json) {
@@ -121,6 +131,29 @@ void TestCliConventions::progressBarsOnATerminal()
     QVERIFY2(lines.last().startsWith(u'…') && lines.last().contains("[###")
                  && lines.last().contains("100% 65536/65536 B") && lines.last().endsWith(" ok"),
              qPrintable(lines.last()));
+}
+
+// The box refuses the first block read: the bar ends failed at the bytes
+// really read, as the report says, not at the block asked for.
+void TestCliConventions::failedReadBarEndsAtTheBytesRead()
+{
+    PseudoTerminal terminal;
+    QString error;
+    QVERIFY2(terminal.open(&error), qPrintable(error));
+    ::fcntl(terminal.masterFd(), F_SETFL, ::fcntl(terminal.masterFd(), F_GETFL) | O_NONBLOCK);
+    SimProcess sim;
+    QVERIFY(sim.start(path("box"), {"--fault", "error-code", "--fault-at", "1"}));
+
+    CliResult run;
+    const QByteArray shown =
+        runShowingErrors(terminal, {"--port", sim.link, "--chip", "24C02", "--json", "read", path("dump.bin")},
+                         config(), &run);
+
+    QCOMPARE(run.status, 4);
+    QCOMPARE(run.onlyBox()["bytes"].toInt(), 0);
+    const QStringList lines = shownLines(shown);
+    QVERIFY2(!lines.isEmpty(), shown.constData());
+    QVERIFY2(lines.last().contains(" 0/256 B") && lines.last().endsWith(" failed"), qPrintable(lines.last()));
 }
 
 void TestCliConventions::progressElsewhere_data()

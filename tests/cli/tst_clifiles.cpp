@@ -285,7 +285,8 @@ void TestCliFiles::fileSize_data()
         << QStringList{"program", "--verify"} << "image.bin" << shorter << 0
         << "the file holds 100 bytes, the chip 256: bytes 100..255 are programmed as 0xFF" << blankTail;
     // Not verified: the read-back of an all-0xFF chip would warn as well.
-    QTest::newRow("program, empty file") << QStringList{"program", "--no-verify"} << "image.bin" << QByteArray() << 0
+    QTest::newRow("program, empty file, allowed")
+        << QStringList{"program", "--no-verify", "--allow-empty"} << "image.bin" << QByteArray() << 0
                                          << "the file holds 0 bytes, the chip 256: bytes 0..255 are programmed as 0xFF"
                                          << QByteArray(256, char(0xFF));
     // A HEX file that defines part of the chip is a patch: the chip keeps

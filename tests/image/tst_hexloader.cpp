@@ -192,7 +192,16 @@ void TestHexLoader::load_data()
     damaged("address record cut short by the end of the file", ":0200000400", length(CutByEnd, 1, 11, 15));
     loaded("type 03 skipped", ":0400000300001234B3\r\n" + kRecord + kEnd, 128, 0x30, kAt30);
     loaded("type 05 skipped", ":04000005000000CD2A\r\n" + kRecord + kEnd, 128, 0x30, kAt30);
-    loaded("type 06 stored as data", ":020010061122B5\r\n" + kEnd, 128, 0x10, QByteArray::fromHex("1122"));
+    // No record type beyond 05 has a meaning; an end record has no data.
+    HexFault type06 = at(UnknownType, 1);
+    type06.type = 0x06;
+    damaged("type 06 is no Intel HEX record", ":020010061122B5\r\n" + kEnd, type06);
+    HexFault typeFF = at(UnknownType, 2);
+    typeFF.type = 0xFF;
+    damaged("type FF is no Intel HEX record", kRecord + ":000000FF01\r\n" + kEnd, typeFF);
+    HexFault endWithData = at(EndWithData, 2);
+    endWithData.count = 2;
+    damaged("an end record carrying data", kRecord + ":020000011122CA\r\n", endWithData);
 
     loaded("last address of 128 bytes", ":01007F00116F\r\n" + kEnd, 128, 0x7F, QByteArray::fromHex("11"));
     addressError("0x007F, two bytes, 128 bytes", ":02007F0011224C\r\n" + kEnd, 128);

@@ -284,8 +284,10 @@ void TestImageLoader::definedAddresses_data()
         << data(0x10, "\xFF\xFF") + kEnd << 128 << true << QList<int>{0x10, 0x11} << QByteArray("\xFF\xFF");
     QTest::newRow("segment base 0x10") << segment(1) + data(0, "\x44") + kEnd << 128 << true << QList<int>{0x10}
                                        << QByteArray("\x44");
-    QTest::newRow("start addresses skipped, type 06 stored")
-        << record(0x03, 0, QByteArray::fromHex("00001234")) + record(0x06, 0x20, "\x55") + kEnd << 128 << true
+    QTest::newRow("start addresses skipped")
+        << record(0x03, 0, QByteArray::fromHex("00001234")) + record(0x05, 0, QByteArray::fromHex("00001234"))
+               + data(0x20, "\x55") + kEnd
+        << 128 << true
         << QList<int>{0x20} << QByteArray("\x55");
     QTest::newRow("address records only") << linear(0) + segment(0) + kEnd << 128 << true << QList<int>{}
                                           << QByteArray();

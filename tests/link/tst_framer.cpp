@@ -9,6 +9,8 @@ class TestFramer : public QObject {
 private slots:
     void replies_data();
     void replies();
+    void anEchoIsNoReply_data();
+    void anEchoIsNoReply();
     void pendingBytesOfAnOldExchangeAreForgotten();
     void classicBurstsDeliverEverythingAtTheSilence();
 };
@@ -138,6 +140,63 @@ void TestFramer::replies()
             break; // the operation would have moved on after its reply
     }
     QCOMPARE(seen, delivered);
+}
+
+void TestFramer::anEchoIsNoReply_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("chunk");     // the echo comes in pieces of this many bytes
+    QTest::addColumn<Frames>("after");  // what follows the first bytes of the request
+    QTest::addColumn<Frames>("delivered");
+    QTest::addColumn<bool>("echoes");   // the operation ends as line-echoes
+    const int read = int(Operation::Read);
+    const int write = int(Operation::Write);
+    const int regRead = int(Operation::RegRead);
+    const int erase = int(Operation::Erase);
+    // The request's command byte is the block code of a block reply and the
+    // register code of a register reply: an echo must pass for neither.
+    QTest::newRow("block read, echoed at once") << read << 4 << 12 << Frames{} << Frames{} << true;
+    QTest::newRow("block read, echoed a byte at a time") << read << 4 << 1 << Frames{} << Frames{} << true;
+    QTest::newRow("register read, echoed two bytes at a time") << regRead << 6 << 2 << Frames{} << Frames{} << true;
+    QTest::newRow("page write, echoed") << write << 2 << 12 << Frames{} << Frames{} << true;
+    QTest::newRow("erase, echoed") << erase << 5 << 12 << Frames{} << Frames{} << true;
+    // A reply that only begins like the request is a reply.
+    QTest::newRow("a register reply like the request's first bytes") << regRead << 6 << 0
+        << Frames{{6, 0}, kSilence} << Frames{{6, 0}} << false;
+}
+
+// A line that sends back what it is sent (a loopback plug, a half-duplex
+// adapter without a box) gives no reply: the operation ends at once.
+void TestFramer::anEchoIsNoReply()
+{
+    QFETCH(int, op);
+    QFETCH(int, command);
+    QFETCH(int, chunk);
+    QFETCH(Frames, after);
+    QFETCH(Frames, delivered);
+    QFETCH(bool, echoes);
+    LinkFixture f;
+    f.port.open(QStringLiteral("COM1"));
+    Frames seen;
+    f.link.setReplyHandler(Operation(op), [&](const std::uint8_t *data, int count) { seen.emplace_back(data, data + count); });
+    f.link.setBadFrameHandler(Operation(op), [&] { seen.push_back(kGarbled); });
+    f.state.SendBuf = packOf({command, 0, 0x50, 0xA0, 0, 0, 2, 0, 0, 0});
+    f.link.sumRequest();
+    f.link.setAwaiting(Operation(op), true);
+    f.link.sendRequest();
+    const TPack request = f.state.SendBuf;
+    for (int at = 0; chunk > 0 && at < int(request.size()); at += chunk)
+        f.port.receive(Frame(request.begin() + at, request.begin() + std::min<int>(at + chunk, int(request.size()))));
+    for (const Frame &piece : after) {
+        if (piece.empty())
+            f.port.silence();
+        else
+            f.port.receive(piece);
+    }
+    QCOMPARE(seen, delivered);
+    QCOMPARE(!f.events.outcomes.empty() && f.events.outcomes.back().kind == OutcomeKind::LineEchoes, echoes);
+    QCOMPARE(f.state.AwaitingReply, !echoes);
 }
 
 void TestFramer::pendingBytesOfAnOldExchangeAreForgotten()

@@ -14,7 +14,7 @@ private slots:
 
 void TestTexts::tableIsCompleteAndUnique()
 {
-    QCOMPARE(kTextCount, 77);
+    QCOMPARE(kTextCount, 78);
     QSet<QString> names;
     for (int i = 0; i < kTextCount; ++i) {
         const auto key = TextKey(i);

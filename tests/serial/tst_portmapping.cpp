@@ -1,6 +1,7 @@
 #include "serial/PortMapping.h"
 #include "core/Texts.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,7 +29,14 @@ void TestPortMapping::resolve_data()
     QTest::newRow("COM3 without a third adapter") << "COM3" << "" << two << "";
     QTest::newRow("no adapters at all") << "COM1" << "" << QStringList{} << "";
     QTest::newRow("a path is opened as it is") << "/tmp/zazovod-box" << "" << two << "/tmp/zazovod-box";
-    QTest::newRow("COM0 is no port number") << "COM0" << "" << two << "COM0";
+    // Any other name is a device path: a bare name is a device in /dev, as
+    // the serial port library takes it; a path with a slash is the path
+    // typed, from the current folder.
+    QTest::newRow("COM0 is no port number") << "COM0" << "" << two << "/dev/COM0";
+    QTest::newRow("a bare name is in /dev") << "ttyUSB0" << "" << two << "/dev/ttyUSB0";
+    const QString here = QDir::currentPath();
+    QTest::newRow("a relative path") << "t1/box" << "" << two << here + "/t1/box";
+    QTest::newRow("a relative path from this folder") << "./box" << "" << two << here + "/box";
 }
 
 void TestPortMapping::resolve()
