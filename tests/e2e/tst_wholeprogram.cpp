@@ -3,7 +3,7 @@
 
 #include "MainFormFixture.h"
 
-#include "link/QtLinkClock.h"
+#include "support/QuickClock.h"
 #include "serial/QSerialPortAdapter.h"
 #include "sim/BoxOnPty.h"
 #include "sim/SimulatedBox.h"
@@ -18,17 +18,6 @@
 #include <QTest>
 
 namespace {
-
-// The program's clock with the box's settling waits recorded instead of
-// slept, and the watchdog shortened.
-class QuickClock : public QtLinkClock {
-public:
-    explicit QuickClock(std::vector<int> &waits) : QtLinkClock(3000), m_waits(waits) {}
-    void blockingWait(int milliseconds) override { m_waits.push_back(milliseconds); }
-
-private:
-    std::vector<int> &m_waits;
-};
 
 struct WholeProgram {
     IsolatedSettings settings;

@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
 # A damaged Intel HEX file opened in the real window under a real X server
 # with a window manager, driven by xdotool as a person types: the question
-# whether to open it as binary comes up; No leaves the image as it was, Yes
-# takes the file's bytes; a sound HEX file loads without a question. The
+# whether to open it as binary comes up; No, and Enter by habit, leave the
+# image as it was, Yes takes the file's bytes; a sound HEX file loads without a question. The
 # image is seen through the save command, which writes it byte for byte.
 #   damaged_hex_asks.sh <zazovod executable>
-# Run it under xvfb-run (CTest does).
+# Run it under with_x_session.sh (CTest does).
 set -euo pipefail
 program=$1
 work=$(mktemp -d)
 app=
-wm=
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
     # The program may still write its settings as it ends.
     [ -n "$app" ] && wait "$app" 2>/dev/null || true
     rm -rf "$work"
@@ -24,16 +22,11 @@ source "$(dirname "$0")/x_session.sh"
 
 visible() { xdotool search --onlyvisible --class zazovod 2>/dev/null; }
 shown() { [ "$(visible | wc -l)" -eq "$1" ]; }
-titled() { xdotool search --onlyvisible --name "$1"; }
-# The window with the keyboard has a title matching $1: a person types into
-# a dialog once it is active, not as soon as it is drawn.
-focused() { xdotool getwindowfocus getwindowname | grep -Eq "$1"; }
 fail() { echo "FAIL: $*"; exit 1; }
 ffs() { head -c "$1" /dev/zero | tr '\0' '\377'; }
 
-openbox >/dev/null 2>&1 &
-wm=$!
-within managed || fail "the window manager did not start"
+# with_x_session.sh runs the window manager.
+managed || { echo "FAIL: no window manager runs"; exit 1; }
 # A port that does not exist: the program starts without a box to talk to.
 # The chip chosen at start-up holds 128 bytes.
 files=$work/files
@@ -60,14 +53,7 @@ xdotool windowactivate --sync "$(visible)"
 through_dialog() {
     local key=$1 titles=$2 name=$3
     xdotool key "$key"
-    within titled "$titles" || fail "$key opened no dialog"
-    within focused "$titles" || fail "the dialog of $key did not get the keyboard"
-    xdotool type --delay 0 "$files/$name"
-    # A completion popup that opened while the name was typed takes the
-    # first Enter, as it would from a person; the next one is the dialog's.
-    xdotool key Return
-    within_briefly not titled "$titles" || xdotool key Return
-    within not titled "$titles" || fail "Enter did not close the dialog for $name"
+    enter_file_name "$titles" "$files/$name"
 }
 open_file() { through_dialog ctrl+o '^(打开|Open)$' "$1"; }
 # Saves the image and compares it with an expected file.
@@ -93,9 +79,15 @@ answer alt+n
 image_is saved2.bin "$files/before.bin" "No to the question of a damaged HEX file"
 passed=$((passed + 1))
 
+# Enter by habit answers No: the text of a damaged file is not taken as bytes.
 open_file damaged.hex
 answer Return
-image_is saved3.bin "$work/damaged-as-bin" "Yes to the question of a damaged HEX file"
+image_is saved3.bin "$files/before.bin" "Enter on the question of a damaged HEX file"
+passed=$((passed + 1))
+
+open_file damaged.hex
+answer alt+y
+image_is saved5.bin "$work/damaged-as-bin" "Yes to the question of a damaged HEX file"
 passed=$((passed + 1))
 
 # A question here would keep the save dialog from opening.

@@ -4,15 +4,13 @@
 # the dialog, and afterwards nothing of it stays on screen; its key opens the
 # dialog again at once.
 #   file_dialog_leaves_nothing.sh <zazovod executable>
-# Run it under xvfb-run (CTest does).
+# Run it under with_x_session.sh (CTest does).
 set -euo pipefail
 program=$1
 work=$(mktemp -d)
 app=
-wm=
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
     # The program may still write its settings as it ends.
     [ -n "$app" ] && wait "$app" 2>/dev/null || true
     rm -rf "$work"
@@ -29,9 +27,8 @@ opened() { xdotool search --onlyvisible --name "$titles"; }
 # not as soon as it is drawn.
 focused() { xdotool getwindowfocus getwindowname | grep -Eq "$titles"; }
 
-openbox >/dev/null 2>&1 &
-wm=$!
-within managed || { echo "FAIL: the window manager did not start"; exit 1; }
+# with_x_session.sh runs the window manager.
+managed || { echo "FAIL: no window manager runs"; exit 1; }
 # A port that does not exist: the program starts without a box to talk to
 # and without a message about it.
 mkdir -p "$work/config" "$work/files"

@@ -8,7 +8,7 @@
 #   main window takes F8 again;
 # - a file named on the command line is loaded: saving writes its bytes.
 #   window_keyboard_and_frames.sh <zazovod> <zazovod-sim>
-# Run it under xvfb-run (CTest does).
+# Run it under with_x_session.sh (CTest does).
 set -euo pipefail
 program=$1
 simulator=$2
@@ -38,9 +38,8 @@ unminimisable() {
 }
 place() { xdotool getwindowgeometry "$1" | grep -o 'Position: [0-9]*,[0-9]*'; }
 
-openbox >/dev/null 2>&1 &
-pids+=($!)
-within managed || fail "the window manager did not start"
+# with_x_session.sh runs the window manager.
+managed || fail "no window manager runs"
 
 mkdir -p "$work/config" "$work/files"
 "$simulator" "$work/box" >/dev/null 2>&1 &
@@ -110,13 +109,12 @@ wait "$app" 2>/dev/null || true
 printf ':10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n' > "$work/files/image.hex"
 start "$work/files/image.hex"
 within main_window || fail "the main window did not show with a file"
+# The start-up ends by giving the window its caption; the file loads then.
+within titled "串行EEPROM编程器" || fail "the start-up did not finish"
 xdotool windowactivate --sync "$(main_window)"
-sleep 0.5
+within focused "串行EEPROM编程器" || fail "the main window did not get the keyboard"
 xdotool key ctrl+s
-within shown "(另存为|Save As)" || fail "Ctrl+S opened no save dialog"
-within sh -c 'xdotool getwindowfocus getwindowname | grep -Eq "(另存为|Save As)"' || fail "the save dialog did not get the keyboard"
-xdotool type --delay 0 "$work/files/saved.bin"
-xdotool key Return
+enter_file_name "^(另存为|Save As)$" "$work/files/saved.bin"
 within test -s "$work/files/saved.bin" || fail "nothing was saved"
 expected=$(printf '\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f' | od -An -tx1)
 got=$(head -c 16 "$work/files/saved.bin" | od -An -tx1)

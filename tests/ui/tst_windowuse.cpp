@@ -1,0 +1,327 @@
+// The window as people use it, through a real X server with a window
+// manager: files that are not what they seem, the port chosen again, a box
+// that went away, checks that fail, the status fields, and the chip
+// remembered from one start to the next. Run under with_x_session.sh.
+#include "PersonAtTheDesk.h"
+
+#include "core/AddedTexts.h"
+#include "core/Texts.h"
+#include "image/HexFaultText.h"
+#include "image/ImageLoader.h"
+#include "ui/HexGridModel.h"
+#include "ui/HexGridView.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + seed) & 0xFF);
+    return bytes;
+}
+
+QByteArray imageHead(Desk &desk, int size)
+{
+    const Image &image = desk.window->programmer().image().BinCode;
+    return QByteArray(reinterpret_cast<const char *>(image.data()), size);
+}
+
+// Message boxes break their lines at line feeds.
+QString shown(QString text)
+{
+    return text.replace(u'\r', u'\n');
+}
+
+// Where a person clicks to reach a menu item: its middle, on the screen.
+QPoint middleOf(QWidget *menu, const QRect &rect)
+{
+    return menu->mapToGlobal(rect.center());
+}
+
+} // namespace
+
+class TestWindowUse : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void damagedHexIsNotTakenOnEnter();
+    void hexNameSavesIntelHex();
+    void longerFileIsCutOnlyAfterYes();
+    void portChosenAgainOffersTheChipsOperations();
+    void boxGoneWhileIdleIsOpenedAgain();
+    void failedVerifyMarksWhere();
+    void statusFieldsFollowTheImage();
+    void chipIsRememberedForTheNextStart();
+};
+
+void TestWindowUse::initTestCase()
+{
+    QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"), "run under with_x_session.sh");
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
+
+void TestWindowUse::damagedHexIsNotTakenOnEnter()
+{
+    Desk desk;
+    QVERIFY(desk.start(QStringLiteral("COM9")));
+    const QByteArray before = imageHead(desk, 128);
+    // One address digit lost: a record 16 characters long where its count makes it 17.
+    const QString path = desk.write(QStringLiteral("damaged.hex"), ":030000002337A1E\r\n:00000001FF\r\n");
+
+    Steps steps;
+    QString question;
+    QMessageBox::StandardButton preset = QMessageBox::NoButton;
+    desk.openFile(steps, path);
+    desk.answerBox(steps, &question, QStringLiteral("Return"), &preset);
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+
+    HexFault fault;
+    fault.kind = HexFault::TooShort;
+    fault.line = 1;
+    fault.length = 16;
+    fault.expected = 17;
+    QCOMPARE(question, shown(path + u'\r' + Text(TextKey::SAskOpenAsBin) + u'\r' + hexFaultLine(fault, Language::Chinese)));
+    QVERIFY(question.endsWith(QStringLiteral("第 1 行：记录长 16 个字符，按其字节数 03 应为 17 个字符（行在记录中间结束）")));
+    QCOMPARE(preset, QMessageBox::No);
+    QCOMPARE(imageHead(desk, 128), before);
+}
+
+void TestWindowUse::hexNameSavesIntelHex()
+{
+    Desk desk;
+    QVERIFY(desk.start(QStringLiteral("COM9"), QStringLiteral("A24C02")));
+    const QByteArray bytes = pattern(256, 3);
+    const QString source = desk.write(QStringLiteral("image.bin"), bytes);
+    const QString saved = desk.files.filePath(QStringLiteral("saved.hex"));
+
+    Steps steps;
+    desk.openFile(steps, source);
+    steps.when(QStringLiteral("the file loaded"), [&] { return imageHead(desk, 256) == bytes; });
+    desk.saveFile(steps, saved);
+    steps.when(QStringLiteral("the file saved"), [&] { return QFileInfo(saved).size() > 0; });
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.startsWith(':'), text.left(40).constData());
+    const LoadResult back = loadImage(text, ImageFormat::IntelHex, 256);
+    QVERIFY(std::holds_alternative<LoadedImage>(back));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(std::get<LoadedImage>(back).bytes->data()), 256), bytes);
+}
+
+void TestWindowUse::longerFileIsCutOnlyAfterYes()
+{
+    Desk desk;
+    QVERIFY(desk.start(QStringLiteral("COM9"), QStringLiteral("A24C02")));
+    const QByteArray before = imageHead(desk, 256);
+    const QByteArray bytes = pattern(300, 5);
+    const QString path = desk.write(QStringLiteral("long.bin"), bytes);
+
+    Steps steps;
+    QString first;
+    QString second;
+    desk.openFile(steps, path);
+    desk.answerBox(steps, &first, QStringLiteral("Return"));
+    steps.when(QStringLiteral("Enter kept the image"), [&] { return imageHead(desk, 256) == before; });
+    desk.openFile(steps, path);
+    desk.answerBox(steps, &second, QStringLiteral("alt+y"));
+    steps.when(QStringLiteral("Yes took the file's first 256 bytes"), [&] { return imageHead(desk, 256) == bytes.left(256); });
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+
+    QCOMPARE(first, shown(path + QStringLiteral("\r文件有 300 字节，当前芯片只有 256 字节：打开将丢弃文件最后的 44 字节。仍然打开？"
+                                                "\r能装下此文件的本系列最小芯片：24C04---512")));
+    QCOMPARE(second, first);
+    QCOMPARE(desk.window->statusText(StatusPanel::FileName), u'[' + path + u']');
+}
+
+void TestWindowUse::portChosenAgainOffersTheChipsOperations()
+{
+    Desk desk;
+    QVERIFY(desk.start(QStringLiteral("COM9"), QStringLiteral("A24C02")));
+    MainWindow &window = *desk.window;
+    QAction *settings = window.item(QStringLiteral("settingsMenu"));
+    QAction *ports = window.item(QStringLiteral("portMenu"));
+    QAction *com1 = window.item(QStringLiteral("COM1"));
+
+    // 设置 → 串口设置 → COM1 with the mouse, then F7 and F8: only the
+    // Verify dialog opens, a 24C02 has no Erase.
+    Steps steps;
+    QString opened;
+    steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
+               [&] { person::click(middleOf(window.menuBar(), window.menuBar()->actionGeometry(settings))); })
+        .when(QStringLiteral("the settings menu open"), [&] { return settings->menu()->isVisible(); },
+              [&] { person::click(middleOf(settings->menu(), settings->menu()->actionGeometry(ports))); })
+        .when(QStringLiteral("the port menu open"), [&] { return ports->menu()->isVisible(); },
+              [&] { person::click(middleOf(ports->menu(), ports->menu()->actionGeometry(com1))); })
+        .when(QStringLiteral("the port ready"),
+              [&] { return window.item(QStringLiteral("readChip"))->isEnabled() && desk.windowHasKeyboard(); },
+              [] { person::key(QStringLiteral("F7 F8")); })
+        .when(QStringLiteral("a dialog with the keyboard"),
+              [&] {
+                  QWidget *modal = QApplication::activeModalWidget();
+                  if (!modal || !modal->isActiveWindow())
+                      return false;
+                  opened = modal->objectName();
+                  return true;
+              },
+              [] { person::key(QStringLiteral("Escape")); })
+        .when(QStringLiteral("the dialog closed"), [&] { return desk.windowHasKeyboard(); });
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+
+    QCOMPARE(opened, QStringLiteral("verifyDialog"));
+    QVERIFY(com1->isChecked());
+    for (const char *name : {"readChip", "programChip", "verifyChip", "blankCheck"})
+        QVERIFY2(window.item(QString::fromLatin1(name))->isEnabled(), name);
+    QVERIFY(!window.item(QStringLiteral("eraseChip"))->isEnabled());
+    QVERIFY(!window.item(QStringLiteral("statusRegister"))->isEnabled());
+}
+
+void TestWindowUse::boxGoneWhileIdleIsOpenedAgain()
+{
+    Desk desk;
+    QVERIFY(desk.start(QStringLiteral("COM1")));
+    QVERIFY(desk.window->programmer().state().PortOpen);
+    // The box goes away while nothing runs and comes back on another
+    // device, as an adapter plugged in again does.
+    desk.sim->stop();
+    QVERIFY(desk.plugInBox());
+
+    Steps steps;
+    QString failed;
+    QString read;
+    desk.runOperation(steps, QStringLiteral("F5"), QStringLiteral("readDialog"));
+    desk.answerBox(steps, &failed, QStringLiteral("Return"));
+    desk.runOperation(steps, QStringLiteral("F5"), QStringLiteral("readDialog"));
+    desk.answerBox(steps, &read, QStringLiteral("Return"));
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+
+    QVERIFY2(failed.endsWith(QStringLiteral("\n下次操作前将重新打开串口 COM1。")), qPrintable(failed));
+    // The chip is blank: the read asks whether the type is wrong.
+    QCOMPARE(read, shown(Text(TextKey::SReadDone) + u'\r' + Text(AddedText::SizeAllErased)));
+}
+
+void TestWindowUse::failedVerifyMarksWhere()
+{
+    Desk desk;
+    desk.box.memory()[0x13] = 0x00;
+    desk.box.memory()[0x20] = 0x5A;
+    QVERIFY(desk.start(QStringLiteral("COM1")));
+
+    Steps steps;
+    QString verified;
+    desk.runOperation(steps, QStringLiteral("F8"), QStringLiteral("verifyDialog"));
+    desk.answerBox(steps, &verified, QStringLiteral("Return"));
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+
+    QCOMPARE(verified, shown(Text(TextKey::SVerifyErrorCountPrefix) + u'2' + Text(TextKey::SVerifyErrorCountSuffix)
+                             + QStringLiteral("\r最先不同的地址（应为/读出）：0013h：FF/00，0020h：FF/5A")));
+    HexGridView *grid = desk.window->grid();
+    QCOMPARE(grid->currentIndex(), grid->gridModel()->index(1, 3));
+    QCOMPARE(desk.window->statusText(StatusPanel::Cell), QStringLiteral(" 0013h : FF = 255"));
+    QVERIFY(grid->gridModel()->isMarked(0x13) && grid->gridModel()->isMarked(0x20));
+    QVERIFY(!grid->gridModel()->isMarked(0x14));
+
+    // F11 changes the image: the marks go.
+    Steps clear;
+    clear.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
+               [] { person::key(QStringLiteral("F11")); })
+        .when(QStringLiteral("the marks gone"), [&] { return !grid->gridModel()->isMarked(0x13); });
+    QVERIFY2(clear.run(), qPrintable(clear.waitingFor()));
+}
+
+void TestWindowUse::statusFieldsFollowTheImage()
+{
+    Desk desk;
+    QVERIFY(desk.start(QStringLiteral("COM9"), QStringLiteral("A24C02")));
+    MainWindow &window = *desk.window;
+    HexGridView *grid = window.grid();
+    const QByteArray bytes = pattern(256, 9);
+    const QString path = desk.write(QStringLiteral("cells.bin"), bytes);
+    const QString blank = QString(16, QChar(0xFF));
+    const auto cellPanel = [&] { return window.statusText(StatusPanel::Cell); };
+
+    Steps steps;
+    // A click on the character cell of the first row names that row.
+    steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); }, [&] {
+        const QRect cell = grid->visualRect(grid->gridModel()->index(0, HexGridModel::kCharColumn - 1));
+        person::click(grid->viewport()->mapToGlobal(cell.center()));
+    });
+    QString firstRow;
+    steps.when(QStringLiteral("the first row's character cell named"), [&] {
+        firstRow = cellPanel();
+        return !firstRow.isEmpty();
+    }, [] { person::key(QStringLiteral("ctrl+End")); });
+    // Ctrl+End goes to the last row's character cell: still on the chip.
+    QString lastRow;
+    steps.when(QStringLiteral("the last row named"), [&] {
+        lastRow = cellPanel();
+        return lastRow.startsWith(QStringLiteral(" 00F0h"));
+    });
+    desk.openFile(steps, path);
+    QString loaded;
+    QString loadedCharacters;
+    steps.when(QStringLiteral("the file loaded"), [&] {
+        loaded = cellPanel();
+        loadedCharacters = grid->gridModel()->cellText(HexGridModel::kCharColumn, 16);
+        return imageHead(desk, 256) == bytes;
+    }, [] { person::key(QStringLiteral("F11")); });
+    steps.when(QStringLiteral("the image cleared"), [&] { return imageHead(desk, 256) == QByteArray(256, '\xFF'); });
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+
+    QCOMPARE(firstRow, QStringLiteral(" 0000h : ") + blank);
+    QCOMPARE(lastRow, QStringLiteral(" 00F0h : ") + blank);
+    // The loaded file's characters, not the blank chip's.
+    QCOMPARE(loaded, QStringLiteral(" 00F0h : ") + loadedCharacters);
+    QVERIFY(loaded != lastRow);
+    // The image is no longer the file's.
+    QCOMPARE(window.statusText(StatusPanel::FileName), Text(TextKey::SFileName));
+    QCOMPARE(window.statusHint(), QString());
+    QCOMPARE(cellPanel(), lastRow);
+}
+
+void TestWindowUse::chipIsRememberedForTheNextStart()
+{
+    // A 300-byte file named at start loads onto the 24C04 the user chose
+    // last time, with no question and no error.
+    QTemporaryDir folder;
+    const QByteArray bytes = pattern(300, 11);
+    const QString path = folder.filePath(QStringLiteral("start.bin"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    {
+        Desk desk;
+        QVERIFY(desk.start(QStringLiteral("COM9"), QStringLiteral("A24C04"), path));
+        QCOMPARE(desk.window->chipLabelText(), QStringLiteral("当前芯片：24C04---512"));
+        QCOMPARE(desk.window->statusText(StatusPanel::BufferSize), Text(TextKey::SBufferSize) + QStringLiteral("512"));
+        QCOMPARE(imageHead(desk, 300), bytes);
+
+        // A HEX file with data at 0x300 does not fit: the error names the
+        // smallest chip of the family that holds it.
+        const QString far = desk.write(QStringLiteral("far.hex"), ":0103000055A7\r\n:00000001FF\r\n");
+        Steps steps;
+        QString error;
+        desk.openFile(steps, far);
+        desk.answerBox(steps, &error, QStringLiteral("Return"));
+        // The window closes as a person closes it, through the window manager.
+        steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
+                   [] { person::key(QStringLiteral("alt+F4")); })
+            .when(QStringLiteral("the window closed"), [&] { return !desk.window->isVisible(); });
+        QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+        QCOMPARE(error, shown(far + u'\r' + Text(TextKey::SHexAddressBeyondChip)
+                              + QStringLiteral("\r能装下此文件的本系列最小芯片：24C08----1K")));
+        QCOMPARE(IsolatedSettings::stored(QStringLiteral("Chip")).toString(), QStringLiteral("A24C04"));
+    }
+}
+
+QTEST_MAIN(TestWindowUse)
+#include "tst_windowuse.moc"
