@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -59,11 +60,19 @@ struct WholeProgram {
     QString runDialog(const char *command)
     {
         const std::size_t before = prompts->messages.size();
-        whenModal([](QWidget *modal) {
-            if (auto *dialog = qobject_cast<OperationDialog *>(modal))
+        // The dialog may come only after the port has been opened again:
+        // its confirm button is clicked once it is there.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&poll] {
+            if (auto *dialog = qobject_cast<OperationDialog *>(QApplication::activeModalWidget())) {
+                poll.stop();
                 QTest::mouseClick(dialog->button(DialogButton::Button1), Qt::LeftButton);
+            }
         });
+        poll.start();
         form->item(QString::fromLatin1(command))->trigger();
+        poll.stop();
         return prompts->messages.size() > before ? lastMessage() : QString();
     }
 };
