@@ -5,7 +5,7 @@
 // against zazovod-sim or an echoing pseudo-terminal.
 
 #include "CliProcess.h"
-#include "EchoingLine.h"
+#include "support/EchoingLine.h"
 
 #include "core/Texts.h"
 

@@ -132,6 +132,7 @@ struct Desk {
     QSerialPortAdapter port;
     std::vector<int> waits;
     std::unique_ptr<MainWindow> window;
+    QString com1; // another device for COM1 than the box
 
     // Starts the box, then the window with the stored port and chip (none:
     // the program's defaults) and a file to open at start; true once the
@@ -141,6 +142,8 @@ struct Desk {
         if (!plugInBox())
             return false;
         IsolatedSettings::storePort(storedPort);
+        if (!com1.isEmpty())
+            openProgramSettings()->setValue(QStringLiteral("Ports/COM1"), com1);
         if (!storedChip.isEmpty())
             openProgramSettings()->setValue(QStringLiteral("Chip"), storedChip);
         window = std::make_unique<MainWindow>(port, std::make_unique<QuickClock>(waits));

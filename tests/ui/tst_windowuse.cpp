@@ -4,6 +4,8 @@
 // remembered from one start to the next. Run under with_x_session.sh.
 #include "PersonAtTheDesk.h"
 
+#include "support/EchoingLine.h"
+
 #include "core/AddedTexts.h"
 #include "core/Texts.h"
 #include "image/HexFaultText.h"
@@ -57,6 +59,7 @@ private slots:
     void portChosenAgainOffersTheChipsOperations();
     void boxGoneWhileIdleIsOpenedAgain();
     void failedVerifyMarksWhere();
+    void echoingLineIsNoBox();
     void statusFieldsFollowTheImage();
     void chipIsRememberedForTheNextStart();
 };
@@ -235,6 +238,28 @@ void TestWindowUse::failedVerifyMarksWhere()
                [] { person::key(QStringLiteral("F11")); })
         .when(QStringLiteral("the marks gone"), [&] { return !grid->gridModel()->isMarked(0x13); });
     QVERIFY2(clear.run(), qPrintable(clear.waitingFor()));
+}
+
+void TestWindowUse::echoingLineIsNoBox()
+{
+    // A loopback plug on COM1: every request comes back as it went out. The
+    // read fails and says so under the specified message; the image stays.
+    EchoingLine echo;
+    QString error;
+    QVERIFY2(echo.start(&error), qPrintable(error));
+    Desk desk;
+    desk.com1 = echo.path();
+    QVERIFY(desk.start(QStringLiteral("COM1")));
+    const QByteArray before = imageHead(desk, 128);
+
+    Steps steps;
+    QString read;
+    desk.runOperation(steps, QStringLiteral("F5"), QStringLiteral("readDialog"));
+    desk.answerBox(steps, &read, QStringLiteral("Return"));
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+
+    QCOMPARE(read, shown(Text(TextKey::SErrNoProgrammer) + u'\n' + Text(TextKey::SErrLineEchoes)));
+    QCOMPARE(imageHead(desk, 128), before);
 }
 
 void TestWindowUse::statusFieldsFollowTheImage()
