@@ -378,7 +378,7 @@ bool BoxRun::readsAgree()
     // One of the two reads took a late or repeated reply for another block.
     m_report.reason = QStringLiteral("reads-differ");
     m_report.messages.clear();
-    m_report.messages << cliText(CliText::ReadsDiffer).arg(differences.size());
+    m_report.messages << Text(AddedText::ReadsDiffer, cliLanguage()).arg(differences.size());
     m_report.listsMismatches = true;
     m_report.mismatches = differences;
     m_chipKnown = false;

@@ -23,6 +23,16 @@ QString readStoredPortName()
     return openProgramSettings()->value(kPortValue, QStringLiteral("COM1")).toString();
 }
 
+bool readStoredReadTwice()
+{
+    return openProgramSettings()->value(QStringLiteral("ReadTwice"), false).toBool();
+}
+
+void storeReadTwice(bool on)
+{
+    openProgramSettings()->setValue(QStringLiteral("ReadTwice"), on);
+}
+
 QString readStoredChip()
 {
     return openProgramSettings()->value(kChipValue).toString();

@@ -18,6 +18,11 @@ QString readStoredPortName();
 // "A24C02"); empty when none is stored.
 QString readStoredChip();
 
+// Whether the window's Read reads the chip a second time and compares
+// ("ReadTwice"); off unless stored. Stored as soon as the user changes it.
+bool readStoredReadTwice();
+void storeReadTwice(bool on);
+
 // What closing the main window stores: the four informational values, then
 // "COMPort", then the chip chosen (when there is one). False when the
 // settings could not be written.

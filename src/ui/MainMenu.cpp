@@ -45,6 +45,8 @@ constexpr MenuRow kMenu[] = {
     {"settingsMenu", "chipTypeMenu", Entry::Submenu, nullptr, kNoKey, 7},
     {"settingsMenu", "settingsSeparator", Entry::Separator, nullptr, kNoKey, -1},
     {"settingsMenu", "portMenu", Entry::Submenu, nullptr, kNoKey, 9},
+    {"settingsMenu", "readTwiceSeparator", Entry::Separator, nullptr, kNoKey, -1},
+    {"settingsMenu", "readTwice", Entry::Item, "读出后再读一次核对", kNoKey, -1},
     {nullptr, "helpMenu", Entry::Submenu, nullptr, kNoKey, -1},
     {"helpMenu", "help", Entry::Item, nullptr, kNoKey, 8},
     {"helpMenu", "helpSeparator", Entry::Separator, nullptr, kNoKey, -1},

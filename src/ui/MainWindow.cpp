@@ -168,6 +168,14 @@ void MainWindow::connectCommands()
     };
     for (const auto &[name, command] : logic)
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this, [this, command] { runCommand(command); });
+    // Read twice and compare: a setting of its own, kept as soon as it changes.
+    QAction *readTwice = item(QStringLiteral("readTwice"));
+    readTwice->setCheckable(true);
+    connect(readTwice, &QAction::toggled, this, [this](bool on) {
+        m_presenter->setReadTwice(on);
+        if (m_startedUp)
+            storeReadTwice(on);
+    });
 }
 
 void MainWindow::runCommand(const std::function<void()> &command)
@@ -248,6 +256,7 @@ void MainWindow::startUp()
     state.PortName = readStoredPortName();
     if (const int port = storedPortNumber(state.PortName))
         openPort(port);
+    item(QStringLiteral("readTwice"))->setChecked(readStoredReadTwice());
     // The chip chosen last; the first start, or a name no chip has, gives
     // the 24C01 of 128 bytes.
     const ChipRow *stored = findChip(readStoredChip().toLatin1().constData());

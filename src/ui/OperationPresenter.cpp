@@ -10,6 +10,8 @@
 #include "programmer/Programmer.h"
 #include "ui/WindowCommands.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -168,8 +170,48 @@ void OperationPresenter::enableButtons(Operation op, bool on)
         m_windows.enableDialogButton(window.dialog, kButtons[i], on);
 }
 
+bool OperationPresenter::secondReadStarted(const OperationOutcome &outcome)
+{
+    if (!m_readTwice || m_secondRead || !m_programmer || outcome.operation != Operation::Read || !outcome.succeeded())
+        return false;
+    m_programmer->keepFirstRead();
+    m_secondRead = true;
+    // From the event loop: the end is heard inside the reply handler, and
+    // the next request must not be answered by the reply being handled.
+    Programmer *programmer = m_programmer;
+    QTimer::singleShot(0, [programmer] { programmer->blockRead().startRead(); });
+    return true;
+}
+
+bool OperationPresenter::readsDisagree(const OperationOutcome &outcome)
+{
+    if (!m_secondRead || outcome.operation != Operation::Read)
+        return false;
+    m_secondRead = false;
+    const std::vector<ByteDifference> differences =
+        outcome.succeeded() ? m_programmer->differencesFromFirstRead() : std::vector<ByteDifference>{};
+    if (outcome.succeeded() && differences.empty())
+        return false;
+    // Neither read can be trusted: the image is what it was before.
+    if (m_beforeRead)
+        m_programmer->image().BinCode = *m_beforeRead;
+    if (!outcome.succeeded())
+        return false;
+    std::vector<int> addresses;
+    for (const ByteDifference &d : differences)
+        addresses.push_back(d.address);
+    m_windows.markDifferences(addresses);
+    m_windows.showMessage(Text(TextKey::SCaptionError),
+                          Text(AddedText::ReadsDiffer).arg(differences.size()) + u'\r' + differenceList(differences));
+    m_windows.closeDialog(Dialog::Read);
+    m_windows.redrawGrid();
+    return true;
+}
+
 void OperationPresenter::operationStarted(Operation op, int total)
 {
+    if (op == Operation::Read && m_readTwice && !m_secondRead && m_programmer)
+        m_beforeRead = std::make_unique<Image>(m_programmer->image().BinCode);
     // Marks of an earlier check belong to a chip that may change now.
     m_windows.markDifferences({});
     enableButtons(op, false);
@@ -188,6 +230,8 @@ void OperationPresenter::operationEnded(const OperationOutcome &outcome)
 {
     const Operation op = outcome.operation;
     const Dialog dialog = dialogOf(op);
+    if (secondReadStarted(outcome) || readsDisagree(outcome))
+        return;
     // Program closes its dialog before it reports a failed reply; every
     // other operation reports first.
     const bool closeFirst = op == Operation::Write

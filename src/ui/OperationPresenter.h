@@ -3,7 +3,10 @@
 #include "ui/WindowServices.h"
 #include "link/OperationEvents.h"
 
+#include "image/Image.h"
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,6 +32,11 @@ public:
     bool portToReopen() const { return m_reopenPort; }
     void portReopened() { m_reopenPort = false; }
 
+    // A Read reads the chip twice and ends as it would only when both reads
+    // agree; otherwise the image stays as it was before the Read, and the
+    // message names where the reads differ.
+    void setReadTwice(bool on) { m_readTwice = on; }
+
     void operationStarted(Operation op, int total) override;
     void operationProgressed(Operation op, int position) override;
     void operationEnded(const OperationOutcome &outcome) override;
@@ -42,11 +50,19 @@ private:
     QString moreAbout(const OperationOutcome &outcome);
     QString differencesFound(Operation op);
     void keepBlock(std::int32_t block, const std::uint8_t *reply, int count);
+    // A Read of a read-twice pair ended: true when the outcome is handled
+    // here (the first read went well and the second one starts).
+    bool secondReadStarted(const OperationOutcome &outcome);
+    // The second read ended without the reads agreeing: the image goes back.
+    bool readsDisagree(const OperationOutcome &outcome);
 
     WindowServices &m_windows;
     Programmer *m_programmer = nullptr;
     std::vector<std::uint8_t> m_chipBytes; // what the last block read received, by address
     bool m_reopenPort = false;
+    bool m_readTwice = false;
+    bool m_secondRead = false;
+    std::unique_ptr<Image> m_beforeRead; // the image before a read-twice Read
 };
 
 // The dialog an operation runs in.

@@ -60,6 +60,7 @@ private slots:
     void boxGoneWhileIdleIsOpenedAgain();
     void failedVerifyMarksWhere();
     void echoingLineIsNoBox();
+    void readTwiceCatchesAStaleReply();
     void statusFieldsFollowTheImage();
     void chipIsRememberedForTheNextStart();
 };
@@ -260,6 +261,46 @@ void TestWindowUse::echoingLineIsNoBox()
 
     QCOMPARE(read, shown(Text(TextKey::SErrNoProgrammer) + u'\n' + Text(TextKey::SErrLineEchoes)));
     QCOMPARE(imageHead(desk, 128), before);
+}
+
+void TestWindowUse::readTwiceCatchesAStaleReply()
+{
+    // 设置 → 读出后再读一次核对 with the mouse; then a Read during which one
+    // block reply comes again in place of the next: the two reads differ,
+    // the Read fails and the image stays. The next Read, on a quiet line,
+    // takes the chip.
+    Desk desk;
+    const QByteArray chip = pattern(128, 1);
+    std::copy(chip.begin(), chip.end(), desk.box.memory().begin());
+    QVERIFY(desk.start(QStringLiteral("COM1")));
+    MainWindow &window = *desk.window;
+    QAction *settings = window.item(QStringLiteral("settingsMenu"));
+    QAction *readTwice = window.item(QStringLiteral("readTwice"));
+    const QByteArray before = imageHead(desk, 128);
+
+    Steps steps;
+    QString failed;
+    QString read;
+    steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
+               [&] { person::click(middleOf(window.menuBar(), window.menuBar()->actionGeometry(settings))); })
+        .when(QStringLiteral("the settings menu open"), [&] { return settings->menu()->isVisible(); },
+              [&] { person::click(middleOf(settings->menu(), settings->menu()->actionGeometry(readTwice))); })
+        .when(QStringLiteral("reading twice chosen"), [&] { return readTwice->isChecked(); }, [&] {
+            desk.sim->line().withBox([](SimulatedBox &box) { box.setFault(BoxFault{BoxFault::Kind::StaleReply, 5}); });
+        });
+    desk.runOperation(steps, QStringLiteral("F5"), QStringLiteral("readDialog"));
+    desk.answerBox(steps, &failed, QStringLiteral("Return"));
+    steps.when(QStringLiteral("the image as before"), [&] { return imageHead(desk, 128) == before; });
+    desk.runOperation(steps, QStringLiteral("F5"), QStringLiteral("readDialog"));
+    desk.answerBox(steps, &read, QStringLiteral("Return"));
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+
+    // The fifth block (0020h) first came as the fourth's bytes.
+    QVERIFY2(failed.startsWith(QStringLiteral("第二次读出与第一次有 8 字节不同")), qPrintable(failed));
+    QVERIFY2(failed.contains(QStringLiteral("\n最先不同的地址（应为/读出）：0020h：")), qPrintable(failed));
+    QCOMPARE(read.section(u'\n', 0, 0), Text(TextKey::SReadDone));
+    QCOMPARE(imageHead(desk, 128), chip);
+    QCOMPARE(IsolatedSettings::stored(QStringLiteral("ReadTwice")).toBool(), true);
 }
 
 void TestWindowUse::statusFieldsFollowTheImage()
