@@ -49,7 +49,15 @@ gone() { ! kill -0 "$1" 2>/dev/null; }
 # The one child of process $1 named $2.
 child() { pgrep -P "$1" -x "$2"; }
 holds_pty() { [ -e "$2" ] && ls -l "/proc/$1/fd" 2>/dev/null | grep -q -- "-> $(readlink -f "$2")\$"; }
-lock_files() { find /run/lock/ -maxdepth 1 -name "LCK..${work//\//_}_*" -printf '%f\n'; }
+# The serial lock file of a box's link: a device is locked under its own
+# path, whatever link it is opened through (Qt names the lock after the
+# path without its /dev/: LCK..pts_3).
+lock_of() {
+    local device
+    device=$(readlink -f "$1")
+    device=${device#/dev/}
+    echo "/run/lock/LCK..${device//\//_}"
+}
 
 # Starts a launcher; sets started, window, sim and link.
 start() {
@@ -63,19 +71,21 @@ start() {
     sim=$(child "$started" zazovod-sim) || fail "start $1 has no simulated box"
     started_pids+=("$window" "$sim")
     eventually holds_pty "$window" "$link" || fail "the window of start $1 did not open $link"
+    lock=$(lock_of "$link")
 }
 
 start 1
-first=$started first_window=$window first_sim=$sim first_link=$link
+first=$started first_window=$window first_sim=$sim first_link=$link first_lock=$lock
 start 2
-second=$started second_window=$window second_sim=$sim second_link=$link
+second=$started second_window=$window second_sim=$sim second_link=$link second_lock=$lock
 
 tr '\0' ' ' <"/proc/$first_sim/cmdline" | grep -qF -- "--memory $state/simulated-chip.bin " \
     || fail "the first box does not keep its chip in simulated-chip.bin"
 tr '\0' ' ' <"/proc/$second_sim/cmdline" | grep -qF -- "--memory $state/simulated-chip-2.bin " \
     || fail "the second box does not keep its chip in simulated-chip-2.bin"
 holds_pty "$first_window" "$first_link" || fail "the second start took the first window's box away"
-[ "$(lock_files | wc -l)" -eq 2 ] || fail "not one serial lock file for each window: $(lock_files)"
+[ "$first_lock" != "$second_lock" ] && [ -e "$first_lock" ] && [ -e "$second_lock" ] \
+    || fail "not one serial lock file for each window: $first_lock, $second_lock"
 
 kill -TERM "$first"
 for pid in "$first" "$first_window" "$first_sim"; do
@@ -84,7 +94,7 @@ done
 wait "$first" 2>/dev/null || true
 [ ! -e "$first_link" ] && [ ! -L "$first_link" ] || fail "the first start left its link $first_link"
 [ ! -e "$run/chip-1.lock" ] || fail "the first start left its chip lock"
-[ "$(lock_files)" = "LCK..${second_link//\//_}" ] || fail "serial lock files after the first start ended: $(lock_files)"
+[ ! -e "$first_lock" ] && [ -e "$second_lock" ] || fail "serial lock files after the first start ended are not the second's alone"
 holds_pty "$second_window" "$second_link" || fail "ending the first start took the second window's box away"
 
 kill -TERM "$second_window"
@@ -93,5 +103,5 @@ for pid in "$second" "$second_sim"; do
 done
 wait "$second" 2>/dev/null || true
 [ ! -e "$run" ] || fail "left in the runtime folder: $(ls -A "$run")"
-[ -z "$(lock_files)" ] || fail "serial lock files left: $(lock_files)"
+[ ! -e "$first_lock" ] && [ ! -e "$second_lock" ] || fail "serial lock files left: $first_lock $second_lock"
 echo "launcher_twice: two starts ran side by side and left nothing behind"
