@@ -2,6 +2,7 @@
 
 #include "cli/CliPrint.h"
 #include "cli/CliTexts.h"
+#include "cli/FailureLines.h"
 #include "cli/Gang.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/Reports.h"
@@ -30,6 +31,7 @@ private:
     void roundStarts();
     void roundDone(const std::vector<BoxReport> &round);
     void noteFailures(const std::vector<BoxReport> &reports);
+    void lineOfEachFailure(const std::vector<BoxReport> &reports);
     int report(const std::vector<BoxReport> &reports);
 
     const CliOptions &m_options;
@@ -197,6 +199,7 @@ void ChipRun::roundDone(const std::vector<BoxReport> &round)
         return;
     if (!m_options.json)
         printText(m_reportTo, textReport(round, m_options.quiet));
+    lineOfEachFailure(round);
     if (!m_options.quiet && m_station->rounds() > 0)
         printNote(m_err, cliText(CliText::StationTally).arg(m_station->rounds()).arg(m_station->tallyText()));
 }
@@ -210,6 +213,16 @@ void ChipRun::noteFailures(const std::vector<BoxReport> &reports)
         const QString answer = report.code ? QStringLiteral(", the box answered %1").arg(*report.code) : QString();
         printNote(m_err, QStringLiteral("%1: %2%3").arg(report.port, report.reason, answer));
     }
+}
+
+// Each box that failed or warned, on standard error too, unless the report
+// itself is there already (read -).
+void ChipRun::lineOfEachFailure(const std::vector<BoxReport> &reports)
+{
+    if (m_reportTo == m_err)
+        return;
+    for (const QString &line : failureLines(reports, !m_options.quiet))
+        printNote(m_err, line);
 }
 
 // The report after the last chip, and the exit status.
@@ -227,6 +240,8 @@ int ChipRun::report(const std::vector<BoxReport> &reports)
         printText(m_reportTo, QString::fromUtf8(jsonReport(reports)));
     else if (!m_options.station())
         printText(m_reportTo, textReport(reports, m_options.quiet));
+    if (!m_options.station())
+        lineOfEachFailure(reports);
     return m_station->exitStatus();
 }
 } // namespace

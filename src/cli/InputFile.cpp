@@ -1,6 +1,7 @@
 #include "cli/InputFile.h"
 
 #include "cli/CliTexts.h"
+#include "cli/InputProblem.h"
 #include "cli/LoadRefusalText.h"
 #include "image/ImageLoader.h"
 
@@ -17,19 +18,20 @@ bool InputFile::open(const QString &given, QString *error)
     m_source = std::make_unique<QFile>();
     if (isStandardInput()) {
         if (!m_source->open(stdin, QIODevice::ReadOnly)) {
-            *error = unreadableText(m_name, m_source->errorString());
+            *error = unreadableText(m_name, QStringLiteral("it cannot be opened (%1)").arg(m_source->errorString()));
             return false;
         }
     } else {
-        const QFileInfo info(given);
-        if (info.isDir()) {
-            *error = unreadableText(m_name, QStringLiteral("it is a folder"));
+        const QString problem = inputOpenProblem(given);
+        if (!problem.isEmpty()) {
+            *error = unreadableText(m_name, problem);
             return false;
         }
+        const QFileInfo info(given);
         m_fileSize = info.isFile() ? info.size() : -1;
         m_source->setFileName(given);
         if (!m_source->open(QIODevice::ReadOnly)) {
-            *error = unreadableText(m_name, m_source->errorString());
+            *error = unreadableText(m_name, QStringLiteral("it cannot be opened (%1)").arg(m_source->errorString()));
             return false;
         }
     }
@@ -42,7 +44,7 @@ bool InputFile::readUpTo(qint64 limit, QString *error)
     m_limit = limit;
     QString reason;
     if (!readBytesUpTo(*m_source, &m_bytes, limit, &reason)) {
-        *error = unreadableText(m_name, reason);
+        *error = unreadableText(m_name, inputReadProblem(reason));
         return false;
     }
     return true;

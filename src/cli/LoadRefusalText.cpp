@@ -1,6 +1,7 @@
 #include "cli/LoadRefusalText.h"
 
 #include "cli/CliTexts.h"
+#include "cli/InputProblem.h"
 #include "core/Texts.h"
 #include "image/HexFaultText.h"
 
@@ -21,10 +22,10 @@ QString loadRefusalText(const QString &name, const LoadRefusal &refusal, int chi
     case LoadRefusal::Unreadable:
         break;
     }
-    return unreadableText(name, refusal.reason);
+    return unreadableText(name, inputReadProblem(refusal.reason));
 }
 
 QString unreadableText(const QString &name, const QString &reason)
 {
-    return QStringLiteral("%1: %2 (%3)").arg(name, Text(TextKey::SFileOpenError, cliLanguage()), reason);
+    return QStringLiteral("%1: %2 %3").arg(name, Text(TextKey::SFileOpenError, cliLanguage()), reason);
 }

@@ -14,5 +14,6 @@ QString hexFaultText(const QString &name, const HexFault &fault);
 // address beyond the chip.
 QString loadRefusalText(const QString &name, const LoadRefusal &refusal, int chipSize);
 
-// Why the file named `name` could not be read: the system's `reason`.
+// Why the file named `name` could not be read: `reason` in plain words with
+// the system's reason in brackets (see InputProblem.h).
 QString unreadableText(const QString &name, const QString &reason);

@@ -17,7 +17,9 @@ void printRefusal(std::FILE *out, std::FILE *err, bool json, const QString &reas
                                  {QStringLiteral("status"), status}};
         std::fputs(QJsonDocument(object).toJson(QJsonDocument::Indented).constData(), out);
         std::fflush(out);
-        return;
+        // Standard error says why too, on one line, for a script that
+        // sends standard output elsewhere.
+        text.replace(u'\n', u' ');
     }
     std::fputs(QStringLiteral("zazovod-cli: %1\n").arg(text).toLocal8Bit().constData(), err);
     std::fflush(err);

@@ -22,6 +22,7 @@ inline Refusal usageRefusal(const QString &message)
 // --json as one JSON object on standard output, so that a script reading
 // JSON always gets JSON:
 //   {"error": "why", "reason": "file-refused", "status": 2}
+// and then also on one line on standard error.
 void printRefusal(std::FILE *out, std::FILE *err, bool json, const QString &reason, const QString &message,
                   int status);
 

@@ -1,6 +1,7 @@
 #include "cli/RunPlan.h"
 
 #include "cli/FileSerialAllocator.h"
+#include "cli/LargerChip.h"
 #include "cli/LoadRefusalText.h"
 #include "chips/PagePlan.h"
 #include "cli/OutputCheck.h"
@@ -119,8 +120,15 @@ std::optional<Refusal> loadInput(const CliOptions &options, RunPlan &plan)
                                .arg(plan.input.name(), *otherFormatName(plan.input.path())));
     const int chipSize = options.chip->BufferSize;
     LoadResult result = loadImage(plan.input.bytes(), format, chipSize, !options.ignoreChecksums);
-    if (const auto *refusal = std::get_if<LoadRefusal>(&result))
-        return fileRefused(loadRefusalText(plan.input.name(), *refusal, chipSize));
+    if (const auto *refusal = std::get_if<LoadRefusal>(&result)) {
+        QString text = loadRefusalText(plan.input.name(), *refusal, chipSize);
+        if (refusal->kind == LoadRefusal::BeyondChip) {
+            const QString advice = largerChipAdvice(*options.chip, plan.input.bytes(), !options.ignoreChecksums);
+            if (!advice.isEmpty())
+                text += QStringLiteral("; ") + advice;
+        }
+        return fileRefused(text);
+    }
     LoadedImage loaded = std::move(std::get<LoadedImage>(result));
     loaded.fileBytes = plan.input.size();
     plan.image = std::make_shared<const LoadedImage>(std::move(loaded));

@@ -67,6 +67,19 @@ QStringList shownLines(const QByteArray &terminal)
     return lines;
 }
 
+// The lines of the progress bars among them: a box that failed or warned
+// has a line of its own there too ("zazovod-cli: PORT: ..."), which is not
+// fitted to the terminal.
+QStringList barLines(const QStringList &shown)
+{
+    QStringList bars;
+    for (const QString &line : shown) {
+        if (!line.startsWith(QStringLiteral("zazovod-cli: ")))
+            bars << line;
+    }
+    return bars;
+}
+
 // Runs zazovod-cli to its end with standard error on `terminal`; what the
 // terminal was shown.
 QByteArray runShowingErrors(const PseudoTerminal &terminal, const QStringList &arguments, const QString &config,
@@ -123,10 +136,15 @@ void TestCliConventions::progressBarsOnATerminal()
         QVERIFY(lines[0].contains("  24C512  read  ok  65536 bytes"));
         QVERIFY(lines[1].startsWith("    warning: every byte read is 0xFF"));
     }
-    const QStringList lines = shownLines(shown);
+    const QStringList lines = barLines(shownLines(shown));
     QVERIFY2(!lines.isEmpty(), shown.constData());
     for (const QString &line : lines)
         QVERIFY2(line.size() < kTerminalColumns, qPrintable(line));
+    // The blank chip's warning has its own line.
+    QVERIFY2(shownLines(shown).contains(QStringLiteral(
+                 "zazovod-cli: /dev/serial/by-id/usb-Zazovod_Programmer_0001-if00-port0: warning: every byte read is "
+                 "0xFF: is the chip blank, or the wrong type chosen?")),
+             shown.constData());
     // The port's long name is cut from the left; the last bar is complete.
     QVERIFY2(lines.last().startsWith(u'…') && lines.last().contains("[###")
                  && lines.last().contains("100% 65536/65536 B") && lines.last().endsWith(" ok"),
@@ -151,9 +169,12 @@ void TestCliConventions::failedReadBarEndsAtTheBytesRead()
 
     QCOMPARE(run.status, 4);
     QCOMPARE(run.onlyBox()["bytes"].toInt(), 0);
-    const QStringList lines = shownLines(shown);
+    const QStringList lines = barLines(shownLines(shown));
     QVERIFY2(!lines.isEmpty(), shown.constData());
     QVERIFY2(lines.last().contains(" 0/256 B") && lines.last().endsWith(" failed"), qPrintable(lines.last()));
+    // The failure has its own line after the bars.
+    QVERIFY2(shownLines(shown).last().startsWith(QStringLiteral("zazovod-cli: %1: read error (box-error): ").arg(sim.link)),
+             shown.constData());
 }
 
 void TestCliConventions::progressElsewhere_data()
@@ -171,10 +192,17 @@ void TestCliConventions::progressElsewhere()
     QFETCH(QString, progress);
     const CliResult run = runCli(QStringList{"--sim", "--chip", "24C02", "read", path("dump.bin")} + options, config());
     QCOMPARE(run.status, 0);
+    // The simulated chip is blank: a warning line follows the progress,
+    // unless quiet.
+    const QString warning =
+        QStringLiteral("zazovod-cli: COM1: warning: every byte read is 0xFF: is the chip blank, or the wrong type chosen?\n");
+    const bool quiet = options.contains("-q");
+    QCOMPARE(run.err.endsWith(warning), !quiet);
+    const QString err = quiet ? run.err : run.err.chopped(warning.size());
     if (progress.isEmpty())
-        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        QVERIFY2(err.isEmpty(), qPrintable(run.err));
     else
-        QVERIFY2(run.err.startsWith("COM1 read 0% 0/256 B\n") && run.err.endsWith(progress), qPrintable(run.err));
+        QVERIFY2(err.startsWith("COM1 read 0% 0/256 B\n") && err.endsWith(progress), qPrintable(run.err));
     // Quiet prints no line of a box that succeeded.
     QCOMPARE(run.text().isEmpty(), options.contains("-q"));
 }
@@ -212,7 +240,9 @@ void TestCliConventions::refusalIsJsonWithJson()
     QCOMPARE(object["reason"].toString(), QStringLiteral("usage"));
     QCOMPARE(object["status"].toInt(), 2);
     QVERIFY(object["error"].toString().contains("unknown command \"burn\""));
-    QVERIFY(usage.err.isEmpty());
+    // Standard error says it too, on one line, for a script that sends
+    // standard output elsewhere.
+    QCOMPARE(usage.err, QStringLiteral("zazovod-cli: %1\n").arg(object["error"].toString()));
 
     QVERIFY(writeFile(path("bad.hex"), ":0300300002337A00\n:00000001FF\n"));
     const CliResult refused = runCli({"--json", "--sim", "--chip", "24C02", "program", path("bad.hex")}, config());

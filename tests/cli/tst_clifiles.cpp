@@ -319,7 +319,8 @@ void TestCliFiles::fileSize()
         QVERIFY2(refusal["error"].toString().contains(said), run.out.constData());
         QCOMPARE(refusal["reason"].toString(), QStringLiteral("file-refused"));
         QCOMPARE(refusal["status"].toInt(), 2);
-        QVERIFY(run.err.isEmpty());
+        // Standard error holds the same message on one line.
+        QCOMPARE(run.err, QStringLiteral("zazovod-cli: %1\n").arg(refusal["error"].toString()));
     } else {
         const QJsonArray warnings = run.onlyBox()["warnings"].toArray();
         QCOMPARE(warnings.size(), said.isEmpty() ? 0 : 1);

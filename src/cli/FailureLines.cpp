@@ -1,0 +1,36 @@
+#include "cli/FailureLines.h"
+
+namespace {
+// Message boxes break their lines; a line on standard error keeps one.
+QString oneLine(QString text)
+{
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text.simplified();
+}
+} // namespace
+
+QStringList failureLines(const std::vector<BoxReport> &reports, bool withWarnings)
+{
+    QStringList lines;
+    for (const BoxReport &r : reports) {
+        const bool failed = r.result != BoxResult::Ok;
+        const bool warned = withWarnings && !r.warnings.isEmpty();
+        if (!failed && !warned)
+            continue;
+        QString line = r.port + QStringLiteral(": ");
+        if (failed) {
+            line += QStringLiteral("%1 %2").arg(r.command, resultName(r.result));
+            if (!r.reason.isEmpty())
+                line += QStringLiteral(" (%1)").arg(r.reason);
+            const QString message = oneLine(r.messages.join(QStringLiteral(" / ")));
+            if (!message.isEmpty())
+                line += QStringLiteral(": ") + message;
+        }
+        if (warned)
+            line += (failed ? QStringLiteral("; warning: ") : QStringLiteral("warning: ")) +
+                    oneLine(r.warnings.join(QStringLiteral(" / ")));
+        lines << line;
+    }
+    return lines;
+}

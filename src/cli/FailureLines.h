@@ -1,0 +1,15 @@
+#pragma once
+
+#include "cli/BoxReport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The lines standard error gets after a run, one per box that failed or
+// warned, so that a script that sends standard output elsewhere still sees
+// why: "COM1: read error (no-reply): the box does not answer". A box that
+// failed and warned has its warnings at the end of its one line.
+// `withWarnings` false: the lines of failures only (for --quiet).
+QStringList failureLines(const std::vector<BoxReport> &reports, bool withWarnings);
