@@ -10,70 +10,73 @@ QList<QCommandLineOption> optionTable()
 {
     using namespace CliOption;
     return {
-        {Chip,
+        {optionNames(Chip),
          QStringLiteral("Chip type: the name before the dashes in the window's menu (24C16, 93C46x8, "
                         "25040), in any letter case; `chips` lists them. Names as printed on the chips "
                         "are taken where the chip is the catalogue's (AT24C02, 24LC256, M24C02, "
-                        "CAT24C16, 93LC46x16, 25LC640, 25AA040)."),
+                        "CAT24C16, 93LC46x16, 25LC640, 25AA040, M95040), with revision, package, "
+                        "temperature and voltage letters (AT24C02C, 25LC640A, 24LC256-I/P); on 93xx "
+                        "parts A is 8-bit, B 16-bit, C asks for the organisation (93LC46B = 93C46x16). "
+                        "A part larger than any here (24LC1025) is told the largest of its family."),
          QStringLiteral("NAME")},
-        {Port,
+        {optionNames(Port),
          QStringLiteral("COM1..COM8 (mapped to a device as the window maps them) or a device path. "
                         "Repeat it to run the command on several boxes at once."),
          QStringLiteral("PORT")},
-        {Sim,
+        {optionNames(Sim),
          QStringLiteral("Run against a simulated box started inside the program (one per --port); no "
                         "hardware needed.")},
-        {SimMemory,
+        {optionNames(SimMemory),
          QStringLiteral("With --sim (one box): keep the simulated chip's contents in FILE (64 KiB, "
                         "raw), read at start when it exists and written at the end."),
          QStringLiteral("FILE")},
-        {Verify,
+        {optionNames(Verify),
          QStringLiteral("After program, verify the chip against the file (the default). With read: read the "
                         "chip a second time and fail on any difference, listing the addresses (a late or "
                         "repeated reply on the line cannot pass unseen); the read takes twice as long.")},
-        {NoVerify, QStringLiteral("With program: do not verify the chip after writing it.")},
-        {OnlyChanged,
+        {optionNames(NoVerify), QStringLiteral("With program: do not verify the chip after writing it.")},
+        {optionNames(OnlyChanged),
          QStringLiteral("With program: read the chip first and write only the 128-byte pages that differ "
                         "from the file; with --verify, read back only those pages.")},
-        {Merge,
+        {optionNames(Merge),
          QStringLiteral("With program and an Intel HEX file: keep the chip's own bytes wherever the file "
                         "has no data (what a HEX file that defines only a part of the chip does anyway).")},
-        {Pad,
+        {optionNames(Pad),
          QStringLiteral("With program or verify and an Intel HEX file that defines only a part of the chip: "
                         "fill the gaps with 0xFF and program or verify the whole chip, instead of changing "
                         "and comparing only the file's bytes (contradicts --merge).")},
-        {Backup,
+        {optionNames(Backup),
          QStringLiteral("With program or erase: save the chip's contents to FILE before anything is "
                         "written (Intel HEX for .hex and .ihx, else raw binary; with several boxes, one file per "
                         "box as for read)."),
          QStringLiteral("FILE")},
-        {Json,
+        {optionNames(Json),
          QStringLiteral("Print one JSON array with an object per box on standard output instead of the "
                         "text report.")},
-        {Progress,
+        {optionNames(Progress),
          QStringLiteral("Show progress on standard error also when it is not a terminal (on a terminal it "
                         "always shows).")},
-        {{QStringLiteral("q"), Quiet},
+        {optionNames(Quiet),
          QStringLiteral("Print nothing on standard error but errors, and in the text report only the boxes "
                         "that did not succeed.")},
-        {{QStringLiteral("v"), Verbose},
+        {optionNames(Verbose),
          QStringLiteral("Say on standard error which device each port opens, the wait while the box settles, "
                         "and what a failing box answered.")},
-        {Format,
+        {optionNames(Format),
          QStringLiteral("Read or write FILE as Intel HEX (hex) or raw binary (bin) whatever its extension."),
          QStringLiteral("hex|bin")},
-        {AllowLarger,
+        {optionNames(AllowLarger),
          QStringLiteral("With program or verify: accept a raw binary file larger than the chip and use "
                         "its first bytes, as many as the chip holds.")},
-        {AllowEmpty,
+        {optionNames(AllowEmpty),
          QStringLiteral("With program or verify: take an empty file (or standard input) or an Intel HEX file "
                         "without a data record, which are refused otherwise: a raw binary one programs or "
                         "compares all 0xFF, a HEX one changes and compares nothing (with --pad: all 0xFF).")},
-        {IgnoreChecksums,
+        {optionNames(IgnoreChecksums),
          QStringLiteral("With program or verify: let a wrong checksum in an Intel HEX record pass, for "
                         "files from a tool known to write wrong checksums; digits, record lengths and "
                         "line ends are still checked.")},
-        {Serial,
+        {optionNames(Serial),
          QStringLiteral("With program: write a serial number into each chip on top of the file, as "
                         "FORMAT@ADDRESS:START[+STEP]. FORMAT is decN (N ASCII decimal digits), hexN (N "
                         "ASCII hex digits), leN or beN (N bytes of binary, little- or big-endian, N = "
@@ -81,24 +84,24 @@ QList<QCommandLineOption> optionTable()
                         "or 0x hex, a mac START is 00-11-22-00-00-00. Examples: dec8@0x10:1000, "
                         "hex4@0x20:0x0A00+2, le4@0:1, mac@0xFA:00-11-22-00-00-00. Needs --serial-state."),
          QStringLiteral("FIELD")},
-        {SerialState,
+        {optionNames(SerialState),
          QStringLiteral("With --serial: the file that keeps the next serial number (created when "
                         "missing; locked while a number is taken, and written and synced before the "
                         "chip is touched, so that no number is issued twice)."),
          QStringLiteral("FILE")},
-        {SerialEnd,
+        {optionNames(SerialEnd),
          QStringLiteral("With --serial: the last number that may be issued; a chip that would need a "
                         "number past it is not touched and the run stops (exit status 2)."),
          QStringLiteral("N")},
-        {Log,
+        {optionNames(Log),
          QStringLiteral("Append one JSON line per chip to FILE: time (UTC), host, port, device, chip, "
                         "file and its SHA-256, serial number, result and reason, CRC-32, seconds. Each "
                         "line is written whole and synced."),
          QStringLiteral("FILE")},
-        {Repeat,
+        {optionNames(Repeat),
          QStringLiteral("Station mode: keep the ports open and, after each chip, ask on the terminal for "
                         "the next (Enter: next, q: stop); a tally per box after each chip and at the end.")},
-        {RepeatCount,
+        {optionNames(RepeatCount),
          QStringLiteral("Station mode without asking: run N chips one after another on the open ports."),
          QStringLiteral("N")},
     };
@@ -134,6 +137,11 @@ QString cliDescription()
         "                   opens and whether this user can open it, and why not;\n"
         "                   exit status 3 when a --port asked for has a problem\n"
         "\n"
+        "write, dump and check are other names for program, read and verify; a\n"
+        "misspelt command gets the nearest names (\"did you mean program?\").\n"
+        "-c, -p, -q, -v, -j and -f stand for --chip, --port, --quiet, --verbose,\n"
+        "--json and --format.\n"
+        "\n"
         "Without --port the port chosen last in the window is used. FILE (- is\n"
         "standard input) is read once: Intel HEX when its name ends in .hex or\n"
         ".ihx, or when it starts with a ':' record, else raw binary; --format\n"
@@ -141,8 +149,10 @@ QString cliDescription()
         "record is checked (hex digits only, as long as its byte count says, its\n"
         "own line, its checksum): a damaged record refuses the file with its line\n"
         "and the reason (--ignore-checksums lets wrong checksums pass), data past\n"
-        "the chip with its first address. A HEX file that defines only a part of\n"
-        "the chip is a patch: program reads the 128-byte pages it touches, keeps\n"
+        "the chip with its first address, how far its data reaches and the\n"
+        "smallest chip of the family that holds it. A HEX file that defines\n"
+        "only a part of the chip is a patch: program reads the 128-byte pages it\n"
+        "touches, keeps\n"
         "the chip's own bytes where the file has none and writes only the pages\n"
         "that differ; verify compares only the file's bytes; the report says how\n"
         "many bytes the file defines (--pad: the gaps are 0xFF, the whole chip is\n"
@@ -152,7 +162,9 @@ QString cliDescription()
         "\n"
         "Files are checked before any box starts: a missing folder, a folder as\n"
         "FILE, a file that cannot be replaced, a backup that is the file to\n"
-        "program, or two ports that open one device stop the run at once. A FILE\n"
+        "program, or two ports that open one device stop the run at once; an\n"
+        "input that is missing, a folder, not readable by this user, empty, or a\n"
+        "device whose reading fails is named with the system's reason. A FILE\n"
         "that is a character device or a pipe is written into, not replaced.\n"
         "\n"
         "Report: a progress bar per box on a terminal (plain lines otherwise), then\n"
@@ -166,6 +178,11 @@ QString cliDescription()
         "register or file_defines (the bytes a patch defines) where they apply. A warning says when a chip as read looks like\n"
         "the wrong size was chosen (its second half repeats its first, or it is\n"
         "all 0x00 or all 0xFF).\n"
+        "\n"
+        "Every box that failed or warned also gets one line on standard error\n"
+        "(\"zazovod-cli: COM1: read error (no-reply): ...\"), with --json too\n"
+        "(with -q only the failures), unless the report itself goes there\n"
+        "(read -); a refusal with --json is also one line there.\n"
         "\n"
         "Exit status: 0 every box succeeded; 1 a verify found differences or a\n"
         "chip is not blank; 2 usage error (unknown chip or option, a file that\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The long names of zazovod-cli's options, as the parser knows them.
 namespace CliOption {
@@ -28,4 +29,30 @@ inline const QString SerialEnd = QStringLiteral("serial-end");
 inline const QString Log = QStringLiteral("log");
 inline const QString Repeat = QStringLiteral("repeat");
 inline const QString RepeatCount = QStringLiteral("repeat-count");
+
+// The options that have a one-letter name too, as users of avrdude and
+// minipro type them (see the README's table of conventions).
+struct ShortName {
+    const char *letter;
+    const QString &option;
+};
+inline const ShortName kShortNames[] = {
+    {"c", Chip},
+    {"p", Port},
+    {"q", Quiet},
+    {"v", Verbose},
+    {"j", Json},
+    {"f", Format},
+};
+
+// The names an option is known by: its letter, if it has one, and its long
+// name.
+inline QStringList optionNames(const QString &option)
+{
+    for (const ShortName &name : kShortNames) {
+        if (name.option == option)
+            return {QLatin1String(name.letter), option};
+    }
+    return {option};
+}
 } // namespace CliOption

@@ -1,11 +1,14 @@
 #include "cli/CliOptions.h"
 
+#include "chips/TypingDistance.h"
 #include "cli/CliHelp.h"
 #include "cli/CliOptionNames.h"
 #include "cli/OptionRules.h"
 #include "cli/ProductionOptions.h"
 #include "cli/Refusal.h"
 #include "cli/TargetOptions.h"
+
+#include <algorithm>
 
 namespace {
 // A register value: 0..255, decimal, or hexadecimal after 0x.
@@ -17,15 +20,6 @@ std::optional<std::uint8_t> registerValue(const QString &text)
     if (!ok || value < 0 || value > 255)
         return std::nullopt;
     return static_cast<std::uint8_t>(value);
-}
-
-const CliCommandInfo *findCommand(const QString &name)
-{
-    for (const CliCommandInfo &info : cliCommands()) {
-        if (name == QLatin1String(info.name))
-            return &info;
-    }
-    return nullptr;
 }
 
 // The command's FILE, VALUE or PATTERN.
@@ -58,9 +52,13 @@ std::optional<Refusal> readCommand(const QCommandLineParser &parser, CliOptions 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
         return usageRefusal(QStringLiteral("no command given"));
-    options.command = findCommand(positional[0]);
-    if (!options.command)
-        return usageRefusal(QStringLiteral("unknown command \"%1\"").arg(positional[0]));
+    options.command = findCliCommand(positional[0]);
+    if (!options.command) {
+        const QStringList nearest = nearestCommandNames(positional[0]);
+        const QString hint = nearest.isEmpty() ? QString()
+                                               : QStringLiteral(": did you mean %1?").arg(nearest.join(QStringLiteral(" or ")));
+        return usageRefusal(QStringLiteral("unknown command \"%1\"%2").arg(positional[0], hint));
+    }
     const CliCommandInfo::Argument argument = options.command->argument;
     const int wanted = argument == CliCommandInfo::None ? 1 : 2;
     if (positional.size() < wanted && argument != CliCommandInfo::Pattern)
@@ -174,6 +172,48 @@ const std::vector<CliCommandInfo> &cliCommands()
         {CliCommand::Ports, "ports", CliCommandInfo::None, false, {}},
     };
     return commands;
+}
+
+const std::vector<CliCommandAlias> &cliCommandAliases()
+{
+    static const std::vector<CliCommandAlias> aliases{
+        {"write", CliCommand::Program},
+        {"dump", CliCommand::Read},
+        {"check", CliCommand::Verify},
+    };
+    return aliases;
+}
+
+const CliCommandInfo *findCliCommand(const QString &name)
+{
+    QString canonical = name;
+    for (const CliCommandAlias &alias : cliCommandAliases()) {
+        if (name == QLatin1String(alias.alias))
+            canonical = QLatin1String(std::ranges::find(cliCommands(), alias.command, &CliCommandInfo::command)->name);
+    }
+    for (const CliCommandInfo &info : cliCommands()) {
+        if (canonical == QLatin1String(info.name))
+            return &info;
+    }
+    return nullptr;
+}
+
+QStringList nearestCommandNames(const QString &typed)
+{
+    QStringList names;
+    for (const CliCommandInfo &info : cliCommands())
+        names << QLatin1String(info.name);
+    for (const CliCommandAlias &alias : cliCommandAliases())
+        names << QLatin1String(alias.alias);
+    const int allowed = typed.size() > 4 ? 2 : 1;
+    QStringList nearest;
+    for (int distance = 0; distance <= allowed && nearest.isEmpty(); ++distance) {
+        for (const QString &name : names) {
+            if (typingDistance(typed.toLower(), name) == distance)
+                nearest << name;
+        }
+    }
+    return nearest;
 }
 
 std::vector<BoxStep> CliOptions::steps(bool patch) const

@@ -22,6 +22,21 @@ struct CliCommandInfo {
 
 const std::vector<CliCommandInfo> &cliCommands();
 
+// Other names for commands, as users of other programmers type them.
+struct CliCommandAlias {
+    const char *alias;
+    CliCommand command;
+};
+
+const std::vector<CliCommandAlias> &cliCommandAliases();
+
+// The command of a name or an alias; null when there is none.
+const CliCommandInfo *findCliCommand(const QString &name);
+
+// The command names and aliases nearest to `typed` in any letter case,
+// within two typing slips of it (one for a name of four letters or fewer).
+QStringList nearestCommandNames(const QString &typed);
+
 // A command line that makes sense.
 struct CliOptions {
     const CliCommandInfo *command = nullptr;

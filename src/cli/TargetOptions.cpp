@@ -35,6 +35,11 @@ std::optional<Refusal> chipHasCommand(const CliOptions &options)
 }
 } // namespace
 
+QString largerThanAnyText(const QString &largest)
+{
+    return QStringLiteral("it is larger than any chip here; the largest supported of its family is %1").arg(largest);
+}
+
 std::optional<Refusal> readChip(const QCommandLineParser &parser, CliOptions &options)
 {
     if (!options.command->onChip)
@@ -47,6 +52,8 @@ std::optional<Refusal> readChip(const QCommandLineParser &parser, CliOptions &op
     if (!chip.row && !chip.candidates.isEmpty())
         return usageRefusal(QStringLiteral("chip \"%1\" comes in more than one organisation: %2")
                                 .arg(name, chip.candidates.join(QStringLiteral(", "))));
+    if (!chip.row && !chip.largerThan.isEmpty())
+        return Refusal{QStringLiteral("unknown-chip"), QStringLiteral("unknown chip \"%1\": %2").arg(name, largerThanAnyText(chip.largerThan))};
     if (!chip.row)
         return Refusal{QStringLiteral("unknown-chip"), unknownChip(name, chip.suggestions)};
     options.chip = chip.row;

@@ -3,6 +3,8 @@
 #include "cli/CliOptions.h"
 #include "cli/Refusal.h"
 
+#include <QString>
+
 #include <optional>
 
 class QCommandLineParser;
@@ -14,3 +16,8 @@ class QCommandLineParser;
 std::optional<Refusal> readChip(const QCommandLineParser &parser, CliOptions &options);
 // --port PORT, each once (the port chosen last in the window without one).
 std::optional<Refusal> readPorts(const QCommandLineParser &parser, CliOptions &options);
+
+// What a part larger than any chip of its family here is told, with the
+// largest that is: "it is larger than any chip here; the largest supported
+// of its family is 24C512".
+QString largerThanAnyText(const QString &largest);

@@ -1,6 +1,7 @@
 // zazovod-cli: the programmer's chip operations from a terminal, on one
 // box or several at once.
 
+#include "cli/CliOptionNames.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
 #include "cli/BoxReport.h"
@@ -24,7 +25,8 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     const std::optional<CliOptions> options = parseCliOptions(parser, arguments, &error, &reason);
     if (!options) {
-        const bool json = arguments.contains(QStringLiteral("--json"));
+        // A script that asked for JSON gets JSON, by either name.
+        const bool json = parser.isSet(CliOption::Json) || arguments.contains(QStringLiteral("--json"));
         printRefusal(stdout, stderr, json, reason,
                      json ? error : error + QStringLiteral("\n(zazovod-cli --help lists the commands and options)"),
                      ExitStatus::Usage);

@@ -75,7 +75,9 @@ std::optional<SimOptions> parseSimOptions(QCommandLineParser &parser, const QStr
         "(0xFF). Point COMn at the link path in the settings (group Ports, key COMn)\n"
         "to use it from the program. Stops on SIGINT or SIGTERM."));
     parser.addHelpOption();
-    parser.addVersionOption();
+    // The version has its long option only, as in zazovod-cli, where -v is
+    // --verbose.
+    parser.addOption({QStringLiteral("version"), QStringLiteral("Displays version information.")});
     parser.addPositionalArgument(QStringLiteral("link"),
                                  QStringLiteral("Keep a symbolic link to the pseudo-terminal at this path "
                                                 "while running (an existing link there is replaced)."),

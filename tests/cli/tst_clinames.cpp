@@ -17,6 +17,8 @@ private slots:
     void readByAMakersName();
     void refusedChipNames_data();
     void refusedChipNames();
+    void namesPrintedOnChips_data();
+    void namesPrintedOnChips();
     void chipListing_data();
     void chipListing();
     void portsAskedFor_data();
@@ -62,6 +64,66 @@ void TestCliNames::refusedChipNames()
     QVERIFY(run.out.isEmpty());
 }
 
+void TestCliNames::namesPrintedOnChips_data()
+{
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<QString>("found"); // the catalogue's chip the report names; empty: refused
+    QTest::addColumn<QString>("said");  // refused: a part of standard error
+
+    // Revision, package, temperature, voltage and tape letters.
+    QTest::newRow("Atmel revision C") << "AT24C02C" << "24C02" << "";
+    QTest::newRow("Atmel revision C, 256K") << "AT24C256C" << "24C256" << "";
+    QTest::newRow("Atmel with package and tape") << "AT24C02C-SSHM-T" << "24C02" << "";
+    QTest::newRow("Microchip package") << "24LC256-I/P" << "24C256" << "";
+    QTest::newRow("Microchip tape and reel") << "24LC256T-I/SN" << "24C256" << "";
+    QTest::newRow("ST voltage and package") << "M24C02-WMN6TP" << "24C02" << "";
+    QTest::newRow("Catalyst package and temperature") << "CAT24C16WI" << "24C16" << "";
+    QTest::newRow("Microchip SPI revision A") << "25LC640A" << "25640" << "";
+    QTest::newRow("Microchip SPI AA revision A") << "25AA040A" << "25040" << "";
+    QTest::newRow("ST SPI") << "M95040" << "25040" << "";
+    QTest::newRow("ST SPI with package") << "M95256-WMN6P" << "25256" << "";
+    // MicroWire: A is 8-bit, B 16-bit, C chosen by a pin.
+    QTest::newRow("MicroWire A") << "93LC46A" << "93C46x8" << "";
+    QTest::newRow("MicroWire B") << "93LC46B" << "93C46x16" << "";
+    QTest::newRow("MicroWire B, package") << "93LC46BT-I/SN" << "93C46x16" << "";
+    QTest::newRow("MicroWire C") << "93AA66C" << ""
+                                 << "chip \"93AA66C\" comes in more than one organisation: 93C66x8, 93C66x16";
+    // A later AT24C01 is addressed as the 24C01A, not as the first one.
+    QTest::newRow("a later AT24C01") << "AT24C01C" << "" << "did you mean 24C01A or 24C01B?";
+    // Larger than any chip of the family here.
+    QTest::newRow("24LC1025") << "24LC1025" << ""
+                              << "unknown chip \"24LC1025\": it is larger than any chip here; the largest "
+                                 "supported of its family is 24C512";
+    QTest::newRow("25LC1024") << "25LC1024" << "" << "the largest supported of its family is 25256";
+    QTest::newRow("25LC512") << "25LC512" << "" << "the largest supported of its family is 25256";
+}
+
+// Through --chip and through `chips PATTERN`, which read names alike.
+void TestCliNames::namesPrintedOnChips()
+{
+    QFETCH(QString, chip);
+    QFETCH(QString, found);
+    QFETCH(QString, said);
+    const CliResult run = runCli({"--sim", "--chip", chip, "--json", "blank"}, config());
+    const CliResult listed = runCli({"chips", chip}, config());
+    if (found.isEmpty()) {
+        QCOMPARE(run.status, 2);
+        const QString error = QJsonDocument::fromJson(run.out).object()["error"].toString();
+        QVERIFY2(error.contains(said), qPrintable(error));
+        if (said.contains("largest")) {
+            QCOMPARE(listed.status, 2);
+            QVERIFY2(listed.err.contains(said.section(u':', -1)), qPrintable(listed.err));
+        }
+        return;
+    }
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.onlyBox()["chip"].toString(), found);
+    QCOMPARE(listed.status, 0);
+    const QStringList lines = listed.text().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines[0].section(u' ', 0, 0), found);
+}
+
 void TestCliNames::chipListing_data()
 {
     QTest::addColumn<QString>("pattern");
@@ -72,6 +134,9 @@ void TestCliNames::chipListing_data()
     QTest::newRow("a wildcard pattern") << "24C0?" << "24C01,24C02,24C04,24C08";
     QTest::newRow("a maker's name") << "24LC256" << "24C256";
     QTest::newRow("a maker's name without the organisation") << "93LC56" << "93C56x8,93C56x16";
+    QTest::newRow("ST's SPI name") << "M95040" << "25040";
+    QTest::newRow("a MicroWire B part") << "93LC46B" << "93C46x16";
+    QTest::newRow("a MicroWire C part") << "93AA66C" << "93C66x8,93C66x16";
     QTest::newRow("a part of a caption") << "1kx16" << "93C86x16";
     QTest::newRow("nothing") << "zz" << "";
 }

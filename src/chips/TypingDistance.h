@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Optimal string alignment distance: insertions, deletions, substitutions
+// and swaps of neighbours each count one.
+int typingDistance(const QString &a, const QString &b);
