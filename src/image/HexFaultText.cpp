@@ -1,5 +1,7 @@
 #include "image/HexFaultText.h"
 
+#include "image/HexText.h"
+
 namespace {
 
 // Every reason in both languages; %1, %2 ... are filled in below in the
@@ -58,7 +60,7 @@ QString text(Reason reason, Language language)
 
 QString hexByte(int value)
 {
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+    return upperHex(value, 2);
 }
 
 // A character as a reader sees it: printable ASCII in quotes, else its code.

@@ -197,6 +197,19 @@ qint64 largestImageInput(ImageFormat format, int chipSize)
     return format == ImageFormat::Binary ? chip : 16 * chip + 4096;
 }
 
+std::optional<qint64> hexImageEnd(QByteArrayView bytes, bool checkChecksums)
+{
+    const LoadResult whole = loadImage(bytes, ImageFormat::IntelHex, kImageSize, checkChecksums);
+    if (const auto *refusal = std::get_if<LoadRefusal>(&whole)) {
+        if (refusal->kind == LoadRefusal::BeyondChip)
+            return qint64(kImageSize) + 1;
+        return std::nullopt;
+    }
+    const std::vector<bool> &defined = std::get<LoadedImage>(whole).defined;
+    const auto last = std::find(defined.rbegin(), defined.rend(), true);
+    return qint64(defined.rend() - last);
+}
+
 std::optional<LoadRefusal> readImageFile(const QString &path, QByteArray *bytes)
 {
     QFile file(path);

@@ -78,6 +78,11 @@ inline constexpr qint64 kLargestImageFile = 64 * 1024 * 1024;
 // with the reason when a read fails or the device holds more.
 bool readImageBytes(QIODevice &device, QByteArray *bytes, QString *reason);
 
+// How many bytes a chip needs for a HEX file's data: one past its highest
+// data address, 0 when it gives no data, more than kImageSize when its data
+// lies past 64 KiB; nothing when the file is damaged.
+std::optional<qint64> hexImageEnd(QByteArrayView bytes, bool checkChecksums = true);
+
 // Reads the file whole, as loadImageFile does; the refusal (Unreadable) when
 // it cannot be opened or read.
 std::optional<LoadRefusal> readImageFile(const QString &path, QByteArray *bytes);

@@ -50,7 +50,6 @@ void FileCommands::loadBinaryFile(const QString &path)
 
 void FileCommands::loadBinaryBytes(const QString &path, const QByteArray &bytes)
 {
-    m_image.backUpToShadow();
     // A binary file is never refused for what it holds.
     const auto loaded = std::get<LoadedImage>(loadImage(bytes, ImageFormat::Binary, usedSize()));
     if (loaded.fileBytes > usedSize()) {
@@ -88,11 +87,11 @@ QString FileCommands::fileMessage(const QString &path, const QStringList &lines)
     return message;
 }
 
-QString FileCommands::chipHolding(qint64 size) const
+QString FileCommands::chipHolding(std::optional<qint64> size) const
 {
-    if (!m_chip.row)
+    if (!m_chip.row || !size || *size == 0)
         return {};
-    if (const ChipRow *fits = smallestChipHolding(*m_chip.row, size))
+    if (const ChipRow *fits = smallestChipHolding(*m_chip.row, *size))
         return Text(AddedText::SmallestChipFits).arg(QString::fromUtf8(fits->caption));
     return Text(AddedText::NoChipFits);
 }
@@ -138,7 +137,7 @@ void FileCommands::loadHexFile(const QString &path)
     switch (refusal.kind) {
     case LoadRefusal::BeyondChip:
         m_windows.showError(
-            fileMessage(path, {Text(TextKey::SHexAddressBeyondChip), chipHolding(hexImageSize(bytes))}));
+            fileMessage(path, {Text(TextKey::SHexAddressBeyondChip), chipHolding(hexImageEnd(bytes, m_checkHexChecksums))}));
         restoreAndRedraw();
         break;
     case LoadRefusal::Damaged:
@@ -146,9 +145,8 @@ void FileCommands::loadHexFile(const QString &path)
         // bytes the user meant to program.
         if (m_windows.ask(
                 fileMessage(path, {Text(TextKey::SAskOpenAsBin), hexFaultLine(refusal.fault, Language::Chinese)}))) {
-            // The binary load takes its own backup of the restored image
-            // and reports its own outcome.
-            m_image.restoreFromShadow();
+            // The image is untouched and its backup taken: the binary load
+            // reports its own outcome.
             loadBinaryBytes(path, bytes);
         } else {
             restoreAndRedraw();
@@ -158,14 +156,4 @@ void FileCommands::loadHexFile(const QString &path)
         reportOpenError(path);
         break;
     }
-}
-
-qint64 FileCommands::hexImageSize(const QByteArray &bytes) const
-{
-    const LoadResult whole = loadImage(bytes, ImageFormat::IntelHex, kImageSize, m_checkHexChecksums);
-    const auto *loaded = std::get_if<LoadedImage>(&whole);
-    if (!loaded)
-        return qint64(kImageSize) + 1; // data past 64 KiB: no chip holds it
-    const auto last = std::find(loaded->defined.rbegin(), loaded->defined.rend(), true);
-    return loaded->defined.rend() - last;
 }

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // The file unit: opening a file into the image (Intel HEX or raw binary,
 // chosen by the extension) and saving the part of the image in use (Intel
 // HEX for a .hex or .ihx name, raw binary for any other). Every load backs
@@ -50,11 +52,9 @@ private:
     // of its own, the lines joined with a carriage return.
     QString fileMessage(const QString &path, const QStringList &lines) const;
     // Which chip of the chosen one's family holds `size` bytes (a line for
-    // a file message); empty before a chip is chosen.
-    QString chipHolding(qint64 size) const;
-    // The bytes a chip must hold for a sound HEX file: its highest address
-    // plus one.
-    qint64 hexImageSize(const QByteArray &bytes) const;
+    // a file message); empty before a chip is chosen or without a size.
+    QString chipHolding(std::optional<qint64> size) const;
+    // Loads bytes already read as binary; the caller has backed the image up.
     void loadBinaryBytes(const QString &path, const QByteArray &bytes);
     // The outcomes every load shares.
     void showLoaded(const QString &path);

@@ -1,5 +1,7 @@
 #include "ui/HexGridModel.h"
 
+#include "image/HexText.h"
+
 #include <QColor>
 
 #include <algorithm>
@@ -8,11 +10,6 @@ namespace {
 
 // A cell where a check found the chip not as it should be: light red.
 constexpr QRgb kMarkedCell = 0xFFFFB4B4;
-
-QString hex(unsigned value, int digits)
-{
-    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
-}
 
 } // namespace
 
@@ -37,12 +34,12 @@ QString HexGridModel::cellText(int column, int row) const
     if (row < 0 || row > m_dataRows || column < 0 || column >= kGridColumns)
         return {};
     if (row == 0)
-        return (column >= 1 && column <= 16) ? hex(unsigned(column - 1), 2) : QString();
+        return (column >= 1 && column <= 16) ? upperHex(unsigned(column - 1), 2) : QString();
     const int start = (row - 1) * 16;
     if (column == 0)
-        return hex(unsigned(start), 5) + QStringLiteral("h:");
+        return upperHex(unsigned(start), 5) + QStringLiteral("h:");
     if (column <= 16)
-        return hex(m_image[std::size_t(start + column - 1)], 2);
+        return upperHex(m_image[std::size_t(start + column - 1)], 2);
     QString characters;
     characters.reserve(16);
     for (int k = 0; k < 16; ++k) {
@@ -60,7 +57,7 @@ QString HexGridModel::selectionText(int column, int row) const
     const int size = std::clamp<int>(m_bufferSize, 0, kImageSize);
     if (row < 1 || column < 1 || column > kCharColumn || address >= size)
         return {};
-    QString text = QStringLiteral(" ") + hex(unsigned(address), 4) + QStringLiteral("h : ") + cellText(column, row);
+    QString text = QStringLiteral(" ") + upperHex(unsigned(address), 4) + QStringLiteral("h : ") + cellText(column, row);
     if (!characters)
         text += QStringLiteral(" = ") + QString::number(m_image[std::size_t(address)]);
     return text;

@@ -4,6 +4,7 @@
 #include "link/QtLinkClock.h"
 #include "ui/AboutBox.h"
 #include "ui/EraseDialog.h"
+#include "image/HexText.h"
 #include "image/ImageFiles.h"
 #include "ui/FileCommands.h"
 #include "ui/HexGridModel.h"
@@ -446,7 +447,7 @@ void MainWindow::redrawImage()
     refreshSelectedCell();
     setStatusText(StatusPanel::Checksum,
                   Text(TextKey::SChecksum)
-                      + QString::number(m_gridModel->Checksum(), 16).toUpper().rightJustified(8, QLatin1Char('0')));
+                      + upperHex(m_gridModel->Checksum(), 8));
 }
 
 void MainWindow::cellSelected(int column, int row)

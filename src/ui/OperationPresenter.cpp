@@ -5,6 +5,7 @@
 #include "core/AddedTexts.h"
 #include "core/ProgramSettings.h"
 #include "image/ByteDifferences.h"
+#include "image/HexText.h"
 #include "link/OutcomeMessages.h"
 #include "link/Protocol.h"
 #include "programmer/Programmer.h"
@@ -71,18 +72,13 @@ bool readEveryBlock(OutcomeKind kind)
 // A failed check names this many differing addresses at most.
 constexpr std::size_t kDifferencesNamed = 8;
 
-QString hex(unsigned value, int digits)
-{
-    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
-}
-
 // "0010h：00/FF，0011h：01/FF …"
 QString differenceList(const std::vector<ByteDifference> &differences)
 {
     QStringList named;
     for (std::size_t i = 0; i < differences.size() && i < kDifferencesNamed; ++i) {
         const ByteDifference &d = differences[i];
-        named << QStringLiteral("%1h：%2/%3").arg(hex(unsigned(d.address), 4), hex(d.expected, 2), hex(d.actual, 2));
+        named << QStringLiteral("%1h：%2/%3").arg(upperHex(d.address, 4), upperHex(d.expected, 2), upperHex(d.actual, 2));
     }
     QString list = named.join(Text(AddedText::ListSeparator));
     if (differences.size() > kDifferencesNamed)
@@ -123,9 +119,12 @@ QString OperationPresenter::differencesFound(Operation op)
     const ImageBuffer &image = m_programmer->image();
     const auto size = static_cast<std::size_t>(std::clamp(m_programmer->chip().BufferSize, 0, kImageSize));
     const std::span<const std::uint8_t> chip(m_chipBytes.data(), size);
-    const std::vector<ByteDifference> differences = op == Operation::Verify
-                                                        ? byteDifferences({image.BinCode.data(), size}, chip)
-                                                        : bytesNotFilled(chip, kFillValue);
+    return markDifferences(op == Operation::Verify ? byteDifferences({image.BinCode.data(), size}, chip)
+                                                   : bytesNotFilled(chip, kFillValue));
+}
+
+QString OperationPresenter::markDifferences(const std::vector<ByteDifference> &differences)
+{
     std::vector<int> addresses;
     addresses.reserve(differences.size());
     for (const ByteDifference &d : differences)
@@ -138,6 +137,13 @@ QString OperationPresenter::moreAbout(const OperationOutcome &outcome)
 {
     if (!m_programmer)
         return {};
+    if (endedByTheLine(outcome.kind)) {
+        const QString port = m_programmer->state().PortName;
+        if (storedPortNumber(port) == 0)
+            return {};
+        m_reopenPort = true;
+        return Text(AddedText::WillReopenPort).arg(port);
+    }
     switch (outcome.kind) {
     case OutcomeKind::Mismatch:
     case OutcomeKind::NotBlank:
@@ -149,15 +155,6 @@ QString OperationPresenter::moreAbout(const OperationOutcome &outcome)
                 return Text(suspicionText(*suspicion));
         }
         return {};
-    case OutcomeKind::NoReply:
-    case OutcomeKind::LineLost:
-    case OutcomeKind::PortNotOpen: {
-        const QString port = m_programmer->state().PortName;
-        if (storedPortNumber(port) == 0)
-            return {};
-        m_reopenPort = true;
-        return Text(AddedText::WillReopenPort).arg(port);
-    }
     default:
         return {};
     }
@@ -197,12 +194,9 @@ bool OperationPresenter::readsDisagree(const OperationOutcome &outcome)
         m_programmer->image().BinCode = *m_beforeRead;
     if (!outcome.succeeded())
         return false;
-    std::vector<int> addresses;
-    for (const ByteDifference &d : differences)
-        addresses.push_back(d.address);
-    m_windows.markDifferences(addresses);
+    const QString where = markDifferences(differences);
     m_windows.showMessage(Text(TextKey::SCaptionError),
-                          Text(AddedText::ReadsDiffer).arg(differences.size()) + u'\r' + differenceList(differences));
+                          Text(AddedText::ReadsDiffer).arg(differences.size()) + u'\r' + where);
     m_windows.closeDialog(Dialog::Read);
     m_windows.redrawGrid();
     return true;

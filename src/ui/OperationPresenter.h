@@ -11,6 +11,7 @@
 #include <vector>
 
 class Programmer;
+struct ByteDifference;
 
 // Turns what the link and the engines report into what the window shows:
 // the operation dialog's buttons and progress bar while an operation runs,
@@ -49,6 +50,8 @@ private:
     // failed, what a read suggests, that the port will be opened again.
     QString moreAbout(const OperationOutcome &outcome);
     QString differencesFound(Operation op);
+    // Marks the differing cells; the line that names the first of them.
+    QString markDifferences(const std::vector<ByteDifference> &differences);
     void keepBlock(std::int32_t block, const std::uint8_t *reply, int count);
     // A Read of a read-twice pair ended: true when the outcome is handled
     // here (the first read went well and the second one starts).
