@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Checks the Debian package as a user would meet it, then removes it again:
-# scripts/check-package.sh path/to/zazovod_*.deb (as root, or with sudo).
+# Checks the Debian packages as a user would meet them, then removes them
+# again: scripts/check-package.sh path/to/zazovod_*.changes (as root, or
+# with sudo).
 #
-# - runs lintian on it (pedantic), which must find no error and no warning;
-# - installs it with apt-get, which pulls in what it depends on;
-# - validates the desktop entry and the AppStream metadata, and checks the
-#   icons, the man pages, the hardening of the programs and that the
-#   package depends on the package of every library the programs link;
+# - runs lintian on the source and binary packages (pedantic), which must
+#   find no error and no warning;
+# - installs zazovod-cli alone and checks that it brought no desktop
+#   library, then zazovod, with apt-get, which pulls in what they depend on;
+# - validates the desktop entry and the AppStream metadata, checks that the
+#   desktop opens Intel HEX files with the window and not every other file,
+#   and checks the icons, the man pages, the hardening of the programs and
+#   that each package depends on the package of every library its programs
+#   link;
 # - starts the window under a virtual X server and checks that its window
 #   class is the desktop entry's StartupWMClass;
 # - starts the installed simulated box and checks that the installed
@@ -14,30 +19,35 @@
 #   it is installed); the desktop entry's command starts the window
 #   (offscreen) and opens the box's pseudo-terminal;
 # - starts the desktop entry's simulated-box action twice at once as a
-#   normal user and ends it (tests/packaging/launcher_twice.sh).
+#   normal user and ends it (tests/packaging/launcher_twice.sh);
+# - runs the packages' own tests (debian/tests) with autopkgtest on this
+#   machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-deb=$(readlink -f "$1")
+changes=$(readlink -f "$1")
+folder=$(dirname "$changes")
+deb_of() { local debs=("$folder/$1"_*.deb); [ -f "${debs[0]}" ] && echo "${debs[0]}"; }
 app_id=example.zazovod.Zazovod
 
-# hardening-check comes with devscripts.
-bash scripts/deps.sh desktop-file-utils appstream lintian devscripts
+# hardening-check comes with devscripts, gio with libglib2.0-bin.
+bash scripts/deps.sh desktop-file-utils appstream lintian devscripts libglib2.0-bin autopkgtest
 
 fail() { echo "check-package: $*" >&2; exit 1; }
 step() { echo "check-package: $*"; }
 
 # Errors and warnings fail; the tags the package keeps, each with its reason,
-# are in its lintian overrides (packaging/debian/lintian-overrides) and are
-# shown too.
+# are in the packages' lintian overrides (debian/*.lintian-overrides) and
+# are shown too.
 step "lintian --pedantic"
-lintian_tags=$(lintian --pedantic --display-info --show-overrides "$deb" 2>&1 | grep -v '^running with root privileges')
+lintian_tags=$(lintian --pedantic --display-info --show-overrides "$changes" 2>&1 | grep -v '^running with root privileges')
 [ -z "$lintian_tags" ] || echo "$lintian_tags"
 ! grep -q '^[EW]:' <<<"$lintian_tags" || fail "lintian found errors or warnings"
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get install -y -qq "$deb"
+cli_deb=$(deb_of zazovod-cli) || fail "no zazovod-cli package beside $changes"
+window_deb=$(deb_of zazovod) || fail "no zazovod package beside $changes"
 
 work=$(mktemp -d)
 pids=()
@@ -45,9 +55,21 @@ cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
-    "${sudo[@]}" apt-get purge -y -qq zazovod >/dev/null
+    "${sudo[@]}" apt-get purge -y -qq zazovod zazovod-cli >/dev/null
 }
 trap cleanup EXIT
+
+# A production PC without a desktop: everything zazovod-cli needs, however
+# indirectly, holds no library of Qt's GUI, of X or of OpenGL.
+step "installing zazovod-cli alone"
+"${sudo[@]}" apt-get install -y -qq "$cli_deb"
+desktop_libraries=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+        --no-replaces --no-enhances zazovod-cli | grep -v '^ ' \
+    | grep -E '^(libqt6(gui|widgets|opengl)|qt6-qpa-plugins|libx11|libxcb|libgl1|libegl|fonts-)' || true)
+[ -z "$desktop_libraries" ] || fail "zazovod-cli pulls in desktop libraries: $(echo $desktop_libraries)"
+
+step "installing zazovod"
+"${sudo[@]}" apt-get install -y -qq "$window_deb"
 
 # Waits up to 10 s for process $1 to hold the pseudo-terminal behind link $2.
 holds_pty() {
@@ -80,13 +102,21 @@ for size in 16 32 48 64 128 256; do
 done
 grep -q '<svg' "/usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail "no scalable icon $icon"
 
-mapfile -t programs < <(dpkg -L zazovod | grep '^/usr/bin/')
+# The desktop's opener of each type, as a file manager asks for it.
+step "checking which files the desktop opens with the window"
+handlers() { HOME=$work/mime-home gio mime "$1" 2>&1; }
+handlers text/x-ihex | grep -qF "$app_id.desktop" || fail "Intel HEX files do not open with the window: $(handlers text/x-ihex)"
+! handlers application/octet-stream | grep -qF "$app_id.desktop" \
+    || fail "every unidentified file opens with the window: $(handlers application/octet-stream)"
+
+mapfile -t programs < <(dpkg -L zazovod zazovod-cli | grep '^/usr/bin/')
 unfortified=()
-[ "${#programs[@]}" -ge 2 ] || fail "too few programs installed: ${programs[*]}"
-depends=$(dpkg-query -W -f='${Depends}' zazovod)
-depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
+[ "${#programs[@]}" -eq 3 ] || fail "not the three programs installed: ${programs[*]}"
 for program in "${programs[@]}"; do
     name=$(basename "$program")
+    package=$(dpkg -S "$program" | cut -d: -f1)
+    depends=$(dpkg-query -W -f='${Depends}' "$package")
+    depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
     step "checking $name"
     gzip -t "/usr/share/man/man1/$name.1.gz" || fail "no man page for $name"
     # PIE, stack protector, read-only relocations bound at start: each must
@@ -102,7 +132,7 @@ for program in "${programs[@]}"; do
         # (the path itself may differ from dpkg's by the merged /usr).
         path=$(ldd "$program" | awk -v name="$library" '$1 == name { print $3 }')
         owner=$(dpkg -S "*/$(basename "$(dirname "$path")")/$library" | head -n1 | cut -d: -f1)
-        grep -qxF "$owner" <<<"$depended" || fail "$name links $library of $owner, not in Depends: $depends"
+        grep -qxF "$owner" <<<"$depended" || fail "$name links $library of $owner, not in $package's Depends: $depends"
     done
 done
 
@@ -152,5 +182,9 @@ kill "$window"
 step "starting the desktop entry's simulated-box action twice as a normal user"
 action=$(sed -n '/^\[Desktop Action /,/^\[/s/^Exec=//p' "$desktop" | without_field_codes)
 bash tests/packaging/launcher_twice.sh "$action"
+
+# The packages' own tests, on this machine with the built packages.
+step "autopkgtest"
+autopkgtest "$changes" -- null || fail "the packages' own tests failed"
 
 step "all checks passed; removing the package"

@@ -1,30 +1,42 @@
 #!/usr/bin/env bash
-# Builds the Debian package: installs what is missing, builds a Release tree
-# for the prefix /usr in build-package/ with Debian's hardening flags and
-# lets CPack make the .deb from the install rules. The last line of the
-# output is the path of the .deb.
+# Builds the Debian source package and its binary packages (zazovod, the
+# window; zazovod-cli, the command line and the simulated box; and their
+# debug symbols) with dpkg-buildpackage from the files of this work tree:
+#   scripts/package.sh [folder]      (default: build-package)
+# The folder gets a fresh copy of the tree, the upstream tarball made from
+# it, and what dpkg-buildpackage makes; the last line of the output is the
+# path of the .changes file. Installs the Build-Depends first when they are
+# missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+out=$(readlink -m "${1:-build-package}")
 
-# dpkg-shlibdeps (dpkg-dev) and file find the libraries the programs link.
-bash scripts/deps.sh dpkg-dev file
-build=build-package
+bash scripts/deps.sh dpkg-dev
+upstream=$(dpkg-parsechangelog -S Version | sed 's/-[^-]*$//')
+epoch=$(dpkg-parsechangelog -S Timestamp)
+if ! dpkg-checkbuilddeps debian/control 2>/dev/null; then
+    apt_get=(apt-get)
+    [ "$(id -u)" -eq 0 ] || apt_get=(sudo apt-get)
+    "${apt_get[@]}" update -qq
+    DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" build-dep -y -qq ./
+fi
 
-# The compiler and linker flags Debian builds its packages with, every
-# hardening feature on (stack protector, fortified functions, format checks,
-# position-independent programs, read-only relocations bound at start). The
-# preprocessor's flags (_FORTIFY_SOURCE) go with the compiler's, since CMake
-# has no variable of its own for them. Given on every configure, so that a
-# build tree made before still gets them.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZAZOVOD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
-cmake --build "$build" -j "$(nproc)" --target zazovod_package_contents
+# The tracked files as they are in the work tree, and new ones not ignored.
+source=$out/zazovod-$upstream
+rm -rf "$out"
+mkdir -p "$source"
+git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' file; do
+    [ -e "$file" ] && printf '%s\0' "$file"
+done | tar --null -T - -cf - | tar -xf - -C "$source"
 
-rm -rf "$build/packages"
-cpack --config "$build/CPackConfig.cmake" -B "$build/packages"
-debs=("$PWD/$build"/packages/zazovod_*.deb)
-[ -f "${debs[0]}" ] || { echo "CPack made no .deb" >&2; exit 1; }
-echo "${debs[0]}"
+# The upstream tarball: everything but debian/, with the changelog's time
+# on every file, so that the same tree gives the same tarball.
+tar -C "$out" --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \
+    --exclude="zazovod-$upstream/debian" -cJf "$out/zazovod_$upstream.orig.tar.xz" "zazovod-$upstream"
+
+# On every core, unless DEB_BUILD_OPTIONS says otherwise.
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)}
+(cd "$source" && dpkg-buildpackage -us -uc)
+changes=("$out"/zazovod_*.changes)
+[ -f "${changes[0]}" ] || { echo "dpkg-buildpackage made no .changes" >&2; exit 1; }
+echo "${changes[0]}"

@@ -22,4 +22,4 @@ fi
 
 echo "No programmer box found: starting the simulated box"
 ZAZOVOD_PROGRAM="$program" ZAZOVOD_SIM=./build/src/sim/zazovod-sim \
-    exec bash packaging/start-with-simulated-box "$@"
+    exec bash build/packaging/start-with-simulated-box "$@"

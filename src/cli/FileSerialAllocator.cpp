@@ -1,5 +1,7 @@
 #include "cli/FileSerialAllocator.h"
 
+#include "core/SystemError.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -32,11 +34,6 @@ private:
     int m_fd;
 };
 
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 bool writeAll(int fd, const QByteArray &bytes)
 {
     qsizetype done = 0;
@@ -59,7 +56,7 @@ bool readState(const QByteArray &path, std::optional<std::uint64_t> *number, QSt
     if (!fd.valid()) {
         if (errno == ENOENT)
             return true;
-        *error = systemError();
+        *error = systemErrorText();
         return false;
     }
     char buffer[64];
@@ -68,7 +65,7 @@ bool readState(const QByteArray &path, std::optional<std::uint64_t> *number, QSt
         n = ::read(fd.get(), buffer, sizeof buffer);
     while (n < 0 && errno == EINTR);
     if (n < 0) {
-        *error = systemError();
+        *error = systemErrorText();
         return false;
     }
     const QByteArray text = QByteArray(buffer, static_cast<qsizetype>(n)).trimmed();
@@ -97,19 +94,19 @@ bool writeState(const QString &statePath, std::uint64_t number, QString *error)
         Descriptor fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (!fd.valid() || !writeAll(fd.get(), QByteArray::number(static_cast<qulonglong>(number)) + '\n')
             || ::fsync(fd.get()) != 0) {
-            *error = systemError();
+            *error = systemErrorText();
             ::unlink(temporary.constData());
             return false;
         }
     }
     if (::rename(temporary.constData(), path.constData()) != 0) {
-        *error = systemError();
+        *error = systemErrorText();
         ::unlink(temporary.constData());
         return false;
     }
     Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid() || ::fsync(dir.get()) != 0) {
-        *error = systemError();
+        *error = systemErrorText();
         return false;
     }
     return true;
@@ -144,13 +141,13 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
     const QByteArray lockPath = path + ".lock";
     Descriptor lock(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!lock.valid())
-        return refuse("serial-state", QStringLiteral("cannot lock %1: %2").arg(QFile::decodeName(lockPath), systemError()));
+        return refuse("serial-state", QStringLiteral("cannot lock %1: %2").arg(QFile::decodeName(lockPath), systemErrorText()));
     int locked = 0;
     do
         locked = ::flock(lock.get(), LOCK_EX);
     while (locked != 0 && errno == EINTR);
     if (locked != 0)
-        return refuse("serial-state", QStringLiteral("cannot lock %1: %2").arg(QFile::decodeName(lockPath), systemError()));
+        return refuse("serial-state", QStringLiteral("cannot lock %1: %2").arg(QFile::decodeName(lockPath), systemErrorText()));
 
     std::optional<std::uint64_t> stored;
     QString error;

@@ -1,5 +1,7 @@
 #include "cli/OutputCheck.h"
 
+#include "core/SystemError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,11 +18,6 @@ QByteArray native(const QString &path)
     return QFile::encodeName(path);
 }
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // Why a new file cannot be made in the folder `dir` (the save makes its
 // temporary file there and renames it over the target), or empty.
 QString folderProblem(const QString &dir)
@@ -28,12 +25,12 @@ QString folderProblem(const QString &dir)
     struct stat info {};
     if (::stat(native(dir).constData(), &info) != 0) {
         return errno == ENOENT ? QStringLiteral("the folder %1 does not exist").arg(dir)
-                               : QStringLiteral("cannot reach the folder %1: %2").arg(dir, systemError(errno));
+                               : QStringLiteral("cannot reach the folder %1: %2").arg(dir, systemErrorText(errno));
     }
     if (!S_ISDIR(info.st_mode))
         return QStringLiteral("%1 is not a folder").arg(dir);
     if (::access(native(dir).constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("cannot create files in the folder %1: %2").arg(dir, systemError(errno));
+        return QStringLiteral("cannot create files in the folder %1: %2").arg(dir, systemErrorText(errno));
     return {};
 }
 
@@ -51,7 +48,7 @@ QString outputProblem(const QString &path)
     struct stat info {};
     if (::stat(native(path).constData(), &info) != 0) {
         if (errno != ENOENT)
-            return systemError(errno);
+            return systemErrorText(errno);
         // Missing, or a link to something missing: the save makes the file
         // where the link points.
         const QFileInfo link(path);
@@ -62,7 +59,7 @@ QString outputProblem(const QString &path)
     if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
         // Written into as it is.
         if (::access(native(path).constData(), W_OK) != 0)
-            return systemError(errno);
+            return systemErrorText(errno);
         return {};
     }
     if (!S_ISREG(info.st_mode))
@@ -70,7 +67,7 @@ QString outputProblem(const QString &path)
     // An existing file is replaced by a new one in its folder (the link's
     // target's folder for a link), and only when it may be written.
     if (::access(native(path).constData(), W_OK) != 0)
-        return systemError(errno);
+        return systemErrorText(errno);
     return folderProblem(folderOf(QFileInfo(path).canonicalFilePath()));
 }
 

@@ -1,5 +1,7 @@
 #include "cli/RunLog.h"
 
+#include "core/SystemError.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
@@ -14,10 +16,6 @@
 #include <unistd.h>
 
 namespace {
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
 
 // Holds an exclusive lock on a descriptor while it exists.
 class Locked {
@@ -46,7 +44,7 @@ bool dropTornLine(int fd, QString *error)
     off_t end = info.st_size;
     char c = 0;
     if (::pread(fd, &c, 1, end - 1) != 1) {
-        *error = systemError();
+        *error = systemErrorText();
         return false;
     }
     if (c == '\n')
@@ -58,16 +56,16 @@ bool dropTornLine(int fd, QString *error)
         const off_t from = std::max<off_t>(0, end - kChunk);
         const ssize_t n = ::pread(fd, buffer, static_cast<std::size_t>(end - from), from);
         if (n != end - from) {
-            *error = systemError();
+            *error = systemErrorText();
             return false;
         }
         for (ssize_t i = n - 1; i >= 0; --i) {
             if (buffer[i] == '\n')
-                return ::ftruncate(fd, from + i + 1) == 0 || (*error = systemError(), false);
+                return ::ftruncate(fd, from + i + 1) == 0 || (*error = systemErrorText(), false);
         }
         end = from;
     }
-    return ::ftruncate(fd, 0) == 0 || (*error = systemError(), false);
+    return ::ftruncate(fd, 0) == 0 || (*error = systemErrorText(), false);
 }
 
 QJsonValue orNull(const QString &text)
@@ -95,7 +93,7 @@ bool RunLog::open(const QString &path, QString *error)
     m_path = path;
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (m_fd < 0) {
-        *error = QStringLiteral("cannot open the log %1: %2").arg(path, systemError());
+        *error = QStringLiteral("cannot open the log %1: %2").arg(path, systemErrorText());
         return false;
     }
     Locked lock(m_fd);
@@ -119,14 +117,14 @@ bool RunLog::append(const QByteArray &line, QString *error)
         // A line cut short (a full disk) must not stay: the next open would
         // cut it, and this run's next line would follow it on its line.
         *error = QStringLiteral("cannot write to the log %1: %2")
-                     .arg(m_path, written < 0 ? systemError() : QStringLiteral("the disk took only part of a line"));
+                     .arg(m_path, written < 0 ? systemErrorText() : QStringLiteral("the disk took only part of a line"));
         if (written > 0)
             dropTornLine(m_fd, error);
         return false;
     }
     // A pipe or a terminal cannot be synced and needs not be.
     if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) {
-        *error = QStringLiteral("cannot sync the log %1: %2").arg(m_path, systemError());
+        *error = QStringLiteral("cannot sync the log %1: %2").arg(m_path, systemErrorText());
         return false;
     }
     return true;

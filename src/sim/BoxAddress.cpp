@@ -1,9 +1,8 @@
 #include "sim/BoxAddress.h"
 
+#include "sim/BoxChipTypes.h"
+
 namespace {
-constexpr std::uint8_t kI2c = 2;
-constexpr std::uint8_t kMicroWire = 3;
-constexpr std::uint8_t kSpi = 5;
 constexpr std::uint8_t kWideMode = 2; // the ChipMode bit of two-byte addresses and 16-bit words
 constexpr std::uint32_t kFullSpace = 65536;
 
@@ -22,11 +21,11 @@ std::optional<ChipAddress> decodeAddress(const std::uint8_t *request)
     const std::uint32_t third = request[3];
 
     switch (chipType) {
-    case kI2c:
+    case BoxChipType::I2c:
         if (wide)
             return within(high << 8 | low, kFullSpace);
         return within((third & 7) << 8 | low, 2048);
-    case kMicroWire: {
+    case BoxChipType::MicroWire: {
         // Byte 3 is the chip's address width in its own units.
         const std::uint32_t unitShift = wide ? 1 : 0;
         if (third == 0 || third + unitShift > 16)
@@ -34,7 +33,7 @@ std::optional<ChipAddress> decodeAddress(const std::uint8_t *request)
         const std::uint32_t units = high << 8 | low;
         return within(units << unitShift, 1u << (third + unitShift));
     }
-    case kSpi:
+    case BoxChipType::Spi:
         if (wide)
             return within(high << 8 | low, kFullSpace);
         return within((third & 1) << 8 | low, 512);

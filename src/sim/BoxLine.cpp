@@ -1,5 +1,7 @@
 #include "sim/BoxLine.h"
 
+#include "core/SystemError.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,11 +18,6 @@ namespace {
 void setNonBlocking(int fd)
 {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
-
-QString systemError(const char *what)
-{
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
 }
 } // namespace
 
@@ -122,7 +119,7 @@ bool BoxLine::run()
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0) {
-            m_error = systemError("poll");
+            m_error = failedCallText("poll");
             ok = false;
             break;
         }
@@ -158,7 +155,7 @@ bool BoxLine::run()
         if (count < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
         if (count <= 0) {
-            m_error = count < 0 ? systemError("read") : QStringLiteral("the line was closed");
+            m_error = count < 0 ? failedCallText("read") : QStringLiteral("the line was closed");
             ok = false;
             break;
         }
@@ -342,7 +339,7 @@ bool BoxLine::writeAll(const std::uint8_t *data, std::size_t count)
             continue;
         }
         if (written < 0 && errno != EAGAIN && errno != EINTR) {
-            m_error = systemError("write");
+            m_error = failedCallText("write");
             return false;
         }
         // The other side is not reading yet: wait for room, or for a stop.

@@ -1,18 +1,13 @@
 #include "sim/PseudoTerminal.h"
 
+#include "core/SystemError.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
-
-namespace {
-QString systemError(const char *what)
-{
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
-}
-} // namespace
 
 PseudoTerminal::~PseudoTerminal()
 {
@@ -24,17 +19,17 @@ bool PseudoTerminal::open(QString *error)
     close();
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (m_master < 0) {
-        *error = systemError("posix_openpt");
+        *error = failedCallText("posix_openpt");
         return false;
     }
     if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
-        *error = systemError("grantpt/unlockpt");
+        *error = failedCallText("grantpt/unlockpt");
         close();
         return false;
     }
     const char *name = ::ptsname(m_master);
     if (!name) {
-        *error = systemError("ptsname");
+        *error = failedCallText("ptsname");
         close();
         return false;
     }
@@ -42,14 +37,14 @@ bool PseudoTerminal::open(QString *error)
     m_slave = ::open(name, O_RDWR | O_NOCTTY);
     termios raw{};
     if (m_slave < 0 || ::tcgetattr(m_slave, &raw) != 0) {
-        *error = systemError("open slave");
+        *error = failedCallText("open slave");
         close();
         return false;
     }
     ::cfmakeraw(&raw);
     ::cfsetspeed(&raw, B57600);
     if (::tcsetattr(m_slave, TCSANOW, &raw) != 0) {
-        *error = systemError("tcsetattr");
+        *error = failedCallText("tcsetattr");
         close();
         return false;
     }

@@ -1,10 +1,10 @@
 #include "sim/SimulatedBox.h"
 
+#include "sim/BoxChipTypes.h"
+
 #include <utility>
 
 namespace {
-constexpr std::uint8_t kMicroWire = 3;
-constexpr std::uint8_t kSpi = 5;
 constexpr int kMaxPacksPerPage = kPacksPerPage;
 constexpr int kDataBytes = kDataPackSize;
 
@@ -147,11 +147,11 @@ SimulatedBox::Reply SimulatedBox::carryOut(const std::uint8_t *request)
     case Erase:
         return erase(request);
     case RegisterRead:
-        if (chipType(request) != kSpi)
+        if (chipType(request) != BoxChipType::Spi)
             return {FrameError};
         return {RegisterRead, m_status};
     case RegisterWrite:
-        if (chipType(request) != kSpi)
+        if (chipType(request) != BoxChipType::Spi)
             return {FrameError};
         m_status = request[1];
         return {Done};
@@ -207,7 +207,7 @@ SimulatedBox::Reply SimulatedBox::readBlock(const std::uint8_t *request) const
 
 SimulatedBox::Reply SimulatedBox::erase(const std::uint8_t *request)
 {
-    if (chipType(request) != kMicroWire)
+    if (chipType(request) != BoxChipType::MicroWire)
         return {FrameError};
     m_memory.fill(0xFF);
     m_last.erased = true;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr QSize kClient(294, 183);
+constexpr QSize kAboutClient(294, 183);
 constexpr int kPanelHeight = 89;
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, const QPoint &at, const QFont &font)
@@ -36,13 +36,13 @@ AboutBox::AboutBox(QWidget *parent)
     setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("关于......"));
     setFont(simSunFont(12));
-    setFixedSize(kClient);
+    setFixedSize(kAboutClient);
     keepFromMinimising(this);
     setModal(false);
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setGeometry(0, 0, kClient.width(), kPanelHeight);
+    panel->setGeometry(0, 0, kAboutClient.width(), kPanelHeight);
     panel->setAutoFillBackground(true);
     QPalette white = panel->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -64,7 +64,7 @@ AboutBox::AboutBox(QWidget *parent)
 
     auto *group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox1"));
-    group->setGeometry(0, kPanelHeight, kClient.width(), kClient.height() - kPanelHeight);
+    group->setGeometry(0, kPanelHeight, kAboutClient.width(), kAboutClient.height() - kPanelHeight);
     label(group, "Label3", QStringLiteral("作者：") + QString::fromUtf8(kMakerName), QPoint(40, 16), font());
     label(group, "Label5", QString::fromUtf8(kRightsNotice), QPoint(178, 16), font());
     label(group, "Label2", QString(), QPoint(32, 64), msSansSerifFont(13, true));

@@ -9,11 +9,11 @@
 #include <QPushButton>
 
 namespace {
-const OperationDialog::Frame kFrame{Dialog::Erase, "eraseDialog", QSize(293, 154), false, 4,
+const OperationDialog::Frame kEraseFrame{Dialog::Erase, "eraseDialog", QSize(293, 154), false, 4,
                                     TextKey::SEraseCaption, TextKey::SEraseTitle, TextKey::SEraseGroup};
 } // namespace
 
-EraseDialog::EraseDialog(Programmer &programmer, QWidget *parent) : OperationDialog(kFrame, programmer, parent)
+EraseDialog::EraseDialog(Programmer &programmer, QWidget *parent) : OperationDialog(kEraseFrame, programmer, parent)
 {
     auto *picture = new QLabel(groupBox());
     picture->setObjectName(QStringLiteral("Image2"));

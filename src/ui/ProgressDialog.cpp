@@ -8,27 +8,27 @@
 
 namespace {
 
-constexpr QSize kClient(293, 138);
+constexpr QSize kProgressClient(293, 138);
 
 const ProgressFormRow kReadRow{
-    {Dialog::Read, "readDialog", kClient, false, 2, TextKey::SButtonRead, TextKey::SReadTitle, TextKey::SReadProgress},
+    {Dialog::Read, "readDialog", kProgressClient, false, 2, TextKey::SButtonRead, TextKey::SReadTitle, TextKey::SReadProgress},
     63,
     [](Programmer &p) { p.blockRead().startRead(); }};
 
 const ProgressFormRow kWriteRow{
-    {Dialog::Program, "programDialog", kClient, false, 3, TextKey::SButtonWrite, TextKey::SWriteTitle,
+    {Dialog::Program, "programDialog", kProgressClient, false, 3, TextKey::SButtonWrite, TextKey::SWriteTitle,
      TextKey::SWriteProgress},
     64,
     [](Programmer &p) { p.program().start(); }};
 
 const ProgressFormRow kVerifyRow{
-    {Dialog::Verify, "verifyDialog", kClient, false, 5, TextKey::SVerifyCaption, TextKey::SVerifyTitle,
+    {Dialog::Verify, "verifyDialog", kProgressClient, false, 5, TextKey::SVerifyCaption, TextKey::SVerifyTitle,
      TextKey::SVerifyProgress},
     64,
     [](Programmer &p) { p.blockRead().startVerify(); }};
 
 const ProgressFormRow kZeroRow{
-    {Dialog::BlankCheck, "blankCheckDialog", kClient, false, 15, TextKey::SBlankCheckCaption, TextKey::SBlankCheckTitle,
+    {Dialog::BlankCheck, "blankCheckDialog", kProgressClient, false, 15, TextKey::SBlankCheckCaption, TextKey::SBlankCheckTitle,
      TextKey::SBlankCheckProgress},
     63,
     [](Programmer &p) { p.blockRead().startBlankCheck(); }};

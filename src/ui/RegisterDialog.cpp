@@ -11,7 +11,7 @@
 
 namespace {
 
-const OperationDialog::Frame kFrame{Dialog::Register, "registerDialog", QSize(291, 231), true, 14,
+const OperationDialog::Frame kRegisterFrame{Dialog::Register, "registerDialog", QSize(291, 231), true, 14,
                                     TextKey::SRegDialogCaption, TextKey::SRegDialogTitle, TextKey::SRegBitsGroup};
 
 struct BoxRow {
@@ -28,7 +28,7 @@ constexpr BoxRow kBoxes[] = {
 
 } // namespace
 
-RegisterDialog::RegisterDialog(Programmer &programmer, QWidget *parent) : OperationDialog(kFrame, programmer, parent)
+RegisterDialog::RegisterDialog(Programmer &programmer, QWidget *parent) : OperationDialog(kRegisterFrame, programmer, parent)
 {
     m_note = new QLabel(groupBox());
     m_note->setObjectName(QStringLiteral("Label2"));
