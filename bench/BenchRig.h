@@ -20,6 +20,10 @@ QString benchOperationName(BenchOperation op);
 // page write time for every page.
 double wireLimitSeconds(BenchOperation op, int bufferSize, int pageWriteMs);
 
+// The page write time of the simulated chip in the rows that run paced
+// against a real chip's timing (a 24Cxx writes a page in about 5 ms).
+inline constexpr int kPacedPageWriteMs = 5;
+
 // The wire's time for `blocks` block exchanges: a 12-byte request and a
 // 12-byte reply each.
 double blockWireSeconds(int blocks);

@@ -10,7 +10,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kPageWriteMs = 5;
 constexpr int kPageSize = 128;
 
 std::uint8_t imageByte(int address)
@@ -35,7 +34,7 @@ ChangedBenchResult changedBench(int changedPages)
         const int page = static_cast<int>(static_cast<long>(i) * pages / changedPages);
         box.memory()[static_cast<std::size_t>(page * kPageSize + 5)] ^= 0x5A;
     }
-    startSimulatedBox(pty, LineTiming{true, kPageWriteMs});
+    startSimulatedBox(pty, LineTiming{true, kPacedPageWriteMs});
 
     Gang gang;
     BoxJob job;
@@ -63,8 +62,8 @@ ChangedBenchResult changedBench(int changedPages)
 
     ChangedBenchResult result{};
     result.seconds = std::chrono::duration<double>(report.ended - report.started).count();
-    result.naiveLimit = wireLimitSeconds(BenchOperation::Program, size, kPageWriteMs)
-                        + wireLimitSeconds(BenchOperation::Verify, size, kPageWriteMs);
+    result.naiveLimit = wireLimitSeconds(BenchOperation::Program, size, kPacedPageWriteMs)
+                        + wireLimitSeconds(BenchOperation::Verify, size, kPacedPageWriteMs);
     result.pagesWritten = report.pagesWritten;
     return result;
 }

@@ -13,7 +13,6 @@
 #include <vector>
 
 namespace {
-constexpr int kPageWriteMs = 5;
 
 struct PacedBox {
     SimulatedBox box;
@@ -29,7 +28,7 @@ double runGang(int boxes)
     const ChipRow *chip = findChipByName(QStringLiteral("24C256")).row;
     for (int i = 0; i < boxes; ++i) {
         auto sim = std::make_unique<PacedBox>();
-        startSimulatedBox(sim->pty, LineTiming{true, kPageWriteMs});
+        startSimulatedBox(sim->pty, LineTiming{true, kPacedPageWriteMs});
         BoxJob job;
         job.port = sim->pty.path();
         job.chip = chip;
@@ -66,7 +65,7 @@ GangBenchResult gangBench(int boxes)
     result.oneBox = runGang(1);
     result.manyBoxes = runGang(boxes);
     const int size = findChipByName(QStringLiteral("24C256")).row->BufferSize;
-    result.wireLimit = wireLimitSeconds(BenchOperation::Program, size, kPageWriteMs)
-                       + wireLimitSeconds(BenchOperation::Verify, size, kPageWriteMs);
+    result.wireLimit = wireLimitSeconds(BenchOperation::Program, size, kPacedPageWriteMs)
+                       + wireLimitSeconds(BenchOperation::Verify, size, kPacedPageWriteMs);
     return result;
 }

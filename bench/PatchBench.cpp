@@ -12,7 +12,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kPageWriteMs = 5;
 constexpr int kPatchAt = 0x1234;
 constexpr std::array<std::uint8_t, 4> kPatch{0xDE, 0xAD, 0xBE, 0xEF};
 
@@ -32,7 +31,7 @@ std::uint8_t chipByte(int address)
 
 PatchBenchResult patchBench(int runs)
 {
-    BenchRig rig("A24C512", LineTiming{true, kPageWriteMs}, false);
+    BenchRig rig("A24C512", LineTiming{true, kPacedPageWriteMs}, false);
     Programmer &programmer = rig.programmer();
     const int size = rig.bufferSize();
     std::vector<bool> defined(static_cast<std::size_t>(size), false);
@@ -49,7 +48,7 @@ PatchBenchResult patchBench(int runs)
     result.runs = runs;
     result.exchanges = exchangesExpected;
     result.wireLimit =
-        blockWireSeconds(2 * blockCount) + pagesWireSeconds(pageCount, pageCount * 16, kPageWriteMs);
+        blockWireSeconds(2 * blockCount) + pagesWireSeconds(pageCount, pageCount * 16, kPacedPageWriteMs);
     for (int run = 0; run < runs; ++run) {
         rig.withBox([size](SimulatedBox &box) {
             for (int a = 0; a < size; ++a)

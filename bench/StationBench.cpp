@@ -14,16 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-constexpr int kPageWriteMs = 5;
-} // namespace
 
 StationBenchResult stationBench(int chips)
 {
     const ChipRow *chip = findChipByName(QStringLiteral("24C02")).row;
     SimulatedBox box;
     BoxOnPty pty{box};
-    startSimulatedBox(pty, LineTiming{true, kPageWriteMs});
+    startSimulatedBox(pty, LineTiming{true, kPacedPageWriteMs});
 
     QTemporaryDir folder;
     QString error;
@@ -76,7 +73,7 @@ StationBenchResult stationBench(int chips)
     StationBenchResult result{};
     result.chips = chips;
     result.perChip = seconds / chips;
-    result.wirePerChip = wireLimitSeconds(BenchOperation::Program, chip->BufferSize, kPageWriteMs)
-                         + wireLimitSeconds(BenchOperation::Verify, chip->BufferSize, kPageWriteMs);
+    result.wirePerChip = wireLimitSeconds(BenchOperation::Program, chip->BufferSize, kPacedPageWriteMs)
+                         + wireLimitSeconds(BenchOperation::Verify, chip->BufferSize, kPacedPageWriteMs);
     return result;
 }

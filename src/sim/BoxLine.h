@@ -41,7 +41,10 @@ public:
     static constexpr int kLateSurplusMs = 3;
     static constexpr int kByteGapMs = 1;
     static constexpr int kDoubledGapMs = 1;
-    static constexpr int kStrayDelayMs = 20;
+    // Long enough that a program slowed down by a busy machine has taken the
+    // reply before the stray byte comes: the two in one read are a garbled
+    // one-byte reply, which is a different fault.
+    static constexpr int kStrayDelayMs = 250;
     static constexpr std::uint8_t kStray = 0x55;
     static constexpr std::array<std::uint8_t, 9> kLookalikes{0x00, 0xFF, 0x55, 0xAA, 0x04, 0x0B, 0x10, 0x06, 0xA5};
     // How long the line stays quiet after a memory change before `onSettled`.
