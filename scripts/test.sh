@@ -8,7 +8,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 jobs=$(nproc)
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZAZOVOD_SANITIZE=ON -DZAZOVOD_TESTS=ON
+# Line tables only (-g1): the sanitizers' reports still name file and line,
+# and the tests compile in little more than half the time of full debug
+# information.
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZAZOVOD_SANITIZE=ON -DZAZOVOD_TESTS=ON
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
