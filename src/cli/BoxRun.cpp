@@ -458,8 +458,18 @@ std::vector<std::int32_t> BoxRun::touchedBlocks() const
 
 void BoxRun::warnAboutSize()
 {
-    if (const auto suspicion = suspectChipSize(m_chipData.data(), m_programmer->chip().BufferSize, false))
-        m_report.warnings << Text(suspicionText(*suspicion), cliLanguage());
+    const auto suspicion = suspectChipSize(m_chipData.data(), m_programmer->chip().BufferSize, false);
+    if (!suspicion)
+        return;
+    // A blank chip is what many a user expects (before programming it, or
+    // checking that it is new): said as a plain note, not as a doubt.
+    if (*suspicion == SizeSuspicion::AllErased) {
+        m_report.notes.push_back({QStringLiteral("chip-blank"), cliText(CliText::ChipIsBlank)});
+        return;
+    }
+    const QString key = *suspicion == SizeSuspicion::AllZero ? QStringLiteral("chip-all-zero")
+                                                             : QStringLiteral("chip-repeats-half");
+    m_report.warnings.push_back({key, Text(suspicionText(*suspicion), cliLanguage())});
 }
 
 void BoxRun::collectBlock(std::int32_t block, const std::uint8_t *reply, int count)

@@ -4,6 +4,7 @@
 #include "cli/CliTexts.h"
 #include "cli/FailureLines.h"
 #include "cli/Gang.h"
+#include "cli/JsonOutput.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/Reports.h"
 #include "cli/SaveRead.h"
@@ -61,7 +62,7 @@ ChipRun::ChipRun(const CliOptions &options, RunPlan &plan, std::FILE *out, std::
 int ChipRun::run()
 {
     if (const std::optional<Refusal> refusal = startBoxes())
-        return refuseRun(m_out, m_err, m_options.json, *refusal);
+        return refuseRun(m_out, m_err, m_options.json, QString::fromLatin1(m_options.command->name), *refusal);
     watchBoxes();
     m_station = std::make_unique<Station>(m_gang, stationSetup());
     return report(m_station->run());
@@ -121,8 +122,8 @@ void ChipRun::describeFile()
             box->report().fileSize = m_plan.image->fileBytes;
         if (!m_plan.patch.empty())
             box->report().fileDefines = m_plan.image->definedCount();
-        if (!m_plan.sizeWarning.isEmpty())
-            box->report().warnings << m_plan.sizeWarning;
+        if (!m_plan.sizeWarning.message.isEmpty())
+            box->report().warnings.push_back(m_plan.sizeWarning);
     }
 }
 
@@ -198,7 +199,7 @@ void ChipRun::roundDone(const std::vector<BoxReport> &round)
     if (!m_options.station())
         return;
     if (!m_options.json)
-        printText(m_reportTo, textReport(round, m_options.quiet));
+        printText(m_reportTo, textReport(round, m_options.quiet, m_options.textDifferences()));
     lineOfEachFailure(round);
     if (!m_options.quiet && m_station->rounds() > 0)
         printNote(m_err, cliText(CliText::StationTally).arg(m_station->rounds()).arg(m_station->tallyText()));
@@ -236,13 +237,17 @@ int ChipRun::report(const std::vector<BoxReport> &reports)
         noteFailures(reports);
     if (m_options.station() && !m_options.quiet)
         printNote(m_err, cliText(CliText::StationSummary).arg(m_station->rounds()).arg(m_station->tallyText()));
+    const int status = m_station->exitStatus();
     if (m_options.json)
-        printText(m_reportTo, QString::fromUtf8(jsonReport(reports)));
+        printText(m_reportTo, QString::fromUtf8(jsonText(
+                                  jsonReport(reports, QString::fromLatin1(m_options.command->name), status,
+                                             m_options.maxMismatches.value_or(0)),
+                                  m_reportTo)));
     else if (!m_options.station())
-        printText(m_reportTo, textReport(reports, m_options.quiet));
+        printText(m_reportTo, textReport(reports, m_options.quiet, m_options.textDifferences()));
     if (!m_options.station())
         lineOfEachFailure(reports);
-    return m_station->exitStatus();
+    return status;
 }
 } // namespace
 

@@ -51,8 +51,14 @@ QList<QCommandLineOption> optionTable()
                         "box as for read)."),
          QStringLiteral("FILE")},
         {optionNames(Json),
-         QStringLiteral("Print one JSON array with an object per box on standard output instead of the "
-                        "text report.")},
+         QStringLiteral("Print one JSON object on standard output instead of the text report (schema 1, "
+                        "described by zazovod-cli.schema.json): indented on a terminal, on one line "
+                        "otherwise.")},
+        {optionNames(MaxMismatches),
+         QStringLiteral("List at most N differences per box (a verify's mismatches, a blank check's bytes "
+                        "that are not 0xFF); the count of all is always given. 0 lists all. Default: 16 in "
+                        "the text report, all in JSON."),
+         QStringLiteral("N")},
         {optionNames(Progress),
          QStringLiteral("Show progress on standard error also when it is not a terminal (on a terminal it "
                         "always shows).")},
