@@ -2,6 +2,7 @@
 
 #include "chips/ChipNames.h"
 #include "cli/BoxReport.h"
+#include "cli/CliTexts.h"
 #include "cli/JsonOutput.h"
 
 #include <QJsonArray>
@@ -111,7 +112,7 @@ std::vector<PortCheck> checkPorts(const QStringList &asked)
     std::vector<PortCheck> checks;
     for (const QString &port : ports) {
         PortFacts facts = probePort(port);
-        PortVerdict verdict = diagnosePort(facts);
+        PortVerdict verdict = diagnosePort(facts, cliLanguage());
         checks.push_back({std::move(facts), std::move(verdict)});
     }
     return checks;
@@ -126,10 +127,10 @@ QString portListing(const std::vector<PortCheck> &checks)
     for (const PortCheck &check : checks) {
         out += QStringLiteral("%1  %2  %3\n")
                    .arg(check.facts.port, -static_cast<int>(width))
-                   .arg(check.verdict.usable ? QStringLiteral("ok     ") : QStringLiteral("problem"),
+                   .arg(check.verdict.usable ? cliText(CliText::PortOk) : cliText(CliText::PortProblem),
                         check.verdict.state);
         if (!check.verdict.fix.isEmpty())
-            out += QStringLiteral("      fix: %1\n").arg(check.verdict.fix);
+            out += QStringLiteral("      ") + cliText(CliText::PortFix).arg(check.verdict.fix) + u'\n';
     }
     return out;
 }
