@@ -183,7 +183,8 @@ void ChipRun::roundStarts()
 {
     if (m_showProgress)
         m_progress = std::make_unique<ProgressDisplay>(
-            m_options.ports, m_terminal, m_err, m_terminal ? ProgressDisplay::terminalWidth(::fileno(m_err)) : 80);
+            m_options.ports, QString::fromLatin1(m_options.command->name), m_terminal, m_err,
+            m_terminal ? ProgressDisplay::terminalWidth(::fileno(m_err)) : 80);
 }
 
 // The progress bars end; in station mode the round's report and the tally.
@@ -236,7 +237,9 @@ int ChipRun::report(const std::vector<BoxReport> &reports)
     if (m_options.verbose)
         noteFailures(reports);
     if (m_options.station() && !m_options.quiet)
-        printNote(m_err, cliText(CliText::StationSummary).arg(m_station->rounds()).arg(m_station->tallyText()));
+        printNote(m_err, cliText(m_station->rounds() == 1 ? CliText::StationSummaryOneChip : CliText::StationSummary)
+                             .arg(m_station->rounds())
+                             .arg(m_station->tallyText()));
     const int status = m_station->exitStatus();
     if (m_options.json)
         printText(m_reportTo, QString::fromUtf8(jsonText(
@@ -245,6 +248,8 @@ int ChipRun::report(const std::vector<BoxReport> &reports)
                                   m_reportTo)));
     else if (!m_options.station())
         printText(m_reportTo, textReport(reports, m_options.quiet, m_options.textDifferences()));
+    if (!m_options.json && m_options.quiet && m_options.command->command == CliCommand::RegRead)
+        printText(m_reportTo, registerValues(reports));
     if (!m_options.station())
         lineOfEachFailure(reports);
     return status;

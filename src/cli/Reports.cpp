@@ -197,6 +197,18 @@ QString textReport(const std::vector<BoxReport> &reports, bool onlyFailures, int
     return out;
 }
 
+QString registerValues(const std::vector<BoxReport> &reports)
+{
+    QString out;
+    for (const BoxReport &r : reports) {
+        if (r.result != BoxResult::Ok || !r.registerValue)
+            continue;
+        const QString value = hexByte(static_cast<std::uint8_t>(*r.registerValue));
+        out += (reports.size() > 1 ? r.port + u' ' + value : value) + u'\n';
+    }
+    return out;
+}
+
 QJsonObject jsonReport(const std::vector<BoxReport> &reports, const QString &command, int status, int listed)
 {
     QJsonArray boxes;

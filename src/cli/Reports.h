@@ -27,6 +27,11 @@ QString resultWord(BoxResult result);
 QString textReport(const std::vector<BoxReport> &reports, bool onlyFailures = false,
                    int listed = kTextReportDifferences);
 
+// reg-read with --quiet: the value each box read is the result, and stays:
+// "0x8C" for one box, "COM1 0x8C" on a line per box for several; nothing
+// for a box that failed (its line is in the text report).
+QString registerValues(const std::vector<BoxReport> &reports);
+
 // The JSON output of a run on the boxes (see JsonOutput.h): an object per box
 // in `boxes`, and the summary. `listed`: how many differences each box lists
 // (0: all); the total is always given.
