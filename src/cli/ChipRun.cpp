@@ -34,6 +34,11 @@ private:
     void noteFailures(const std::vector<BoxReport> &reports);
     void lineOfEachFailure(const std::vector<BoxReport> &reports);
     int report(const std::vector<BoxReport> &reports);
+    // reg-read with -q: the values read are the report.
+    bool quietRegisterRead() const
+    {
+        return m_options.quiet && m_options.command->command == CliCommand::RegRead && !m_options.station();
+    }
 
     const CliOptions &m_options;
     RunPlan &m_plan;
@@ -246,10 +251,11 @@ int ChipRun::report(const std::vector<BoxReport> &reports)
                                   jsonReport(reports, QString::fromLatin1(m_options.command->name), status,
                                              m_options.maxMismatches.value_or(0)),
                                   m_reportTo)));
+    else if (quietRegisterRead())
+        printText(m_reportTo, status == ExitStatus::Ok ? registerValues(reports)
+                                                       : textReport(reports, true) + registerValues(reports));
     else if (!m_options.station())
         printText(m_reportTo, textReport(reports, m_options.quiet, m_options.textDifferences()));
-    if (!m_options.json && m_options.quiet && m_options.command->command == CliCommand::RegRead)
-        printText(m_reportTo, registerValues(reports));
     if (!m_options.station())
         lineOfEachFailure(reports);
     return status;

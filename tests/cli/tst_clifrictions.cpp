@@ -92,6 +92,7 @@ void TestCliFrictions::eraseRefusalShowsTheWay()
 // JSON does.
 void TestCliFrictions::boxErrorShowsTheBoxCode()
 {
+    // The fault is the box's first answer: a box for each run.
     SimProcess sim;
     QVERIFY(sim.start(path("box"), {"--fault", "error-code", "--fault-at", "1"}));
     const CliResult json = runCli({"--port", sim.link, "--chip", "24C02", "-j", "read", path("x.bin")}, config());
@@ -99,7 +100,9 @@ void TestCliFrictions::boxErrorShowsTheBoxCode()
     QVERIFY(json.onlyBox()["code"].isDouble());
     const int code = json.onlyBox()["code"].toInt();
 
-    const CliResult text = runCli({"--port", sim.link, "--chip", "24C02", "read", path("x.bin")}, config());
+    SimProcess again;
+    QVERIFY(again.start(path("again"), {"--fault", "error-code", "--fault-at", "1"}));
+    const CliResult text = runCli({"--port", again.link, "--chip", "24C02", "read", path("x.bin")}, config());
     QCOMPARE(text.status, 4);
     QVERIFY2(text.text().contains(QStringLiteral("  box code %1  ").arg(code)), qPrintable(text.text()));
 }
@@ -117,7 +120,7 @@ void TestCliFrictions::stationCountsChipsInWords()
     QFETCH(int, chips);
     QFETCH(QString, said);
     const CliResult run =
-        runCli({"--sim", "--chip", "24C02", "--repeat-count", QString::number(chips), "read", path("x.bin")}, config());
+        runCli({"--sim", "--chip", "24C02", "--repeat-count", QString::number(chips), "blank"}, config());
     QCOMPARE(run.status, 0);
     const QStringList lines = run.err.split(u'\n').filter(QStringLiteral("station ended"));
     QCOMPARE(lines.size(), 1);
