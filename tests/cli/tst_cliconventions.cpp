@@ -26,6 +26,7 @@ private slots:
     void progressBarsOnATerminal_data();
     void progressBarsOnATerminal();
     void failedReadBarEndsAtTheBytesRead();
+    void portThatDoesNotOpenShowsNoEmptyBar();
     void progressElsewhere_data();
     void progressElsewhere();
     void languageFollowsTheLocale_data();
@@ -180,6 +181,26 @@ void TestCliConventions::failedReadBarEndsAtTheBytesRead()
              shown.constData());
 }
 
+// A port that does not open: its line on the terminal names the command and
+// says failed, without a bar of 0 bytes out of 0.
+void TestCliConventions::portThatDoesNotOpenShowsNoEmptyBar()
+{
+    PseudoTerminal terminal;
+    QString error;
+    QVERIFY2(terminal.open(&error), qPrintable(error));
+    ::fcntl(terminal.masterFd(), F_SETFL, ::fcntl(terminal.masterFd(), F_GETFL) | O_NONBLOCK);
+
+    CliResult run;
+    const QByteArray shown =
+        runShowingErrors(terminal, {"--port", path("nothing"), "--chip", "24C02", "read", path("x.bin")}, config(), &run);
+    QCOMPARE(run.status, 3);
+    const QStringList lines = barLines(shownLines(shown));
+    QVERIFY2(!lines.isEmpty(), shown.constData());
+    QVERIFY2(lines.last().endsWith(QStringLiteral("nothing read failed")), qPrintable(lines.last()));
+    for (const QString &line : lines)
+        QVERIFY2(!line.contains(QStringLiteral("0/0 B")) && !line.contains(u'['), qPrintable(line));
+}
+
 void TestCliConventions::progressElsewhere_data()
 {
     QTest::addColumn<QStringList>("options");
@@ -220,7 +241,9 @@ void TestCliConventions::languageFollowsTheLocale_data()
     QTest::newRow("C") << "C.UTF-8" << Text(TextKey::SReadDone, Language::English);
     QTest::newRow("en_GB") << "en_GB.UTF-8" << Text(TextKey::SReadDone, Language::English);
     QTest::newRow("zh_CN") << "zh_CN.UTF-8" << Text(TextKey::SReadDone);
-    QTest::newRow("zh_TW") << "zh_TW.UTF-8" << Text(TextKey::SReadDone);
+    // The Chinese texts are Simplified: traditional locales get English.
+    QTest::newRow("zh_TW") << "zh_TW.UTF-8" << Text(TextKey::SReadDone, Language::English);
+    QTest::newRow("zh_HK") << "zh_HK.UTF-8" << Text(TextKey::SReadDone, Language::English);
 }
 
 void TestCliConventions::languageFollowsTheLocale()
