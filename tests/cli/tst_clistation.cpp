@@ -90,7 +90,9 @@ void TestCliStation::asksBeforeEachChip()
     QCOMPARE(run.err.count(QStringLiteral("next chip: put it in and press Enter")),
              chips + answers.count("next\n"));
     QVERIFY2(run.err.contains(QStringLiteral("chip %1: COM1 %1 ok, 0 failed").arg(chips)), qPrintable(run.err));
-    QVERIFY2(run.err.contains(QStringLiteral("station ended after %1 chips: COM1 %1 ok, 0 failed").arg(chips)),
+    QVERIFY2(run.err.contains(QStringLiteral("station ended after %1 %2: COM1 %1 ok, 0 failed")
+                                  .arg(chips)
+                                  .arg(chips == 1 ? QStringLiteral("chip") : QStringLiteral("chips"))),
              qPrintable(run.err));
     QList<QJsonObject> lines;
     QVERIFY(readRunLog(path("run.log"), &lines));
