@@ -79,7 +79,7 @@ std::optional<Refusal> ChipRun::startBoxes()
         QString error;
         if (!m_sims.start(static_cast<int>(m_options.ports.size()), m_options.simMemory, &error))
             return Refusal{QStringLiteral("sim-unavailable"),
-                           QStringLiteral("cannot start the simulated box: ") + error};
+                           cliText(CliText::SimCannotStart).arg(error)};
     }
     m_catcher.onSignal = [this](int signalNumber) {
         // Said at once: a box waiting for a silent reply may take up to the
@@ -141,7 +141,7 @@ void ChipRun::watchBoxes()
         const QString port = box.report().port;
         box.onSettling = [this, port](const QString &device, int milliseconds) {
             if (m_options.verbose)
-                printNote(m_err, QStringLiteral("%1 opens %2").arg(port, device));
+                printNote(m_err, cliText(CliText::PortOpensDevice).arg(port, device));
             if (milliseconds > 0 && !m_options.quiet)
                 printNote(m_err, cliText(CliText::SettleWait).arg(port, device).arg(milliseconds / 1000.0));
         };
@@ -217,7 +217,7 @@ void ChipRun::noteFailures(const std::vector<BoxReport> &reports)
     for (const BoxReport &report : reports) {
         if (report.result == BoxResult::Ok)
             continue;
-        const QString answer = report.code ? QStringLiteral(", the box answered %1").arg(*report.code) : QString();
+        const QString answer = report.code ? cliText(CliText::BoxAnswered).arg(*report.code) : QString();
         printNote(m_err, QStringLiteral("%1: %2%3").arg(report.port, report.reason, answer));
     }
 }
@@ -238,7 +238,7 @@ int ChipRun::report(const std::vector<BoxReport> &reports)
     m_catcher.deliverPending();
     QString message;
     if (m_options.sim && !m_sims.save(&message))
-        printNote(m_err, QStringLiteral("cannot keep the simulated chip: ") + message);
+        printNote(m_err, cliText(CliText::SimCannotKeep).arg(message));
     if (m_options.verbose)
         noteFailures(reports);
     if (m_options.station() && !m_options.quiet)
