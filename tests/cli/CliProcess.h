@@ -132,6 +132,9 @@ struct CliChild {
     QProcess process;
     QElapsedTimer timer;
     QStringList arguments;
+    // Its JSON output is kept for the schema check when it finishes; a test
+    // that sends standard output elsewhere keeps it itself.
+    bool keepsJson = true;
     // The locale it runs in; the tests' expectations are in English unless
     // they say otherwise.
     QString lang = QStringLiteral("C.UTF-8");
@@ -169,7 +172,8 @@ struct CliChild {
         result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         result.out = process.readAllStandardOutput();
         result.err = QString::fromLocal8Bit(process.readAllStandardError());
-        keepJsonOutput(arguments, result);
+        if (keepsJson)
+            keepJsonOutput(arguments, result);
         return result;
     }
 };

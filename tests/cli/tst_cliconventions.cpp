@@ -32,6 +32,7 @@ private slots:
     void languageFollowsTheLocale_data();
     void languageFollowsTheLocale();
     void refusalIsJsonWithJson();
+    void jsonIndentedOnATerminal();
     void programVerifiesUnlessToldNot_data();
     void programVerifiesUnlessToldNot();
     void severalBoxesEndWithASummary();
@@ -287,6 +288,32 @@ void TestCliConventions::refusalIsJsonWithJson()
     const CliResult plain = runCli({"--chip", "24C02", "burn"}, config());
     QVERIFY(plain.out.isEmpty());
     QVERIFY(plain.err.startsWith("zazovod-cli: unknown command"));
+}
+
+// JSON for a person reading it on a terminal is indented; on a pipe it is
+// one line (TestCliJson).
+void TestCliConventions::jsonIndentedOnATerminal()
+{
+    PseudoTerminal terminal;
+    QString error;
+    QVERIFY2(terminal.open(&error), qPrintable(error));
+    ::fcntl(terminal.masterFd(), F_SETFL, ::fcntl(terminal.masterFd(), F_GETFL) | O_NONBLOCK);
+    CliChild cli;
+    cli.process.setStandardOutputFile(terminal.path());
+    cli.keepsJson = false;
+    cli.start({"--sim", "--chip", "24C02", "--json", "blank"}, config());
+    QByteArray shown;
+    while (!cli.process.waitForFinished(50))
+        shown += drain(terminal.masterFd());
+    CliResult run = cli.finish();
+    shown += drain(terminal.masterFd());
+    QCOMPARE(run.status, 0);
+    const QString text = QString::fromUtf8(shown).remove(u'\r');
+    run.out = text.toUtf8();
+    keepJsonOutput(cli.arguments, run);
+    QVERIFY2(text.startsWith(QStringLiteral("{\n    \"boxes\": [\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\n    \"schema\": 1,\n")), qPrintable(text));
+    QVERIFY(QJsonDocument::fromJson(text.toUtf8()).isObject());
 }
 
 void TestCliConventions::programVerifiesUnlessToldNot_data()
