@@ -10,6 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     fonts-wqy-microhei qt6-translations-l10n
     xvfb xauth openbox xdotool x11-utils
+    python3-jsonschema
 )
 packages+=("$@")
 

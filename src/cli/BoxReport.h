@@ -27,6 +27,13 @@ struct ChipSerial {
     std::uint64_t value = 0;
 };
 
+// A remark on a box's run: a stable key for scripts ("file-shorter",
+// "chip-all-zero", ...) and the sentence in the run's language.
+struct ReportRemark {
+    QString key;
+    QString message;
+};
+
 // What one box did, for the text and JSON reports.
 struct BoxReport {
     QString port;
@@ -53,7 +60,8 @@ struct BoxReport {
     bool programs = false; // the command writes pages: the text report shows them
     int pagesWritten = 0; // pages of 128 bytes whose every pack the box acknowledged
     int pagesTotal = 0;   // the chip's pages
-    QStringList warnings; // what looks wrong but did not fail
+    std::vector<ReportRemark> warnings; // what looks wrong but did not fail
+    std::vector<ReportRemark> notes;    // what is worth knowing and is no fault (a blank chip read)
     QString file;         // the file programmed, verified or read into; empty: none
     std::optional<qint64> fileSize; // its size in bytes, where known
     std::optional<int> fileDefines; // a patch: how many bytes the file gives

@@ -132,7 +132,7 @@ void BoxRun::open(std::function<void(bool)> opened)
             m_report.reason = QStringLiteral("port-unavailable");
             m_report.messages << Text(m_programmer->link().openFailure().value_or(TextKey::SErrPortBusy), cliLanguage());
             // Which device it is and why it did not open, from the port doctor.
-            const PortProblem problem = portProblem(m_job.port, m_job.device);
+            const PortProblem problem = portProblem(m_job.port, m_job.device, cliLanguage());
             if (m_report.device.isEmpty())
                 m_report.device = problem.device;
             if (!problem.reason.isEmpty())
@@ -425,7 +425,7 @@ bool BoxRun::keepChipBefore(BoxResult result)
                          m_job.backupWait);
         } catch (const SaveError &failure) {
             m_report.reason = QStringLiteral("file-not-written");
-            m_report.messages << QStringLiteral("cannot write the backup %1: %2").arg(m_job.backup, failure.description());
+            m_report.messages << cliText(CliText::CannotWriteBackup).arg(m_job.backup, failure.description());
             finish(BoxResult::Error, ExitStatus::Usage);
             return false;
         }
@@ -458,8 +458,18 @@ std::vector<std::int32_t> BoxRun::touchedBlocks() const
 
 void BoxRun::warnAboutSize()
 {
-    if (const auto suspicion = suspectChipSize(m_chipData.data(), m_programmer->chip().BufferSize, false))
-        m_report.warnings << Text(suspicionText(*suspicion), cliLanguage());
+    const auto suspicion = suspectChipSize(m_chipData.data(), m_programmer->chip().BufferSize, false);
+    if (!suspicion)
+        return;
+    // A blank chip is what many a user expects (before programming it, or
+    // checking that it is new): said as a plain note, not as a doubt.
+    if (*suspicion == SizeSuspicion::AllErased) {
+        m_report.notes.push_back({QStringLiteral("chip-blank"), cliText(CliText::ChipIsBlank)});
+        return;
+    }
+    const QString key = *suspicion == SizeSuspicion::AllZero ? QStringLiteral("chip-all-zero")
+                                                             : QStringLiteral("chip-repeats-half");
+    m_report.warnings.push_back({key, Text(suspicionText(*suspicion), cliLanguage())});
 }
 
 void BoxRun::collectBlock(std::int32_t block, const std::uint8_t *reply, int count)

@@ -4,6 +4,7 @@
 #include "cli/CliTexts.h"
 #include "cli/FailureLines.h"
 #include "cli/Gang.h"
+#include "cli/JsonOutput.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/Reports.h"
 #include "cli/SaveRead.h"
@@ -33,6 +34,11 @@ private:
     void noteFailures(const std::vector<BoxReport> &reports);
     void lineOfEachFailure(const std::vector<BoxReport> &reports);
     int report(const std::vector<BoxReport> &reports);
+    // reg-read with -q: the values read are the report.
+    bool quietRegisterRead() const
+    {
+        return m_options.quiet && m_options.command->command == CliCommand::RegRead && !m_options.station();
+    }
 
     const CliOptions &m_options;
     RunPlan &m_plan;
@@ -61,7 +67,7 @@ ChipRun::ChipRun(const CliOptions &options, RunPlan &plan, std::FILE *out, std::
 int ChipRun::run()
 {
     if (const std::optional<Refusal> refusal = startBoxes())
-        return refuseRun(m_out, m_err, m_options.json, *refusal);
+        return refuseRun(m_out, m_err, m_options.json, QString::fromLatin1(m_options.command->name), *refusal);
     watchBoxes();
     m_station = std::make_unique<Station>(m_gang, stationSetup());
     return report(m_station->run());
@@ -73,7 +79,7 @@ std::optional<Refusal> ChipRun::startBoxes()
         QString error;
         if (!m_sims.start(static_cast<int>(m_options.ports.size()), m_options.simMemory, &error))
             return Refusal{QStringLiteral("sim-unavailable"),
-                           QStringLiteral("cannot start the simulated box: ") + error};
+                           cliText(CliText::SimCannotStart).arg(error)};
     }
     m_catcher.onSignal = [this](int signalNumber) {
         // Said at once: a box waiting for a silent reply may take up to the
@@ -121,8 +127,8 @@ void ChipRun::describeFile()
             box->report().fileSize = m_plan.image->fileBytes;
         if (!m_plan.patch.empty())
             box->report().fileDefines = m_plan.image->definedCount();
-        if (!m_plan.sizeWarning.isEmpty())
-            box->report().warnings << m_plan.sizeWarning;
+        if (!m_plan.sizeWarning.message.isEmpty())
+            box->report().warnings.push_back(m_plan.sizeWarning);
     }
 }
 
@@ -135,7 +141,7 @@ void ChipRun::watchBoxes()
         const QString port = box.report().port;
         box.onSettling = [this, port](const QString &device, int milliseconds) {
             if (m_options.verbose)
-                printNote(m_err, QStringLiteral("%1 opens %2").arg(port, device));
+                printNote(m_err, cliText(CliText::PortOpensDevice).arg(port, device));
             if (milliseconds > 0 && !m_options.quiet)
                 printNote(m_err, cliText(CliText::SettleWait).arg(port, device).arg(milliseconds / 1000.0));
         };
@@ -182,7 +188,8 @@ void ChipRun::roundStarts()
 {
     if (m_showProgress)
         m_progress = std::make_unique<ProgressDisplay>(
-            m_options.ports, m_terminal, m_err, m_terminal ? ProgressDisplay::terminalWidth(::fileno(m_err)) : 80);
+            m_options.ports, QString::fromLatin1(m_options.command->name), m_terminal, m_err,
+            m_terminal ? ProgressDisplay::terminalWidth(::fileno(m_err)) : 80);
 }
 
 // The progress bars end; in station mode the round's report and the tally.
@@ -198,7 +205,7 @@ void ChipRun::roundDone(const std::vector<BoxReport> &round)
     if (!m_options.station())
         return;
     if (!m_options.json)
-        printText(m_reportTo, textReport(round, m_options.quiet));
+        printText(m_reportTo, textReport(round, m_options.quiet, m_options.textDifferences()));
     lineOfEachFailure(round);
     if (!m_options.quiet && m_station->rounds() > 0)
         printNote(m_err, cliText(CliText::StationTally).arg(m_station->rounds()).arg(m_station->tallyText()));
@@ -210,7 +217,7 @@ void ChipRun::noteFailures(const std::vector<BoxReport> &reports)
     for (const BoxReport &report : reports) {
         if (report.result == BoxResult::Ok)
             continue;
-        const QString answer = report.code ? QStringLiteral(", the box answered %1").arg(*report.code) : QString();
+        const QString answer = report.code ? cliText(CliText::BoxAnswered).arg(*report.code) : QString();
         printNote(m_err, QStringLiteral("%1: %2%3").arg(report.port, report.reason, answer));
     }
 }
@@ -231,18 +238,27 @@ int ChipRun::report(const std::vector<BoxReport> &reports)
     m_catcher.deliverPending();
     QString message;
     if (m_options.sim && !m_sims.save(&message))
-        printNote(m_err, QStringLiteral("cannot keep the simulated chip: ") + message);
+        printNote(m_err, cliText(CliText::SimCannotKeep).arg(message));
     if (m_options.verbose)
         noteFailures(reports);
     if (m_options.station() && !m_options.quiet)
-        printNote(m_err, cliText(CliText::StationSummary).arg(m_station->rounds()).arg(m_station->tallyText()));
+        printNote(m_err, cliText(m_station->rounds() == 1 ? CliText::StationSummaryOneChip : CliText::StationSummary)
+                             .arg(m_station->rounds())
+                             .arg(m_station->tallyText()));
+    const int status = m_station->exitStatus();
     if (m_options.json)
-        printText(m_reportTo, QString::fromUtf8(jsonReport(reports)));
+        printText(m_reportTo, QString::fromUtf8(jsonText(
+                                  jsonReport(reports, QString::fromLatin1(m_options.command->name), status,
+                                             m_options.maxMismatches.value_or(0)),
+                                  m_reportTo)));
+    else if (quietRegisterRead())
+        printText(m_reportTo, status == ExitStatus::Ok ? registerValues(reports)
+                                                       : textReport(reports, true) + registerValues(reports));
     else if (!m_options.station())
-        printText(m_reportTo, textReport(reports, m_options.quiet));
+        printText(m_reportTo, textReport(reports, m_options.quiet, m_options.textDifferences()));
     if (!m_options.station())
         lineOfEachFailure(reports);
-    return m_station->exitStatus();
+    return status;
 }
 } // namespace
 

@@ -51,8 +51,14 @@ QList<QCommandLineOption> optionTable()
                         "box as for read)."),
          QStringLiteral("FILE")},
         {optionNames(Json),
-         QStringLiteral("Print one JSON array with an object per box on standard output instead of the "
-                        "text report.")},
+         QStringLiteral("Print one JSON object on standard output instead of the text report (schema 1, "
+                        "described by zazovod-cli.schema.json): indented on a terminal, on one line "
+                        "otherwise.")},
+        {optionNames(MaxMismatches),
+         QStringLiteral("List at most N differences per box (a verify's mismatches, a blank check's bytes "
+                        "that are not 0xFF); the count of all is always given. 0 lists all. Default: 16 in "
+                        "the text report, all in JSON."),
+         QStringLiteral("N")},
         {optionNames(Progress),
          QStringLiteral("Show progress on standard error also when it is not a terminal (on a terminal it "
                         "always shows).")},
@@ -167,17 +173,33 @@ QString cliDescription()
         "device whose reading fails is named with the system's reason. A FILE\n"
         "that is a character device or a pipe is written into, not replaced.\n"
         "\n"
-        "Report: a progress bar per box on a terminal (plain lines otherwise), then\n"
-        "a line per box: port, chip, command, result, bytes, seconds, bytes per\n"
-        "second, CRC-32 and SHA-256 of the chip data, and the window's messages;\n"
-        "a verify lists its first 16 differences, a blank check the first 16\n"
-        "bytes that are not 0xFF. With --json, an array of objects with the fields\n"
-        "port, chip, command, result (ok, mismatch, not-blank, error), message,\n"
-        "bytes, seconds, crc32, sha256, pages_written, pages_total, warnings, and\n"
-        "mismatches, not_blank (every one, as {address, expected, actual}),\n"
-        "register or file_defines (the bytes a patch defines) where they apply. A warning says when a chip as read looks like\n"
-        "the wrong size was chosen (its second half repeats its first, or it is\n"
-        "all 0x00 or all 0xFF).\n"
+        "Progress goes to standard error: a progress bar per box when standard\n"
+        "error is a terminal, plain lines with progress otherwise when --progress\n"
+        "asks for them (none without it), nothing with -q.\n"
+        "\n"
+        "Report: a line per box: port, chip, command, result, bytes, seconds, bytes\n"
+        "per second, CRC-32 and SHA-256 of the chip data, the box's code after a\n"
+        "box error, and the window's messages (a port name longer than 16\n"
+        "characters stands on a line of its own above them); a verify lists its\n"
+        "first 16 differences, a blank check the first 16 bytes that are not 0xFF\n"
+        "(--max-mismatches N: N, 0 all), with the count of all. A warning says\n"
+        "when a chip as read looks like the wrong size was chosen (its second half\n"
+        "repeats its first, or it is all 0x00); a blank chip (all 0xFF) is a note,\n"
+        "no warning. reg-read with -q prints the value alone (0x8C).\n"
+        "\n"
+        "JSON (--json, -j): always one object, schema 1, described by the JSON\n"
+        "Schema /usr/share/zazovod-cli/zazovod-cli.schema.json:\n"
+        "schema, command, status, error (null, or {reason, message} for a run\n"
+        "refused before any box started), summary ({total, ok, failed}, null when\n"
+        "no box ran), boxes (an object per box, or per chip in station mode, each\n"
+        "with every member, null where it does not apply), and chips or ports for\n"
+        "those commands. Warnings and notes are {key, message}; mismatches and\n"
+        "not_blank are {total, listed}. Indented on a terminal, one line otherwise.\n"
+        "\n"
+        "Language: the report, notes, warnings and errors are in Simplified\n"
+        "Chinese when the locale is zh_CN or zh_SG (LC_ALL, LC_MESSAGES, LANG),\n"
+        "else in English (zh_TW and zh_HK too); this help and the JSON keys stay\n"
+        "English.\n"
         "\n"
         "Every box that failed or warned also gets one line on standard error\n"
         "(\"zazovod-cli: COM1: read error (no-reply): ...\"), with --json too\n"
@@ -200,8 +222,8 @@ QString cliDescription()
         "number is not reused), --log appends a JSON line per chip, --repeat keeps\n"
         "the ports open and asks for one chip after another (--repeat-count N:\n"
         "N chips without asking). In station mode the text report comes after\n"
-        "each chip and a tally per box goes to standard error; with --json one\n"
-        "array holds every chip, each with its round. A run that would pass\n"
+        "each chip and a tally per box goes to standard error; with --json the\n"
+        "boxes hold every chip, each with its round. A run that would pass\n"
         "--serial-end, or a log that cannot be written, stops before the next\n"
         "chip with status 2.");
 }

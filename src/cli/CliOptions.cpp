@@ -111,6 +111,20 @@ std::optional<Refusal> readFormat(const QCommandLineParser &parser, CliOptions &
     return std::nullopt;
 }
 
+// --max-mismatches N: 0 or more.
+std::optional<Refusal> readMaxMismatches(const QCommandLineParser &parser, CliOptions &options)
+{
+    if (!parser.isSet(CliOption::MaxMismatches))
+        return std::nullopt;
+    bool ok = false;
+    const int count = parser.value(CliOption::MaxMismatches).toInt(&ok);
+    if (!ok || count < 0)
+        return usageRefusal(QStringLiteral("--max-mismatches wants a number, 0 (all) or more, not \"%1\"")
+                                .arg(parser.value(CliOption::MaxMismatches)));
+    options.maxMismatches = count;
+    return std::nullopt;
+}
+
 // --backup with its FILE.
 std::optional<Refusal> backupNamed(const QCommandLineParser &parser, CliOptions &options)
 {
@@ -139,6 +153,7 @@ std::optional<Refusal> readCommandLine(const QCommandLineParser &parser, CliOpti
     using Check = std::optional<Refusal> (*)(const QCommandLineParser &, CliOptions &);
     const Check checks[] = {
         readFormat,
+        readMaxMismatches,
         backupNamed,
         readLog,
         readRepeat,

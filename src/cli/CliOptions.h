@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/BoxJob.h"
+#include "cli/Reports.h"
 #include "cli/SerialField.h"
 
 #include <QCommandLineParser>
@@ -67,6 +68,10 @@ struct CliOptions {
     QString log;                   // a JSON line per chip appended here; empty: none
     bool repeat = false;           // station mode, asking before each next chip
     int repeatCount = 0;           // station mode, this many chips without asking; 0: not
+    std::optional<int> maxMismatches; // the differences a report lists per box; 0: all; none: the default
+
+    // The differences the text report lists per box (0: all).
+    int textDifferences() const { return maxMismatches.value_or(kTextReportDifferences); }
 
     // Chip after chip on the open ports.
     bool station() const { return repeat || repeatCount > 0; }

@@ -4,30 +4,48 @@
 #include "cli/BoxReport.h"
 #include "cli/ChipRun.h"
 #include "cli/CliPrint.h"
+#include "cli/JsonOutput.h"
 #include "cli/Listings.h"
 #include "cli/Refusal.h"
 #include "cli/RunPlan.h"
 #include "cli/TargetOptions.h"
 
 namespace {
+// chips and ports with --json: the listing in the member of its name.
+void printListingJson(std::FILE *out, const CliOptions &options, const QString &member, const QJsonArray &listing,
+                      int status)
+{
+    QJsonObject output = jsonOutput(QString::fromLatin1(options.command->name), status);
+    output.insert(member, listing);
+    printText(out, QString::fromUtf8(jsonText(output, out)));
+}
+
 // chips and ports: the listings, which need no box.
 int runListing(const CliOptions &options, std::FILE *out, std::FILE *err)
 {
+    const QString command = QString::fromLatin1(options.command->name);
     if (options.command->command == CliCommand::Chips) {
         const std::vector<const ChipRow *> chips = listedChips(options.pattern);
         if (chips.empty()) {
             const QString largest = findChipByName(options.pattern).largerThan;
             const QString larger = largest.isEmpty() ? QString() : QStringLiteral(": ") + largerThanAnyText(largest);
-            return refuseRun(out, err, options.json,
+            return refuseRun(out, err, options.json, command,
                              {QStringLiteral("unknown-chip"),
                               QStringLiteral("no chip matches \"%1\"%2").arg(options.pattern, larger)});
         }
-        printText(out, options.json ? QString::fromUtf8(chipListingJson(chips)) : chipListing(chips));
+        if (options.json)
+            printListingJson(out, options, QStringLiteral("chips"), chipListingJson(chips), ExitStatus::Ok);
+        else
+            printText(out, chipListing(chips));
         return ExitStatus::Ok;
     }
     const std::vector<PortCheck> checks = checkPorts(options.ports);
-    printText(out, options.json ? QString::fromUtf8(portListingJson(checks)) : portListing(checks));
-    return portsStatus(options.ports, checks);
+    const int status = portsStatus(options.ports, checks);
+    if (options.json)
+        printListingJson(out, options, QStringLiteral("ports"), portListingJson(checks), status);
+    else
+        printText(out, portListing(checks));
+    return status;
 }
 } // namespace
 
@@ -39,6 +57,6 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
     Refusal refusal;
     std::optional<RunPlan> plan = planRun(options, err, &refusal);
     if (!plan)
-        return refuseRun(out, err, options.json, refusal);
+        return refuseRun(out, err, options.json, QString::fromLatin1(options.command->name), refusal);
     return runChips(options, *plan, out, err);
 }

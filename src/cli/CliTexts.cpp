@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace {
 struct CliTextEntry {
@@ -19,9 +21,18 @@ constexpr CliTextEntry kCliTexts[] = {
 
 Language languageOfLocale(const QString &lcAll, const QString &lcMessages, const QString &lang)
 {
+    // The Chinese texts are Simplified Chinese: the traditional script's
+    // regions (and a locale that names the script) get English.
+    static const QLatin1String traditional[] = {QLatin1String("zh_TW"), QLatin1String("zh_HK"),
+                                                QLatin1String("zh_MO"), QLatin1String("zh_Hant")};
     for (const QString &setting : {lcAll, lcMessages, lang}) {
-        if (!setting.isEmpty())
-            return setting.startsWith(QLatin1String("zh")) ? Language::Chinese : Language::English;
+        if (setting.isEmpty())
+            continue;
+        if (!setting.startsWith(QLatin1String("zh")) || setting.contains(QLatin1String("Hant"))
+            || std::any_of(std::begin(traditional), std::end(traditional),
+                           [&setting](QLatin1String region) { return setting.startsWith(region); }))
+            return Language::English;
+        return Language::Chinese;
     }
     return Language::English;
 }

@@ -1,5 +1,8 @@
 #include "cli/FailureLines.h"
 
+#include "cli/CliTexts.h"
+#include "cli/Reports.h"
+
 namespace {
 // Message boxes break their lines; a line on standard error keeps one.
 QString oneLine(QString text)
@@ -15,21 +18,26 @@ QStringList failureLines(const std::vector<BoxReport> &reports, bool withWarning
     QStringList lines;
     for (const BoxReport &r : reports) {
         const bool failed = r.result != BoxResult::Ok;
-        const bool warned = withWarnings && !r.warnings.isEmpty();
+        const bool warned = withWarnings && !r.warnings.empty();
         if (!failed && !warned)
             continue;
         QString line = r.port + QStringLiteral(": ");
         if (failed) {
-            line += QStringLiteral("%1 %2").arg(r.command, resultName(r.result));
+            line += QStringLiteral("%1 %2").arg(r.command, resultWord(r.result));
             if (!r.reason.isEmpty())
                 line += QStringLiteral(" (%1)").arg(r.reason);
             const QString message = oneLine(r.messages.join(QStringLiteral(" / ")));
             if (!message.isEmpty())
                 line += QStringLiteral(": ") + message;
         }
-        if (warned)
-            line += (failed ? QStringLiteral("; warning: ") : QStringLiteral("warning: ")) +
-                    oneLine(r.warnings.join(QStringLiteral(" / ")));
+        if (warned) {
+            QStringList warnings;
+            for (const ReportRemark &warning : r.warnings)
+                warnings << warning.message;
+            if (failed)
+                line += QStringLiteral("; ");
+            line += cliText(CliText::ReportWarning).arg(oneLine(warnings.join(QStringLiteral(" / "))));
+        }
         lines << line;
     }
     return lines;

@@ -62,32 +62,22 @@ FileSizeVerdict judgeFileSize(const QString &name, qint64 fileBytes, qint64 chip
 {
     if (holdsMore) {
         if (!allowLarger)
-            return {QStringLiteral("%1 holds more than the chip's %2 bytes (--allow-larger-file uses its first %2 "
-                                   "bytes)")
-                        .arg(name)
-                        .arg(chipBytes),
-                    {}};
-        return {{}, cliText(CliText::InputLongerLeftOut).arg(chipBytes)};
+            return {cliText(CliText::InputTooLarge).arg(name).arg(chipBytes), {}};
+        return {{}, {QStringLiteral("input-longer"), cliText(CliText::InputLongerLeftOut).arg(chipBytes)}};
     }
     if (fileBytes < 0 || fileBytes == chipBytes)
         return {};
     if (fileBytes > chipBytes) {
         if (!allowLarger)
-            return {QStringLiteral("%1 holds %2 bytes, more than the chip's %3 (--allow-larger-file uses its "
-                                   "first %3 bytes)")
-                        .arg(name)
-                        .arg(fileBytes)
-                        .arg(chipBytes),
-                    {}};
+            return {cliText(CliText::FileTooLarge).arg(name).arg(fileBytes).arg(chipBytes), {}};
         return {{},
-                cliText(CliText::FileLongerLeftOut)
-                    .arg(fileBytes)
-                    .arg(chipBytes)
-                    .arg(fileBytes - 1)};
+                {QStringLiteral("file-longer"),
+                 cliText(CliText::FileLongerLeftOut).arg(fileBytes).arg(chipBytes).arg(fileBytes - 1)}};
     }
     return {{},
-            cliText(programs ? CliText::FileShorterProgrammedFF : CliText::FileShorterComparedFF)
-                .arg(fileBytes)
-                .arg(chipBytes)
-                .arg(chipBytes - 1)};
+            {QStringLiteral("file-shorter"),
+             cliText(programs ? CliText::FileShorterProgrammedFF : CliText::FileShorterComparedFF)
+                 .arg(fileBytes)
+                 .arg(chipBytes)
+                 .arg(chipBytes - 1)}};
 }

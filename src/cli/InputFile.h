@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/BoxReport.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -41,7 +43,7 @@ private:
 // What a raw binary file's size means next to the chip's.
 struct FileSizeVerdict {
     QString refusal; // not empty: the command does not run
-    QString warning; // not empty: it runs, and the report says this
+    ReportRemark warning; // a message: it runs, and the report says this
 };
 
 // A file larger than the chip is refused unless `allowLarger` (then its

@@ -1,5 +1,8 @@
 #include "cli/InputProblem.h"
 
+#include "cli/CliTexts.h"
+#include "core/SystemError.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -10,26 +13,26 @@
 #include <unistd.h>
 
 namespace {
-QString withReason(const char *what, int error)
+QString withReason(CliText what, int error)
 {
-    return QStringLiteral("%1 (%2)").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(error)));
+    return cliText(CliText::WithSystemReason).arg(cliText(what), systemErrorText(error));
 }
 
 // What a failed stat() or open() of an input means, by its errno.
 struct ErrnoWords {
     int error;
-    const char *what;
+    CliText what;
 };
 
 constexpr ErrnoWords kProblems[] = {
-    {ENOENT, "there is no such file"},
-    {ENOTDIR, "a part of its path is not a folder"},
-    {EACCES, "this user may not read it"},
-    {EPERM, "this user may not read it"},
-    {ELOOP, "it is a link that leads round in a circle"},
-    {ENAMETOOLONG, "its name is too long"},
-    {ENXIO, "the device behind it is not there"},
-    {ENODEV, "the device behind it is not there"},
+    {ENOENT, CliText::InputMissing},
+    {ENOTDIR, CliText::InputPathNotFolder},
+    {EACCES, CliText::InputNoPermission},
+    {EPERM, CliText::InputNoPermission},
+    {ELOOP, CliText::InputLinkCircle},
+    {ENAMETOOLONG, CliText::InputNameTooLong},
+    {ENXIO, CliText::InputNoDevice},
+    {ENODEV, CliText::InputNoDevice},
 };
 
 QString problemOf(int error)
@@ -38,7 +41,7 @@ QString problemOf(int error)
         if (words.error == error)
             return withReason(words.what, error);
     }
-    return withReason("it cannot be opened", error);
+    return withReason(CliText::InputCannotOpen, error);
 }
 } // namespace
 
@@ -49,7 +52,7 @@ QString inputOpenProblem(const QString &path)
     if (::stat(name.constData(), &status) != 0)
         return problemOf(errno);
     if (S_ISDIR(status.st_mode))
-        return withReason("it is a folder, not a file", EISDIR);
+        return withReason(CliText::InputIsFolder, EISDIR);
     // Not blocking: a named pipe without a writer opens at once.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -60,5 +63,5 @@ QString inputOpenProblem(const QString &path)
 
 QString inputReadProblem(const QString &systemReason)
 {
-    return QStringLiteral("reading it failed (%1)").arg(systemReason);
+    return cliText(CliText::WithSystemReason).arg(cliText(CliText::InputReadFailed), systemReason);
 }

@@ -2,9 +2,10 @@
 
 #include "chips/ChipNames.h"
 #include "cli/BoxReport.h"
+#include "cli/CliTexts.h"
+#include "cli/JsonOutput.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -83,7 +84,7 @@ QString chipListing(const std::vector<const ChipRow *> &chips)
     return out;
 }
 
-QByteArray chipListingJson(const std::vector<const ChipRow *> &chips)
+QJsonArray chipListingJson(const std::vector<const ChipRow *> &chips)
 {
     QJsonArray array;
     for (const ChipRow *row : chips)
@@ -91,9 +92,9 @@ QByteArray chipListingJson(const std::vector<const ChipRow *> &chips)
                                  {QStringLiteral("family"), chipFamilyName(*row)},
                                  {QStringLiteral("size"), row->BufferSize},
                                  {QStringLiteral("caption"), QString::fromUtf8(row->caption)},
-                                 {QStringLiteral("erase"), bool(row->erase)},
-                                 {QStringLiteral("register"), bool(row->reg)}});
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+                                 {QStringLiteral("has_erase"), bool(row->erase)},
+                                 {QStringLiteral("has_register"), bool(row->reg)}});
+    return array;
 }
 
 QString chipListing()
@@ -111,7 +112,7 @@ std::vector<PortCheck> checkPorts(const QStringList &asked)
     std::vector<PortCheck> checks;
     for (const QString &port : ports) {
         PortFacts facts = probePort(port);
-        PortVerdict verdict = diagnosePort(facts);
+        PortVerdict verdict = diagnosePort(facts, cliLanguage());
         checks.push_back({std::move(facts), std::move(verdict)});
     }
     return checks;
@@ -126,39 +127,38 @@ QString portListing(const std::vector<PortCheck> &checks)
     for (const PortCheck &check : checks) {
         out += QStringLiteral("%1  %2  %3\n")
                    .arg(check.facts.port, -static_cast<int>(width))
-                   .arg(check.verdict.usable ? QStringLiteral("ok     ") : QStringLiteral("problem"),
+                   .arg(check.verdict.usable ? cliText(CliText::PortOk) : cliText(CliText::PortProblem),
                         check.verdict.state);
         if (!check.verdict.fix.isEmpty())
-            out += QStringLiteral("      fix: %1\n").arg(check.verdict.fix);
+            out += QStringLiteral("      ") + cliText(CliText::PortFix).arg(check.verdict.fix) + u'\n';
     }
     return out;
 }
 
-QByteArray portListingJson(const std::vector<PortCheck> &checks)
+QJsonArray portListingJson(const std::vector<PortCheck> &checks)
 {
     QJsonArray array;
     for (const PortCheck &check : checks) {
         const PortFacts &facts = check.facts;
         array.append(QJsonObject{
             {QStringLiteral("port"), facts.port},
-            {QStringLiteral("device"), facts.device.isEmpty() ? QJsonValue() : QJsonValue(facts.device)},
+            {QStringLiteral("device"), textOrNull(facts.device)},
             {QStringLiteral("exists"), facts.exists},
             {QStringLiteral("serial_device"), facts.exists && facts.notSerial.isEmpty()},
             {QStringLiteral("accessible"), facts.accessible},
             {QStringLiteral("busy"), facts.busy},
-            {QStringLiteral("group"), facts.group},
+            {QStringLiteral("group"), textOrNull(facts.group)},
             {QStringLiteral("holders"), QJsonArray::fromStringList(facts.holders)},
-            {QStringLiteral("lock_file"), facts.lockFile.isEmpty() ? QJsonValue() : QJsonValue(facts.lockFile)},
+            {QStringLiteral("lock_file"), textOrNull(facts.lockFile)},
             {QStringLiteral("latency_timer_ms"),
              facts.latencyTimerMs < 0 ? QJsonValue() : QJsonValue(facts.latencyTimerMs)},
             {QStringLiteral("usable"), check.verdict.usable},
-            {QStringLiteral("problem"),
-             check.verdict.problem.isEmpty() ? QJsonValue() : QJsonValue(check.verdict.problem)},
+            {QStringLiteral("problem"), textOrNull(check.verdict.problem)},
             {QStringLiteral("state"), check.verdict.state},
-            {QStringLiteral("fix"), check.verdict.fix},
+            {QStringLiteral("fix"), textOrNull(check.verdict.fix)},
         });
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+    return array;
 }
 
 int portsStatus(const QStringList &asked, const std::vector<PortCheck> &checks)
@@ -175,7 +175,3 @@ QString portListing()
     return portListing(checkPorts());
 }
 
-QByteArray portListingJson()
-{
-    return portListingJson(checkPorts());
-}

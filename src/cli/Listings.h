@@ -3,7 +3,7 @@
 #include "chips/ChipCatalogue.h"
 #include "serial/PortDoctor.h"
 
-#include <QByteArray>
+#include <QJsonArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +23,9 @@ std::vector<const ChipRow *> listedChips(const QString &pattern);
 // Those chips' lines.
 QString chipListing(const std::vector<const ChipRow *> &chips);
 // Those chips as one JSON array of objects: name, family, size (bytes),
-// caption (the window's menu text), erase and register (whether the chip
-// has those commands).
-QByteArray chipListingJson(const std::vector<const ChipRow *> &chips);
+// caption (the window's menu text), has_erase and has_register (whether the
+// chip has those commands).
+QJsonArray chipListingJson(const std::vector<const ChipRow *> &chips);
 
 // The family as the documentation names it: I2C, MicroWire, SPI.
 QString chipFamilyName(const ChipRow &row);
@@ -33,17 +33,16 @@ QString chipFamilyName(const ChipRow &row);
 // The `ports` command: for COM1..COM8, or for the ports asked for (COMn
 // names or device paths), the device each opens, whether it exists and is
 // a serial device, whether this user may open it, whether another process
-// holds it, and what to do about a problem. As text, or as one JSON array.
+// holds it, and what to do about a problem. As text, or as a JSON array.
 struct PortCheck {
     PortFacts facts;
     PortVerdict verdict;
 };
 std::vector<PortCheck> checkPorts(const QStringList &asked = {});
 QString portListing(const std::vector<PortCheck> &checks);
-QByteArray portListingJson(const std::vector<PortCheck> &checks);
+QJsonArray portListingJson(const std::vector<PortCheck> &checks);
 // The exit status of `ports`: PortFailed when a port asked for cannot be
 // used, else Ok (COM1..COM8 without a device are no failure).
 int portsStatus(const QStringList &asked, const std::vector<PortCheck> &checks);
 
 QString portListing();
-QByteArray portListingJson();

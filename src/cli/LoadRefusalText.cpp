@@ -7,16 +7,16 @@
 
 QString hexFaultText(const QString &name, const HexFault &fault)
 {
-    return QStringLiteral("%1:%2: %3").arg(name).arg(fault.line).arg(hexFaultReason(fault, Language::English));
+    return QStringLiteral("%1:%2: %3").arg(name).arg(fault.line).arg(hexFaultReason(fault, cliLanguage()));
 }
 
 QString loadRefusalText(const QString &name, const LoadRefusal &refusal, int chipSize)
 {
     switch (refusal.kind) {
     case LoadRefusal::Damaged:
-        return hexFaultText(name, refusal.fault) + QStringLiteral("; a damaged HEX file is not loaded");
+        return cliText(CliText::HexNotLoaded).arg(hexFaultText(name, refusal.fault));
     case LoadRefusal::BeyondChip:
-        return QStringLiteral("%1: %2 (the first at 0x%3; the chip's last address is 0x%4)")
+        return cliText(CliText::HexBeyondWhere)
             .arg(name, Text(TextKey::SHexAddressBeyondChip, cliLanguage()),
                  QString::number(refusal.address, 16).toUpper(), QString::number(chipSize - 1, 16).toUpper());
     case LoadRefusal::Unreadable:

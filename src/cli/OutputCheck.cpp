@@ -1,5 +1,6 @@
 #include "cli/OutputCheck.h"
 
+#include "cli/CliTexts.h"
 #include "core/SystemError.h"
 
 #include <QDir>
@@ -24,13 +25,13 @@ QString folderProblem(const QString &dir)
 {
     struct stat info {};
     if (::stat(native(dir).constData(), &info) != 0) {
-        return errno == ENOENT ? QStringLiteral("the folder %1 does not exist").arg(dir)
-                               : QStringLiteral("cannot reach the folder %1: %2").arg(dir, systemErrorText(errno));
+        return errno == ENOENT ? cliText(CliText::OutputFolderMissing).arg(dir)
+                               : cliText(CliText::OutputFolderUnreachable).arg(dir, systemErrorText(errno));
     }
     if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("%1 is not a folder").arg(dir);
+        return cliText(CliText::OutputNotFolder).arg(dir);
     if (::access(native(dir).constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("cannot create files in the folder %1: %2").arg(dir, systemErrorText(errno));
+        return cliText(CliText::OutputFolderReadOnly).arg(dir, systemErrorText(errno));
     return {};
 }
 
@@ -44,7 +45,7 @@ QString folderOf(const QString &path)
 QString outputProblem(const QString &path)
 {
     if (path.isEmpty())
-        return QStringLiteral("no file name given");
+        return cliText(CliText::OutputNoName);
     struct stat info {};
     if (::stat(native(path).constData(), &info) != 0) {
         if (errno != ENOENT)
@@ -55,7 +56,7 @@ QString outputProblem(const QString &path)
         return folderProblem(folderOf(link.isSymLink() ? link.symLinkTarget() : path));
     }
     if (S_ISDIR(info.st_mode))
-        return QStringLiteral("it is a folder");
+        return cliText(CliText::OutputIsFolder);
     if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
         // Written into as it is.
         if (::access(native(path).constData(), W_OK) != 0)
@@ -63,7 +64,7 @@ QString outputProblem(const QString &path)
         return {};
     }
     if (!S_ISREG(info.st_mode))
-        return QStringLiteral("it is neither a regular file, a character device nor a pipe");
+        return cliText(CliText::OutputOddKind);
     // An existing file is replaced by a new one in its folder (the link's
     // target's folder for a link), and only when it may be written.
     if (::access(native(path).constData(), W_OK) != 0)

@@ -32,12 +32,14 @@ QString tail(const QString &text, int width)
 }
 } // namespace
 
-ProgressDisplay::ProgressDisplay(const QStringList &labels, bool terminal, std::FILE *out, int width)
+ProgressDisplay::ProgressDisplay(const QStringList &labels, const QString &command, bool terminal, std::FILE *out,
+                                 int width)
     : m_terminal(terminal), m_out(out), m_width(width)
 {
     for (const QString &label : labels) {
         Bar bar;
         bar.state.label = label;
+        bar.state.step = command;
         m_bars.push_back(bar);
     }
 }
@@ -113,6 +115,14 @@ void ProgressDisplay::redraw()
 
 QString ProgressDisplay::terminalLine(const BarState &bar, int width)
 {
+    const int usable = std::max(width - 1, 20);
+    if (bar.maximum <= 0) {
+        // No step under way: nothing to measure, the command and its state.
+        const QString state = bar.ended < 0 ? QStringLiteral("starting")
+                                            : (bar.ended ? QStringLiteral("ok") : QStringLiteral("failed"));
+        const int labelWidth = std::max(4, usable - static_cast<int>(bar.step.size() + state.size()) - 2);
+        return QStringLiteral("%1 %2 %3").arg(tail(bar.label, labelWidth), bar.step, state).left(usable);
+    }
     const int p = percent(bar.position, bar.maximum);
     QString stats = QStringLiteral("%1% %2/%3 B %4").arg(p, 3).arg(std::clamp(bar.position, 0, std::max(bar.maximum, 0)))
                         .arg(bar.maximum).arg(minutesAndSeconds(bar.elapsedMs));
@@ -124,7 +134,6 @@ QString ProgressDisplay::terminalLine(const BarState &bar, int width)
     }
     // The line stays within the terminal (a wrapped line would break the
     // redraw): the label gives way first, then the bar.
-    const int usable = std::max(width - 1, 20);
     const int fixed = kStepWidth + static_cast<int>(stats.size()) + 5; // spaces and brackets
     const int labelWidth = std::clamp(usable - fixed - kMinBarWidth, 4, std::max(4, usable / 3));
     const QString label = tail(bar.label, labelWidth);

@@ -14,11 +14,13 @@
 // terminal's width and redrawn at most ten times a second: the port (cut
 // from the left when long), the step, the bar, the bytes done, the time
 // spent on the step and the time left; at the end each line says ok or
-// failed. Elsewhere (a pipe, a file) a plain line is printed each time a box
-// passes another tenth of its step.
+// failed; a box that has not begun a step (its port is opening, or did not
+// open) shows the command and no bar. Elsewhere (a pipe, a file) a plain
+// line is printed each time a box passes another tenth of its step.
 class ProgressDisplay {
 public:
-    ProgressDisplay(const QStringList &labels, bool terminal, std::FILE *out, int width = 80);
+    ProgressDisplay(const QStringList &labels, const QString &command, bool terminal, std::FILE *out,
+                    int width = 80);
 
     void update(int box, const QString &step, int position, int maximum);
     // Draws the bars once more, each marked ok or failed.

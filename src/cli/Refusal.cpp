@@ -1,32 +1,31 @@
 #include "cli/Refusal.h"
 
 #include "cli/BoxReport.h"
+#include "cli/CliPrint.h"
+#include "cli/JsonOutput.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
-void printRefusal(std::FILE *out, std::FILE *err, bool json, const QString &reason, const QString &message,
+void printRefusal(std::FILE *out, std::FILE *err, bool json, const QString &command, const Refusal &refusal,
                   int status)
 {
     // Message boxes join their lines with a carriage return.
-    QString text = message;
+    QString text = refusal.message;
     text.replace(u'\r', u'\n');
     if (json) {
-        const QJsonObject object{{QStringLiteral("error"), text},
-                                 {QStringLiteral("reason"), reason},
-                                 {QStringLiteral("status"), status}};
-        std::fputs(QJsonDocument(object).toJson(QJsonDocument::Indented).constData(), out);
-        std::fflush(out);
+        QJsonObject output = jsonOutput(command, status);
+        output.insert(QStringLiteral("error"), QJsonObject{{QStringLiteral("reason"), refusal.reason},
+                                                           {QStringLiteral("message"), text}});
+        printText(out, QString::fromUtf8(jsonText(output, out)));
         // Standard error says why too, on one line, for a script that
         // sends standard output elsewhere.
         text.replace(u'\n', u' ');
     }
-    std::fputs(QStringLiteral("zazovod-cli: %1\n").arg(text).toLocal8Bit().constData(), err);
-    std::fflush(err);
+    printText(err, QStringLiteral("zazovod-cli: %1\n").arg(text));
 }
 
-int refuseRun(std::FILE *out, std::FILE *err, bool json, const Refusal &refusal)
+int refuseRun(std::FILE *out, std::FILE *err, bool json, const QString &command, const Refusal &refusal)
 {
-    printRefusal(out, err, json, refusal.reason, refusal.message, ExitStatus::Usage);
+    printRefusal(out, err, json, command, refusal, ExitStatus::Usage);
     return ExitStatus::Usage;
 }

@@ -19,13 +19,15 @@ inline Refusal usageRefusal(const QString &message)
 
 // A run that does not start: a usage error, an unknown chip, a refused or
 // unwritable file. As text on standard error ("zazovod-cli: why"), or with
-// --json as one JSON object on standard output, so that a script reading
-// JSON always gets JSON:
-//   {"error": "why", "reason": "file-refused", "status": 2}
-// and then also on one line on standard error.
-void printRefusal(std::FILE *out, std::FILE *err, bool json, const QString &reason, const QString &message,
+// --json as the JSON output (see JsonOutput.h) with its error on standard
+// output, so that a script reading JSON always gets JSON:
+//   {"schema": 1, "command": "read", "status": 2,
+//    "error": {"reason": "file-refused", "message": "why"}, "summary": null, "boxes": []}
+// and then also on one line on standard error. `command`: the command's
+// name, empty when none is known.
+void printRefusal(std::FILE *out, std::FILE *err, bool json, const QString &command, const Refusal &refusal,
                   int status);
 
 // printRefusal of a run that stops before any box starts, with the usage
 // status, which it returns.
-int refuseRun(std::FILE *out, std::FILE *err, bool json, const Refusal &refusal);
+int refuseRun(std::FILE *out, std::FILE *err, bool json, const QString &command, const Refusal &refusal);

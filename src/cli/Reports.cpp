@@ -1,13 +1,14 @@
 #include "cli/Reports.h"
 
 #include "cli/CliTexts.h"
-#include "cli/RunLog.h"
+#include "cli/JsonOutput.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
+// A port name up to this long keeps to the port column.
+constexpr qsizetype kPortColumn = 16;
+
 QString hexByte(std::uint8_t b)
 {
     return QStringLiteral("0x") + QString::number(b, 16).rightJustified(2, u'0').toUpper();
@@ -23,60 +24,147 @@ QString bytesPerSecond(const BoxReport &r)
     return r.seconds > 0 && r.bytes > 0 ? QString::number(r.bytes / r.seconds, 'f', 0) : QStringLiteral("-");
 }
 
-void appendDifferences(QString &out, const char *what, const std::vector<ByteDifference> &list)
+std::size_t shownCount(std::size_t total, int listed)
 {
-    const int shown = std::min<int>(kTextReportDifferences, static_cast<int>(list.size()));
-    for (int i = 0; i < shown; ++i) {
-        const ByteDifference &d = list[static_cast<std::size_t>(i)];
-        out += QStringLiteral("    %1 address 0x%2  expected %3  read %4\n")
-                   .arg(QLatin1String(what), QString::number(d.address, 16).rightJustified(4, u'0').toUpper(),
-                        hexByte(d.expected), hexByte(d.actual));
-    }
-    if (list.size() > static_cast<std::size_t>(shown))
-        out += QStringLiteral("    ... %1 more (--json lists all)\n").arg(list.size() - static_cast<std::size_t>(shown));
+    return listed > 0 ? std::min(total, static_cast<std::size_t>(listed)) : total;
 }
 
-QJsonArray differencesJson(const std::vector<ByteDifference> &list)
+void appendDifferences(QString &out, CliText line, const std::vector<ByteDifference> &list, int listed)
+{
+    const std::size_t shown = shownCount(list.size(), listed);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const ByteDifference &d = list[i];
+        out += QStringLiteral("    ")
+               + cliText(line).arg(QString::number(d.address, 16).rightJustified(4, u'0').toUpper(),
+                                   hexByte(d.expected), hexByte(d.actual))
+               + u'\n';
+    }
+    if (list.size() > shown)
+        out += QStringLiteral("    ") + cliText(CliText::ReportMoreDifferences).arg(list.size() - shown).arg(list.size())
+               + u'\n';
+}
+
+// The fields of a box's line, the port first.
+QStringList reportFields(const BoxReport &r)
+{
+    QStringList fields{r.port, r.chip, r.command, resultWord(r.result),
+                       cliText(CliText::ReportBytes).arg(r.bytes),
+                       cliText(CliText::ReportSeconds).arg(r.seconds, 0, 'f', 2),
+                       cliText(CliText::ReportSpeed).arg(bytesPerSecond(r)),
+                       cliText(CliText::ReportCrc).arg(r.crc32 ? crcText(r) : QStringLiteral("-")),
+                       cliText(CliText::ReportSha).arg(r.sha256.isEmpty() ? QStringLiteral("-") : r.sha256)};
+    if (r.serial)
+        fields << cliText(CliText::ReportSerial).arg(r.serial->text);
+    if (r.registerValue)
+        fields << cliText(CliText::ReportRegister).arg(hexByte(static_cast<std::uint8_t>(*r.registerValue)));
+    if (r.fileDefines)
+        fields << cliText(CliText::ReportFileDefines).arg(*r.fileDefines);
+    if (r.programs)
+        fields << cliText(CliText::ReportPages).arg(r.pagesWritten).arg(r.pagesTotal);
+    if (r.bytesCompared)
+        fields << cliText(CliText::ReportCompared).arg(*r.bytesCompared);
+    if (r.code)
+        fields << cliText(CliText::ReportBoxCode).arg(*r.code);
+    return fields;
+}
+
+QJsonObject differencesJson(const std::vector<ByteDifference> &list, int listed)
 {
     QJsonArray array;
-    for (const ByteDifference &d : list)
-        array.append(QJsonObject{{QStringLiteral("address"), d.address},
-                                 {QStringLiteral("expected"), d.expected},
-                                 {QStringLiteral("actual"), d.actual}});
+    const std::size_t shown = shownCount(list.size(), listed);
+    for (std::size_t i = 0; i < shown; ++i)
+        array.append(QJsonObject{{QStringLiteral("address"), list[i].address},
+                                 {QStringLiteral("expected"), list[i].expected},
+                                 {QStringLiteral("actual"), list[i].actual}});
+    return QJsonObject{{QStringLiteral("total"), static_cast<qint64>(list.size())},
+                       {QStringLiteral("listed"), array}};
+}
+
+QJsonArray remarksJson(const std::vector<ReportRemark> &remarks)
+{
+    QJsonArray array;
+    for (const ReportRemark &remark : remarks)
+        array.append(QJsonObject{{QStringLiteral("key"), remark.key}, {QStringLiteral("message"), remark.message}});
     return array;
+}
+
+QJsonValue serialJson(const std::optional<ChipSerial> &serial)
+{
+    if (!serial)
+        return QJsonValue();
+    // The value as decimal digits: a number past 2^53 is not exact in a
+    // JSON reader's double.
+    return QJsonObject{{QStringLiteral("text"), serial->text},
+                       {QStringLiteral("value"), QString::number(serial->value)}};
+}
+
+template<typename T>
+QJsonValue optionalJson(const std::optional<T> &value)
+{
+    return value ? QJsonValue(static_cast<qint64>(*value)) : QJsonValue();
+}
+
+QJsonObject boxJson(const BoxReport &r, int listed)
+{
+    return QJsonObject{
+        {QStringLiteral("port"), r.port},
+        {QStringLiteral("device"), textOrNull(r.device)},
+        {QStringLiteral("round"), r.round > 0 ? QJsonValue(r.round) : QJsonValue()},
+        {QStringLiteral("chip"), r.chip},
+        {QStringLiteral("command"), r.command},
+        {QStringLiteral("result"), resultName(r.result)},
+        {QStringLiteral("status"), r.status},
+        {QStringLiteral("reason"), textOrNull(r.reason)},
+        {QStringLiteral("code"), optionalJson(r.code)},
+        {QStringLiteral("port_problem"), textOrNull(r.portProblem)},
+        {QStringLiteral("message"), textOrNull(r.messages.join(QStringLiteral(" / ")))},
+        {QStringLiteral("file"), textOrNull(r.file)},
+        {QStringLiteral("file_size"), optionalJson(r.fileSize)},
+        {QStringLiteral("file_defines"), optionalJson(r.fileDefines)},
+        {QStringLiteral("bytes"), r.bytes},
+        {QStringLiteral("bytes_compared"), optionalJson(r.bytesCompared)},
+        {QStringLiteral("seconds"), r.seconds},
+        {QStringLiteral("crc32"), r.crc32 ? QJsonValue(crcText(r)) : QJsonValue()},
+        {QStringLiteral("sha256"), textOrNull(r.sha256)},
+        {QStringLiteral("pages_written"), r.programs ? QJsonValue(r.pagesWritten) : QJsonValue()},
+        {QStringLiteral("pages_total"), r.programs ? QJsonValue(r.pagesTotal) : QJsonValue()},
+        {QStringLiteral("register"), optionalJson(r.registerValue)},
+        {QStringLiteral("serial"), serialJson(r.serial)},
+        {QStringLiteral("mismatches"), r.listsMismatches ? QJsonValue(differencesJson(r.mismatches, listed)) : QJsonValue()},
+        {QStringLiteral("not_blank"), r.listsNotBlank ? QJsonValue(differencesJson(r.notBlank, listed)) : QJsonValue()},
+        {QStringLiteral("warnings"), remarksJson(r.warnings)},
+        {QStringLiteral("notes"), remarksJson(r.notes)},
+    };
 }
 } // namespace
 
-QString textReport(const std::vector<BoxReport> &reports, bool onlyFailures)
+QString resultWord(BoxResult result)
+{
+    switch (result) {
+    case BoxResult::Ok: return cliText(CliText::ResultOk);
+    case BoxResult::Mismatch: return cliText(CliText::ResultMismatch);
+    case BoxResult::NotBlank: return cliText(CliText::ResultNotBlank);
+    case BoxResult::Error: return cliText(CliText::ResultError);
+    case BoxResult::Interrupted: return cliText(CliText::ResultInterrupted);
+    }
+    return {};
+}
+
+QString textReport(const std::vector<BoxReport> &reports, bool onlyFailures, int listed)
 {
     // The fields of every line first, so that each column can take the
-    // width of its widest entry.
+    // width of its widest entry; a port too long for its column is not
+    // counted.
     std::vector<QStringList> lines;
-    for (const BoxReport &r : reports) {
-        QStringList fields{r.port, r.chip, r.command, resultName(r.result),
-                           QStringLiteral("%1 bytes").arg(r.bytes),
-                           QStringLiteral("%1 s").arg(r.seconds, 0, 'f', 2),
-                           QStringLiteral("%1 B/s").arg(bytesPerSecond(r)),
-                           QStringLiteral("crc32 %1").arg(r.crc32 ? crcText(r) : QStringLiteral("-")),
-                           QStringLiteral("sha256 %1").arg(r.sha256.isEmpty() ? QStringLiteral("-") : r.sha256)};
-        if (r.serial)
-            fields << QStringLiteral("serial %1").arg(r.serial->text);
-        if (r.registerValue)
-            fields << QStringLiteral("register %1").arg(hexByte(static_cast<std::uint8_t>(*r.registerValue)));
-        if (r.fileDefines)
-            fields << QStringLiteral("file defines %1 bytes").arg(*r.fileDefines);
-        if (r.programs)
-            fields << QStringLiteral("pages %1/%2 written").arg(r.pagesWritten).arg(r.pagesTotal);
-        if (r.bytesCompared)
-            fields << QStringLiteral("%1 bytes compared").arg(*r.bytesCompared);
-        lines.push_back(fields);
-    }
     std::vector<qsizetype> widths;
-    for (const QStringList &fields : lines) {
+    for (const BoxReport &r : reports) {
+        lines.push_back(reportFields(r));
+        const QStringList &fields = lines.back();
         for (qsizetype i = 0; i < fields.size(); ++i) {
             if (static_cast<std::size_t>(i) >= widths.size())
                 widths.push_back(0);
-            widths[static_cast<std::size_t>(i)] = std::max(widths[static_cast<std::size_t>(i)], fields[i].size());
+            if (i > 0 || fields[i].size() <= kPortColumn)
+                widths[static_cast<std::size_t>(i)] = std::max(widths[static_cast<std::size_t>(i)], fields[i].size());
         }
     }
 
@@ -89,62 +177,52 @@ QString textReport(const std::vector<BoxReport> &reports, bool onlyFailures)
         if (onlyFailures && r.result == BoxResult::Ok)
             continue;
         QStringList fields = lines[box];
+        if (fields[0].size() > widths[0]) {
+            out += fields[0] + u'\n';
+            fields[0].clear();
+        }
         for (qsizetype i = 0; i < fields.size(); ++i)
             fields[i] = fields[i].leftJustified(widths[static_cast<std::size_t>(i)]);
         fields << r.messages.join(QStringLiteral(" / "));
         out += fields.join(QStringLiteral("  ")) + u'\n';
-        for (const QString &warning : r.warnings)
-            out += QStringLiteral("    warning: %1\n").arg(warning);
-        appendDifferences(out, "mismatch", r.mismatches);
-        appendDifferences(out, "not blank", r.notBlank);
+        for (const ReportRemark &warning : r.warnings)
+            out += QStringLiteral("    ") + cliText(CliText::ReportWarning).arg(warning.message) + u'\n';
+        for (const ReportRemark &note : r.notes)
+            out += QStringLiteral("    ") + cliText(CliText::ReportNote).arg(note.message) + u'\n';
+        appendDifferences(out, CliText::ReportMismatchAt, r.mismatches, listed);
+        appendDifferences(out, CliText::ReportNotBlankAt, r.notBlank, listed);
     }
     if (reports.size() > 1)
         out += cliText(CliText::BoxesOk).arg(succeeded).arg(reports.size()) + u'\n';
     return out;
 }
 
-QByteArray jsonReport(const std::vector<BoxReport> &reports)
+QString registerValues(const std::vector<BoxReport> &reports)
 {
-    QJsonArray array;
+    QString out;
     for (const BoxReport &r : reports) {
-        QJsonObject o{
-            {QStringLiteral("port"), r.port},
-            {QStringLiteral("device"), r.device.isEmpty() ? QJsonValue() : QJsonValue(r.device)},
-            {QStringLiteral("file"), r.file.isEmpty() ? QJsonValue() : QJsonValue(r.file)},
-            {QStringLiteral("file_size"), r.fileSize ? QJsonValue(*r.fileSize) : QJsonValue()},
-            {QStringLiteral("chip"), r.chip},
-            {QStringLiteral("command"), r.command},
-            {QStringLiteral("result"), resultName(r.result)},
-            {QStringLiteral("message"), r.messages.join(QStringLiteral(" / "))},
-            {QStringLiteral("reason"), r.reason.isEmpty() ? QJsonValue() : QJsonValue(r.reason)},
-            {QStringLiteral("code"), r.code ? QJsonValue(*r.code) : QJsonValue()},
-            {QStringLiteral("bytes"), r.bytes},
-            {QStringLiteral("seconds"), r.seconds},
-            {QStringLiteral("crc32"), r.crc32 ? QJsonValue(crcText(r)) : QJsonValue()},
-            {QStringLiteral("sha256"), r.sha256.isEmpty() ? QJsonValue() : QJsonValue(r.sha256)},
-            {QStringLiteral("pages_written"), r.pagesWritten},
-            {QStringLiteral("pages_total"), r.pagesTotal},
-            {QStringLiteral("warnings"), QJsonArray::fromStringList(r.warnings)},
-        };
-        if (r.fileDefines)
-            o.insert(QStringLiteral("file_defines"), *r.fileDefines);
-        if (r.listsMismatches)
-            o.insert(QStringLiteral("mismatches"), differencesJson(r.mismatches));
-        if (r.listsNotBlank)
-            o.insert(QStringLiteral("not_blank"), differencesJson(r.notBlank));
-        if (r.registerValue)
-            o.insert(QStringLiteral("register"), *r.registerValue);
-        if (r.bytesCompared)
-            o.insert(QStringLiteral("bytes_compared"), *r.bytesCompared);
-        if (r.serial) {
-            o.insert(QStringLiteral("serial"), r.serial->text);
-            o.insert(QStringLiteral("serial_value"), serialValueJson(r.serial->value));
-        }
-        if (r.round > 0)
-            o.insert(QStringLiteral("round"), r.round);
-        if (!r.portProblem.isEmpty())
-            o.insert(QStringLiteral("port_problem"), r.portProblem);
-        array.append(o);
+        if (r.result != BoxResult::Ok || !r.registerValue)
+            continue;
+        const QString value = hexByte(static_cast<std::uint8_t>(*r.registerValue));
+        out += (reports.size() > 1 ? r.port + u' ' + value : value) + u'\n';
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+    return out;
+}
+
+QJsonObject jsonReport(const std::vector<BoxReport> &reports, const QString &command, int status, int listed)
+{
+    QJsonArray boxes;
+    int succeeded = 0;
+    for (const BoxReport &r : reports) {
+        boxes.append(boxJson(r, listed));
+        if (r.result == BoxResult::Ok)
+            ++succeeded;
+    }
+    QJsonObject output = jsonOutput(command, status);
+    output.insert(QStringLiteral("boxes"), boxes);
+    const int total = static_cast<int>(reports.size());
+    output.insert(QStringLiteral("summary"), QJsonObject{{QStringLiteral("total"), total},
+                                                         {QStringLiteral("ok"), succeeded},
+                                                         {QStringLiteral("failed"), total - succeeded}});
+    return output;
 }

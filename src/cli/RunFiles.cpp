@@ -3,6 +3,7 @@
 #include "image/FileNames.h"
 
 #include "cli/BoxFileNames.h"
+#include "cli/CliTexts.h"
 #include "cli/OutputCheck.h"
 
 namespace {
@@ -26,14 +27,15 @@ bool refuse(QString *error, const QString &why)
     return false;
 }
 
-bool checkSaves(const QStringList &files, const QString &what, QString *error)
+// `cannotWrite`: the text that says which file cannot be written and why.
+bool checkSaves(const QStringList &files, CliText cannotWrite, QString *error)
 {
     for (const QString &file : files) {
         if (file == QLatin1String("-"))
             continue;
         const QString problem = outputProblem(file);
         if (!problem.isEmpty())
-            return refuse(error, QStringLiteral("cannot write %1%2: %3").arg(what, file, problem));
+            return refuse(error, cliText(cannotWrite).arg(file, problem));
     }
     return true;
 }
@@ -52,7 +54,7 @@ std::optional<RunFiles> planRunFiles(const CliOptions &options, const QString &i
             return std::nullopt;
         }
         const auto saves = perBox(options.file, options.ports, error);
-        if (!saves || !checkSaves(*saves, {}, error))
+        if (!saves || !checkSaves(*saves, CliText::CannotWrite, error))
             return std::nullopt;
         files.saves = *saves;
     }
@@ -63,7 +65,7 @@ std::optional<RunFiles> planRunFiles(const CliOptions &options, const QString &i
             return std::nullopt;
         }
         const auto backups = perBox(options.backup, options.ports, error);
-        if (!backups || !checkSaves(*backups, QStringLiteral("the backup "), error))
+        if (!backups || !checkSaves(*backups, CliText::CannotWriteBackup, error))
             return std::nullopt;
         for (const QString &backup : *backups) {
             if (!input.isEmpty() && sameFile(backup, input)) {

@@ -23,7 +23,7 @@ struct RunPlan {
     RunFiles files;                             // where each box writes
     std::shared_ptr<const LoadedImage> image;   // program, verify: the file as loaded
     std::vector<bool> patch;                    // a patch: the addresses the file (or the serial) gives
-    QString sizeWarning;                        // a raw binary file not as large as the chip
+    ReportRemark sizeWarning;                      // a raw binary file not as large as the chip
     std::unique_ptr<SerialAllocator> allocator; // --serial: where the numbers come from
     std::unique_ptr<ChipPrompt> prompt;         // --repeat: asks for the next chip on `err`
     std::unique_ptr<RunLog> log;                // --log

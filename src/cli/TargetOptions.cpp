@@ -2,6 +2,7 @@
 
 #include "chips/ChipNames.h"
 #include "cli/CliOptionNames.h"
+#include "cli/CliTexts.h"
 #include "core/ProgramSettings.h"
 
 #include <QCommandLineParser>
@@ -25,9 +26,7 @@ std::optional<Refusal> chipHasCommand(const CliOptions &options)
 {
     const CliCommand command = options.command->command;
     if (command == CliCommand::Erase && !options.chip->erase)
-        return usageRefusal(
-            QStringLiteral("%1 has no erase command (the window offers Erase for MicroWire chips only)")
-                .arg(chipName(*options.chip)));
+        return usageRefusal(cliText(CliText::NoEraseCommand).arg(chipName(*options.chip)));
     if ((command == CliCommand::RegRead || command == CliCommand::RegWrite) && !options.chip->reg)
         return usageRefusal(
             QStringLiteral("%1 has no status register (SPI chips have one)").arg(chipName(*options.chip)));

@@ -12,6 +12,17 @@
 #include <csignal>
 #include <cstdio>
 
+namespace {
+// The command the refused command line names, for its JSON; empty when it
+// names none that is known.
+QString knownCommandName(const QCommandLineParser &parser)
+{
+    const QStringList positional = parser.positionalArguments();
+    const CliCommandInfo *command = positional.isEmpty() ? nullptr : findCliCommand(positional[0]);
+    return command ? QString::fromLatin1(command->name) : QString();
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -27,9 +38,9 @@ int main(int argc, char *argv[])
     if (!options) {
         // A script that asked for JSON gets JSON, by either name.
         const bool json = parser.isSet(CliOption::Json) || arguments.contains(QStringLiteral("--json"));
-        printRefusal(stdout, stderr, json, reason,
-                     json ? error : error + QStringLiteral("\n(zazovod-cli --help lists the commands and options)"),
-                     ExitStatus::Usage);
+        const QString message =
+            json ? error : error + QStringLiteral("\n(zazovod-cli --help lists the commands and options)");
+        printRefusal(stdout, stderr, json, knownCommandName(parser), {reason, message}, ExitStatus::Usage);
         return ExitStatus::Usage;
     }
     if (parser.isSet(QStringLiteral("help")))

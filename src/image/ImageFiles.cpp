@@ -3,6 +3,8 @@
 
 #include "image/ImageFiles.h"
 
+#include "core/SystemError.h"
+
 #include "image/FileNames.h"
 #include "image/HexWriter.h"
 
@@ -54,7 +56,7 @@ int openPipeWhenRead(const QString &path, const PipeReaderWait &wait)
             return fd;
         }
         if (errno != ENXIO) // ENXIO: no reader yet
-            throw SaveError(QString::fromLocal8Bit(std::strerror(errno)));
+            throw SaveError(systemErrorText());
         if (!told && wait.waiting)
             wait.waiting();
         told = true;

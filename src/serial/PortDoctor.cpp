@@ -1,5 +1,6 @@
 #include "serial/PortDoctor.h"
 
+#include "core/AddedTexts.h"
 #include "core/ProgramSettings.h"
 #include "core/Texts.h"
 #include "serial/PortMapping.h"
@@ -185,10 +186,10 @@ QString kindOfFile(const struct stat &st)
     if (S_ISCHR(st.st_mode))
         return QString();
     if (S_ISREG(st.st_mode))
-        return QStringLiteral("a regular file");
+        return Text(AddedText::DoctorRegularFile, Language::English);
     if (S_ISDIR(st.st_mode))
-        return QStringLiteral("a directory");
-    return QStringLiteral("no character device");
+        return Text(AddedText::DoctorDirectory, Language::English);
+    return Text(AddedText::DoctorNoCharacterDevice, Language::English);
 }
 
 // Opens the device as the program would, without taking it: an exclusive
@@ -203,7 +204,7 @@ void tryOpen(PortFacts &facts, const QByteArray &path)
         return;
     }
     if (!::isatty(fd))
-        facts.notSerial = QStringLiteral("a character device that is no terminal");
+        facts.notSerial = Text(AddedText::DoctorNoTerminal, Language::English);
 #ifdef TIOCGEXCL
     int exclusive = 0;
     if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
@@ -332,97 +333,90 @@ PortFacts probeDevice(const QString &portName, const QString &device, const Doct
 }
 
 namespace {
-// The verdict before the adapter's latency timer is looked at.
-PortVerdict openVerdict(const PortFacts &f)
+// What a path that is no serial device is, in `language`: the facts say it
+// in English.
+QString kindInLanguage(const QString &kind, Language language)
 {
+    for (AddedText key : {AddedText::DoctorRegularFile, AddedText::DoctorDirectory,
+                          AddedText::DoctorNoCharacterDevice, AddedText::DoctorNoTerminal}) {
+        if (kind == Text(key, Language::English))
+            return Text(key, language);
+    }
+    return kind;
+}
+
+// The verdict before the adapter's latency timer is looked at.
+PortVerdict openVerdict(const PortFacts &f, Language language)
+{
+    const auto text = [language](AddedText key) { return Text(key, language); };
     // A port name that maps to a device (COMn) can be mapped to another one;
     // a device path is the device.
     const bool mapped = f.port != f.device;
-    const QString mapHint =
-        mapped ? QStringLiteral(", or name a device for it: %1=/dev/ttyUSB0 under [Ports] in %2").arg(f.port, f.settingsFile)
-               : QString();
+    const QString mapHint = mapped ? text(AddedText::DoctorMapHint).arg(f.port, f.settingsFile) : QString();
     if (f.device.isEmpty())
-        return {false, QStringLiteral("no device: no settings entry and no USB serial adapter for it"),
-                QStringLiteral("plug in a USB serial adapter") + mapHint, QStringLiteral("no-device")};
+        return {false, text(AddedText::DoctorNoDevice), text(AddedText::DoctorPlugIn) + mapHint,
+                QStringLiteral("no-device")};
     if (!f.exists)
-        return {false, QStringLiteral("%1 does not exist").arg(f.device),
-                QStringLiteral("check the adapter and its cable") + mapHint, QStringLiteral("missing")};
+        return {false, text(AddedText::DoctorMissing).arg(f.device), text(AddedText::DoctorCheckCable) + mapHint,
+                QStringLiteral("missing")};
     if (!f.notSerial.isEmpty())
-        return {false, QStringLiteral("%1 is %2, not a serial device").arg(f.device, f.notSerial),
-                QStringLiteral("give the adapter's device (/dev/ttyUSB0, /dev/serial/by-id/...)") + mapHint,
-                QStringLiteral("not-serial")};
+        return {false, text(AddedText::DoctorNotSerial).arg(f.device, kindInLanguage(f.notSerial, language)),
+                text(AddedText::DoctorGiveDevice) + mapHint, QStringLiteral("not-serial")};
     if (!f.accessible) {
-        const QString state = QStringLiteral("%1: permission denied for %2 (the device's group is %3)")
-                                  .arg(f.device, f.user, f.group);
+        const QString state = text(AddedText::DoctorPermission).arg(f.device, f.user, f.group);
         const QString problem = QStringLiteral("permission");
         if (!f.groupMayUse)
-            return {false, state,
-                    QStringLiteral("the device's group may not use it either: ask for a udev rule that opens it "
-                                   "to a group (GROUP=\"dialout\", MODE=\"0660\"), then join that group"),
-                    problem};
+            return {false, state, text(AddedText::DoctorGroupMayNot), problem};
         if (f.inGroupListed && !f.inGroupNow)
-            return {false, state,
-                    QStringLiteral("%1 is in group %2, but not in this login session: log out and in again")
-                        .arg(f.user, f.group),
-                    problem};
-        return {false, state,
-                QStringLiteral("sudo usermod -aG %1 %2, then log out and in again").arg(f.group, f.user), problem};
+            return {false, state, text(AddedText::DoctorLogInAgain).arg(f.user, f.group), problem};
+        return {false, state, text(AddedText::DoctorJoinGroup).arg(f.group, f.user), problem};
     }
     const QString holders = f.holders.join(QStringLiteral(", "));
     if (f.busy) {
-        const QString lock = f.lockAlive ? QStringLiteral(" (lock file %1)").arg(f.lockFile) : QString();
+        const QString lock = f.lockAlive ? text(AddedText::DoctorLockOf).arg(f.lockFile) : QString();
         return {false,
-                QStringLiteral("%1 is held by another process%2%3")
-                    .arg(f.device, holders.isEmpty() ? QString() : QStringLiteral(": ") + holders, lock),
-                QStringLiteral("close the program that holds it"), QStringLiteral("busy")};
+                text(AddedText::DoctorHeld)
+                    .arg(f.device, holders.isEmpty() ? QString() : text(AddedText::DoctorStateAndFix).arg(QString(), holders), lock),
+                text(AddedText::DoctorCloseHolder), QStringLiteral("busy")};
     }
     if (f.echoes)
-        return {false,
-                QStringLiteral("%1: %2").arg(f.device, Text(TextKey::SErrLineEchoes, Language::English)),
-                QStringLiteral("connect the box to this port (a loopback plug or a half-duplex adapter cannot "
-                               "carry its replies)"),
-                QStringLiteral("line-echoes")};
+        return {false, text(AddedText::DoctorStateAndFix).arg(f.device, Text(TextKey::SErrLineEchoes, language)),
+                text(AddedText::DoctorConnectBox), QStringLiteral("line-echoes")};
     if (!f.lockFile.isEmpty())
         return {true,
-                QStringLiteral("%1 can be opened; the lock file %2 names %3")
+                text(AddedText::DoctorStaleLock)
                     .arg(f.device, f.lockFile,
-                         f.lockPid > 0 ? QStringLiteral("process %1, which has ended").arg(f.lockPid)
-                                       : QStringLiteral("no process")),
-                QStringLiteral("if the open fails, remove the stale lock: rm %1").arg(f.lockFile), QString()};
+                         f.lockPid > 0 ? text(AddedText::DoctorEndedProcess).arg(f.lockPid)
+                                       : text(AddedText::DoctorNoProcess)),
+                text(AddedText::DoctorRemoveLock).arg(f.lockFile), QString()};
     if (!f.holders.isEmpty() && f.pseudoTerminal)
-        return {true, QStringLiteral("%1 can be opened (a pseudo-terminal, served by %2)").arg(f.device, holders),
-                QString(), QString()};
+        return {true, text(AddedText::DoctorPseudoTerminal).arg(f.device, holders), QString(), QString()};
     if (!f.holders.isEmpty())
-        return {true, QStringLiteral("%1 can be opened; also open in %2").arg(f.device, holders),
-                QStringLiteral("if the box does not answer, close the other program"), QString()};
-    return {true, QStringLiteral("%1 can be opened").arg(f.device), QString(), QString()};
+        return {true, text(AddedText::DoctorAlsoOpen).arg(f.device, holders), text(AddedText::DoctorCloseOther),
+                QString()};
+    return {true, text(AddedText::DoctorCanOpen).arg(f.device), QString(), QString()};
 }
 } // namespace
 
-PortVerdict diagnosePort(const PortFacts &f)
+PortVerdict diagnosePort(const PortFacts &f, Language language)
 {
-    PortVerdict verdict = openVerdict(f);
+    PortVerdict verdict = openVerdict(f, language);
     // An adapter holds received bytes until its latency timer runs out, and
     // every exchange waits for a reply of a few bytes.
     if (verdict.usable && f.latencyTimerMs > 1) {
-        verdict.state += QStringLiteral("; its USB adapter holds received bytes up to %1 ms (latency timer), "
-                                        "which slows every exchange")
-                             .arg(f.latencyTimerMs);
-        const QString fix =
-            QStringLiteral("echo 1 | sudo tee %1 (until the adapter is plugged in again; for good, a udev rule: "
-                           "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
-                           "ATTR{latency_timer}=\"1\")")
-                .arg(f.latencyTimerFile);
-        verdict.fix = verdict.fix.isEmpty() ? fix : verdict.fix + QStringLiteral("; ") + fix;
+        verdict.state += Text(AddedText::DoctorLatency, language).arg(f.latencyTimerMs);
+        const QString fix = Text(AddedText::DoctorLatencyFix, language).arg(f.latencyTimerFile);
+        verdict.fix = verdict.fix.isEmpty() ? fix : verdict.fix + Text(AddedText::DoctorJoin, language) + fix;
     }
     return verdict;
 }
 
-PortProblem portProblem(const QString &portName, const QString &device)
+PortProblem portProblem(const QString &portName, const QString &device, Language language)
 {
     const PortFacts facts = device.isEmpty() ? probePort(portName) : probeDevice(portName, device);
-    const PortVerdict verdict = diagnosePort(facts);
+    const PortVerdict verdict = diagnosePort(facts, language);
     if (verdict.usable)
         return {facts.device, QString(), QString()};
-    return {facts.device, verdict.state + QStringLiteral(": ") + verdict.fix, verdict.problem};
+    return {facts.device, Text(AddedText::DoctorStateAndFix, language).arg(verdict.state, verdict.fix),
+            verdict.problem};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Texts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -63,8 +65,8 @@ PortFacts probeDevice(const QString &portName, const QString &device, const Doct
 // here first.
 bool heldByAnotherProcess(const QString &device, const DoctorPaths &paths = {});
 
-// The verdict on the facts.
-PortVerdict diagnosePort(const PortFacts &facts);
+// The verdict on the facts, its sentences in `language`.
+PortVerdict diagnosePort(const PortFacts &facts, Language language = Language::English);
 
 // Why a port cannot be opened, for the report of an open that failed.
 struct PortProblem {
@@ -74,4 +76,5 @@ struct PortProblem {
 };
 // `device`: the device the run opened for the port when it is not the
 // port's own mapping (an override); empty: the port's mapping.
-PortProblem portProblem(const QString &portName, const QString &device = QString());
+PortProblem portProblem(const QString &portName, const QString &device = QString(),
+                        Language language = Language::English);

@@ -1,5 +1,7 @@
 #include "sim/StableLink.h"
 
+#include "core/SystemError.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +23,7 @@ bool placeStableLink(const QString &target, const QString &linkPath, QString *er
     ::unlink(temporary.constData());
     if (::symlink(QFile::encodeName(target).constData(), temporary.constData()) != 0
         || std::rename(temporary.constData(), QFile::encodeName(linkPath).constData()) != 0) {
-        *error = QStringLiteral("%1: %2").arg(linkPath, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("%1: %2").arg(linkPath, systemErrorText());
         ::unlink(temporary.constData());
         return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -82,21 +84,57 @@ struct CliResult {
     QString err;
     qint64 milliseconds = 0;
 
-    QJsonArray json() const { return QJsonDocument::fromJson(out).array(); }
+    // The JSON output on standard output; empty when there is none.
+    const QJsonObject output() const { return QJsonDocument::fromJson(out).object(); }
+    // Its boxes.
+    QJsonArray json() const { return output()[QStringLiteral("boxes")].toArray(); }
     // The object of a run on one box; empty when the output is not exactly one.
-    QJsonObject onlyBox() const
+    const QJsonObject onlyBox() const
     {
         const QJsonArray boxes = json();
         return boxes.size() == 1 ? boxes[0].toObject() : QJsonObject();
     }
+    // The refusal of a run that did not start: {reason, message}.
+    const QJsonObject error() const { return output()[QStringLiteral("error")].toObject(); }
     QString text() const { return QString::fromLocal8Bit(out); }
 };
+
+// Every JSON output of the suite is checked against the schema the
+// package ships: a run with --json or -j leaves its output (and its command
+// line, for the message of a failure) in the folder ZAZOVOD_JSON_OUTPUTS
+// names, which the test cli_json_schema validates after the suite.
+inline void keepJsonOutput(const QStringList &arguments, const CliResult &result)
+{
+    const QString folder = qEnvironmentVariable("ZAZOVOD_JSON_OUTPUTS");
+    if (folder.isEmpty() || !(arguments.contains(QStringLiteral("--json")) || arguments.contains(QStringLiteral("-j"))))
+        return;
+    // read - puts the chip's bytes on standard output and the report on
+    // standard error.
+    const bool readToOutput = arguments.contains(QStringLiteral("-"))
+                              && (arguments.contains(QStringLiteral("read")) || arguments.contains(QStringLiteral("dump")));
+    QDir().mkpath(folder);
+    static int count = 0;
+    const QString stem = QStringLiteral("%1/%2-%3-%4")
+                             .arg(folder, QCoreApplication::applicationName())
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(++count);
+    QFile json(stem + QStringLiteral(".json"));
+    QFile line(stem + QStringLiteral(".args"));
+    if (json.open(QIODevice::WriteOnly))
+        json.write(readToOutput ? result.err.toUtf8() : result.out);
+    if (line.open(QIODevice::WriteOnly))
+        line.write(arguments.join(u' ').toUtf8());
+}
 
 // zazovod-cli started with its settings in `configHome`, to be finished
 // (and perhaps signalled) by the test.
 struct CliChild {
     QProcess process;
     QElapsedTimer timer;
+    QStringList arguments;
+    // Its JSON output is kept for the schema check when it finishes; a test
+    // that sends standard output elsewhere keeps it itself.
+    bool keepsJson = true;
     // The locale it runs in; the tests' expectations are in English unless
     // they say otherwise.
     QString lang = QStringLiteral("C.UTF-8");
@@ -109,6 +147,7 @@ struct CliChild {
         env.remove(QStringLiteral("LC_MESSAGES"));
         env.insert(QStringLiteral("LANG"), lang);
         process.setProcessEnvironment(env);
+        this->arguments = arguments;
         timer.start();
         process.start(QStringLiteral(ZAZOVOD_CLI_PROGRAM), arguments);
         if (process.waitForStarted()) {
@@ -133,6 +172,8 @@ struct CliChild {
         result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         result.out = process.readAllStandardOutput();
         result.err = QString::fromLocal8Bit(process.readAllStandardError());
+        if (keepsJson)
+            keepJsonOutput(arguments, result);
         return result;
     }
 };

@@ -68,7 +68,7 @@ void TestCli::programAndVerify()
     QCOMPARE(box["bytes"].toInt(), size);
     QCOMPARE(box["sha256"].toString(), sha256(data));
     QCOMPARE(box["crc32"].toString().size(), 8);
-    QCOMPARE(box["mismatches"].toArray().size(), 0);
+    QCOMPARE(box["mismatches"]["listed"].toArray().size(), 0);
     QCOMPARE(box["message"].toString(), Text(TextKey::SWriteDone, Language::English) + " / " + Text(TextKey::SVerifyOk, Language::English));
 
     sim.stop();
@@ -94,7 +94,7 @@ void TestCli::verifyListsChangedBytes()
     QCOMPARE(box["message"].toString(),
              Text(TextKey::SVerifyErrorCountPrefix, Language::English) + "3" + Text(TextKey::SVerifyErrorCountSuffix, Language::English));
     QCOMPARE(box["sha256"].toString(), sha256(chipData));
-    const QJsonArray mismatches = box["mismatches"].toArray();
+    const QJsonArray mismatches = box["mismatches"]["listed"].toArray();
     QCOMPARE(mismatches.size(), 3);
     for (int i = 0; i < 3; ++i) {
         const QJsonObject m = mismatches[i].toObject();
@@ -181,8 +181,8 @@ void TestCli::simNeedsNoDevice()
     const QJsonObject box = blank.onlyBox();
     QCOMPARE(box["result"].toString(), QStringLiteral("not-blank"));
     QCOMPARE(box["message"].toString(), Text(TextKey::SChipNotBlank, Language::English));
-    QCOMPARE(box["not_blank"].toArray().size(), 256);
-    QCOMPARE(box["not_blank"].toArray()[5].toObject()["actual"].toInt(), int(std::uint8_t(data[5])));
+    QCOMPARE(box["not_blank"]["listed"].toArray().size(), 256);
+    QCOMPARE(box["not_blank"]["listed"].toArray()[5].toObject()["actual"].toInt(), int(std::uint8_t(data[5])));
 }
 
 void TestCli::eraseAndRegister()
@@ -301,7 +301,8 @@ void TestCli::listings()
         .setValue(QStringLiteral("Ports/COM2"), sim.link);
     const CliResult ports = runCli({"--json", "ports"}, config());
     QCOMPARE(ports.status, 0);
-    const QJsonArray list = ports.json();
+    QCOMPARE(ports.output()["command"].toString(), QStringLiteral("ports"));
+    const QJsonArray list = ports.output()["ports"].toArray();
     QCOMPARE(list.size(), 8);
     const QJsonObject com2 = list[1].toObject();
     QCOMPARE(com2["port"].toString(), QStringLiteral("COM2"));
@@ -312,7 +313,8 @@ void TestCli::listings()
     // The simulator keeps its own pseudo-terminal open.
     QVERIFY2(com2["holders"].toArray().contains(QStringLiteral("%1 (zazovod-sim)").arg(sim.process.processId())),
              qPrintable(QJsonDocument(com2).toJson()));
-    QCOMPARE(com2["fix"].toString(), QString());
+    QVERIFY(com2["fix"].isNull());
+    QVERIFY(com2["problem"].isNull());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -61,7 +61,7 @@ void TestCliChanged::identicalChipWritesNothing()
     QCOMPARE(box["pages_written"].toInt(), 0);
     QCOMPARE(box["pages_total"].toInt(), 512);
     QCOMPARE(box["message"].toString(), Text(TextKey::SReadDone, Language::English));
-    QCOMPARE(box["mismatches"].toArray().size(), 0);
+    QCOMPARE(box["mismatches"]["listed"].toArray().size(), 0);
     QCOMPARE(box["warnings"].toArray().size(), 0);
 }
 
@@ -174,6 +174,8 @@ void TestCliChanged::sizeWarning_data()
 {
     QTest::addColumn<QByteArray>("chip");
     QTest::addColumn<QString>("warning"); // a part of the one warning; empty: none
+    QTest::addColumn<QString>("key");     // its key
+    QTest::addColumn<QString>("note");    // the key of the one note; empty: none
     const QByteArray half = pattern(32768, 3);
     QByteArray random(k24C512, '\0');
     quint32 x = 99;
@@ -181,15 +183,19 @@ void TestCliChanged::sizeWarning_data()
         x = x * 1664525u + 1013904223u;
         c = char(x >> 24);
     }
-    QTest::newRow("24C256 read as a 24C512") << half + half << "second half";
-    QTest::newRow("random data") << random << "";
-    QTest::newRow("nothing but zeros") << QByteArray(k24C512, '\0') << "0x00";
+    QTest::newRow("24C256 read as a 24C512") << half + half << "second half" << "chip-repeats-half" << "";
+    QTest::newRow("random data") << random << "" << "" << "";
+    QTest::newRow("nothing but zeros") << QByteArray(k24C512, '\0') << "0x00" << "chip-all-zero" << "";
+    // A blank chip is no doubt about the chip: a note says it is blank.
+    QTest::newRow("blank") << QByteArray(k24C512, char(0xFF)) << "" << "" << "chip-blank";
 }
 
 void TestCliChanged::sizeWarning()
 {
     QFETCH(QByteArray, chip);
     QFETCH(QString, warning);
+    QFETCH(QString, key);
+    QFETCH(QString, note);
     QVERIFY(writeFile(path("chip.bin"), chip));
     SimProcess sim;
     QVERIFY(sim.start(path("box"), {"--memory", path("chip.bin")}));
@@ -197,10 +203,20 @@ void TestCliChanged::sizeWarning()
     QCOMPARE(json.status, 0);
     const QJsonArray warnings = json.onlyBox()["warnings"].toArray();
     QCOMPARE(warnings.size(), warning.isEmpty() ? 0 : 1);
-    if (!warning.isEmpty()) {
-        QVERIFY2(warnings[0].toString().contains(warning), qPrintable(warnings[0].toString()));
+    const QJsonArray notes = json.onlyBox()["notes"].toArray();
+    QCOMPARE(notes.size(), note.isEmpty() ? 0 : 1);
+    if (!note.isEmpty()) {
+        QCOMPARE(notes[0]["key"].toString(), note);
         const CliResult text = runCli({"--chip", "24C512", "--port", sim.link, "read", path("out.bin")}, config());
-        QVERIFY2(text.text().contains("    warning: " + warnings[0].toString()), qPrintable(text.text()));
+        QVERIFY2(text.text().contains("\n    note: the chip is blank"), qPrintable(text.text()));
+        QVERIFY2(!text.text().contains("warning") && !text.err.contains("warning"), qPrintable(text.text() + text.err));
+    }
+    if (!warning.isEmpty()) {
+        const QString message = warnings[0]["message"].toString();
+        QVERIFY2(message.contains(warning), qPrintable(message));
+        QCOMPARE(warnings[0]["key"].toString(), key);
+        const CliResult text = runCli({"--chip", "24C512", "--port", sim.link, "read", path("out.bin")}, config());
+        QVERIFY2(text.text().contains("    warning: " + message), qPrintable(text.text()));
     }
     QCOMPARE(readFile(path("out.bin")), chip);
 }

@@ -26,11 +26,13 @@ private slots:
     void progressBarsOnATerminal_data();
     void progressBarsOnATerminal();
     void failedReadBarEndsAtTheBytesRead();
+    void portThatDoesNotOpenShowsNoEmptyBar();
     void progressElsewhere_data();
     void progressElsewhere();
     void languageFollowsTheLocale_data();
     void languageFollowsTheLocale();
     void refusalIsJsonWithJson();
+    void jsonIndentedOnATerminal();
     void programVerifiesUnlessToldNot_data();
     void programVerifiesUnlessToldNot();
     void severalBoxesEndWithASummary();
@@ -118,8 +120,10 @@ void TestCliConventions::progressBarsOnATerminal()
     QVERIFY(::ioctl(terminal.masterFd(), TIOCSWINSZ, &size) == 0);
     ::fcntl(terminal.masterFd(), F_SETFL, ::fcntl(terminal.masterFd(), F_GETFL) | O_NONBLOCK);
 
-    QStringList arguments{"--sim", "--chip", "24C512", "--port", "/dev/serial/by-id/usb-Zazovod_Programmer_0001-if00-port0",
-                          "read", path("dump.bin")};
+    // A chip all 0x00 makes the read warn.
+    QVERIFY(writeFile(path("zero.bin"), QByteArray(65536, '\0')));
+    QStringList arguments{"--sim", "--sim-memory", path("zero.bin"), "--chip", "24C512", "--port",
+                          "/dev/serial/by-id/usb-Zazovod_Programmer_0001-if00-port0", "read", path("dump.bin")};
     if (json)
         arguments << "--json";
     CliResult run;
@@ -129,21 +133,22 @@ void TestCliConventions::progressBarsOnATerminal()
     if (json) {
         QCOMPARE(run.onlyBox()["result"].toString(), QStringLiteral("ok"));
     } else {
-        // The report's line and its warning (a blank chip reads all 0xFF),
-        // nothing of the progress.
+        // The report's lines and its warning, nothing of the progress; the
+        // port's long name stands on a line of its own above its fields.
         const QStringList lines = run.text().split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2);
-        QVERIFY(lines[0].contains("  24C512  read  ok  65536 bytes"));
-        QVERIFY(lines[1].startsWith("    warning: every byte read is 0xFF"));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("/dev/serial/by-id/usb-Zazovod_Programmer_0001-if00-port0"));
+        QVERIFY2(lines[1].startsWith("  24C512  read  ok  65536 bytes"), qPrintable(lines[1]));
+        QVERIFY(lines[2].startsWith("    warning: every byte read is 0x00"));
     }
     const QStringList lines = barLines(shownLines(shown));
     QVERIFY2(!lines.isEmpty(), shown.constData());
     for (const QString &line : lines)
         QVERIFY2(line.size() < kTerminalColumns, qPrintable(line));
-    // The blank chip's warning has its own line.
+    // The warning has its own line.
     QVERIFY2(shownLines(shown).contains(QStringLiteral(
                  "zazovod-cli: /dev/serial/by-id/usb-Zazovod_Programmer_0001-if00-port0: warning: every byte read is "
-                 "0xFF: is the chip blank, or the wrong type chosen?")),
+                 "0x00: is the chip in place and the right type chosen?")),
              shown.constData());
     // The port's long name is cut from the left; the last bar is complete.
     QVERIFY2(lines.last().startsWith(u'…') && lines.last().contains("[###")
@@ -177,6 +182,26 @@ void TestCliConventions::failedReadBarEndsAtTheBytesRead()
              shown.constData());
 }
 
+// A port that does not open: its line on the terminal names the command and
+// says failed, without a bar of 0 bytes out of 0.
+void TestCliConventions::portThatDoesNotOpenShowsNoEmptyBar()
+{
+    PseudoTerminal terminal;
+    QString error;
+    QVERIFY2(terminal.open(&error), qPrintable(error));
+    ::fcntl(terminal.masterFd(), F_SETFL, ::fcntl(terminal.masterFd(), F_GETFL) | O_NONBLOCK);
+
+    CliResult run;
+    const QByteArray shown =
+        runShowingErrors(terminal, {"--port", path("nothing"), "--chip", "24C02", "read", path("x.bin")}, config(), &run);
+    QCOMPARE(run.status, 3);
+    const QStringList lines = barLines(shownLines(shown));
+    QVERIFY2(!lines.isEmpty(), shown.constData());
+    QVERIFY2(lines.last().endsWith(QStringLiteral("nothing read failed")), qPrintable(lines.last()));
+    for (const QString &line : lines)
+        QVERIFY2(!line.contains(QStringLiteral("0/0 B")) && !line.contains(u'['), qPrintable(line));
+}
+
 void TestCliConventions::progressElsewhere_data()
 {
     QTest::addColumn<QStringList>("options");
@@ -190,12 +215,15 @@ void TestCliConventions::progressElsewhere()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, progress);
-    const CliResult run = runCli(QStringList{"--sim", "--chip", "24C02", "read", path("dump.bin")} + options, config());
+    // A chip all 0x00 makes the read warn.
+    QVERIFY(writeFile(path("zero.bin"), QByteArray(65536, '\0')));
+    const CliResult run = runCli(
+        QStringList{"--sim", "--sim-memory", path("zero.bin"), "--chip", "24C02", "read", path("dump.bin")} + options,
+        config());
     QCOMPARE(run.status, 0);
-    // The simulated chip is blank: a warning line follows the progress,
-    // unless quiet.
-    const QString warning =
-        QStringLiteral("zazovod-cli: COM1: warning: every byte read is 0xFF: is the chip blank, or the wrong type chosen?\n");
+    // A warning line follows the progress, unless quiet.
+    const QString warning = QStringLiteral(
+        "zazovod-cli: COM1: warning: every byte read is 0x00: is the chip in place and the right type chosen?\n");
     const bool quiet = options.contains("-q");
     QCOMPARE(run.err.endsWith(warning), !quiet);
     const QString err = quiet ? run.err : run.err.chopped(warning.size());
@@ -214,7 +242,9 @@ void TestCliConventions::languageFollowsTheLocale_data()
     QTest::newRow("C") << "C.UTF-8" << Text(TextKey::SReadDone, Language::English);
     QTest::newRow("en_GB") << "en_GB.UTF-8" << Text(TextKey::SReadDone, Language::English);
     QTest::newRow("zh_CN") << "zh_CN.UTF-8" << Text(TextKey::SReadDone);
-    QTest::newRow("zh_TW") << "zh_TW.UTF-8" << Text(TextKey::SReadDone);
+    // The Chinese texts are Simplified: traditional locales get English.
+    QTest::newRow("zh_TW") << "zh_TW.UTF-8" << Text(TextKey::SReadDone, Language::English);
+    QTest::newRow("zh_HK") << "zh_HK.UTF-8" << Text(TextKey::SReadDone, Language::English);
 }
 
 void TestCliConventions::languageFollowsTheLocale()
@@ -225,10 +255,10 @@ void TestCliConventions::languageFollowsTheLocale()
     QCOMPARE(run.status, 0);
     QCOMPARE(run.onlyBox()["message"].toString(), message);
     QCOMPARE(run.onlyBox()["reason"].toString(), QStringLiteral("done"));
-    // The warning of an all-0xFF chip is the command line's own text, in
-    // the same language.
-    const QString warning = run.onlyBox()["warnings"].toArray()[0].toString();
-    QCOMPARE(warning.contains(QStringLiteral("读出")), lang.startsWith("zh"));
+    // The note of an all-0xFF chip is the command line's own text, in the
+    // same language.
+    const QString note = run.onlyBox()["notes"][0]["message"].toString();
+    QCOMPARE(note.contains(QStringLiteral("芯片是空的")), lang.startsWith("zh_CN"));
 }
 
 // A script that asked for JSON gets JSON, also when the run does not start.
@@ -236,23 +266,54 @@ void TestCliConventions::refusalIsJsonWithJson()
 {
     const CliResult usage = runCli({"--json", "--chip", "24C02", "burn"}, config());
     QCOMPARE(usage.status, 2);
-    const QJsonObject object = QJsonDocument::fromJson(usage.out).object();
-    QCOMPARE(object["reason"].toString(), QStringLiteral("usage"));
+    const QJsonObject object = usage.output();
+    QCOMPARE(object["schema"].toInt(), 1);
+    QVERIFY(object["command"].isNull());
+    QCOMPARE(usage.error()["reason"].toString(), QStringLiteral("usage"));
     QCOMPARE(object["status"].toInt(), 2);
-    QVERIFY(object["error"].toString().contains("unknown command \"burn\""));
+    QVERIFY(object["summary"].isNull());
+    QCOMPARE(object["boxes"].toArray().size(), 0);
+    QVERIFY(usage.error()["message"].toString().contains("unknown command \"burn\""));
     // Standard error says it too, on one line, for a script that sends
     // standard output elsewhere.
-    QCOMPARE(usage.err, QStringLiteral("zazovod-cli: %1\n").arg(object["error"].toString()));
+    QCOMPARE(usage.err, QStringLiteral("zazovod-cli: %1\n").arg(usage.error()["message"].toString()));
 
     QVERIFY(writeFile(path("bad.hex"), ":0300300002337A00\n:00000001FF\n"));
     const CliResult refused = runCli({"--json", "--sim", "--chip", "24C02", "program", path("bad.hex")}, config());
     QCOMPARE(refused.status, 2);
-    QCOMPARE(QJsonDocument::fromJson(refused.out).object()["reason"].toString(), QStringLiteral("file-refused"));
+    QCOMPARE(refused.error()["reason"].toString(), QStringLiteral("file-refused"));
+    QCOMPARE(refused.output()["command"].toString(), QStringLiteral("program"));
 
     // Without --json the refusal stays a line on standard error.
     const CliResult plain = runCli({"--chip", "24C02", "burn"}, config());
     QVERIFY(plain.out.isEmpty());
     QVERIFY(plain.err.startsWith("zazovod-cli: unknown command"));
+}
+
+// JSON for a person reading it on a terminal is indented; on a pipe it is
+// one line (TestCliJson).
+void TestCliConventions::jsonIndentedOnATerminal()
+{
+    PseudoTerminal terminal;
+    QString error;
+    QVERIFY2(terminal.open(&error), qPrintable(error));
+    ::fcntl(terminal.masterFd(), F_SETFL, ::fcntl(terminal.masterFd(), F_GETFL) | O_NONBLOCK);
+    CliChild cli;
+    cli.process.setStandardOutputFile(terminal.path());
+    cli.keepsJson = false;
+    cli.start({"--sim", "--chip", "24C02", "--json", "blank"}, config());
+    QByteArray shown;
+    while (!cli.process.waitForFinished(50))
+        shown += drain(terminal.masterFd());
+    CliResult run = cli.finish();
+    shown += drain(terminal.masterFd());
+    QCOMPARE(run.status, 0);
+    const QString text = QString::fromUtf8(shown).remove(u'\r');
+    run.out = text.toUtf8();
+    keepJsonOutput(cli.arguments, run);
+    QVERIFY2(text.startsWith(QStringLiteral("{\n    \"boxes\": [\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\n    \"schema\": 1,\n")), qPrintable(text));
+    QVERIFY(QJsonDocument::fromJson(text.toUtf8()).isObject());
 }
 
 void TestCliConventions::programVerifiesUnlessToldNot_data()
@@ -285,10 +346,15 @@ void TestCliConventions::severalBoxesEndWithASummary()
                                  config());
     QCOMPARE(run.status, 0);
     const QStringList lines = run.text().split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[2], QStringLiteral("2 of 2 boxes ok"));
-    // The columns line up: the chip stands at the same place on both lines.
-    QCOMPARE(lines[0].indexOf("24C02"), lines[1].indexOf("24C02"));
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[3], QStringLiteral("2 of 2 boxes ok"));
+    // A long port name stands on a line of its own, so that it does not
+    // push every line to its width; the columns line up: the chip stands at
+    // the same place on both lines, right after the short port's name.
+    QVERIFY2(lines[0].startsWith("COM1  24C02  blank"), qPrintable(lines[0]));
+    QCOMPARE(lines[1], QStringLiteral("/dev/serial/by-id/usb-long-name"));
+    QCOMPARE(lines[0].indexOf("24C02"), lines[2].indexOf("24C02"));
+    QVERIFY2(lines[2].trimmed().startsWith("24C02  blank"), qPrintable(lines[2]));
 }
 
 void TestCliConventions::formatOverridesTheExtension()

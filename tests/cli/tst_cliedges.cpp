@@ -97,7 +97,7 @@ void TestCliEdges::echoingLineIsNoBox()
     QCOMPARE(box["result"].toString(), QStringLiteral("error"));
     QCOMPARE(box["reason"].toString(), QStringLiteral("line-echoes"));
     QVERIFY2(messageOf(box).contains(Text(TextKey::SErrLineEchoes, Language::English)), run.out.constData());
-    QVERIFY(box["mismatches"].toArray().isEmpty());
+    QVERIFY(box["mismatches"]["listed"].toArray().isEmpty());
     QVERIFY(!QFileInfo::exists(path("dump.bin")));
 }
 
@@ -322,7 +322,7 @@ void TestCliEdges::readTwiceCatchesAStaleReply()
     const QJsonObject report = run.onlyBox();
     QCOMPARE(report["reason"].toString(), reason);
     QList<int> listed;
-    for (const QJsonValue &mismatch : report["mismatches"].toArray())
+    for (const QJsonValue &mismatch : report["mismatches"]["listed"].toArray())
         listed << mismatch.toObject()["address"].toInt();
     QCOMPARE(listed, differing);
     if (status == 0) {

@@ -29,6 +29,7 @@ void TestCliErrors::init()
     renewFolder();
     QVERIFY(writeFile(path("chip.bin"), chipMemory(pattern(256, 1))));
     QVERIFY(writeFile(path("other.bin"), pattern(256, 2)));
+    QVERIFY(writeFile(path("zero.bin"), QByteArray(65536, '\0')));
 }
 
 namespace {
@@ -55,6 +56,7 @@ void TestCliErrors::boxLineOnStandardError_data()
     const QStringList read{"--chip", "24C02", "read", "@x.bin"};
     const QStringList filled{"--memory", "@chip.bin"};
     const QStringList blank; // a simulated chip starts blank
+    const QStringList zero{"--memory", "@zero.bin"}; // a chip all 0x00 makes the read warn
     const QStringList fault{"--fault", "error-code", "--fault-at", "1"};
     const QStringList json{"--json"};
     const QStringList quiet{"-q"};
@@ -66,9 +68,11 @@ void TestCliErrors::boxLineOnStandardError_data()
     QTest::newRow("box error, json") << true << fault << json + read << 4 << "read error (box-error): ";
     QTest::newRow("mismatch") << true << filled << QStringList{"--chip", "24C02", "verify", "@other.bin"} << 1
                               << "verify mismatch (mismatch): ";
-    QTest::newRow("blank chip warns") << true << blank << read << 0 << "warning: ";
-    QTest::newRow("blank chip, json") << true << blank << json + read << 0 << "warning: ";
-    QTest::newRow("blank chip, quiet") << true << blank << quiet + read << 0 << "";
+    QTest::newRow("zero chip warns") << true << zero << read << 0 << "warning: every byte read is 0x00";
+    QTest::newRow("zero chip, json") << true << zero << json + read << 0 << "warning: every byte read is 0x00";
+    QTest::newRow("zero chip, quiet") << true << zero << quiet + read << 0 << "";
+    // A blank chip is said in the report's note, and is no warning.
+    QTest::newRow("blank chip") << true << blank << read << 0 << "";
     QTest::newRow("ok") << true << filled << read << 0 << "";
 }
 
@@ -121,9 +125,9 @@ void TestCliErrors::refusalOnStandardError()
         const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression("^zazovod-cli: "));
         QCOMPARE(lines.size(), 1);
         if (json) {
-            const QJsonObject refusal = QJsonDocument::fromJson(run.out).object();
+            const QJsonObject refusal = run.error();
             QCOMPARE(refusal["reason"].toString(), reason);
-            QCOMPARE(lines[0], QStringLiteral("zazovod-cli: ") + refusal["error"].toString().replace(u'\n', u' '));
+            QCOMPARE(lines[0], QStringLiteral("zazovod-cli: ") + refusal["message"].toString().replace(u'\n', u' '));
         } else {
             QVERIFY(run.out.isEmpty());
         }

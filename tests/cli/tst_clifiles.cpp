@@ -196,7 +196,7 @@ void TestCliFiles::readToStandardOutput()
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, data);
     if (json)
-        QCOMPARE(QJsonDocument::fromJson(run.err.toUtf8()).array()[0].toObject()["result"].toString(), "ok");
+        QCOMPARE(QJsonDocument::fromJson(run.err.toUtf8())["boxes"][0]["result"].toString(), "ok");
     else
         QVERIFY2(run.err.contains("COM1  24C02  read  ok  256 bytes"), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists("-"));
@@ -215,8 +215,8 @@ void TestCliFiles::programFromStandardInput()
     const CliResult verify = runCliWithInput(
         {"--sim", "--sim-memory", path("chip.bin"), "--chip", "24C02", "--json", "verify", "-"}, config(), other);
     QCOMPARE(verify.status, 1);
-    QCOMPARE(verify.onlyBox()["mismatches"].toArray().size(), 1);
-    QCOMPARE(verify.onlyBox()["mismatches"].toArray()[0].toObject()["address"].toInt(), 7);
+    QCOMPARE(verify.onlyBox()["mismatches"]["listed"].toArray().size(), 1);
+    QCOMPARE(verify.onlyBox()["mismatches"]["listed"].toArray()[0].toObject()["address"].toInt(), 7);
 }
 
 // A named pipe as FILE is written into, as `cat > pipe` would; saving
@@ -315,17 +315,17 @@ void TestCliFiles::fileSize()
     QCOMPARE(run.status, status);
     if (status == 2) {
         // With --json the refusal is a JSON object on standard output.
-        const QJsonObject refusal = QJsonDocument::fromJson(run.out).object();
-        QVERIFY2(refusal["error"].toString().contains(said), run.out.constData());
+        const QJsonObject refusal = run.error();
+        QVERIFY2(refusal["message"].toString().contains(said), run.out.constData());
         QCOMPARE(refusal["reason"].toString(), QStringLiteral("file-refused"));
-        QCOMPARE(refusal["status"].toInt(), 2);
+        QCOMPARE(run.output()["status"].toInt(), 2);
         // Standard error holds the same message on one line.
-        QCOMPARE(run.err, QStringLiteral("zazovod-cli: %1\n").arg(refusal["error"].toString()));
+        QCOMPARE(run.err, QStringLiteral("zazovod-cli: %1\n").arg(refusal["message"].toString()));
     } else {
         const QJsonArray warnings = run.onlyBox()["warnings"].toArray();
         QCOMPARE(warnings.size(), said.isEmpty() ? 0 : 1);
         if (!said.isEmpty())
-            QCOMPARE(warnings[0].toString(), said);
+            QCOMPARE(warnings[0]["message"].toString(), said);
     }
     QCOMPARE(readFile(path("chip.bin")).left(256), chip);
 }

@@ -137,9 +137,9 @@ void TestCliHabits::misspeltCommand()
     // With -j the refusal is JSON, as with --json.
     const CliResult json = runCli({"-j", "--sim", "--chip", "24C02", typed, path("x.bin")}, config());
     QCOMPARE(json.status, 2);
-    const QJsonObject refusal = QJsonDocument::fromJson(json.out).object();
+    const QJsonObject refusal = json.error();
     QCOMPARE(refusal["reason"].toString(), QStringLiteral("usage"));
-    QVERIFY2(said.startsWith(refusal["error"].toString()), json.out.constData());
+    QVERIFY2(said.startsWith(refusal["message"].toString()), json.out.constData());
 }
 
 void TestCliHabits::simVersion_data()

@@ -104,9 +104,9 @@ void TestCliHonest::reportOfAFailingBox()
     QCOMPARE(box["bytes"].toInt(), expected.bytes);
     if (expected.pagesWritten >= 0)
         QCOMPARE(box["pages_written"].toInt(), expected.pagesWritten);
-    QCOMPARE(box.contains("bytes_compared") ? box["bytes_compared"].toInt() : -1, expected.bytesCompared);
+    QCOMPARE(box["bytes_compared"].isNull() ? -1 : box["bytes_compared"].toInt(), expected.bytesCompared);
     QList<int> addresses;
-    for (const QJsonValue &m : box["mismatches"].toArray())
+    for (const QJsonValue &m : box["mismatches"]["listed"].toArray())
         addresses << m.toObject()["address"].toInt();
     QCOMPARE(addresses, expected.mismatchAddresses);
 

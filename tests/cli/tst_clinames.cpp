@@ -108,7 +108,7 @@ void TestCliNames::namesPrintedOnChips()
     const CliResult listed = runCli({"chips", chip}, config());
     if (found.isEmpty()) {
         QCOMPARE(run.status, 2);
-        const QString error = QJsonDocument::fromJson(run.out).object()["error"].toString();
+        const QString error = run.error()["message"].toString();
         QVERIFY2(error.contains(said), qPrintable(error));
         if (said.contains("largest")) {
             QCOMPARE(listed.status, 2);
@@ -203,7 +203,7 @@ void TestCliNames::portsAskedFor()
 
     const CliResult json = runCli(QStringList{"--json"} + arguments, config());
     QCOMPARE(json.status, status);
-    const QJsonArray list = json.json();
+    const QJsonArray list = json.output()["ports"].toArray();
     QCOMPARE(list.size(), ports.size());
     for (int i = 0; i < ports.size(); ++i) {
         const QJsonObject port = list[i].toObject();

@@ -122,7 +122,7 @@ void TestCliPatch::patchOnThePacedBox()
     const QJsonObject compared = verify.onlyBox();
     QCOMPARE(compared["result"].toString(), QStringLiteral("ok"));
     QCOMPARE(compared["file_defines"].toInt(), 4);
-    QCOMPARE(compared["mismatches"].toArray().size(), 0);
+    QCOMPARE(compared["mismatches"]["listed"].toArray().size(), 0);
 
     sim.stop();
     QCOMPARE(readFile(path("chip.bin")), replaced(kBefore, kPatchAt, kPatch));
@@ -231,7 +231,7 @@ void TestCliPatch::verifyPatch()
     const QJsonObject box = run.onlyBox();
     QCOMPARE(box["result"].toString(), status == 0 ? QStringLiteral("ok") : QStringLiteral("mismatch"));
     QCOMPARE(box["file_defines"].toInt(), 4);
-    const QJsonArray mismatches = box["mismatches"].toArray();
+    const QJsonArray mismatches = box["mismatches"]["listed"].toArray();
     QCOMPARE(mismatches.size(), listed.size());
     for (int i = 0; i < listed.size(); ++i) {
         const QJsonObject mismatch = mismatches[i].toObject();

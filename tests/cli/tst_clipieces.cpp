@@ -473,7 +473,8 @@ void TestCliPieces::fileSize()
     QFETCH(QString, warning);
     const FileSizeVerdict verdict = judgeFileSize("a.bin", fileBytes, 512, allowLarger, programs);
     QCOMPARE(verdict.refusal, refusal);
-    QCOMPARE(verdict.warning, warning);
+    QCOMPARE(verdict.warning.message, warning);
+    QCOMPARE(verdict.warning.key.isEmpty(), warning.isEmpty());
 }
 
 // A damaged HEX file is refused with its line and a reason a person can act
@@ -593,7 +594,11 @@ void TestCliPieces::reports()
              qPrintable(text));
     QCOMPARE(text.count("mismatch address"), kTextReportDifferences);
     QVERIFY(text.contains("    mismatch address 0x0010  expected 0xAB  read 0xAA\n"));
-    QVERIFY(text.contains("... 4 more (--json lists all)"));
+    QVERIFY(text.contains("    ... 4 more, 20 in all (--max-mismatches 0 lists every one)\n"));
+    // --max-mismatches: as many as asked for, 0 all.
+    QCOMPARE(textReport({verify}, false, 3).count("mismatch address"), 3);
+    QCOMPARE(textReport({verify}, false, 0).count("mismatch address"), 20);
+    QVERIFY(!textReport({verify}, false, 0).contains("more,"));
     QVERIFY2(text.contains("COM2  93C46x8  erase   ok        0 bytes     0.00 s  - B/s     crc32 -         sha256 -"
                            + QString(63, u' ') + "  \n"),
              qPrintable(text));
@@ -604,24 +609,30 @@ void TestCliPieces::reports()
     QVERIFY(!quiet.contains("COM2"));
     QVERIFY(quiet.endsWith("1 of 2 boxes ok\n"));
 
-    const QJsonArray json = QJsonDocument::fromJson(jsonReport({verify, erase})).array();
+    const QJsonObject output = jsonReport({verify, erase}, "verify", 1);
+    QCOMPARE(output["schema"].toInt(), 1);
+    QCOMPARE(output["status"].toInt(), 1);
+    QVERIFY(output["error"].isNull());
+    QCOMPARE(output["summary"].toObject(), (QJsonObject{{"total", 2}, {"ok", 1}, {"failed", 1}}));
+    const QJsonArray json = output["boxes"].toArray();
     QCOMPARE(json.size(), 2);
     const QJsonObject first = json[0].toObject();
     QCOMPARE(first["crc32"].toString(), QStringLiteral("0badf00d"));
     QCOMPARE(first["result"].toString(), QStringLiteral("mismatch"));
-    QCOMPARE(first["mismatches"].toArray().size(), 20);
-    QCOMPARE(first["mismatches"].toArray()[1].toObject(),
+    QCOMPARE(first["mismatches"].toObject()["total"].toInt(), 20);
+    QCOMPARE(first["mismatches"].toObject()["listed"].toArray().size(), 20);
+    QCOMPARE(first["mismatches"].toObject()["listed"].toArray()[1].toObject(),
              (QJsonObject{{"address", 16}, {"expected", 171}, {"actual", 170}}));
+    // A cap lists fewer and still gives the count of all.
+    const QJsonObject capped = jsonReport({verify}, "verify", 1, 5)["boxes"].toArray()[0].toObject();
+    QCOMPARE(capped["mismatches"].toObject()["total"].toInt(), 20);
+    QCOMPARE(capped["mismatches"].toObject()["listed"].toArray().size(), 5);
+    // Every member is there in every box; what does not apply is null.
     const QJsonObject second = json[1].toObject();
-    QVERIFY(second["crc32"].isNull());
-    QVERIFY(second["sha256"].isNull());
-    QVERIFY(!second.contains("mismatches"));
-    QCOMPARE(QStringList(second.keys()),
-             (QStringList{"bytes", "chip", "code", "command", "crc32", "device", "file", "file_size", "message",
-                          "pages_total", "pages_written", "port", "reason", "result", "seconds", "sha256", "warnings"}));
-    QVERIFY(second["device"].isNull() && second["file"].isNull() && second["file_size"].isNull());
-    QVERIFY(second["code"].isNull());
-    QVERIFY(!second.contains("bytes_compared"));
+    QCOMPARE(QStringList(second.keys()), QStringList(first.keys()));
+    for (const char *absent : {"crc32", "sha256", "mismatches", "not_blank", "device", "file", "file_size", "code",
+                               "bytes_compared", "register", "serial", "round", "message", "pages_written"})
+        QVERIFY2(second[absent].isNull(), absent);
 
     // A verify that failed on the line says how far it compared, and the
     // box's code.
@@ -633,11 +644,12 @@ void TestCliPieces::reports()
     cut.crc32.reset();
     cut.sha256.clear();
     cut.bytes = 40;
-    const QJsonObject cutJson = QJsonDocument::fromJson(jsonReport({cut})).array()[0].toObject();
+    const QJsonObject cutJson = jsonReport({cut}, "verify", 4)["boxes"].toArray()[0].toObject();
     QCOMPARE(cutJson["reason"].toString(), QStringLiteral("box-error"));
     QCOMPARE(cutJson["code"].toInt(), 14);
     QCOMPARE(cutJson["bytes_compared"].toInt(), 40);
     QVERIFY(textReport({cut}).contains("  40 bytes compared  "));
+    QVERIFY2(textReport({cut}).contains("  box code 14  "), qPrintable(textReport({cut})));
 }
 
 // A program report says how many pages it wrote, and warnings stand on
@@ -652,14 +664,19 @@ void TestCliPieces::programReport()
     program.programs = true;
     program.pagesWritten = 1;
     program.pagesTotal = 512;
-    program.warnings << "the second half repeats";
+    program.warnings.push_back({"chip-repeats-half", "the second half repeats"});
+    program.notes.push_back({"chip-blank", "the chip is blank"});
     const QString text = textReport({program});
     QVERIFY2(text.contains("  pages 1/512 written  "), qPrintable(text));
     QVERIFY2(text.contains("\n    warning: the second half repeats\n"), qPrintable(text));
-    const QJsonObject json = QJsonDocument::fromJson(jsonReport({program})).array()[0].toObject();
+    QVERIFY2(text.contains("\n    note: the chip is blank\n"), qPrintable(text));
+    const QJsonObject json = jsonReport({program}, "program", 0)["boxes"].toArray()[0].toObject();
     QCOMPARE(json["pages_written"].toInt(), 1);
     QCOMPARE(json["pages_total"].toInt(), 512);
-    QCOMPARE(json["warnings"].toArray(), (QJsonArray{"the second half repeats"}));
+    QCOMPARE(json["warnings"].toArray(),
+             (QJsonArray{QJsonObject{{"key", "chip-repeats-half"}, {"message", "the second half repeats"}}}));
+    QCOMPARE(json["notes"].toArray(),
+             (QJsonArray{QJsonObject{{"key", "chip-blank"}, {"message", "the chip is blank"}}}));
 }
 
 QTEST_GUILESS_MAIN(TestCliPieces)

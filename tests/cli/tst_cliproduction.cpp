@@ -192,7 +192,7 @@ void TestCliProduction::failedChipKeepsItsNumber()
     QList<qint64> numbers;
     for (const QJsonValue &chip : chips) {
         results << chip["result"].toString() + QLatin1Char('/') + chip["reason"].toString();
-        numbers << chip["serial_value"].toInteger();
+        numbers << chip["serial"]["value"].toString().toLongLong();
     }
     QCOMPARE(results, (QStringList{"ok/done", "error/box-error", "ok/done"}));
     QCOMPARE(numbers, (QList<qint64>{1000, 1001, 1002}));
@@ -208,7 +208,7 @@ void TestCliProduction::failedChipKeepsItsNumber()
 
     const CliResult next = runCli(serialRun({"--sim", "--json"}), config());
     QCOMPARE(next.status, 0);
-    QCOMPARE(next.onlyBox()["serial"].toString(), QStringLiteral("00001003"));
+    QCOMPARE(next.onlyBox()["serial"]["text"].toString(), QStringLiteral("00001003"));
     QCOMPARE(readFile(path("state")), QByteArray("1004\n"));
 }
 

@@ -48,8 +48,8 @@ void TestCliStation::gangGetsConsecutiveNumbers()
     for (int i = 0; i < 3; ++i) {
         const QJsonObject box = boxes[i].toObject();
         QCOMPARE(box["port"].toString(), QStringLiteral("COM%1").arg(i + 1));
-        QCOMPARE(box["serial_value"].toInteger(), 7 + i);
-        QCOMPARE(box["serial"].toString(), QString::number(7 + i).rightJustified(2, u'0') + QStringLiteral("000000"));
+        QCOMPARE(box["serial"]["value"].toString(), QString::number(7 + i));
+        QCOMPARE(box["serial"]["text"].toString(), QString::number(7 + i).rightJustified(2, u'0') + QStringLiteral("000000"));
         QByteArray chip = pattern(256, 9);
         chip[0x40] = char(7 + i);
         chip[0x41] = chip[0x42] = chip[0x43] = 0;
@@ -63,7 +63,7 @@ void TestCliStation::gangGetsConsecutiveNumbers()
     QCOMPARE(station.status, 0);
     QStringList order;
     for (const QJsonValue &chip : station.json())
-        order << QStringLiteral("%1:%2:%3").arg(chip["round"].toInt()).arg(chip["port"].toString()).arg(chip["serial_value"].toInteger());
+        order << QStringLiteral("%1:%2:%3").arg(chip["round"].toInt()).arg(chip["port"].toString()).arg(chip["serial"]["value"].toString());
     QCOMPARE(order, (QStringList{"1:COM1:10", "1:COM2:11", "1:COM3:12", "2:COM1:13", "2:COM2:14", "2:COM3:15"}));
     QCOMPARE(readFile(path("state")), QByteArray("16\n"));
 }
@@ -90,7 +90,9 @@ void TestCliStation::asksBeforeEachChip()
     QCOMPARE(run.err.count(QStringLiteral("next chip: put it in and press Enter")),
              chips + answers.count("next\n"));
     QVERIFY2(run.err.contains(QStringLiteral("chip %1: COM1 %1 ok, 0 failed").arg(chips)), qPrintable(run.err));
-    QVERIFY2(run.err.contains(QStringLiteral("station ended after %1 chips: COM1 %1 ok, 0 failed").arg(chips)),
+    QVERIFY2(run.err.contains(QStringLiteral("station ended after %1 %2: COM1 %1 ok, 0 failed")
+                                  .arg(chips)
+                                  .arg(chips == 1 ? QStringLiteral("chip") : QStringLiteral("chips"))),
              qPrintable(run.err));
     QList<QJsonObject> lines;
     QVERIFY(readRunLog(path("run.log"), &lines));
@@ -117,9 +119,8 @@ void TestCliStation::stopsAtTheRangeEnd()
 
     const CliResult refused = runCli(serialRun(last + QStringList{"--json"}), config());
     QCOMPARE(refused.status, 2);
-    const QJsonObject error = QJsonDocument::fromJson(refused.out).object();
-    QCOMPARE(error["reason"].toString(), QStringLiteral("serial-used-up"));
-    QCOMPARE(error["status"].toInt(), 2);
+    QCOMPARE(refused.error()["reason"].toString(), QStringLiteral("serial-used-up"));
+    QCOMPARE(refused.output()["status"].toInt(), 2);
     QVERIFY(!QFile::exists(path("chip.bin")));
     QList<QJsonObject> lines;
     QVERIFY(readRunLog(path("run.log"), &lines));

@@ -1,0 +1,94 @@
+// One language per run: under a Simplified Chinese locale every line a run
+// prints is Chinese (the report's labels, notes and warnings, the port
+// doctor's reasons, file errors); a traditional Chinese locale gets
+// English, as there are no traditional texts.
+
+#include "CliProcess.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+class TestCliLanguage : public CliTestCase {
+    Q_OBJECT
+private slots:
+    void init();
+    void everyLineInOneLanguage_data();
+    void everyLineInOneLanguage();
+};
+
+namespace {
+// The text without its paths (a token with a slash), which are neither
+// language.
+QString withoutPaths(const QString &text)
+{
+    QStringList kept;
+    for (const QString &token : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        if (!token.contains(u'/'))
+            kept << token;
+    }
+    return kept.join(u' ');
+}
+
+// Two English words in a row: a sentence, not a command name or a key.
+const QRegularExpression kEnglish(QStringLiteral("\\b[A-Za-z]{3,} [a-z]{3,}\\b"));
+const QRegularExpression kChinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+} // namespace
+
+void TestCliLanguage::init()
+{
+    renewFolder();
+    QVERIFY(writeFile(path("short.bin"), pattern(100, 1)));
+    QVERIFY(writeFile(path("big.bin"), pattern(300, 2)));
+    QVERIFY(writeFile(path("bad.hex"), ":0100000000FE\n:00000001FF\n"));
+    QVERIFY(writeFile(path("other.bin"), pattern(256, 3)));
+    QVERIFY(writeFile(path("plain"), "not a device"));
+}
+
+void TestCliLanguage::everyLineInOneLanguage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    const QStringList sim{"--sim", "-c", "24C02"};
+    const struct {
+        const char *name;
+        QStringList arguments;
+        int status;
+    } runs[] = {
+        {"read of a blank chip", sim + QStringList{"read", "@x.bin"}, 0},
+        {"program a short file", sim + QStringList{"program", "@short.bin"}, 0},
+        {"verify with differences", sim + QStringList{"verify", "@other.bin", "--max-mismatches", "3"}, 1},
+        {"port that does not exist", QStringList{"-c", "24C02", "-p", "@nothing", "read", "@x.bin"}, 3},
+        {"file too large", sim + QStringList{"program", "@big.bin"}, 2},
+        {"damaged HEX file", sim + QStringList{"program", "@bad.hex"}, 2},
+        {"folder missing", sim + QStringList{"read", "@nodir/x.bin"}, 2},
+        {"port doctor", QStringList{"ports", "-p", "@plain", "-p", "@nothing"}, 3},
+    };
+    for (const auto &run : runs) {
+        for (const char *lang : {"zh_CN.UTF-8", "zh_TW.UTF-8", "zh_HK.UTF-8"})
+            QTest::addRow("%s, %s", run.name, lang) << run.arguments << run.status;
+    }
+}
+
+void TestCliLanguage::everyLineInOneLanguage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    const QString lang = QString::fromLatin1(QTest::currentDataTag()).section(QStringLiteral(", "), -1);
+    const CliResult run = runCli(inFolder(arguments), config(), 60000, lang);
+    QCOMPARE(run.status, status);
+    const QStringList lines = (run.text() + run.err).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    const bool chinese = lang.startsWith(QLatin1String("zh_CN"));
+    for (const QString &line : lines) {
+        const QString words = withoutPaths(line);
+        if (chinese) {
+            QVERIFY2(!kEnglish.match(words).hasMatch(), qPrintable(line));
+            QVERIFY2(kChinese.match(words).hasMatch() || words.isEmpty(), qPrintable(line));
+        } else {
+            QVERIFY2(!kChinese.match(line).hasMatch(), qPrintable(line));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCliLanguage)
+#include "tst_clilanguage.moc"
