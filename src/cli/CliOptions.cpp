@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "cli/CliTexts.h"
+
 #include "chips/TypingDistance.h"
 #include "cli/CliHelp.h"
 #include "cli/CliOptionNames.h"
@@ -36,7 +38,7 @@ std::optional<Refusal> readArgument(const QString &argument, CliOptions &options
         const auto value = registerValue(argument);
         if (!value)
             return usageRefusal(
-                QStringLiteral("\"%1\" is not a register value (0..255 or 0x00..0xFF)").arg(argument));
+                cliText(CliText::UsageNotRegisterValue).arg(argument));
         options.registerValue = *value;
         break;
     }
@@ -51,13 +53,13 @@ std::optional<Refusal> readCommand(const QCommandLineParser &parser, CliOptions 
 {
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usageRefusal(QStringLiteral("no command given"));
+        return usageRefusal(cliText(CliText::UsageNoCommand));
     options.command = findCliCommand(positional[0]);
     if (!options.command) {
         const QStringList nearest = nearestCommandNames(positional[0]);
         const QString hint = nearest.isEmpty() ? QString()
-                                               : QStringLiteral(": did you mean %1?").arg(nearest.join(QStringLiteral(" or ")));
-        return usageRefusal(QStringLiteral("unknown command \"%1\"%2").arg(positional[0], hint));
+                                               : cliText(CliText::UsageDidYouMean).arg(nearest.join(cliText(CliText::ListOr)));
+        return usageRefusal(cliText(CliText::UsageUnknownCommand).arg(positional[0], hint));
     }
     const CliCommandInfo::Argument argument = options.command->argument;
     const int wanted = argument == CliCommandInfo::None ? 1 : 2;
@@ -66,7 +68,7 @@ std::optional<Refusal> readCommand(const QCommandLineParser &parser, CliOptions 
                                                                                  ? QStringLiteral("a FILE")
                                                                                  : QStringLiteral("a VALUE")));
     if (positional.size() > wanted)
-        return usageRefusal(QStringLiteral("unexpected \"%1\"").arg(positional[wanted]));
+        return usageRefusal(cliText(CliText::UsageUnexpected).arg(positional[wanted]));
     return readArgument(positional.value(1), options);
 }
 
@@ -106,7 +108,7 @@ std::optional<Refusal> readFormat(const QCommandLineParser &parser, CliOptions &
     const QString format = parser.value(CliOption::Format).toLower();
     if (format != QLatin1String("hex") && format != QLatin1String("bin"))
         return usageRefusal(
-            QStringLiteral("--format takes hex or bin, not \"%1\"").arg(parser.value(CliOption::Format)));
+            cliText(CliText::UsageFormat).arg(parser.value(CliOption::Format)));
     options.hexFormat = format == QLatin1String("hex");
     return std::nullopt;
 }
@@ -119,7 +121,7 @@ std::optional<Refusal> readMaxMismatches(const QCommandLineParser &parser, CliOp
     bool ok = false;
     const int count = parser.value(CliOption::MaxMismatches).toInt(&ok);
     if (!ok || count < 0)
-        return usageRefusal(QStringLiteral("--max-mismatches wants a number, 0 (all) or more, not \"%1\"")
+        return usageRefusal(cliText(CliText::UsageMaxMismatches)
                                 .arg(parser.value(CliOption::MaxMismatches)));
     options.maxMismatches = count;
     return std::nullopt;
@@ -129,7 +131,7 @@ std::optional<Refusal> readMaxMismatches(const QCommandLineParser &parser, CliOp
 std::optional<Refusal> backupNamed(const QCommandLineParser &parser, CliOptions &options)
 {
     if (parser.isSet(CliOption::Backup) && options.backup.isEmpty())
-        return usageRefusal(QStringLiteral("--backup needs a FILE"));
+        return usageRefusal(cliText(CliText::UsageBackupNeedsFile));
     return std::nullopt;
 }
 
@@ -138,7 +140,7 @@ std::optional<Refusal> backupNotStandardOutput(const QCommandLineParser &, CliOp
 {
     if (options.backup == QLatin1String("-"))
         return usageRefusal(
-            QStringLiteral("--backup needs a file (\"-\" is not one: standard output holds the report)"));
+            cliText(CliText::UsageBackupNotStdout));
     return std::nullopt;
 }
 

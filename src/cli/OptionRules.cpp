@@ -1,5 +1,7 @@
 #include "cli/OptionRules.h"
 
+#include "cli/CliTexts.h"
+
 #include "cli/CliOptionNames.h"
 
 #include <QCommandLineParser>
@@ -36,10 +38,10 @@ const std::vector<OptionRule> &optionRules()
     using namespace CliOption;
     constexpr CliCommand read = CliCommand::Read, program = CliCommand::Program, verify = CliCommand::Verify,
                          erase = CliCommand::Erase;
-    const QString stationOnChip = QStringLiteral("--repeat goes with the commands that run on a chip");
-    const QString stationRead = QStringLiteral("--repeat does not go with read: every chip would replace the one FILE");
+    const QString stationOnChip = cliText(CliText::UsageRepeatOnChip);
+    const QString stationRead = cliText(CliText::UsageRepeatRead);
     const QString stationBackup =
-        QStringLiteral("--repeat does not go with --backup: every chip would replace the one backup");
+        cliText(CliText::UsageRepeatBackup);
     static const std::vector<OptionRule> rules{
         // option        goes with                needs        contradicts   message
         {Format,          {read, program, verify}},
@@ -61,7 +63,7 @@ const std::vector<OptionRule> &optionRules()
         {SerialEnd,       {},                      Serial},
         {Log,             chipCommands()},
         {Repeat,          {},                      {},          RepeatCount,
-         QStringLiteral("--repeat asks before each chip, --repeat-count does not: give one of them")},
+         cliText(CliText::UsageRepeatAndCount)},
         {Repeat,          chipCommands()},
         {RepeatCount,     chipCommands(),          {},          {},           stationOnChip},
         {Repeat,          chipCommands(read),      {},          {},           stationRead},
@@ -77,13 +79,13 @@ const std::vector<OptionRule> &optionRules()
 QString goesWithText(const QString &option, const std::vector<CliCommand> &commands)
 {
     if (commands == chipCommands())
-        return QStringLiteral("--%1 goes with the commands that run on a chip").arg(option);
+        return cliText(CliText::UsageGoesWithChipCommands).arg(option);
     QStringList names;
     for (CliCommand command : commands)
         names << QLatin1String(std::ranges::find(cliCommands(), command, &CliCommandInfo::command)->name);
     const QString last = names.takeLast();
-    const QString listed = names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
-    return QStringLiteral("--%1 goes with %2 only").arg(option, listed);
+    const QString listed = names.isEmpty() ? last : names.join(cliText(CliText::ListComma)) + cliText(CliText::ListOr) + last;
+    return cliText(CliText::UsageGoesWithOnly).arg(option, listed);
 }
 
 // What a command line that breaks `rule` (its option given) is told; nothing
@@ -93,9 +95,9 @@ std::optional<QString> breach(const OptionRule &rule, const QCommandLineParser &
     if (!rule.goesWith.empty() && std::ranges::find(rule.goesWith, command) == rule.goesWith.end())
         return goesWithText(rule.option, rule.goesWith);
     if (!rule.needs.isEmpty() && !parser.isSet(rule.needs))
-        return QStringLiteral("--%1 goes with --%2 only").arg(rule.option, rule.needs);
+        return cliText(CliText::UsageGoesWithOption).arg(rule.option, rule.needs);
     if (!rule.contradicts.isEmpty() && parser.isSet(rule.contradicts))
-        return QStringLiteral("--%1 and --%2 contradict each other").arg(rule.option, rule.contradicts);
+        return cliText(CliText::UsageContradict).arg(rule.option, rule.contradicts);
     return std::nullopt;
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "cli/ProductionOptions.h"
 
+#include "cli/CliTexts.h"
+
 #include "chips/ChipNames.h"
 #include "cli/CliOptionNames.h"
 
@@ -26,11 +28,11 @@ std::optional<Refusal> readSerialEnd(const QCommandLineParser &parser, CliOption
     const QString given = parser.value(CliOption::SerialEnd);
     const std::optional<std::uint64_t> last = parseSerialValue(field, given);
     if (!last)
-        return serialRefusal(QStringLiteral("--serial-end \"%1\" is not a number the field holds (0..%2)")
+        return serialRefusal(cliText(CliText::SerialEndNotNumber)
                                  .arg(given, field.text(field.largest())));
     if (*last < field.start)
         return serialRefusal(
-            QStringLiteral("--serial-end %1 is below the start %2").arg(field.text(*last), field.text(field.start)));
+            cliText(CliText::SerialEndBelowStart).arg(field.text(*last), field.text(field.start)));
     options.serialLast = *last;
     return std::nullopt;
 }
@@ -46,8 +48,7 @@ std::optional<Refusal> readSerial(const QCommandLineParser &parser, CliOptions &
     if (!options.serial)
         return serialRefusal(why);
     if (parser.value(SerialState).isEmpty())
-        return usageRefusal(QStringLiteral("--serial needs --serial-state FILE, where the next number is kept (a "
-                                           "new file starts at the FIELD's START)"));
+        return usageRefusal(cliText(CliText::SerialNeedsState));
     options.serialState = parser.value(SerialState);
     return readSerialEnd(parser, options);
 }
@@ -56,14 +57,14 @@ std::optional<Refusal> readLog(const QCommandLineParser &parser, CliOptions &opt
 {
     options.log = parser.value(CliOption::Log);
     if (parser.isSet(CliOption::Log) && (options.log.isEmpty() || options.log == QLatin1String("-")))
-        return usageRefusal(QStringLiteral("--log needs a FILE (standard output holds the report)"));
+        return usageRefusal(cliText(CliText::LogNeedsFile));
     return std::nullopt;
 }
 
 std::optional<Refusal> logApartFromState(const CliOptions &options)
 {
     if (!options.log.isEmpty() && options.log == options.serialState)
-        return usageRefusal(QStringLiteral("--log and --serial-state cannot be one file"));
+        return usageRefusal(cliText(CliText::LogIsSerialState));
     return std::nullopt;
 }
 
@@ -75,7 +76,7 @@ std::optional<Refusal> readRepeat(const QCommandLineParser &parser, CliOptions &
     bool ok = false;
     options.repeatCount = parser.value(CliOption::RepeatCount).toInt(&ok);
     if (!ok || options.repeatCount < 1)
-        return usageRefusal(QStringLiteral("--repeat-count wants a number of chips, 1 or more"));
+        return usageRefusal(cliText(CliText::RepeatCountNumber));
     return std::nullopt;
 }
 
@@ -87,8 +88,7 @@ std::optional<Refusal> serialFitsChip(const CliOptions &options)
     const int chipBytes = options.chip->BufferSize;
     if (field.address + field.size() <= chipBytes)
         return std::nullopt;
-    return serialRefusal(QStringLiteral("--serial: the field at 0x%1..0x%2 does not fit in the %3 (%4 bytes, "
-                                        "0x0..0x%5)")
+    return serialRefusal(cliText(CliText::SerialFieldOutside)
                              .arg(hex(field.address), hex(field.address + field.size() - 1), chipName(*options.chip))
                              .arg(chipBytes)
                              .arg(hex(chipBytes - 1)));

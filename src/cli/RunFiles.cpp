@@ -49,7 +49,7 @@ std::optional<RunFiles> planRunFiles(const CliOptions &options, const QString &i
         files.backups << QString();
     if (options.command->command == CliCommand::Read) {
         if (const auto format = otherFormatName(options.file); format && !options.hexFormat) {
-            *error = QStringLiteral("%1: %2 files are not written here (--format hex or bin writes one of those)")
+            *error = cliText(CliText::OutputFormatUnwritten)
                          .arg(options.file, *format);
             return std::nullopt;
         }
@@ -60,7 +60,7 @@ std::optional<RunFiles> planRunFiles(const CliOptions &options, const QString &i
     }
     if (!options.backup.isEmpty()) {
         if (const auto format = otherFormatName(options.backup)) {
-            *error = QStringLiteral("the backup %1: %2 files are not written here (name it .bin or .hex)")
+            *error = cliText(CliText::BackupFormatUnwritten)
                          .arg(options.backup, *format);
             return std::nullopt;
         }
@@ -69,7 +69,7 @@ std::optional<RunFiles> planRunFiles(const CliOptions &options, const QString &i
             return std::nullopt;
         for (const QString &backup : *backups) {
             if (!input.isEmpty() && sameFile(backup, input)) {
-                *error = QStringLiteral("the backup %1 is the file to program (%2): the backup would replace it")
+                *error = cliText(CliText::BackupIsInput)
                              .arg(backup, input);
                 return std::nullopt;
             }

@@ -1,5 +1,7 @@
 #include "cli/SerialField.h"
 
+#include "cli/CliTexts.h"
+
 #include <QRegularExpression>
 
 #include <array>
@@ -121,11 +123,10 @@ std::optional<SerialField> parseSerialField(const QString &text, QString *error)
 {
     static const QRegularExpression shape(
         QStringLiteral("^([A-Za-z]+)([0-9]*)@([^:]+):([^+]+)(?:\\+(.+))?$"));
-    const QString form = QStringLiteral(" (FORMAT@ADDRESS:START[+STEP], as dec8@0x10:1000, hex4@0x20:0x0A00+2, "
-                                        "le4@0:1, be2@0x7E:500 or mac@0xFA:00-11-22-00-00-00)");
+    const QString form = cliText(CliText::SerialForm);
     const QRegularExpressionMatch match = shape.match(text);
     if (!match.hasMatch())
-        return refuse(error, QStringLiteral("--serial \"%1\" is not a serial number's place%2").arg(text, form));
+        return refuse(error, cliText(CliText::SerialNotPlace).arg(text, form));
 
     SerialField field;
     const QString name = match.captured(1).toLower();
@@ -136,18 +137,18 @@ std::optional<SerialField> parseSerialField(const QString &text, QString *error)
             found = &f;
     }
     if (!found)
-        return refuse(error, QStringLiteral("--serial: unknown format \"%1\"; one of decN, hexN, leN, beN, mac%2")
+        return refuse(error, cliText(CliText::SerialUnknownFormat)
                                  .arg(name, form));
     field.format = found->format;
     if (field.format == SerialFormat::Mac) {
         if (!width.isEmpty())
-            return refuse(error, QStringLiteral("--serial: mac takes no width (it is always 6 bytes)"));
+            return refuse(error, cliText(CliText::SerialMacNoWidth));
         field.width = 6;
     } else {
         bool ok = false;
         field.width = width.toInt(&ok);
         if (!ok || field.width < 1 || field.width > found->widest)
-            return refuse(error, QStringLiteral("--serial: %1 needs a width from 1 to %2 (as %1%3)")
+            return refuse(error, cliText(CliText::SerialWidth)
                                      .arg(name)
                                      .arg(found->widest)
                                      .arg(field.format == SerialFormat::Decimal ? 8 : 4));
@@ -155,22 +156,22 @@ std::optional<SerialField> parseSerialField(const QString &text, QString *error)
 
     const std::optional<std::uint64_t> address = plainNumber(match.captured(3));
     if (!address || *address > 0xFFFFFF)
-        return refuse(error, QStringLiteral("--serial: the address \"%1\" is not a number (decimal, or hex after 0x)")
+        return refuse(error, cliText(CliText::SerialAddress)
                                  .arg(match.captured(3)));
     field.address = static_cast<int>(*address);
 
     const std::optional<std::uint64_t> start = parseSerialValue(field, match.captured(4));
     if (!start) {
         const QString what = field.format == SerialFormat::Mac
-                                 ? QStringLiteral("a MAC address (six hex pairs joined by - or :)")
-                                 : QStringLiteral("a number from 0 to %1 (decimal, or hex after 0x)").arg(field.largest());
-        return refuse(error, QStringLiteral("--serial: the start \"%1\" is not %2").arg(match.captured(4), what));
+                                 ? cliText(CliText::SerialStartMac)
+                                 : cliText(CliText::SerialStartNumber).arg(field.largest());
+        return refuse(error, cliText(CliText::SerialStartNot).arg(match.captured(4), what));
     }
     field.start = *start;
     if (match.hasCaptured(5)) {
         const std::optional<std::uint64_t> step = plainNumber(match.captured(5));
         if (!step || *step == 0 || *step > field.largest())
-            return refuse(error, QStringLiteral("--serial: the step \"%1\" is not a number from 1 to %2")
+            return refuse(error, cliText(CliText::SerialStep)
                                      .arg(match.captured(5))
                                      .arg(field.largest()));
         field.step = *step;

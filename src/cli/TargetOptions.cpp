@@ -11,13 +11,13 @@ namespace {
 // The refusal of a chip name that fits nothing, with the names nearest it.
 QString unknownChip(const QString &name, const QStringList &suggestions)
 {
-    QString nearest = suggestions.mid(0, suggestions.size() - 1).join(QStringLiteral(", "));
+    QString nearest = suggestions.mid(0, suggestions.size() - 1).join(cliText(CliText::ListComma));
     if (!nearest.isEmpty())
-        nearest += QStringLiteral(" or ");
+        nearest += cliText(CliText::ListOr);
     nearest += suggestions.value(suggestions.size() - 1);
     return suggestions.isEmpty()
-               ? QStringLiteral("unknown chip \"%1\" (`zazovod-cli chips` lists them)").arg(name)
-               : QStringLiteral("unknown chip \"%1\": did you mean %2? (`zazovod-cli chips` lists them)")
+               ? cliText(CliText::UsageUnknownChip).arg(name)
+               : cliText(CliText::UsageUnknownChipNearest)
                      .arg(name, nearest);
 }
 
@@ -29,14 +29,14 @@ std::optional<Refusal> chipHasCommand(const CliOptions &options)
         return usageRefusal(cliText(CliText::NoEraseCommand).arg(chipName(*options.chip)));
     if ((command == CliCommand::RegRead || command == CliCommand::RegWrite) && !options.chip->reg)
         return usageRefusal(
-            QStringLiteral("%1 has no status register (SPI chips have one)").arg(chipName(*options.chip)));
+            cliText(CliText::UsageNoRegister).arg(chipName(*options.chip)));
     return std::nullopt;
 }
 } // namespace
 
 QString largerThanAnyText(const QString &largest)
 {
-    return QStringLiteral("it is larger than any chip here; the largest supported of its family is %1").arg(largest);
+    return cliText(CliText::UsageLargerThanAny).arg(largest);
 }
 
 std::optional<Refusal> readChip(const QCommandLineParser &parser, CliOptions &options)
@@ -44,15 +44,15 @@ std::optional<Refusal> readChip(const QCommandLineParser &parser, CliOptions &op
     if (!options.command->onChip)
         return std::nullopt;
     if (!parser.isSet(CliOption::Chip))
-        return usageRefusal(QStringLiteral("%1 needs --chip NAME (`zazovod-cli chips` lists them)")
+        return usageRefusal(cliText(CliText::UsageNeedsChip)
                                 .arg(QLatin1String(options.command->name)));
     const QString name = parser.value(CliOption::Chip);
     const ChipLookup chip = findChipByName(name);
     if (!chip.row && !chip.candidates.isEmpty())
         return usageRefusal(QStringLiteral("chip \"%1\" comes in more than one organisation: %2")
-                                .arg(name, chip.candidates.join(QStringLiteral(", "))));
+                                .arg(name, chip.candidates.join(cliText(CliText::ListComma))));
     if (!chip.row && !chip.largerThan.isEmpty())
-        return Refusal{QStringLiteral("unknown-chip"), QStringLiteral("unknown chip \"%1\": %2").arg(name, largerThanAnyText(chip.largerThan))};
+        return Refusal{QStringLiteral("unknown-chip"), cliText(CliText::UsageUnknownChipLarger).arg(name, largerThanAnyText(chip.largerThan))};
     if (!chip.row)
         return Refusal{QStringLiteral("unknown-chip"), unknownChip(name, chip.suggestions)};
     options.chip = chip.row;
@@ -67,11 +67,11 @@ std::optional<Refusal> readPorts(const QCommandLineParser &parser, CliOptions &o
     if (options.ports.isEmpty())
         options.ports << (options.sim ? QStringLiteral("COM1") : readStoredPortName());
     if (options.ports.removeDuplicates() > 0)
-        return usageRefusal(QStringLiteral("a port is given twice"));
+        return usageRefusal(cliText(CliText::UsagePortTwice));
     if (options.command->command == CliCommand::Read && options.file == QLatin1String("-") && options.ports.size() > 1)
         return usageRefusal(
-            QStringLiteral("read - writes standard output, which holds one chip: give a FILE for several boxes"));
+            cliText(CliText::UsageReadStdoutOneBox));
     if (!options.simMemory.isEmpty() && options.ports.size() > 1)
-        return usageRefusal(QStringLiteral("--sim-memory keeps one chip: give one --port at most"));
+        return usageRefusal(cliText(CliText::UsageSimMemoryOneBox));
     return std::nullopt;
 }

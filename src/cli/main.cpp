@@ -1,6 +1,7 @@
 // zazovod-cli: the programmer's chip operations from a terminal, on one
 // box or several at once.
 
+#include "cli/CliTexts.h"
 #include "cli/CliOptionNames.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
@@ -39,7 +40,7 @@ int main(int argc, char *argv[])
         // A script that asked for JSON gets JSON, by either name.
         const bool json = parser.isSet(CliOption::Json) || arguments.contains(QStringLiteral("--json"));
         const QString message =
-            json ? error : error + QStringLiteral("\n(zazovod-cli --help lists the commands and options)");
+            json ? error : error + QLatin1Char('\n') + cliText(CliText::HelpHint);
         printRefusal(stdout, stderr, json, knownCommandName(parser), {reason, message}, ExitStatus::Usage);
         return ExitStatus::Usage;
     }

@@ -17,12 +17,14 @@ private slots:
 };
 
 namespace {
-// The text without its paths (a token with a slash), which are neither
-// language.
+// The text without its paths (a token with a slash) and the commands it
+// quotes (`zazovod-cli chips`), which are neither language.
 QString withoutPaths(const QString &text)
 {
+    QString words = text;
+    words.remove(QRegularExpression(QStringLiteral("`[^`]*`")));
     QStringList kept;
-    for (const QString &token : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    for (const QString &token : words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
         if (!token.contains(u'/'))
             kept << token;
     }
@@ -62,6 +64,10 @@ void TestCliLanguage::everyLineInOneLanguage_data()
         {"damaged HEX file", sim + QStringList{"program", "@bad.hex"}, 2},
         {"folder missing", sim + QStringList{"read", "@nodir/x.bin"}, 2},
         {"port doctor", QStringList{"ports", "-p", "@plain", "-p", "@nothing"}, 3},
+        {"misspelt chip", QStringList{"-c", "24C99", "read", "@x.bin"}, 2},
+        {"misspelt command", sim + QStringList{"raed", "@x.bin"}, 2},
+        {"serial number without its place", sim + QStringList{"--serial", "dec8", "program", "@short.bin"}, 2},
+        {"options that contradict", sim + QStringList{"--repeat", "--repeat-count", "2", "program", "@short.bin"}, 2},
     };
     for (const auto &run : runs) {
         for (const char *lang : {"zh_CN.UTF-8", "zh_TW.UTF-8", "zh_HK.UTF-8"})
