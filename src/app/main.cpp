@@ -1,4 +1,5 @@
 #include "QuitOnSignals.h"
+#include "WindowCommandLine.h"
 
 #include "serial/PortDoctor.h"
 #include "serial/QSerialPortAdapter.h"
@@ -9,10 +10,20 @@
 #include "ui/UiFont.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 
 int main(int argc, char *argv[])
 {
+    // The help and the version need no display: answered before the window
+    // system is opened, in English as Qt's own parts of the help are.
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("zazovod"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(ZAZOVOD_VERSION));
+        WindowCommandLine commandLine;
+        commandLine.parser.process(core);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     // From the start on: a signal before the event loop runs ends it as
     // soon as it starts.
@@ -28,17 +39,10 @@ int main(int argc, char *argv[])
 
     // One optional switch, for the run script: open another device for a
     // port for this run only, e.g. --port COM1=/path/to/simulated-box.
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("For this run, open <device> for port COMn."),
-                                        QStringLiteral("COMn=device"));
-    parser.addOption(portOption);
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("A HEX or binary file to load, as 文件 → 打开 does."),
-                                 QStringLiteral("[file]"));
+    WindowCommandLine commandLine;
+    QCommandLineParser &parser = commandLine.parser;
     parser.process(app);
-    for (const QString &mapping : parser.values(portOption)) {
+    for (const QString &mapping : parser.values(commandLine.port)) {
         const QString name = mapping.section(QLatin1Char('='), 0, 0);
         const QString device = mapping.section(QLatin1Char('='), 1);
         if (name.isEmpty() || device.isEmpty())

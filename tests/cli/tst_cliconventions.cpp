@@ -82,6 +82,16 @@ QStringList barLines(const QStringList &shown)
     return bars;
 }
 
+// Opens `terminal` for a program to write to, its master end read without
+// blocking as the test drains it.
+bool openWatchedTerminal(PseudoTerminal &terminal, QString *error)
+{
+    if (!terminal.open(error))
+        return false;
+    ::fcntl(terminal.masterFd(), F_SETFL, ::fcntl(terminal.masterFd(), F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
 // Runs zazovod-cli to its end with standard error on `terminal`; what the
 // terminal was shown.
 QByteArray runShowingErrors(const PseudoTerminal &terminal, const QStringList &arguments, const QString &config,
@@ -113,12 +123,11 @@ void TestCliConventions::progressBarsOnATerminal()
     QFETCH(bool, json);
     PseudoTerminal terminal;
     QString error;
-    QVERIFY2(terminal.open(&error), qPrintable(error));
+    QVERIFY2(openWatchedTerminal(terminal, &error), qPrintable(error));
     winsize size{};
     size.ws_col = kTerminalColumns;
     size.ws_row = 24;
     QVERIFY(::ioctl(terminal.masterFd(), TIOCSWINSZ, &size) == 0);
-    ::fcntl(terminal.masterFd(), F_SETFL, ::fcntl(terminal.masterFd(), F_GETFL) | O_NONBLOCK);
 
     // A chip all 0x00 makes the read warn.
     QVERIFY(writeFile(path("zero.bin"), QByteArray(65536, '\0')));
@@ -162,8 +171,7 @@ void TestCliConventions::failedReadBarEndsAtTheBytesRead()
 {
     PseudoTerminal terminal;
     QString error;
-    QVERIFY2(terminal.open(&error), qPrintable(error));
-    ::fcntl(terminal.masterFd(), F_SETFL, ::fcntl(terminal.masterFd(), F_GETFL) | O_NONBLOCK);
+    QVERIFY2(openWatchedTerminal(terminal, &error), qPrintable(error));
     SimProcess sim;
     QVERIFY(sim.start(path("box"), {"--fault", "error-code", "--fault-at", "1"}));
 
@@ -188,8 +196,7 @@ void TestCliConventions::portThatDoesNotOpenShowsNoEmptyBar()
 {
     PseudoTerminal terminal;
     QString error;
-    QVERIFY2(terminal.open(&error), qPrintable(error));
-    ::fcntl(terminal.masterFd(), F_SETFL, ::fcntl(terminal.masterFd(), F_GETFL) | O_NONBLOCK);
+    QVERIFY2(openWatchedTerminal(terminal, &error), qPrintable(error));
 
     CliResult run;
     const QByteArray shown =
@@ -296,8 +303,7 @@ void TestCliConventions::jsonIndentedOnATerminal()
 {
     PseudoTerminal terminal;
     QString error;
-    QVERIFY2(terminal.open(&error), qPrintable(error));
-    ::fcntl(terminal.masterFd(), F_SETFL, ::fcntl(terminal.masterFd(), F_GETFL) | O_NONBLOCK);
+    QVERIFY2(openWatchedTerminal(terminal, &error), qPrintable(error));
     CliChild cli;
     cli.process.setStandardOutputFile(terminal.path());
     cli.keepsJson = false;

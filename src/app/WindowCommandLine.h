@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+// The window program's command line: --port COMn=device for this run, a
+// file to load, --help and --version. Its texts are English, in one
+// language with Qt's own parts of the help.
+struct WindowCommandLine {
+    WindowCommandLine();
+
+    QCommandLineParser parser;
+    const QCommandLineOption port;
+};
+
+// Whether the arguments ask only for the help or the version, which the
+// program answers without a display (before any window system is opened).
+bool asksForHelpOrVersion(int argc, char *argv[]);
