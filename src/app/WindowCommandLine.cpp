@@ -4,10 +4,11 @@
 
 WindowCommandLine::WindowCommandLine()
     : port(QStringLiteral("port"), QStringLiteral("For this run, open <device> for port COMn."),
-           QStringLiteral("COMn=device"))
+           QStringLiteral("COMn=device")),
+      version(QStringLiteral("version"), QStringLiteral("Displays version information."))
 {
     parser.addHelpOption();
-    parser.addVersionOption();
+    parser.addOption(version);
     parser.addOption(port);
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("An Intel HEX or binary file to load at start-up."),
@@ -20,7 +21,7 @@ bool asksForHelpOrVersion(int argc, char *argv[])
         const char *argument = argv[i];
         if (std::strcmp(argument, "--") == 0)
             return false;
-        for (const char *asking : {"-h", "--help", "--help-all", "-v", "--version"}) {
+        for (const char *asking : {"-h", "--help", "--help-all", "--version"}) {
             if (std::strcmp(argument, asking) == 0)
                 return true;
         }

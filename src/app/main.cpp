@@ -21,6 +21,8 @@ int main(int argc, char *argv[])
         QCoreApplication::setApplicationVersion(QStringLiteral(ZAZOVOD_VERSION));
         WindowCommandLine commandLine;
         commandLine.parser.process(core);
+        if (commandLine.parser.isSet(commandLine.version))
+            commandLine.parser.showVersion();
         return 0;
     }
 

@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 # No display of any kind, as on a console or over ssh.
 asked() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LANG=zh_CN.UTF-8 LC_ALL= "$program" "$@" 2>&1; }
 
-for asking in --help -h --help-all --version -v; do
+for asking in --help -h --help-all --version; do
     status=0
     said=$(asked "$asking") || status=$?
     [ "$status" -eq 0 ] || fail "$asking ended with status $status: $said"
