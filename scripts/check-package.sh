@@ -104,10 +104,13 @@ grep -q '<svg' "/usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail "no sc
 
 # The desktop's opener of each type, as a file manager asks for it.
 step "checking which files the desktop opens with the window"
+# (Read whole before grep looks at them: grep -q stopping early would end
+# gio with SIGPIPE, which pipefail takes for a failure.)
 handlers() { HOME=$work/mime-home gio mime "$1" 2>&1; }
-handlers text/x-ihex | grep -qF "$app_id.desktop" || fail "Intel HEX files do not open with the window: $(handlers text/x-ihex)"
-! handlers application/octet-stream | grep -qF "$app_id.desktop" \
-    || fail "every unidentified file opens with the window: $(handlers application/octet-stream)"
+ihex=$(handlers text/x-ihex)
+grep -qF "$app_id.desktop" <<<"$ihex" || fail "Intel HEX files do not open with the window: $ihex"
+unidentified=$(handlers application/octet-stream)
+! grep -qF "$app_id.desktop" <<<"$unidentified" || fail "every unidentified file opens with the window: $unidentified"
 
 mapfile -t programs < <(dpkg -L zazovod zazovod-cli | grep '^/usr/bin/')
 unfortified=()
