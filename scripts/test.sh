@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test through CTest; then the
-# tests of the real window once more beside two busy processes, so that a
-# test that waits for a fixed time instead of for what a person sees shows.
+# UndefinedBehaviorSanitizer, and runs every test through CTest: first the
+# tests of the real window beside two busy processes, so that a test that
+# waits for a fixed time instead of for what a person sees shows, then the
+# others.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,14 +14,16 @@ jobs=$(nproc)
 # information.
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZAZOVOD_SANITIZE=ON -DZAZOVOD_TESTS=ON
 cmake --build build-test -j "$jobs"
-ctest --test-dir build-test --output-on-failure -j "$jobs"
-
 busy=()
-stop_busy() { for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+stop_busy() { for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done; busy=(); }
 trap stop_busy EXIT
 for _ in 1 2; do
     (while :; do :; done) &
     busy+=($!)
 done
-echo "The window's tests again, beside two busy processes:"
+echo "The window's tests, beside two busy processes:"
 ctest --test-dir build-test --output-on-failure -j 2 -L window
+stop_busy
+
+echo "The other tests:"
+ctest --test-dir build-test --output-on-failure -j "$jobs" -LE window
