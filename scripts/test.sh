@@ -12,7 +12,10 @@ jobs=$(nproc)
 # Line tables only (-g1): the sanitizers' reports still name file and line,
 # and the tests compile in little more than half the time of full debug
 # information.
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZAZOVOD_SANITIZE=ON -DZAZOVOD_TESTS=ON
+# The benchmark program is no test: it is left out here (build it with
+# --target zazovod-bench in a tree of its own, as the README says).
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZAZOVOD_SANITIZE=ON -DZAZOVOD_TESTS=ON \
+    -DZAZOVOD_BENCH=OFF
 cmake --build build-test -j "$jobs"
 busy=()
 stop_busy() { for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done; busy=(); }
