@@ -1,5 +1,6 @@
 #include "cli/RunLog.h"
 
+#include "cli/JsonOutput.h"
 #include "core/SystemError.h"
 
 #include <QDateTime>
@@ -68,10 +69,6 @@ bool dropTornLine(int fd, QString *error)
     return ::ftruncate(fd, 0) == 0 || (*error = systemErrorText(), false);
 }
 
-QJsonValue orNull(const QString &text)
-{
-    return text.isEmpty() ? QJsonValue() : QJsonValue(text);
-}
 } // namespace
 
 QJsonValue serialValueJson(std::uint64_t value)
@@ -138,15 +135,15 @@ QByteArray runLogLine(const BoxReport &report, const RunLogContext &context)
         {QStringLiteral("run"), context.run},
         {QStringLiteral("round"), report.round > 0 ? QJsonValue(report.round) : QJsonValue()},
         {QStringLiteral("port"), report.port},
-        {QStringLiteral("device"), orNull(report.device)},
+        {QStringLiteral("device"), textOrNull(report.device)},
         {QStringLiteral("chip"), report.chip},
         {QStringLiteral("command"), report.command},
-        {QStringLiteral("file"), orNull(context.file)},
-        {QStringLiteral("file_sha256"), orNull(context.fileSha256)},
+        {QStringLiteral("file"), textOrNull(context.file)},
+        {QStringLiteral("file_sha256"), textOrNull(context.fileSha256)},
         {QStringLiteral("serial"), report.serial ? QJsonValue(report.serial->text) : QJsonValue()},
         {QStringLiteral("serial_value"), report.serial ? serialValueJson(report.serial->value) : QJsonValue()},
         {QStringLiteral("result"), resultName(report.result)},
-        {QStringLiteral("reason"), orNull(report.reason)},
+        {QStringLiteral("reason"), textOrNull(report.reason)},
         {QStringLiteral("code"), report.code ? QJsonValue(*report.code) : QJsonValue()},
         {QStringLiteral("message"), report.messages.join(QStringLiteral(" / "))},
         {QStringLiteral("crc32"),
