@@ -5,6 +5,13 @@
 
 #include <utility>
 
+namespace {
+QString portNumberName(int n)
+{
+    return QStringLiteral("COM%1").arg(n);
+}
+} // namespace
+
 Link::Link(LinkState &state, SerialPort &port, LinkClock &clock, OperationEvents &events)
     : m_state(state), m_port(port), m_clock(clock), m_events(events),
       m_framer([this](const std::uint8_t *data, int count) { dispatchReply(data, count); },
@@ -204,8 +211,14 @@ void Link::setSettleWaits(int beforeLinesMs, int afterLinesMs)
 
 void Link::openPortNumber(int n)
 {
-    m_state.PortName = QStringLiteral("COM%1").arg(n);
+    m_state.PortName = portNumberName(n);
     openPort();
+}
+
+void Link::openPortNumberLater(int n, std::function<void(bool)> opened)
+{
+    m_state.PortName = portNumberName(n);
+    openPortLater(std::move(opened));
 }
 
 std::optional<ReplyShape> Link::expectedReply() const

@@ -88,6 +88,8 @@ public:
     void setSettleListener(std::function<void(int milliseconds)> listener) { m_settleListener = std::move(listener); }
     // Opens port COMn (n = 1..8) as the port to use.
     void openPortNumber(int n);
+    // The same, with the settling waits on the event loop (openPortLater).
+    void openPortNumberLater(int n, std::function<void(bool)> opened);
 
     // Switches the receive side to the old silence-delimited bursts.
     void setClassicBursts(bool on) { m_framer.setClassicBursts(on); }

@@ -48,7 +48,7 @@ constexpr MenuRow kMenu[] = {
     {"settingsMenu", "readTwiceSeparator", Entry::Separator, nullptr, kNoKey, -1},
     {"settingsMenu", "readTwice", Entry::Item, "读出后再读一次核对", kNoKey, -1},
     {nullptr, "helpMenu", Entry::Submenu, nullptr, kNoKey, -1},
-    {"helpMenu", "help", Entry::Item, nullptr, kNoKey, 8},
+    {"helpMenu", "help", Entry::Item, nullptr, QKeyCombination(Qt::Key_F1), 8},
     {"helpMenu", "helpSeparator", Entry::Separator, nullptr, kNoKey, -1},
     {"helpMenu", "about", Entry::Item, nullptr, kNoKey, 11},
 };

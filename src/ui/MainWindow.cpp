@@ -7,6 +7,7 @@
 #include "image/HexText.h"
 #include "image/ImageFiles.h"
 #include "ui/FileCommands.h"
+#include "ui/HelpWindow.h"
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
 #include "ui/MainMenu.h"
@@ -14,9 +15,11 @@
 #include "ui/WindowCommands.h"
 #include "ui/FileDialogFolder.h"
 #include "ui/RegisterDialog.h"
+#include "ui/PortConnection.h"
 #include "ui/PortProblemText.h"
 #include "ui/Pictures.h"
 #include "ui/PortWithReasons.h"
+#include "core/AddedTexts.h"
 #include "core/ProgramSettings.h"
 #include "ui/ProgressDialog.h"
 #include "ui/QtPrompts.h"
@@ -66,7 +69,11 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
       m_port(std::make_unique<PortWithReasons>(port, m_describer.whyNotOpened)),
       m_presenter(std::make_unique<OperationPresenter>(*this)),
       m_programmer(std::make_unique<Programmer>(*m_port, *m_clock, *m_presenter)),
-      m_files(std::make_unique<FileCommands>(m_programmer->image(), m_programmer->chip(), *this))
+      m_files(std::make_unique<FileCommands>(m_programmer->image(), m_programmer->chip(), *this)),
+      m_connection(std::make_unique<PortConnection>(
+          *m_programmer, *this,
+          [this](Command command, bool on) { item(QString::fromLatin1(commandItemName(command)))->setEnabled(on); },
+          [this](bool connecting) { showConnecting(connecting); }))
 {
     setObjectName(QStringLiteral("mainWindow"));
     m_presenter->watch(*m_programmer);
@@ -269,7 +276,10 @@ void MainWindow::startUp()
     redrawImage();
     if (!stored)
         setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QStringLiteral(" 128"));
-    setWindowTitle(Text(TextKey::SMainCaption));
+    // The caption says that the start-up is over; while the box still
+    // settles it comes once the port has opened or failed.
+    if (!m_connection->connecting())
+        setWindowTitle(Text(TextKey::SMainCaption));
     m_grid->setFocus();
     m_startedUp = true;
     if (!m_startFile.isEmpty())
@@ -306,28 +316,35 @@ void MainWindow::showModal(Dialog dialog)
 {
     // The box stopped answering in the last operation: the port opens
     // again first, as choosing it from the menu would; the dialog shows
-    // only once it has.
+    // only once the box is ready again.
     if (m_presenter->portToReopen()) {
-        m_presenter->portReopened();
-        openPort(storedPortNumber(m_programmer->state().PortName));
-        if (m_programmer->link().openFailure())
-            return;
+        openPort(storedPortNumber(m_programmer->state().PortName), [this, dialog] { showModal(dialog); });
+        return;
     }
     m_dialogs[slot(dialog)]->exec();
     giveFocusBack();
 }
 
-void MainWindow::openPort(int n)
+void MainWindow::openPort(int n, std::function<void()> whenReady)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // The settling waits block the event loop: draw the window (and what a
-    // closed menu leaves behind) and show the cursor first.
-    repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_presenter->portReopened();
-    runCommand([this, n] { choosePort(*m_programmer, *this, n); });
-    QGuiApplication::restoreOverrideCursor();
+    runCommand([this, n, &whenReady] {
+        m_connection->open(n, [this, whenReady = std::move(whenReady)](bool ready) {
+            if (m_startedUp && windowTitle().isEmpty())
+                setWindowTitle(Text(TextKey::SMainCaption));
+            if (ready && whenReady)
+                runCommand(whenReady);
+        });
+    });
     giveFocusBack();
+}
+
+void MainWindow::showConnecting(bool connecting)
+{
+    if (connecting)
+        m_status->showMessage(Text(AddedText::ConnectingToBox));
+    else
+        m_status->clearMessage();
 }
 
 void MainWindow::showPortDevices()
@@ -437,6 +454,9 @@ void MainWindow::exitProgram()
 
 void MainWindow::showHelp()
 {
+    if (!m_help)
+        m_help = new HelpWindow(this);
+    m_help->showIn(Language::Chinese);
 }
 
 // ---- The grid
@@ -499,7 +519,7 @@ void MainWindow::setStatusHint(const QString &text)
 
 void MainWindow::enableCommand(Command command, bool on)
 {
-    item(QString::fromLatin1(commandItemName(command)))->setEnabled(on);
+    m_connection->setCommand(command, on);
 }
 
 void MainWindow::markPort(int n)

@@ -17,6 +17,7 @@ class OperationPresenter;
 class HexGridView;
 class MainMenu;
 class OperationDialog;
+class PortConnection;
 class PortWithReasons;
 class Programmer;
 class QAction;
@@ -24,6 +25,7 @@ class QGroupBox;
 class SerialPort;
 class StatusPanels;
 class AboutBox;
+class HelpWindow;
 class RegisterDialog;
 class ProgressDialog;
 class ToolBar;
@@ -59,6 +61,7 @@ public:
     QAction *item(const QString &name) const;
     OperationDialog *operationDialog(Dialog dialog) const;
     AboutBox *aboutForm() const { return m_about; }
+    HelpWindow *helpWindow() const { return m_help; }
     HexGridView *grid() const { return m_grid; }
     QString statusText(StatusPanel panel) const;
     QString statusHint() const;
@@ -116,9 +119,11 @@ private:
     void startUp();
     void shutDown();
     void showModal(Dialog dialog);
-    // A port command: the port opens and settles under a busy cursor, with
-    // the window drawn (the menu closed) before the waits block it.
-    void openPort(int n);
+    // A port command: the port opens and the box settles while the window
+    // goes on; `whenReady` runs once the box is ready.
+    void openPort(int n, std::function<void()> whenReady = {});
+    // The status bar says that the window waits for the box, or no longer.
+    void showConnecting(bool connecting);
     void showPortDevices();
     // After a message box or a dialog: the keyboard goes back to the open
     // operation dialog, or else to the main window's grid.
@@ -135,6 +140,7 @@ private:
     std::unique_ptr<OperationPresenter> m_presenter;
     std::unique_ptr<Programmer> m_programmer;
     std::unique_ptr<FileCommands> m_files;
+    std::unique_ptr<PortConnection> m_connection;
     std::unique_ptr<MainMenu> m_menu;
     ToolBar *m_toolBar = nullptr;
     QGroupBox *m_bufferGroup = nullptr;
@@ -143,6 +149,7 @@ private:
     StatusPanels *m_status = nullptr;
     std::array<OperationDialog *, 6> m_dialogs{}; // by Dialog
     AboutBox *m_about = nullptr;
+    HelpWindow *m_help = nullptr; // made when first asked for
     bool m_started = false;
     bool m_startedUp = false;
     QString m_startFile;

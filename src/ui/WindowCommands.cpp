@@ -14,12 +14,6 @@ void chooseChip(Programmer &programmer, WindowServices &windows, const ChipRow &
     windows.setChipLabel(QStringLiteral("当前芯片：") + windows.chipCaption(QString::fromUtf8(row.item)));
 }
 
-void choosePort(Programmer &programmer, WindowServices &windows, int n)
-{
-    windows.markPort(n);
-    programmer.link().openPortNumber(n);
-}
-
 void clearImage(Programmer &programmer, WindowServices &windows)
 {
     programmer.image().fillBlank();

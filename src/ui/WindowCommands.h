@@ -13,10 +13,6 @@ class Programmer;
 // withdrawn, and the toolbar label names the chip.
 void chooseChip(Programmer &programmer, WindowServices &windows, const ChipRow &row);
 
-// A port item COMn (n = 1..8): the item is marked, and the port opens.
-// Once it is ready the operations of the chip chosen are offered.
-void choosePort(Programmer &programmer, WindowServices &windows, int n);
-
 // Clear buffer: all of the working image to 0xFF, redrawn. The shadow and
 // the buffer size stay as they are; the image is no longer the file's, so
 // the file name goes from the status bar.

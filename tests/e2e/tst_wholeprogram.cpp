@@ -39,8 +39,10 @@ struct WholeProgram {
         prompts = scripted.get();
         form = std::make_unique<MainWindow>(port, std::make_unique<QuickClock>(waits), std::move(scripted));
         form->show();
-        // The start-up runs once the window is on screen.
-        return QTest::qWaitFor([this] { return form->startedUp(); }, 10000);
+        // The start-up runs once the window is on screen; the caption comes
+        // once the box is ready.
+        return QTest::qWaitFor(
+            [this] { return form->startedUp() && form->windowTitle() == Text(TextKey::SMainCaption); }, 10000);
     }
 
     ~WholeProgram()
@@ -72,6 +74,9 @@ struct WholeProgram {
         });
         poll.start();
         form->item(QString::fromLatin1(command))->trigger();
+        // After a lost box the dialog opens only once the port has been
+        // opened again, after the command has returned.
+        (void)QTest::qWaitFor([&] { return prompts->messages.size() > before; }, 10000);
         poll.stop();
         return prompts->messages.size() > before ? lastMessage() : QString();
     }
@@ -229,6 +234,8 @@ void TestWholeProgram::unpluggedBoxIsFoundAgain()
     if (throughMenu) {
         p.form->item(QStringLiteral("COM1"))->trigger();
         QVERIFY(p.programmer().state().PortOpen);
+        // Read is offered again once the box has settled.
+        QTRY_VERIFY(p.form->item(QStringLiteral("readChip"))->isEnabled());
     }
     // A blank chip: the second line asks whether the type is wrong.
     QCOMPARE(p.runDialog("readChip"), Text(TextKey::SReadDone) + u'\r' + Text(AddedText::SizeAllErased));

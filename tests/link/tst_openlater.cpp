@@ -3,32 +3,14 @@
 // boxes at once) keeps running.
 
 #include "LinkFixture.h"
+#include "support/DeferringClock.h"
 
 #include "core/Texts.h"
 
 #include <QTest>
 
-#include <deque>
 
 namespace {
-// A clock whose timed continuations wait until the test lets time pass.
-class DeferringClock : public FakeLinkClock {
-public:
-    std::deque<std::pair<int, std::function<void()>>> pending;
-    void waitThen(int milliseconds, std::function<void()> then) override
-    {
-        if (events)
-            events->append(QStringLiteral("timer %1").arg(milliseconds));
-        pending.emplace_back(milliseconds, std::move(then));
-    }
-    void passOne()
-    {
-        auto next = std::move(pending.front());
-        pending.pop_front();
-        next.second();
-    }
-};
-
 struct Fixture {
     LinkState state;
     FakeSerialPort port;

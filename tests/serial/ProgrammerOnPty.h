@@ -73,7 +73,8 @@ struct ProgrammerOnPty {
     bool reopen()
     {
         settings.map(1, sim.path());
-        choosePort(programmer, windows, 1);
+        windows.markPort(1);
+        programmer.link().openPortNumber(1);
         return programmer.state().PortOpen;
     }
 

@@ -38,10 +38,12 @@ struct MainFormFixture {
     ScriptedPrompts *prompts = nullptr;
     std::unique_ptr<MainWindow> form;
 
-    // With `realPrompts` the window shows Qt's message boxes and file dialogs.
-    explicit MainFormFixture(bool realPrompts = false, PortDescriber describer = {})
+    // With `realPrompts` the window shows Qt's message boxes and file dialogs;
+    // `ownClock` replaces the clock that never waits.
+    explicit MainFormFixture(bool realPrompts = false, PortDescriber describer = {},
+                             std::unique_ptr<FakeLinkClock> ownClock = nullptr)
     {
-        auto fakeClock = std::make_unique<FakeLinkClock>();
+        auto fakeClock = ownClock ? std::move(ownClock) : std::make_unique<FakeLinkClock>();
         clock = fakeClock.get();
         std::unique_ptr<ScriptedPrompts> scripted;
         if (!realPrompts) {

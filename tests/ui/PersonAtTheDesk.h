@@ -11,6 +11,7 @@
 #include "sim/BoxOnPty.h"
 #include "sim/SimulatedBox.h"
 #include "support/QuickClock.h"
+#include "core/Texts.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -150,7 +151,13 @@ struct Desk {
         if (!startFile.isEmpty())
             window->openAfterStartUp(startFile);
         window->show();
-        return QTest::qWaitFor([this] { return window->startedUp() && window->isActiveWindow(); }, 30000);
+        // A person starts once the caption says that the box is ready.
+        return QTest::qWaitFor(
+            [this] {
+                return window->startedUp() && window->isActiveWindow()
+                       && window->windowTitle() == Text(TextKey::SMainCaption);
+            },
+            30000);
     }
 
     // A box on a new pseudo-terminal, mapped to COM1.

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QUrl>
@@ -88,7 +89,7 @@ private slots:
     void reasonOfRealDevices_data();
     void reasonOfRealDevices();
     void portItemsNameTheirDevices();
-    void windowIsDrawnAndBusyWhileThePortSettles();
+    void windowIsDrawnAndSaysItConnectsWhileThePortSettles();
     // Files.
     void startFolder_data();
     void startFolder();
@@ -222,28 +223,28 @@ void TestNewUser::portItemsNameTheirDevices()
     QVERIFY(ports->toolTipsVisible());
 }
 
-// While the port settles (the waits block the program), the window is on
-// screen with its menu and a busy cursor; afterwards the cursor is back.
-void TestNewUser::windowIsDrawnAndBusyWhileThePortSettles()
+// While the port settles, the window is on screen with its menu and says
+// what it waits for; afterwards the status bar is free again.
+void TestNewUser::windowIsDrawnAndSaysItConnectsWhileThePortSettles()
 {
     MainFormFixture f;
     QStringList seen;
     f.clock->onWait = [&f, &seen](int milliseconds) {
-        const QCursor *cursor = QGuiApplication::overrideCursor();
         seen << QStringLiteral("%1 %2 %3 %4")
                     .arg(milliseconds)
                     .arg(f.form->windowHandle() && f.form->windowHandle()->isExposed() ? "on screen" : "hidden")
-                    .arg(cursor && cursor->shape() == Qt::WaitCursor ? "busy" : "idle")
+                    .arg(f.form->statusBar()->currentMessage())
                     .arg(f.form->item("fileMenu")->text());
     };
     f.start();
-    QCOMPARE(seen, (QStringList{"1000 on screen busy 文件", "3000 on screen busy 文件"}));
-    QVERIFY(!QGuiApplication::overrideCursor());
+    const QStringList connecting{"1000 on screen 正在连接编程器… 文件", "3000 on screen 正在连接编程器… 文件"};
+    QCOMPARE(seen, connecting);
+    QCOMPARE(f.form->statusBar()->currentMessage(), QString());
 
     seen.clear();
     f.form->item("COM3")->trigger();
-    QCOMPARE(seen, (QStringList{"1000 on screen busy 文件", "3000 on screen busy 文件"}));
-    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(seen, connecting);
+    QCOMPARE(f.form->statusBar()->currentMessage(), QString());
 }
 
 void TestNewUser::startFolder_data()

@@ -2,7 +2,8 @@
 # The program under a real X server and window manager (openbox), with the
 # simulated box on COM1, driven by xdotool as a person uses the keyboard:
 # - the main window is on screen before the port has settled;
-# - an operation dialog has no minimise or maximise button, Enter on its
+# - an operation dialog has no minimise or maximise button and asks for no
+#   close button, Enter on its
 #   focused 退出 closes it, and it opens in the same place the second time;
 # - a result box has no minimise button, and once Enter has dismissed it the
 #   main window takes F8 again;
@@ -37,6 +38,15 @@ unminimisable() {
     [[ $allowed != *MINIMIZE* && $allowed != *MAXIMIZE* ]]
 }
 place() { xdotool getwindowgeometry "$1" | grep -o 'Position: [0-9]*,[0-9]*'; }
+# The Motif hints ask for no close function (bit 0x20) and not for all of
+# them (bit 0x01): KWin and Mutter then draw no close button. Openbox draws
+# one whatever the hints say.
+asks_no_close() {
+    local hints functions
+    hints=$(xprop -id "$1" _MOTIF_WM_HINTS) || return 1
+    functions=$(sed -n 's/.*= *[^,]*, *\([^,]*\),.*/\1/p' <<<"$hints")
+    [ -n "$functions" ] && (( (functions & 0x21) == 0 ))
+}
 
 # with_x_session.sh runs the window manager.
 managed || fail "no window manager runs"
@@ -71,6 +81,7 @@ for _ in $(seq 10); do verify_opens && break; done
 dialog=$(named "校　验")
 [ -n "$dialog" ] || fail "F8 opened no Verify dialog"
 unminimisable "$dialog" || fail "the Verify dialog can be minimised or maximised: $(actions "$dialog")"
+asks_no_close "$dialog" || fail "the Verify dialog asks for a close button: $(xprop -id "$dialog" _MOTIF_WM_HINTS)"
 first=$(place "$dialog")
 # 退出 has the focus first: Enter presses it.
 xdotool key Return

@@ -1,0 +1,194 @@
+// The window while a port opens and the box settles (four seconds with a
+// real box): it answers the user at once, offers no operation until the box
+// is ready, says what it waits for, and ends with the commands standing as
+// they would after the open.
+
+#include "MainFormFixture.h"
+#include "support/DeferringClock.h"
+
+#include "chips/ChipCatalogue.h"
+#include "core/AddedTexts.h"
+#include "core/Texts.h"
+#include "ui/OperationDialog.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+
+QStringList offeredCommands(MainWindow &form)
+{
+    QStringList on;
+    for (const char *name : {"readChip", "programChip", "eraseChip", "verifyChip", "blankCheck", "statusRegister"}) {
+        if (form.item(QString::fromLatin1(name))->isEnabled())
+            on << QString::fromLatin1(name);
+    }
+    return on;
+}
+
+const QStringList kI2cCommands{QStringLiteral("readChip"), QStringLiteral("programChip"), QStringLiteral("verifyChip"),
+                               QStringLiteral("blankCheck")};
+const QStringList kSpiCommands{QStringLiteral("readChip"), QStringLiteral("programChip"), QStringLiteral("verifyChip"),
+                               QStringLiteral("blankCheck"), QStringLiteral("statusRegister")};
+
+// A window whose box settles only when the test lets the time pass.
+struct SettlingWindow : MainFormFixture {
+    DeferringClock *settling;
+    SettlingWindow() : MainFormFixture(false, {}, std::make_unique<DeferringClock>())
+    {
+        settling = static_cast<DeferringClock *>(clock);
+    }
+    // The window on screen and active, as a user has it before pressing keys.
+    void startActive()
+    {
+        start();
+        activate();
+    }
+    // The offscreen platform leaves a closed dialog or menu the active
+    // window; under a window manager the main window takes the keys again
+    // by itself (the tests under X show it).
+    void activate()
+    {
+        form->activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == form.get());
+    }
+    QString statusMessage() { return form->statusBar()->currentMessage(); }
+    // F5 as the user presses it; the name of the dialog it opened, if any.
+    QString pressF5()
+    {
+        return modalOpenedBy([this] { QTest::keyClick(form.get(), Qt::Key_F5); });
+    }
+};
+
+} // namespace
+
+class TestConnecting : public QObject {
+    Q_OBJECT
+private slots:
+    void windowAnswersWhileTheBoxSettles();
+    void commandsAfterAnotherPortIsChosen_data();
+    void commandsAfterAnotherPortIsChosen();
+    void reopenedPortShowsTheDialogOnceReady();
+};
+
+void TestConnecting::windowAnswersWhileTheBoxSettles()
+{
+    SettlingWindow f;
+    f.startActive();
+    QVERIFY(f.port.isOpen);
+    QVERIFY(!f.settling->pending.empty());
+    QCOMPARE(f.statusMessage(), Text(AddedText::ConnectingToBox));
+    // The start-up has not ended: the caption comes once the box is ready.
+    QVERIFY(f.form->windowTitle() != Text(TextKey::SMainCaption));
+    QCOMPARE(offeredCommands(*f.form), QStringList());
+
+    // A click on the operation menu opens it at once.
+    QMenuBar *bar = f.form->menuBar();
+    QAction *operations = f.form->item(QStringLiteral("operationMenu"));
+    QVERIFY(operations && operations->menu());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(operations).center());
+    QTRY_VERIFY(operations->menu()->isVisible());
+    // A click on the menu's title closes it again.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(operations).center());
+    QTRY_VERIFY(!operations->menu()->isVisible());
+    f.activate();
+
+    // F5 before the box is ready does nothing: no dialog, nothing sent.
+    QCOMPARE(f.pressF5(), QString());
+    QVERIFY(f.port.writes.empty());
+
+    f.settling->passAll();
+    QCOMPARE(f.form->windowTitle(), Text(TextKey::SMainCaption));
+    QCOMPARE(f.statusMessage(), QString());
+    QCOMPARE(offeredCommands(*f.form), kI2cCommands);
+    QCOMPARE(f.pressF5(), QStringLiteral("readDialog"));
+}
+
+void TestConnecting::commandsAfterAnotherPortIsChosen_data()
+{
+    QTest::addColumn<QString>("happens");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("message");
+
+    // The box on COM2 settles: the operations of the chip chosen.
+    QTest::newRow("ready") << "ready" << kI2cCommands << QString();
+    // An SPI chip (with a status register, without Erase) chosen while it
+    // settles.
+    QTest::newRow("chip chosen meanwhile") << "chip" << kSpiCommands << QString();
+    // COM2 does not open: the commands stay as they were before the choice.
+    QTest::newRow("port refused") << "refused" << kI2cCommands << Text(TextKey::SErrPortBusy);
+    // The adapter is pulled while the box settles.
+    QTest::newRow("line lost while settling") << "lost" << kI2cCommands << Text(TextKey::SErrNoProgrammer);
+}
+
+void TestConnecting::commandsAfterAnotherPortIsChosen()
+{
+    QFETCH(QString, happens);
+    QFETCH(QStringList, offered);
+    QFETCH(QString, message);
+
+    SettlingWindow f;
+    f.startActive();
+    f.settling->passAll();
+    QCOMPARE(offeredCommands(*f.form), kI2cCommands);
+
+    if (happens == QLatin1String("refused"))
+        f.port.unavailable.insert(QStringLiteral("COM2"));
+    f.form->item(QStringLiteral("COM2"))->trigger();
+    QVERIFY(f.form->item(QStringLiteral("COM2"))->isChecked());
+    if (happens != QLatin1String("refused")) {
+        QCOMPARE(f.statusMessage(), Text(AddedText::ConnectingToBox));
+        QCOMPARE(offeredCommands(*f.form), QStringList());
+        QCOMPARE(f.pressF5(), QString());
+    }
+    if (happens == QLatin1String("chip"))
+        f.form->item(QStringLiteral("C25010"))->trigger();
+    if (happens == QLatin1String("lost"))
+        f.port.lose();
+    f.settling->passAll();
+
+    QCOMPARE(offeredCommands(*f.form), offered);
+    QCOMPARE(f.statusMessage(), QString());
+    if (message.isEmpty())
+        QVERIFY(f.prompts->messages.empty());
+    else
+        QCOMPARE(f.prompts->messages.back().second, message);
+}
+
+void TestConnecting::reopenedPortShowsTheDialogOnceReady()
+{
+    SettlingWindow f;
+    f.startActive();
+    f.settling->passAll();
+    // A Verify that no box answers: the watchdog ends it, and the port is
+    // to be opened again before the next operation.
+    OperationDialog *verify = f.form->operationDialog(Dialog::Verify);
+    whenModal([&](QWidget *) {
+        QTest::mouseClick(verify->button(DialogButton::Button1), Qt::LeftButton);
+        f.clock->fire();
+    });
+    QTest::keyClick(f.form.get(), Qt::Key_F8);
+    QVERIFY(f.prompts->messages.back().second.startsWith(Text(TextKey::SErrNoProgrammer)));
+
+    // F5 reopens the port; the dialog waits for the box to settle.
+    f.activate();
+    QTest::keyClick(f.form.get(), Qt::Key_F5);
+    QCOMPARE(f.statusMessage(), Text(AddedText::ConnectingToBox));
+    QVERIFY(!QApplication::activeModalWidget());
+    QString opened;
+    whenModal([&opened](QWidget *modal) {
+        if (modal) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    f.settling->passAll();
+    QTRY_COMPARE(opened, QStringLiteral("readDialog"));
+}
+
+QTEST_MAIN(TestConnecting)
+#include "tst_connecting.moc"

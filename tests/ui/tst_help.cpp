@@ -1,0 +1,130 @@
+// The help: F1 and 帮助 → 帮助 open it, and it explains every menu item and
+// every result message the window can show, in the window's language.
+
+#include "MainFormFixture.h"
+
+#include "core/AddedTexts.h"
+#include "core/Texts.h"
+#include "ui/HelpWindow.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+
+// The messages a chip operation, a port or a file can end with.
+constexpr TextKey kResults[] = {
+    TextKey::SErrPortBusy,     TextKey::SErrNoProgrammer,    TextKey::SErrFrameFormat,
+    TextKey::SErrSentFrameCrc, TextKey::SErrCommandTimeout,  TextKey::SErrComm,
+    TextKey::SErrIcWrite,      TextKey::SErrPowerControl,    TextKey::SErrProgrammerUnavailable,
+    TextKey::SErrLineEchoes,   TextKey::SErrReplyFrameCrc,   TextKey::SReadDone,
+    TextKey::SWriteDone,       TextKey::SVerifyOk,           TextKey::SVerifyError,
+    TextKey::SChipBlank,       TextKey::SChipNotBlank,       TextKey::SEraseOk,
+    TextKey::SEraseFailed,     TextKey::SRegReadOk,          TextKey::SRegReadFailed,
+    TextKey::SRegWriteOk,      TextKey::SRegWriteFailed,     TextKey::SHexAddressBeyondChip,
+    TextKey::SAskOpenAsBin,    TextKey::SFileOpenError,
+};
+
+QString helpText(MainWindow &form)
+{
+    HelpWindow *help = form.helpWindow();
+    return help ? help->browser()->toPlainText() : QString();
+}
+
+// The captions of the menu items a user chooses commands from: every item of
+// every menu, except the chips and the ports, which are named by their family
+// and their menu.
+QStringList commandCaptions(QMenuBar *bar)
+{
+    QStringList captions;
+    std::function<void(QMenu *)> walk = [&](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            captions << action->text().remove(QLatin1Char('&'));
+            const QString name = action->objectName();
+            if (action->menu() && name != QLatin1String("chipTypeMenu") && name != QLatin1String("portMenu"))
+                walk(action->menu());
+        }
+    };
+    for (QAction *top : bar->actions()) {
+        if (top->menu()) {
+            captions << top->text().remove(QLatin1Char('&'));
+            walk(top->menu());
+        }
+    }
+    return captions;
+}
+
+} // namespace
+
+class TestHelp : public QObject {
+    Q_OBJECT
+private slots:
+    void f1AndTheMenuOpenTheHelp();
+    void helpExplainsEveryResult_data();
+    void helpExplainsEveryResult();
+    void helpNamesEveryMenuItem();
+};
+
+void TestHelp::f1AndTheMenuOpenTheHelp()
+{
+    MainFormFixture f;
+    f.start();
+    QVERIFY(!f.form->helpWindow());
+    QTest::keyClick(f.form.get(), Qt::Key_F1);
+    QVERIFY(f.form->helpWindow());
+    QTRY_VERIFY(f.form->helpWindow()->isVisible());
+    QCOMPARE(f.form->helpWindow()->windowTitle(), Text(AddedText::HelpCaption));
+    // A window beside the main window, not a modal one.
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(helpText(*f.form).contains(QStringLiteral("dialout")));
+
+    f.form->helpWindow()->close();
+    QTRY_VERIFY(!f.form->helpWindow()->isVisible());
+    f.form->item(QStringLiteral("help"))->trigger();
+    QTRY_VERIFY(f.form->helpWindow()->isVisible());
+    QCOMPARE(f.form->findChildren<HelpWindow *>().size(), 1);
+}
+
+void TestHelp::helpExplainsEveryResult_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("Chinese") << int(Language::Chinese);
+    QTest::newRow("English") << int(Language::English);
+}
+
+void TestHelp::helpExplainsEveryResult()
+{
+    QFETCH(int, language);
+    const auto lang = static_cast<Language>(language);
+    HelpWindow help;
+    help.showIn(lang);
+    const QString text = help.browser()->toPlainText();
+    QVERIFY(text.size() > 1000);
+    for (TextKey key : kResults) {
+        if (!text.contains(Text(key, lang)))
+            QFAIL(qPrintable(QStringLiteral("the help does not explain %1: %2").arg(textKeyName(key), Text(key, lang))));
+    }
+    QVERIFY(text.contains(Text(AddedText::ConnectingToBox, lang)));
+}
+
+void TestHelp::helpNamesEveryMenuItem()
+{
+    MainFormFixture f;
+    f.start();
+    f.form->showHelp();
+    const QString text = helpText(*f.form);
+    const QStringList captions = commandCaptions(f.form->menuBar());
+    QVERIFY(captions.size() > 15);
+    for (const QString &caption : captions) {
+        if (!text.contains(caption))
+            QFAIL(qPrintable(QStringLiteral("the help does not name the menu item %1").arg(caption)));
+    }
+}
+
+QTEST_MAIN(TestHelp)
+#include "tst_help.moc"
