@@ -6,7 +6,6 @@
 #include "core/Identity.h"
 #include "ui/MainWindow.h"
 #include "ui/PortProblemText.h"
-#include "ui/QtTranslations.h"
 #include "ui/UiFont.h"
 
 #include <QApplication>
@@ -33,9 +32,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     QApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryName));
     // Message boxes and menus show Chinese too: SimSun, or a CJK fallback.
+    // The window chooses its language (and Qt's dialogs theirs) itself.
     QApplication::setFont(simSunFont(12));
-    // Qt's own dialogs (open, save) in Chinese, as on a Chinese desktop.
-    installQtChineseTranslations(app);
 
     QSerialPortAdapter port;
 

@@ -19,7 +19,7 @@ constexpr AddedEntry kAddedTexts[] = {
 
 QString Text(AddedText key)
 {
-    return Text(key, Language::Chinese);
+    return Text(key, shownLanguage());
 }
 
 QString Text(AddedText key, Language language)

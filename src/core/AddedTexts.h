@@ -10,6 +10,6 @@ enum class AddedText {
 #undef ADDED_TEXT
 };
 
-// The window's text (Chinese), and the text in a language.
+// The text in the shown language, and the text in a language.
 QString Text(AddedText key);
 QString Text(AddedText key, Language language);

@@ -3,7 +3,6 @@
 // Who made the program, as the About box, the window captions and the
 // stored informational values name it.
 inline constexpr char kApplicationTitle[] = "Zazovod1.0";
-inline constexpr char kProductLabel[] = "Zazovod 编程器 1.0";
 inline constexpr char kMakerName[] = "Zazovod工作室";
 inline constexpr char kContactAddress[] = "support@zazovod.example";
 inline constexpr char kRightsNotice[] = "© 2025";

@@ -6,15 +6,17 @@
 namespace {
 const QString kPortValue = QStringLiteral("COMPort");
 const QString kChipValue = QStringLiteral("Chip");
+const QString kLanguageValue = QStringLiteral("Language");
 } // namespace
 
 std::unique_ptr<QSettings> openProgramSettings()
 {
 #ifdef Q_OS_WIN
-    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\") + Text(TextKey::SRegistrySection),
+    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\") + Text(TextKey::SRegistrySection, Language::Chinese),
                                        QSettings::NativeFormat);
 #else
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, Text(TextKey::SRegistrySection));
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       Text(TextKey::SRegistrySection, Language::Chinese));
 #endif
 }
 
@@ -33,6 +35,16 @@ void storeReadTwice(bool on)
     openProgramSettings()->setValue(QStringLiteral("ReadTwice"), on);
 }
 
+QString readStoredLanguage()
+{
+    return openProgramSettings()->value(kLanguageValue).toString();
+}
+
+void storeLanguage(const QString &choice)
+{
+    openProgramSettings()->setValue(kLanguageValue, choice);
+}
+
 QString readStoredChip()
 {
     return openProgramSettings()->value(kChipValue).toString();
@@ -41,7 +53,7 @@ QString readStoredChip()
 bool writeShutdownValues(const QString &portName, const QString &chipItem)
 {
     const auto settings = openProgramSettings();
-    settings->setValue(QStringLiteral("版权所有："), Text(TextKey::SCompanyName));
+    settings->setValue(QStringLiteral("版权所有："), Text(TextKey::SCompanyName, Language::Chinese));
     settings->setValue(QStringLiteral("E-Mail："), QString::fromUtf8(kContactAddress));
     settings->setValue(QStringLiteral("作者："), QString::fromUtf8(kMakerName));
     settings->setValue(QStringLiteral("版本："), QString::fromUtf8(kVersionText));

@@ -6,7 +6,7 @@
 #include <memory>
 
 // The program's settings: on Windows the registry key named by the text
-// SRegistrySection directly under HKEY_CURRENT_USER; elsewhere an INI file of
+// SRegistrySection (its Chinese text, whatever the window shows) directly under HKEY_CURRENT_USER; elsewhere an INI file of
 // that name in the user's configuration folder. Opened for each use and
 // released afterwards.
 std::unique_ptr<QSettings> openProgramSettings();
@@ -22,6 +22,12 @@ QString readStoredChip();
 // ("ReadTwice"); off unless stored. Stored as soon as the user changes it.
 bool readStoredReadTwice();
 void storeReadTwice(bool on);
+
+// The window's language as its user chose it ("Language": "zh", "en", or
+// "system" to follow the locale); empty when none is stored. Stored as soon
+// as the user changes it.
+QString readStoredLanguage();
+void storeLanguage(const QString &choice);
 
 // What closing the main window stores: the four informational values, then
 // "COMPort", then the chip chosen (when there is one). False when the

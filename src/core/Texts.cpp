@@ -16,11 +16,23 @@ constexpr std::array<TextEntry, kTextCount> kTexts{{
 #undef TEXT
 }};
 
+Language g_shownLanguage = Language::Chinese;
+
 } // namespace
+
+void setShownLanguage(Language language)
+{
+    g_shownLanguage = language;
+}
+
+Language shownLanguage()
+{
+    return g_shownLanguage;
+}
 
 QString Text(TextKey key)
 {
-    return QString::fromUtf8(kTexts[static_cast<std::size_t>(key)].utf8);
+    return Text(key, g_shownLanguage);
 }
 
 QString Text(TextKey key, Language language)

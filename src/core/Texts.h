@@ -15,11 +15,15 @@ inline constexpr int kTextCount = 0
 #undef TEXT
     ;
 
-// The languages of the table: the window always speaks Chinese; the command
-// line chooses by the locale.
+// The languages of the table: the window speaks Chinese unless its user
+// asks for English; the command line chooses by the locale.
 enum class Language { Chinese, English };
 
-// The text shown for a key (the window's, Chinese). Look it up where it is
+// The language the program shows its texts in: Chinese until set.
+void setShownLanguage(Language language);
+Language shownLanguage();
+
+// The text shown for a key, in the shown language. Look it up where it is
 // used, every time.
 QString Text(TextKey key);
 // The text of a key in a language.

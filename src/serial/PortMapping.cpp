@@ -38,7 +38,7 @@ QStringList numbered(const QStringList &names, const QString &prefix)
 
 QString configuredDevice(const QString &portName)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, Text(TextKey::SRegistrySection));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, Text(TextKey::SRegistrySection, Language::Chinese));
     return settings.value(QStringLiteral("Ports/") + portName).toString();
 }
 } // namespace

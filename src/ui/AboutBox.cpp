@@ -1,5 +1,7 @@
 #include "ui/AboutBox.h"
 
+#include "core/AddedTexts.h"
+
 #include "core/Identity.h"
 #include "ui/Pictures.h"
 #include "core/Texts.h"
@@ -34,7 +36,6 @@ AboutBox::AboutBox(QWidget *parent)
     : QDialog(parent, fixedDialogFlags(true))
 {
     setObjectName(QStringLiteral("aboutBox"));
-    setWindowTitle(QStringLiteral("关于......"));
     setFont(simSunFont(12));
     setFixedSize(kAboutClient);
     keepFromMinimising(this);
@@ -59,13 +60,13 @@ AboutBox::AboutBox(QWidget *parent)
     picture->setObjectName(QStringLiteral("Image2"));
     picture->setPixmap(applicationIcon().pixmap(32, 32));
     picture->setGeometry(243, 13, 32, 32);
-    QLabel *product = label(panel, "Label1", QString::fromUtf8(kProductLabel), QPoint(65, 71), simSunFont(16, true));
-    product->setFixedHeight(kPanelHeight - 71);
+    m_product = label(panel, "Label1", QString(), QPoint(65, 71), simSunFont(16, true));
+    m_product->setFixedHeight(kPanelHeight - 71);
 
     auto *group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     group->setGeometry(0, kPanelHeight, kAboutClient.width(), kAboutClient.height() - kPanelHeight);
-    label(group, "Label3", QStringLiteral("作者：") + QString::fromUtf8(kMakerName), QPoint(40, 16), font());
+    m_author = label(group, "Label3", QString(), QPoint(40, 16), font());
     label(group, "Label5", QString::fromUtf8(kRightsNotice), QPoint(178, 16), font());
     label(group, "Label2", QString(), QPoint(32, 64), msSansSerifFont(13, true));
 
@@ -79,10 +80,29 @@ AboutBox::AboutBox(QWidget *parent)
     m_mail->setCursor(Qt::PointingHandCursor);
     m_mail->installEventFilter(this);
 
-    auto *close = new QPushButton(QStringLiteral("关　闭"), group);
-    close->setObjectName(QStringLiteral("Button1"));
-    close->setGeometry(228, 63, 55, 25);
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    m_close = new QPushButton(group);
+    m_close->setObjectName(QStringLiteral("Button1"));
+    m_close->setGeometry(228, 63, 55, 25);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::close);
+    applyTexts();
+}
+
+void AboutBox::applyTexts()
+{
+    setWindowTitle(Text(AddedText::AboutCaption));
+    m_product->setText(Text(AddedText::AboutProduct));
+    m_product->adjustSize();
+    m_product->setFixedHeight(kPanelHeight - 71);
+    m_author->setText(Text(AddedText::AboutAuthor));
+    m_author->adjustSize();
+    m_close->setText(Text(AddedText::AboutClose));
+}
+
+void AboutBox::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        applyTexts();
+    QDialog::changeEvent(event);
 }
 
 bool AboutBox::eventFilter(QObject *watched, QEvent *event)

@@ -102,8 +102,8 @@ void FileCommands::showLoaded(const QString &path)
     m_windows.markDifferences({});
     m_windows.redrawGrid();
     m_windows.setStatusText(StatusPanel::FileName, panel);
-    // The hint's prefix is fixed, not a text of the table.
-    m_windows.setStatusHint(QStringLiteral("文件名：") + panel);
+    // The hint's prefix is a text of its own, beside the table's.
+    m_windows.setStatusHint(Text(AddedText::FileNameHint) + panel);
 }
 
 void FileCommands::reportOpenError(const QString &path)
@@ -144,7 +144,7 @@ void FileCommands::loadHexFile(const QString &path)
         // No is the default: the text of a damaged HEX file is seldom the
         // bytes the user meant to program.
         if (m_windows.ask(
-                fileMessage(path, {Text(TextKey::SAskOpenAsBin), hexFaultLine(refusal.fault, Language::Chinese)}))) {
+                fileMessage(path, {Text(TextKey::SAskOpenAsBin), hexFaultLine(refusal.fault, shownLanguage())}))) {
             // The image is untouched and its backup taken: the binary load
             // reports its own outcome.
             loadBinaryBytes(path, bytes);

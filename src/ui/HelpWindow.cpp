@@ -2,6 +2,7 @@
 
 #include "core/AddedTexts.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -29,10 +30,22 @@ HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent, Qt::Window)
     resize(680, 560);
 }
 
-void HelpWindow::showIn(Language language)
+void HelpWindow::load(Language language)
 {
     setWindowTitle(Text(AddedText::HelpCaption, language));
     m_browser->setHtml(helpPage(language));
+}
+
+void HelpWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        load(shownLanguage());
+    QDialog::changeEvent(event);
+}
+
+void HelpWindow::showIn(Language language)
+{
+    load(language);
     show();
     raise();
     activateWindow();

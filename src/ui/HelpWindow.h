@@ -15,10 +15,16 @@ class HelpWindow : public QDialog {
 public:
     explicit HelpWindow(QWidget *parent = nullptr);
 
-    // Shows the help in `language` (again, after the language changed).
+    // Shows the help in `language`.
     void showIn(Language language);
     QTextBrowser *browser() const { return m_browser; }
 
+protected:
+    // The help follows the window into another language.
+    void changeEvent(QEvent *event) override;
+
 private:
+    void load(Language language);
+
     QTextBrowser *m_browser = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ui/MainMenu.h"
 
 #include "ui/Pictures.h"
+#include "core/AddedTexts.h"
 #include "core/Texts.h"
 
 #include <QActionGroup>
@@ -17,7 +18,6 @@ struct MenuRow {
     const char *parent;   // name of the menu holding the entry; null: the menu bar
     const char *name;
     Entry entry;
-    const char *caption;  // a caption fixed in the layout; null when the text table gives it
     QKeyCombination shortcut;
     int picture;          // image-list entry, -1 for none
 };
@@ -27,30 +27,35 @@ constexpr QKeyCombination kNoKey{};
 // The menu in layout order. The chip families and the port items are added
 // to N11 and N17 from their own tables.
 constexpr MenuRow kMenu[] = {
-    {nullptr, "fileMenu", Entry::Submenu, nullptr, kNoKey, -1},
-    {"fileMenu", "openFile", Entry::Item, nullptr, Qt::CTRL | Qt::Key_O, 0},
-    {"fileMenu", "saveFile", Entry::Item, nullptr, Qt::CTRL | Qt::Key_S, 12},
-    {"fileMenu", "fileSeparator", Entry::Separator, nullptr, kNoKey, -1},
-    {"fileMenu", "exit", Entry::Item, nullptr, kNoKey, 10},
-    {nullptr, "operationMenu", Entry::Submenu, nullptr, kNoKey, -1},
-    {"operationMenu", "readChip", Entry::Item, nullptr, QKeyCombination(Qt::Key_F5), 2},
-    {"operationMenu", "programChip", Entry::Item, nullptr, QKeyCombination(Qt::Key_F6), 3},
-    {"operationMenu", "eraseChip", Entry::Item, nullptr, QKeyCombination(Qt::Key_F7), 4},
-    {"operationMenu", "verifyChip", Entry::Item, nullptr, QKeyCombination(Qt::Key_F8), 5},
-    {"operationMenu", "blankCheck", Entry::Item, nullptr, QKeyCombination(Qt::Key_F9), 15},
-    {"operationMenu", "statusRegister", Entry::Item, nullptr, QKeyCombination(Qt::Key_F10), 14},
-    {"operationMenu", "operationSeparator", Entry::Separator, nullptr, kNoKey, -1},
-    {"operationMenu", "clearBuffer", Entry::Item, "清空缓冲区", QKeyCombination(Qt::Key_F11), -1},
-    {nullptr, "settingsMenu", Entry::Submenu, nullptr, kNoKey, -1},
-    {"settingsMenu", "chipTypeMenu", Entry::Submenu, nullptr, kNoKey, 7},
-    {"settingsMenu", "settingsSeparator", Entry::Separator, nullptr, kNoKey, -1},
-    {"settingsMenu", "portMenu", Entry::Submenu, nullptr, kNoKey, 9},
-    {"settingsMenu", "readTwiceSeparator", Entry::Separator, nullptr, kNoKey, -1},
-    {"settingsMenu", "readTwice", Entry::Item, "读出后再读一次核对", kNoKey, -1},
-    {nullptr, "helpMenu", Entry::Submenu, nullptr, kNoKey, -1},
-    {"helpMenu", "help", Entry::Item, nullptr, QKeyCombination(Qt::Key_F1), 8},
-    {"helpMenu", "helpSeparator", Entry::Separator, nullptr, kNoKey, -1},
-    {"helpMenu", "about", Entry::Item, nullptr, kNoKey, 11},
+    {nullptr, "fileMenu", Entry::Submenu, kNoKey, -1},
+    {"fileMenu", "openFile", Entry::Item, Qt::CTRL | Qt::Key_O, 0},
+    {"fileMenu", "saveFile", Entry::Item, Qt::CTRL | Qt::Key_S, 12},
+    {"fileMenu", "fileSeparator", Entry::Separator, kNoKey, -1},
+    {"fileMenu", "exit", Entry::Item, kNoKey, 10},
+    {nullptr, "operationMenu", Entry::Submenu, kNoKey, -1},
+    {"operationMenu", "readChip", Entry::Item, QKeyCombination(Qt::Key_F5), 2},
+    {"operationMenu", "programChip", Entry::Item, QKeyCombination(Qt::Key_F6), 3},
+    {"operationMenu", "eraseChip", Entry::Item, QKeyCombination(Qt::Key_F7), 4},
+    {"operationMenu", "verifyChip", Entry::Item, QKeyCombination(Qt::Key_F8), 5},
+    {"operationMenu", "blankCheck", Entry::Item, QKeyCombination(Qt::Key_F9), 15},
+    {"operationMenu", "statusRegister", Entry::Item, QKeyCombination(Qt::Key_F10), 14},
+    {"operationMenu", "operationSeparator", Entry::Separator, kNoKey, -1},
+    {"operationMenu", "clearBuffer", Entry::Item, QKeyCombination(Qt::Key_F11), -1},
+    {nullptr, "settingsMenu", Entry::Submenu, kNoKey, -1},
+    {"settingsMenu", "chipTypeMenu", Entry::Submenu, kNoKey, 7},
+    {"settingsMenu", "settingsSeparator", Entry::Separator, kNoKey, -1},
+    {"settingsMenu", "portMenu", Entry::Submenu, kNoKey, 9},
+    {"settingsMenu", "readTwiceSeparator", Entry::Separator, kNoKey, -1},
+    {"settingsMenu", "readTwice", Entry::Item, kNoKey, -1},
+    {"settingsMenu", "languageSeparator", Entry::Separator, kNoKey, -1},
+    {"settingsMenu", "languageMenu", Entry::Submenu, kNoKey, -1},
+    {"languageMenu", "languageSystem", Entry::Item, kNoKey, -1},
+    {"languageMenu", "languageChinese", Entry::Item, kNoKey, -1},
+    {"languageMenu", "languageEnglish", Entry::Item, kNoKey, -1},
+    {nullptr, "helpMenu", Entry::Submenu, kNoKey, -1},
+    {"helpMenu", "help", Entry::Item, QKeyCombination(Qt::Key_F1), 8},
+    {"helpMenu", "helpSeparator", Entry::Separator, kNoKey, -1},
+    {"helpMenu", "about", Entry::Item, kNoKey, 11},
 };
 
 struct MenuText {
@@ -58,7 +63,8 @@ struct MenuText {
     TextKey key;
 };
 
-// The captions applied at start-up, in this order.
+// The captions applied at start-up and whenever the language changes, in
+// this order.
 constexpr MenuText kMenuTexts[] = {
     {"fileMenu", TextKey::SMenuFile},       {"openFile", TextKey::SMenuOpen},        {"saveFile", TextKey::SMenuSave},
     {"exit", TextKey::SMenuExit},       {"operationMenu", TextKey::SMenuOperation},   {"readChip", TextKey::SMenuRead},
@@ -67,6 +73,21 @@ constexpr MenuText kMenuTexts[] = {
     {"chipTypeMenu", TextKey::SMenuChipType},  {"portMenu", TextKey::SMenuSerialPort}, {"helpMenu", TextKey::SMenuHelp},
     {"help", TextKey::SMenuHelpItem},  {"about", TextKey::SMenuAbout},
 };
+
+struct AddedMenuText {
+    const char *name;
+    AddedText key;
+};
+
+// The captions of the items beyond the text table.
+constexpr AddedMenuText kAddedMenuTexts[] = {
+    {"clearBuffer", AddedText::MenuClearBuffer},         {"readTwice", AddedText::MenuReadTwice},
+    {"languageMenu", AddedText::MenuLanguage},           {"languageSystem", AddedText::MenuLanguageSystem},
+    {"languageChinese", AddedText::MenuLanguageChinese}, {"languageEnglish", AddedText::MenuLanguageEnglish},
+};
+
+// The language items: radio items, one of them marked.
+constexpr const char *kLanguageItems[] = {"languageSystem", "languageChinese", "languageEnglish"};
 
 // The separators between the family submenus, after I2C and after MicroWire.
 constexpr std::array<const char *, 2> kFamilySeparators = {"N19", "N21"};
@@ -107,11 +128,15 @@ MainMenu::MainMenu(QMenuBar *bar, QWidget *window, std::function<void(const Chip
             }
             break;
         }
-        if (row.caption)
-            action->setText(QString::fromUtf8(row.caption));
         if (row.picture >= 0)
             action->setIcon(imageListIcon(row.picture));
         remember(action, name);
+    }
+    m_languages = new QActionGroup(window);
+    for (const char *name : kLanguageItems) {
+        QAction *language = m_items.value(QString::fromLatin1(name));
+        language->setCheckable(true);
+        m_languages->addAction(language);
     }
     addChipMenus(m_submenus.value(QStringLiteral("chipTypeMenu")), window, onChip);
     addPortItems(m_submenus.value(QStringLiteral("portMenu")), window, onPort);
@@ -181,5 +206,7 @@ QMenu *MainMenu::submenu(const QString &name) const
 void MainMenu::applyTexts()
 {
     for (const MenuText &text : kMenuTexts)
+        m_items.value(QString::fromLatin1(text.name))->setText(Text(text.key));
+    for (const AddedMenuText &text : kAddedMenuTexts)
         m_items.value(QString::fromLatin1(text.name))->setText(Text(text.key));
 }

@@ -29,7 +29,8 @@ public:
     QAction *item(const QString &name) const;
     QMenu *submenu(const QString &name) const;
 
-    // The menu captions that come from the text table, in their fixed order.
+    // The menu captions that come from the text tables, in their fixed
+    // order, in the shown language.
     void applyTexts();
 
 private:
@@ -40,4 +41,5 @@ private:
     QHash<QString, QAction *> m_items;
     QHash<QString, QMenu *> m_submenus;
     QActionGroup *m_ports = nullptr;
+    QActionGroup *m_languages = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "ui/HelpWindow.h"
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
+#include "ui/LanguageItems.h"
 #include "ui/MainMenu.h"
 #include "ui/OperationPresenter.h"
 #include "ui/WindowCommands.h"
@@ -28,6 +29,7 @@
 #include "ui/ToolBar.h"
 #include "ui/UiFont.h"
 #include "ui/WindowFrame.h"
+#include "ui/WindowLanguage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,6 +78,8 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
           [this](bool connecting) { showConnecting(connecting); }))
 {
     setObjectName(QStringLiteral("mainWindow"));
+    // The language the user chose, or the system's.
+    showProgramIn(languageOf(readStoredLanguageChoice()));
     m_presenter->watch(*m_programmer);
     setWindowIcon(applicationIcon());
     setFont(simSunFont(12));
@@ -288,6 +292,8 @@ void MainWindow::startUp()
 
 void MainWindow::applyMenuTexts()
 {
+    m_textsLanguage = shownLanguage();
+    offerLanguages(*m_menu, this);
     m_menu->applyTexts();
     m_bufferGroup->setTitle(Text(TextKey::SBufferGroup));
     setStatusText(StatusPanel::Checksum, Text(TextKey::SChecksum));
@@ -295,6 +301,37 @@ void MainWindow::applyMenuTexts()
     for (Command command : kOperationCommands)
         enableCommand(command, false);
     fitClientArea();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        showTextsInShownLanguage();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::showTextsInShownLanguage()
+{
+    // Before the start-up the start-up sets them.
+    const Language from = m_textsLanguage;
+    if (!m_startedUp || from == shownLanguage())
+        return;
+    m_textsLanguage = shownLanguage();
+    m_menu->applyTexts();
+    m_bufferGroup->setTitle(Text(TextKey::SBufferGroup));
+    // What the panels, the hint, the chip label and the caption say stays;
+    // their words change.
+    const auto reword = [from](const QString &shown, auto key) {
+        const QString was = Text(key, from);
+        return shown.startsWith(was) ? Text(key) + shown.mid(was.size()) : shown;
+    };
+    setStatusText(StatusPanel::BufferSize, reword(statusText(StatusPanel::BufferSize), TextKey::SBufferSize));
+    setStatusText(StatusPanel::Checksum, reword(statusText(StatusPanel::Checksum), TextKey::SChecksum));
+    setStatusText(StatusPanel::FileName, reword(statusText(StatusPanel::FileName), TextKey::SFileName));
+    setStatusHint(reword(statusHint(), AddedText::FileNameHint));
+    setChipLabel(reword(chipLabelText(), AddedText::CurrentChip));
+    setWindowTitle(reword(windowTitle(), TextKey::SMainCaption));
+    showConnecting(m_connection->connecting());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -456,7 +493,7 @@ void MainWindow::showHelp()
 {
     if (!m_help)
         m_help = new HelpWindow(this);
-    m_help->showIn(Language::Chinese);
+    m_help->showIn(shownLanguage());
 }
 
 // ---- The grid

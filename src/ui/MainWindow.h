@@ -109,6 +109,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -117,6 +118,9 @@ private:
     void fitClientArea();
     void connectCommands();
     void startUp();
+    // After the user chose another language: every text the window shows
+    // now, in the new language.
+    void showTextsInShownLanguage();
     void shutDown();
     void showModal(Dialog dialog);
     // A port command: the port opens and the box settles while the window
@@ -152,5 +156,6 @@ private:
     HelpWindow *m_help = nullptr; // made when first asked for
     bool m_started = false;
     bool m_startedUp = false;
+    Language m_textsLanguage = Language::Chinese; // the language of the texts shown now
     QString m_startFile;
 };

@@ -78,7 +78,7 @@ QString differenceList(const std::vector<ByteDifference> &differences)
     QStringList named;
     for (std::size_t i = 0; i < differences.size() && i < kDifferencesNamed; ++i) {
         const ByteDifference &d = differences[i];
-        named << QStringLiteral("%1h：%2/%3").arg(upperHex(d.address, 4), upperHex(d.expected, 2), upperHex(d.actual, 2));
+        named << Text(AddedText::DifferenceAt).arg(upperHex(d.address, 4), upperHex(d.expected, 2), upperHex(d.actual, 2));
     }
     QString list = named.join(Text(AddedText::ListSeparator));
     if (differences.size() > kDifferencesNamed)

@@ -1,5 +1,6 @@
 #include "ui/QtPrompts.h"
 
+#include "core/AddedTexts.h"
 #include "core/Identity.h"
 
 #include "ui/WindowFrame.h"
@@ -9,6 +10,9 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QSpacerItem>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -90,6 +94,30 @@ void dropCompletion(QFileDialog *dialog)
     }
 }
 
+// The kinds of file a dialog offers, in the shown language; the kind chosen
+// stays chosen when the language changes. `last` is a kind of no language.
+void setNameFilters(QFileDialog *dialog, std::initializer_list<AddedText> kinds, const QString &last = {})
+{
+    const int chosen = std::max<int>(0, dialog->nameFilters().indexOf(dialog->selectedNameFilter()));
+    QStringList filters;
+    for (AddedText kind : kinds)
+        filters << Text(kind);
+    if (!last.isEmpty())
+        filters << last;
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.value(chosen, filters.constFirst()));
+}
+
+void offerKindsToOpen(QFileDialog *dialog)
+{
+    setNameFilters(dialog, {AddedText::FilterBin, AddedText::FilterHex, AddedText::FilterTxt, AddedText::FilterAll});
+}
+
+void offerKindsToSave(QFileDialog *dialog)
+{
+    setNameFilters(dialog, {AddedText::FilterBin, AddedText::FilterHex}, QStringLiteral("*.*"));
+}
+
 std::optional<QString> run(QFileDialog *dialog)
 {
     if (!dialog || dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
@@ -106,14 +134,13 @@ QtPrompts::QtPrompts(QWidget *window)
     m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a missing file is passed on; the loader reports it.
     m_openDialog->setFileMode(QFileDialog::AnyFile);
-    m_openDialog->setNameFilters({QStringLiteral("BIN文件(*.bin)"), QStringLiteral("HEX文件(*.hex)"),
-                                  QStringLiteral("TXT文件(*.txt)"), QStringLiteral("所有文件(*)")});
+    offerKindsToOpen(m_openDialog);
 
     m_saveDialog->setObjectName(QStringLiteral("SaveDialog"));
     m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
     m_saveDialog->setFileMode(QFileDialog::AnyFile);
     // HEX beside BIN: a name ending in .hex is saved as Intel HEX.
-    m_saveDialog->setNameFilters({QStringLiteral("BIN文件(*.bin)"), QStringLiteral("HEX文件(*.hex)"), QStringLiteral("*.*")});
+    offerKindsToSave(m_saveDialog);
     m_saveDialog->setDefaultSuffix(QStringLiteral("Bin"));
     // A name typed without an extension takes the one of the kind chosen.
     QObject::connect(m_saveDialog, &QFileDialog::filterSelected, m_saveDialog, [dialog = m_saveDialog](const QString &filter) {
@@ -190,10 +217,14 @@ void QtPrompts::setFileDialogFolder(const QString &folder)
 
 std::optional<QString> QtPrompts::fileToOpen()
 {
+    if (m_openDialog)
+        offerKindsToOpen(m_openDialog);
     return run(m_openDialog);
 }
 
 std::optional<QString> QtPrompts::fileToSave()
 {
+    if (m_saveDialog)
+        offerKindsToSave(m_saveDialog);
     return run(m_saveDialog);
 }

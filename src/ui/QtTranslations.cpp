@@ -5,18 +5,37 @@
 #include <QLocale>
 #include <QTranslator>
 
-bool installQtChineseTranslations(QCoreApplication &application)
+namespace {
+
+// Loaded once, kept for the whole run, installed while the window speaks
+// Chinese.
+QTranslator *chineseTranslator()
 {
-    const QLocale chinese(QLocale::Chinese, QLocale::China);
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    const QString folders[] = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                               programFolder + QStringLiteral("/translations"), programFolder};
-    auto *translator = new QTranslator(&application);
-    for (const QString &folder : folders) {
-        if (translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), folder)
-            && QCoreApplication::installTranslator(translator))
-            return true;
+    static QTranslator *translator = [] {
+        auto *loaded = new QTranslator(QCoreApplication::instance());
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        const QString folders[] = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                   programFolder + QStringLiteral("/translations"), programFolder};
+        for (const QString &folder : folders) {
+            if (loaded->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), folder))
+                return loaded;
+        }
+        delete loaded;
+        return static_cast<QTranslator *>(nullptr);
+    }();
+    return translator;
+}
+
+} // namespace
+
+bool useQtTranslations(Language language)
+{
+    QTranslator *chinese = chineseTranslator();
+    if (language == Language::English) {
+        if (chinese)
+            QCoreApplication::removeTranslator(chinese);
+        return true;
     }
-    delete translator;
-    return false;
+    return chinese && QCoreApplication::installTranslator(chinese);
 }

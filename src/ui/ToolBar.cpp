@@ -2,6 +2,7 @@
 
 #include "ui/MainMenu.h"
 #include "ui/Pictures.h"
+#include "core/AddedTexts.h"
 
 #include <QAction>
 #include <QEvent>
@@ -12,26 +13,28 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <optional>
+
 namespace {
 
 struct ButtonRow {
     const char *name;
     int left;
     int picture;
-    const char *hint; // null: the button shows no hint
+    std::optional<AddedText> hint; // none: the button shows no hint
     const char *item; // the menu item it runs, or the submenu it drops down
 };
 
 constexpr ButtonRow kButtons[] = {
-    {"ToolButton1", 4, 0, "打开", "openFile"},
-    {"ToolButton13", 43, 12, nullptr, "saveFile"},
-    {"ToolButton4", 97, 2, "读出数据", "readChip"},
-    {"ToolButton5", 136, 3, "烧录数据", "programChip"},
-    {"ToolButton6", 175, 4, "片擦除", "eraseChip"},
-    {"ToolButton7", 214, 5, "数据校验", "verifyChip"},
-    {"ToolButton2", 253, 15, nullptr, "blankCheck"},
-    {"ToolButton8", 292, 14, nullptr, "statusRegister"},
-    {"ToolButton14", 346, 9, nullptr, "portMenu"},
+    {"ToolButton1", 4, 0, AddedText::HintOpen, "openFile"},
+    {"ToolButton13", 43, 12, std::nullopt, "saveFile"},
+    {"ToolButton4", 97, 2, AddedText::HintRead, "readChip"},
+    {"ToolButton5", 136, 3, AddedText::HintProgram, "programChip"},
+    {"ToolButton6", 175, 4, AddedText::HintErase, "eraseChip"},
+    {"ToolButton7", 214, 5, AddedText::HintVerify, "verifyChip"},
+    {"ToolButton2", 253, 15, std::nullopt, "blankCheck"},
+    {"ToolButton8", 292, 14, std::nullopt, "statusRegister"},
+    {"ToolButton14", 346, 9, std::nullopt, "portMenu"},
 };
 
 constexpr QSize kButtonSize(39, 38);
@@ -63,7 +66,7 @@ ToolBar::ToolBar(const MainMenu &menu, QWidget *parent) : QWidget(parent)
         }
         // Qt gives a button its action's text as a tooltip; the bar shows its
         // own hints instead, or none.
-        m_hints.insert(button, row.hint ? QString::fromUtf8(row.hint) : QString());
+        m_hints.insert(button, row.hint);
         button->installEventFilter(this);
         m_buttons.insert(button->objectName(), button);
     }
@@ -72,7 +75,7 @@ ToolBar::ToolBar(const MainMenu &menu, QWidget *parent) : QWidget(parent)
     panel->setObjectName(QStringLiteral("Panel3"));
     panel->setFrameShape(QFrame::NoFrame);
     panel->setGeometry(kPanelLeft, 0, 10000, kHeight);
-    m_label = new QLabel(QStringLiteral("当前芯片："), panel);
+    m_label = new QLabel(Text(AddedText::CurrentChip), panel);
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->move(kLabelPos);
     m_label->setMinimumWidth(200);
@@ -81,7 +84,8 @@ ToolBar::ToolBar(const MainMenu &menu, QWidget *parent) : QWidget(parent)
 bool ToolBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && m_hints.contains(watched)) {
-        const QString hint = m_hints.value(watched);
+        const std::optional<AddedText> key = m_hints.value(watched);
+        const QString hint = key ? Text(*key) : QString();
         auto *help = static_cast<QHelpEvent *>(event);
         if (hint.isEmpty())
             QToolTip::hideText();

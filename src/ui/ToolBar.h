@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/AddedTexts.h"
+
 #include <QHash>
 #include <QWidget>
+
+#include <optional>
 
 class MainMenu;
 class QLabel;
@@ -26,6 +30,6 @@ protected:
 
 private:
     QHash<QString, QToolButton *> m_buttons;
-    QHash<QObject *, QString> m_hints;
+    QHash<QObject *, std::optional<AddedText>> m_hints; // looked up when shown
     QLabel *m_label = nullptr;
 };

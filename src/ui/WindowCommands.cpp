@@ -1,5 +1,6 @@
 #include "ui/WindowCommands.h"
 
+#include "core/AddedTexts.h"
 #include "core/Texts.h"
 #include "programmer/Programmer.h"
 
@@ -11,7 +12,7 @@ void chooseChip(Programmer &programmer, WindowServices &windows, const ChipRow &
     windows.setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QString::fromUtf8(row.sizeText));
     windows.enableCommand(Command::Erase, row.erase);
     windows.enableCommand(Command::Register, row.reg);
-    windows.setChipLabel(QStringLiteral("当前芯片：") + windows.chipCaption(QString::fromUtf8(row.item)));
+    windows.setChipLabel(Text(AddedText::CurrentChip) + windows.chipCaption(QString::fromUtf8(row.item)));
 }
 
 void clearImage(Programmer &programmer, WindowServices &windows)

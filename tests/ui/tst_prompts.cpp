@@ -46,7 +46,7 @@ Q_DECLARE_METATYPE(Builder)
 
 void TestPrompts::initTestCase()
 {
-    QVERIFY(installQtChineseTranslations(*QCoreApplication::instance()));
+    QVERIFY(useQtTranslations(Language::Chinese));
 }
 
 void TestPrompts::boxes_data()

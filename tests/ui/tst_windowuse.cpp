@@ -12,10 +12,12 @@
 #include "image/ImageLoader.h"
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
+#include "ui/HelpWindow.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -63,6 +65,7 @@ private slots:
     void readTwiceCatchesAStaleReply();
     void statusFieldsFollowTheImage();
     void chipIsRememberedForTheNextStart();
+    void englishLocaleThenChineseFromTheMenu();
 };
 
 void TestWindowUse::initTestCase()
@@ -387,6 +390,51 @@ void TestWindowUse::chipIsRememberedForTheNextStart()
                               + QStringLiteral("\r能装下此文件的本系列最小芯片：24C08----1K")));
         QCOMPARE(IsolatedSettings::stored(QStringLiteral("Chip")).toString(), QStringLiteral("A24C04"));
     }
+}
+
+void TestWindowUse::englishLocaleThenChineseFromTheMenu()
+{
+    // Under an English locale the window speaks English and F1 opens the
+    // help in English; 设置 → 语言 / Language → 中文, clicked through the
+    // menus, turns every caption Chinese at once.
+    qputenv("LANG", "en_US.UTF-8");
+    const auto restore = qScopeGuard([] { qputenv("LANG", "C.UTF-8"); });
+    Desk desk;
+    QVERIFY(desk.start(QStringLiteral("COM1")));
+    MainWindow &window = *desk.window;
+    QStringList captions;
+    for (QAction *top : window.menuBar()->actions())
+        captions << top->text();
+    QCOMPARE(captions, (QStringList{"File", "Operation", "Settings", "Help"}));
+    QVERIFY(window.statusText(StatusPanel::Checksum).startsWith(QStringLiteral("Checksum: ")));
+    QCOMPARE(window.chipLabelText(), QStringLiteral("Chip: 24C01---128"));
+
+    QAction *settings = window.item(QStringLiteral("settingsMenu"));
+    QAction *languages = window.item(QStringLiteral("languageMenu"));
+    QAction *chinese = window.item(QStringLiteral("languageChinese"));
+    Steps steps;
+    steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
+               [] { person::key(QStringLiteral("F1")); })
+        .when(QStringLiteral("the help in English with the keyboard"),
+              [&] {
+                  return window.helpWindow() && window.helpWindow()->isActiveWindow()
+                         && window.helpWindow()->windowTitle() == QStringLiteral("Help");
+              },
+              [] { person::key(QStringLiteral("Escape")); })
+        .when(QStringLiteral("the help closed, the main window with the keyboard"),
+              [&] { return !window.helpWindow()->isVisible() && desk.windowHasKeyboard(); },
+              [&] { person::click(middleOf(window.menuBar(), window.menuBar()->actionGeometry(settings))); })
+        .when(QStringLiteral("the settings menu open"), [&] { return settings->menu()->isVisible(); },
+              [&] { person::click(middleOf(settings->menu(), settings->menu()->actionGeometry(languages))); })
+        .when(QStringLiteral("the language menu open"), [&] { return languages->menu()->isVisible(); },
+              [&] { person::click(middleOf(languages->menu(), languages->menu()->actionGeometry(chinese))); })
+        .when(QStringLiteral("the window in Chinese"),
+              [&] { return window.item(QStringLiteral("fileMenu"))->text() == QStringLiteral("文件"); });
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+    QVERIFY(chinese->isChecked());
+    QCOMPARE(window.windowTitle(), Text(TextKey::SMainCaption, Language::Chinese));
+    QCOMPARE(window.chipLabelText(), QStringLiteral("当前芯片：24C01---128"));
+    QCOMPARE(IsolatedSettings::stored(QStringLiteral("Language")).toString(), QStringLiteral("zh"));
 }
 
 QTEST_MAIN(TestWindowUse)
