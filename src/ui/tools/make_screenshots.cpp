@@ -1,5 +1,6 @@
 // Renders the main window and two dialogs to PNG files for the README:
-//   QT_QPA_PLATFORM=offscreen zazovod_make_screenshots <output folder>
+//   QT_QPA_PLATFORM=offscreen zazovod_make_screenshots <output folder> [en]
+// With "en" the window speaks English and the files' names end in "-en".
 // The windows run over a port that opens and answers a few block reads, so
 // the pictures show the program right after start-up with a port open, and
 // a Read under way.
@@ -8,6 +9,7 @@
 #include "link/LinkClock.h"
 #include "link/SerialPort.h"
 #include "ui/HexGridView.h"
+#include "core/ProgramSettings.h"
 #include "ui/MainWindow.h"
 #include "ui/OperationDialog.h"
 #include "ui/Prompts.h"
@@ -94,15 +96,18 @@ bool save(QWidget *window, const QDir &out, const QString &name)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: zazovod_make_screenshots <output folder>\n";
+    const bool english = argc == 3 && QByteArray(argv[2]) == "en";
+    if (argc != 2 && !english) {
+        QTextStream(stderr) << "usage: zazovod_make_screenshots <output folder> [en]\n";
         return 2;
     }
+    const QString suffix = english ? QStringLiteral("-en.png") : QStringLiteral(".png");
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QApplication::setFont(simSunFont(12));
     // Keep the user's settings out of it.
     QTemporaryDir settings;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    storeLanguage(english ? QStringLiteral("en") : QStringLiteral("zh"));
 
     QuietPort port;
     MainWindow form(port, std::make_unique<InstantClock>(), std::make_unique<SilentPrompts>());
@@ -117,7 +122,7 @@ int main(int argc, char *argv[])
         image[std::size_t(i)] = i < 96 ? std::uint8_t(text[i % text.size()]) : std::uint8_t(i);
     form.redrawGrid();
     form.grid()->selectCell(3, 2);
-    bool ok = save(&form, out, QStringLiteral("main-window.png"));
+    bool ok = save(&form, out, QStringLiteral("main-window") + suffix);
 
     // A Read under way: started with its button, twelve blocks in, the
     // buttons disabled until it ends.
@@ -130,7 +135,7 @@ int main(int argc, char *argv[])
         if (progress->value() < 12 * 8)
             return;
         waitForBlocks.stop();
-        ok = save(read, out, QStringLiteral("read-dialog.png")) && ok;
+        ok = save(read, out, QStringLiteral("read-dialog") + suffix) && ok;
         form.closeDialog(Dialog::Read);
     });
     QTimer::singleShot(0, [&] {
@@ -143,7 +148,7 @@ int main(int argc, char *argv[])
     reg->show();
     for (const char *box : {"B7", "B3", "B2"})
         reg->findChild<QCheckBox *>(QString::fromLatin1(box))->setChecked(true);
-    ok = save(reg, out, QStringLiteral("register-dialog.png")) && ok;
+    ok = save(reg, out, QStringLiteral("register-dialog") + suffix) && ok;
     reg->hide();
     return ok ? 0 : 1;
 }
