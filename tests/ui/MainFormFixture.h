@@ -8,9 +8,11 @@
 #include "ui/MainWindow.h"
 #include "core/ProgramSettings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -63,6 +65,17 @@ struct MainFormFixture {
     Programmer &programmer() { return form->programmer(); }
     LinkState &state() { return form->programmer().state(); }
 };
+
+// The operation commands the window offers now, by item name.
+inline QStringList enabledCommands(MainWindow &form)
+{
+    QStringList on;
+    for (const char *name : {"readChip", "programChip", "eraseChip", "verifyChip", "blankCheck", "statusRegister"}) {
+        if (form.item(QString::fromLatin1(name))->isEnabled())
+            on << QString::fromLatin1(name);
+    }
+    return on;
+}
 
 // Runs `inside` from within the event loop of the next modal window, with
 // that window (null when nothing modal opened by the time events are next

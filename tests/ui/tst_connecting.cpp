@@ -20,16 +20,6 @@
 
 namespace {
 
-QStringList offeredCommands(MainWindow &form)
-{
-    QStringList on;
-    for (const char *name : {"readChip", "programChip", "eraseChip", "verifyChip", "blankCheck", "statusRegister"}) {
-        if (form.item(QString::fromLatin1(name))->isEnabled())
-            on << QString::fromLatin1(name);
-    }
-    return on;
-}
-
 const QStringList kI2cCommands{QStringLiteral("readChip"), QStringLiteral("programChip"), QStringLiteral("verifyChip"),
                                QStringLiteral("blankCheck")};
 const QStringList kSpiCommands{QStringLiteral("readChip"), QStringLiteral("programChip"), QStringLiteral("verifyChip"),
@@ -84,7 +74,7 @@ void TestConnecting::windowAnswersWhileTheBoxSettles()
     QCOMPARE(f.statusMessage(), Text(AddedText::ConnectingToBox));
     // The start-up has not ended: the caption comes once the box is ready.
     QVERIFY(f.form->windowTitle() != Text(TextKey::SMainCaption));
-    QCOMPARE(offeredCommands(*f.form), QStringList());
+    QCOMPARE(enabledCommands(*f.form), QStringList());
 
     // A click on the operation menu opens it at once.
     QMenuBar *bar = f.form->menuBar();
@@ -104,7 +94,7 @@ void TestConnecting::windowAnswersWhileTheBoxSettles()
     f.settling->passAll();
     QCOMPARE(f.form->windowTitle(), Text(TextKey::SMainCaption));
     QCOMPARE(f.statusMessage(), QString());
-    QCOMPARE(offeredCommands(*f.form), kI2cCommands);
+    QCOMPARE(enabledCommands(*f.form), kI2cCommands);
     QCOMPARE(f.pressF5(), QStringLiteral("readDialog"));
 }
 
@@ -134,7 +124,7 @@ void TestConnecting::commandsAfterAnotherPortIsChosen()
     SettlingWindow f;
     f.startActive();
     f.settling->passAll();
-    QCOMPARE(offeredCommands(*f.form), kI2cCommands);
+    QCOMPARE(enabledCommands(*f.form), kI2cCommands);
 
     if (happens == QLatin1String("refused"))
         f.port.unavailable.insert(QStringLiteral("COM2"));
@@ -142,7 +132,7 @@ void TestConnecting::commandsAfterAnotherPortIsChosen()
     QVERIFY(f.form->item(QStringLiteral("COM2"))->isChecked());
     if (happens != QLatin1String("refused")) {
         QCOMPARE(f.statusMessage(), Text(AddedText::ConnectingToBox));
-        QCOMPARE(offeredCommands(*f.form), QStringList());
+        QCOMPARE(enabledCommands(*f.form), QStringList());
         QCOMPARE(f.pressF5(), QString());
     }
     if (happens == QLatin1String("chip"))
@@ -151,7 +141,7 @@ void TestConnecting::commandsAfterAnotherPortIsChosen()
         f.port.lose();
     f.settling->passAll();
 
-    QCOMPARE(offeredCommands(*f.form), offered);
+    QCOMPARE(enabledCommands(*f.form), offered);
     QCOMPARE(f.statusMessage(), QString());
     if (message.isEmpty())
         QVERIFY(f.prompts->messages.empty());

@@ -21,16 +21,6 @@
 
 namespace {
 
-QStringList enabledCommands(MainWindow &form)
-{
-    QStringList on;
-    for (const char *name : {"readChip", "programChip", "eraseChip", "verifyChip", "blankCheck", "statusRegister"}) {
-        if (form.item(QString::fromLatin1(name))->isEnabled())
-            on << QString::fromLatin1(name);
-    }
-    return on;
-}
-
 int markedPort(MainWindow &form)
 {
     int marked = 0;
