@@ -3,6 +3,7 @@
 #include "ui/OperationDialog.h"
 #include "ui/RegisterDialog.h"
 #include "ui/ProgressDialog.h"
+#include "core/AddedTexts.h"
 #include "core/Texts.h"
 
 #include <QAction>
@@ -334,15 +335,21 @@ void TestDialogs::watchdogClosesTheRunningDialog()
     MainFormFixture f;
     f.start();
     OperationDialog *form = f.form->operationDialog(Dialog::Verify);
-    bool exitLockedWhileRunning = false;
+    bool startLockedWhileRunning = false;
+    QString exitWhileRunning;
     whenModal([&](QWidget *) {
         QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton);
-        exitLockedWhileRunning = !form->button(DialogButton::Button2)->isEnabled();
+        startLockedWhileRunning = !form->button(DialogButton::Button1)->isEnabled();
+        // The exit button is the operation's Cancel button while it runs.
+        if (form->button(DialogButton::Button2)->isEnabled())
+            exitWhileRunning = form->button(DialogButton::Button2)->text();
         f.clock->fire();
     });
     f.form->item("verifyChip")->trigger();
 
-    QVERIFY(exitLockedWhileRunning);
+    QVERIFY(startLockedWhileRunning);
+    QCOMPARE(exitWhileRunning, Text(AddedText::CancelButton));
+    QCOMPARE(form->button(DialogButton::Button2)->text(), Text(TextKey::SButtonExit));
     QVERIFY(!form->isVisible());
     QCOMPARE(f.prompts->messages.back().first, Text(TextKey::SCaptionError));
     // A second line says the port will be opened again before the next operation.
