@@ -105,6 +105,8 @@ private slots:
     void registerDialogClosedByTitleBarWhileReadRuns();
     void readRunsThroughTheDialog();
     void watchdogClosesTheRunningDialog();
+    void cancelledReadTwiceKeepsTheImage_data();
+    void cancelledReadTwiceKeepsTheImage();
     void eraseAsksBeforeSending();
 };
 
@@ -358,6 +360,76 @@ void TestDialogs::watchdogClosesTheRunningDialog()
     QVERIFY(form->button(DialogButton::Button1)->isEnabled());
     QVERIFY(form->button(DialogButton::Button2)->isEnabled());
     QVERIFY(linkIdle(f.state()));
+}
+
+void TestDialogs::cancelledReadTwiceKeepsTheImage_data()
+{
+    QTest::addColumn<int>("cancelAt"); // the block request (from 1) answered after the cancel
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("first read, 取消") << 5 << false;
+    QTest::newRow("first read, Escape") << 5 << true;
+    // The first read went well and has already filled the image.
+    QTest::newRow("second read, 取消") << 16 + 5 << false;
+    QTest::newRow("second read, Escape") << 16 + 5 << true;
+    QTest::newRow("the second read's first request") << 16 + 1 << false;
+}
+
+// Read twice and compare: a cancel in either read leaves the image as it was
+// before the Read, sends nothing after the exchange under way, and the next
+// Read runs through both reads.
+void TestDialogs::cancelledReadTwiceKeepsTheImage()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(bool, escape);
+    MainFormFixture f;
+    f.start();
+    f.form->item("readTwice")->trigger();
+    auto *form = qobject_cast<ProgressDialog *>(f.form->operationDialog(Dialog::Read));
+    QPushButton *exit = form->button(DialogButton::Button2);
+    Image &image = f.programmer().image().BinCode;
+    image.fill(0x3C);
+    f.form->redrawGrid();
+    const Image before = image;
+    const QString checksumBefore = f.form->statusText(StatusPanel::Checksum);
+
+    int requests = 0;
+    int stopAt = cancelAt;
+    QString exitWhenCancelled;
+    // The box answers each request once the event loop runs again; the
+    // cancel comes while a request waits for its answer.
+    f.port.onWrite = [&](const FakeSerialPort::Frame &) {
+        const int request = ++requests;
+        const auto first = std::uint8_t(((request - 1) % 16) * 8);
+        QTimer::singleShot(0, [&, request, first] {
+            if (request == stopAt) {
+                exitWhenCancelled = exit->text();
+                if (escape)
+                    QTest::keyClick(form, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(exit, Qt::LeftButton);
+            }
+            f.port.burst(blockReply(first));
+        });
+    };
+    whenModal([&](QWidget *) { QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton); });
+    f.form->item("readChip")->trigger();
+
+    QCOMPARE(exitWhenCancelled, Text(AddedText::CancelButton));
+    QCOMPARE(requests, cancelAt);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(f.prompts->messages.back().first, Text(TextKey::SCaptionInfo));
+    QCOMPARE(f.prompts->messages.back().second, Text(AddedText::OperationCancelled));
+    QVERIFY(image == before);
+    QCOMPARE(f.form->statusText(StatusPanel::Checksum), checksumBefore);
+    QVERIFY(linkIdle(f.state()));
+
+    requests = 0;
+    stopAt = 0;
+    whenModal([&](QWidget *) { QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton); });
+    f.form->item("readChip")->trigger();
+    QCOMPARE(requests, 32);
+    QCOMPARE(f.prompts->messages.back().second, Text(TextKey::SReadDone));
+    QCOMPARE(f.form->statusText(StatusPanel::Checksum), QStringLiteral("校验和：00001FC0"));
 }
 
 void TestDialogs::eraseAsksBeforeSending()
