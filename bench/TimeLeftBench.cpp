@@ -105,7 +105,8 @@ TimeLeftBenchResult timeLeftBench()
                 started = true;
                 clock.start();
                 dialog->button(DialogButton::Button1)->click();
-            } else if (started && halfWayMs < 0 && dialog->progressBar()->value() >= dialog->progressBar()->maximum() / 2) {
+            } else if (started && halfWayMs < 0
+                       && dialog->progressBar()->value() >= dialog->progressBar()->maximum() / 2) {
                 halfWayMs = clock.elapsed();
                 result.line = dialog->progressLabel()->text();
             }

@@ -353,7 +353,8 @@ void TestWholeProgram::cancelStopsAfterTheExchangeUnderWay()
         const SimulatedBox::Memory chip = p.sim.line().withBox([](SimulatedBox &b) { return b.memory(); });
         const int writtenBytes = written * kProgramPageSize;
         QVERIFY(std::equal(chip.begin(), chip.begin() + writtenBytes, pattern.begin()));
-        QVERIFY(std::all_of(chip.begin() + writtenBytes, chip.begin() + size, [](std::uint8_t b) { return b == 0xFF; }));
+        QVERIFY(std::all_of(chip.begin() + writtenBytes, chip.begin() + size,
+                            [](std::uint8_t b) { return b == 0xFF; }));
     } else {
         QCOMPARE(message, Text(AddedText::OperationCancelled));
     }

@@ -105,6 +105,7 @@ private slots:
     void registerDialogClosedByTitleBarWhileReadRuns();
     void readRunsThroughTheDialog();
     void watchdogClosesTheRunningDialog();
+    void languageChangeKeepsCancelAndProgress();
     void cancelledReadTwiceKeepsTheImage_data();
     void cancelledReadTwiceKeepsTheImage();
     void eraseAsksBeforeSending();
@@ -360,6 +361,41 @@ void TestDialogs::watchdogClosesTheRunningDialog()
     QVERIFY(form->button(DialogButton::Button1)->isEnabled());
     QVERIFY(form->button(DialogButton::Button2)->isEnabled());
     QVERIFY(linkIdle(f.state()));
+}
+
+// The window may switch language while an operation runs: Qt then sends
+// LanguageChange, and the running dialog sets its Cancel button and its
+// progress line again, in the new language.
+void TestDialogs::languageChangeKeepsCancelAndProgress()
+{
+    MainFormFixture f;
+    f.start();
+    auto *form = qobject_cast<ProgressDialog *>(f.form->operationDialog(Dialog::Verify));
+    QPushButton *exit = form->button(DialogButton::Button2);
+    QString exitAfterChange;
+    QString lineAfterChange;
+    QString lineWhenIdle = QStringLiteral("unset");
+    whenModal([&](QWidget *) {
+        QEvent idleChange(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(form, &idleChange);
+        lineWhenIdle = form->progressLabel()->text();
+        QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton);
+        exit->setText(QStringLiteral("x"));
+        form->progressLabel()->setText(QStringLiteral("x"));
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(form, &change);
+        exitAfterChange = exit->text();
+        lineAfterChange = form->progressLabel()->text();
+        f.clock->fire();
+    });
+    f.form->item("verifyChip")->trigger();
+
+    QCOMPARE(lineWhenIdle, QString());
+    QCOMPARE(exitAfterChange, Text(AddedText::CancelButton));
+    // The first block request has gone out: 8 of the 24C01's 128 bytes.
+    QCOMPARE(lineAfterChange,
+             Text(AddedText::ProgressDone).arg(QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("128")));
+    QCOMPARE(exit->text(), Text(TextKey::SButtonExit));
 }
 
 void TestDialogs::cancelledReadTwiceKeepsTheImage_data()

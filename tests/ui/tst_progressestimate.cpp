@@ -77,8 +77,8 @@ void TestProgressEstimate::percentageAndBytes()
     QCOMPARE(estimate.total(), total);
     QCOMPARE(estimate.percent(), percent);
     QCOMPARE(estimate.done(), done);
-    QCOMPARE(progressLine(estimate),
-             Text(AddedText::ProgressDone).arg(QString::number(percent), QString::number(done), QString::number(total)));
+    QCOMPARE(progressLine(estimate), Text(AddedText::ProgressDone)
+                                         .arg(QString::number(percent), QString::number(done), QString::number(total)));
 }
 
 void TestProgressEstimate::noEstimateBeforeMeasuredProgress_data()
