@@ -10,11 +10,13 @@
 #include "PatchBench.h"
 #include "RawClient.h"
 #include "StationBench.h"
+#include "TimeLeftBench.h"
 
 #include <QApplication>
 #include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -81,6 +83,9 @@ constexpr double kMostAboveFloor = 1.03;
 // A patch (a page read, written and read back) may take at most this much
 // more than its wire time.
 constexpr double kMostAbovePatchWire = 1.10;
+// The time left shown half-way through a read may be off the real time by
+// at most this share of it.
+constexpr double kMostTimeLeftError = 0.20;
 // How many times each paced operation and the floor run; the best counts.
 constexpr int kShortRuns = 20; // the 24C02 rows, a tenth of a second each
 constexpr int kLongRuns = 3;  // the 24C512 rows and the floor, half a minute each
@@ -110,9 +115,13 @@ int main(int argc, char *argv[])
                     "                (about five seconds)\n"
                     "  --read-twice  only the row of read --verify: a paced 24C02 read twice and\n"
                     "                compared, the best of %d runs against one read (about ten seconds)\n"
-                    "Exits with 1 when a paced ratio is more than %.2f times the floor's, or the\n"
-                    "patch's more than %.2f times its wire time.\n",
-                    kShortRuns, kShortRuns, kMostAboveFloor, kMostAbovePatchWire);
+                    "  --time-left   only the time-left row: the time left the window's Read dialog\n"
+                    "                shows half-way through a paced 24C512, against the rest's real\n"
+                    "                time (about forty seconds)\n"
+                    "Exits with 1 when a paced ratio is more than %.2f times the floor's, the\n"
+                    "patch's more than %.2f times its wire time, or the time left is off by more\n"
+                    "than %.0f%%.\n",
+                    kShortRuns, kShortRuns, kMostAboveFloor, kMostAbovePatchWire, kMostTimeLeftError * 100);
         return 0;
     }
     const bool pacedOnly = arguments.contains(QStringLiteral("--paced-only"));
@@ -122,7 +131,8 @@ int main(int argc, char *argv[])
     const bool stationOnly = arguments.contains(QStringLiteral("--station"));
     const bool patchOnly = arguments.contains(QStringLiteral("--patch"));
     const bool readTwiceOnly = arguments.contains(QStringLiteral("--read-twice"));
-    const bool oneSection = gangOnly || changedOnly || stationOnly || patchOnly || readTwiceOnly;
+    const bool timeLeftOnly = arguments.contains(QStringLiteral("--time-left"));
+    const bool oneSection = gangOnly || changedOnly || stationOnly || patchOnly || readTwiceOnly || timeLeftOnly;
     // Whether a section of its own runs: asked for alone, or with no
     // section asked for (and not only the paced rows).
     const auto sectionRuns = [&](bool asked) { return !pacedOnly && (asked || !oneSection); };
@@ -297,7 +307,18 @@ int main(int argc, char *argv[])
             pacedRows.push_back({best, patch.wireLimit, patch.exchanges});
     }
 
-    // 9. Each paced ratio against the floor of this run. The bare loop's
+    // 9. The time left the Read dialog shows half-way through a paced
+    // 24C512, against the time the rest of the read really took.
+    std::optional<double> timeLeftRatio;
+    if (sectionRuns(timeLeftOnly)) {
+        const TimeLeftBenchResult left = timeLeftBench();
+        timeLeftRatio = left.shownSeconds / left.realSeconds;
+        rows.push_back({QStringLiteral("paced 24C512 Read, time left shown half-way"), seconds(left.shownSeconds),
+                        seconds(left.realSeconds) + QStringLiteral(" real"), *timeLeftRatio});
+        std::printf("the Read dialog half-way: %s\n", qPrintable(left.line));
+    }
+
+    // 10. Each paced ratio against the floor of this run. The bare loop's
     // cost beyond the wire is a cost per exchange (the pseudo-terminal and
     // the wake-ups on both sides); an operation's floor is its wire time
     // plus that cost for each of its exchanges. For the block reads that is
@@ -314,7 +335,8 @@ int main(int argc, char *argv[])
 
     printTable(rows);
     const bool patchKept = !patchRatio || *patchRatio <= kMostAbovePatchWire;
-    const bool kept = worstAboveFloor <= kMostAboveFloor && patchKept;
+    const bool timeLeftKept = !timeLeftRatio || std::abs(*timeLeftRatio - 1) <= kMostTimeLeftError;
+    const bool kept = worstAboveFloor <= kMostAboveFloor && patchKept && timeLeftKept;
     if (!oneSection) {
         std::printf("(unpaced rows: the program's own time as a share of the paced wire time)\n");
         std::printf("worst paced ratio: %.3f\n", worstPaced);
@@ -330,5 +352,8 @@ int main(int argc, char *argv[])
     if (patchRatio)
         std::printf("patch ratio to its wire time: %.3f (at most %.2f): %s\n", *patchRatio, kMostAbovePatchWire,
                     patchKept ? "kept" : "EXCEEDED");
+    if (timeLeftRatio)
+        std::printf("time left shown half-way to the real time: %.3f (within %.0f%%): %s\n", *timeLeftRatio,
+                    kMostTimeLeftError * 100, timeLeftKept ? "kept" : "EXCEEDED");
     return kept ? 0 : 1;
 }

@@ -102,6 +102,9 @@ void Link::reportProgress(int position)
 void Link::endOperation(OutcomeKind kind, std::optional<std::uint8_t> code, std::optional<std::uint8_t> registerValue)
 {
     const OperationOutcome outcome{m_operation, kind, code, m_progress, registerValue};
+    // A stop asked for ends with the operation it was meant for: the next
+    // operation runs to its end unless it is asked to stop in its turn.
+    m_stopRequested = false;
     m_clock.disarmWatchdog();
     clearReply();
     clearOperationState();

@@ -66,6 +66,7 @@ public:
                       std::optional<std::uint8_t> registerValue = std::nullopt);
     // Asks the running operation to stop once the exchange (or, for
     // Program, the page) under way is done; it then ends as Interrupted.
+    // The request lasts until the operation ends.
     void requestStop() { m_stopRequested = true; }
     bool stopRequested() const { return m_stopRequested; }
 

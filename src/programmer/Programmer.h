@@ -30,6 +30,11 @@ public:
     // dialog does when it closes.
     void clearLinkState();
 
+    // Stops the running Read, Program, Verify or Blank check after the
+    // exchange or page under way; it ends as Interrupted. A Read stopped so
+    // leaves the working image as it was.
+    void requestStop() { m_link.requestStop(); }
+
     // Makes a catalogue row the current chip.
     void selectChip(const ChipRow &row);
 

@@ -600,15 +600,13 @@ void MainWindow::enableDialogButton(Dialog dialog, DialogButton button, bool on)
 void MainWindow::setProgressMaximum(Dialog dialog, int maximum)
 {
     if (ProgressDialog *form = progressForm(dialog))
-        form->progressBar()->setMaximum(maximum);
+        form->startProgress(maximum);
 }
 
 void MainWindow::setProgressPosition(Dialog dialog, int position)
 {
-    // The 12-byte chips go to 16 against a maximum of 12; QProgressBar would
-    // ignore a value above its maximum, so the bar is filled instead.
     if (ProgressDialog *form = progressForm(dialog))
-        form->progressBar()->setValue(std::min(position, form->progressBar()->maximum()));
+        form->showProgress(position);
 }
 
 void MainWindow::setRegisterBox(int bit, bool checked)
@@ -624,4 +622,10 @@ void MainWindow::closeDialog(Dialog dialog)
 void MainWindow::markDifferences(const std::vector<int> &addresses)
 {
     m_grid->markDifferences(addresses);
+}
+
+void MainWindow::offerCancel(Dialog dialog, bool on)
+{
+    if (ProgressDialog *form = progressForm(dialog))
+        form->offerCancel(on);
 }

@@ -104,6 +104,7 @@ public:
     void setRegisterBox(int bit, bool checked) override;
     void closeDialog(Dialog dialog) override;
     void markDifferences(const std::vector<int> &addresses) override;
+    void offerCancel(Dialog dialog, bool on) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

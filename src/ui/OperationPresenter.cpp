@@ -212,6 +212,7 @@ void OperationPresenter::operationStarted(Operation op, int total)
     if (isBlockRead(op) || op == Operation::Write) {
         m_windows.setProgressMaximum(dialogOf(op), total);
         m_windows.setProgressPosition(dialogOf(op), 0);
+        m_windows.offerCancel(dialogOf(op), true);
     }
 }
 
@@ -226,6 +227,13 @@ void OperationPresenter::operationEnded(const OperationOutcome &outcome)
     const Dialog dialog = dialogOf(op);
     if (secondReadStarted(outcome) || readsDisagree(outcome))
         return;
+    // Nothing left to cancel while the message box shows.
+    if (isBlockRead(op) || op == Operation::Write)
+        m_windows.offerCancel(dialog, false);
+    if (outcome.kind == OutcomeKind::Interrupted) {
+        reportCancel(outcome);
+        return;
+    }
     // Program closes its dialog before it reports a failed reply; every
     // other operation reports first.
     const bool closeFirst = op == Operation::Write
@@ -258,6 +266,17 @@ void OperationPresenter::operationEnded(const OperationOutcome &outcome)
     // The image is the chip's now, no longer the file's.
     if (op == Operation::Read && outcome.succeeded())
         forgetFileName(m_windows);
+}
+
+void OperationPresenter::reportCancel(const OperationOutcome &outcome)
+{
+    // The image, its marks and the grid stay as they were: a cancelled Read
+    // received into the shadow only, and a cancelled check passed nothing.
+    QString text = Text(AddedText::OperationCancelled);
+    if (outcome.operation == Operation::Write)
+        text += u'\r' + Text(AddedText::PagesWrittenBeforeCancel).arg(outcome.progress.pagesAcknowledged);
+    m_windows.showMessage(Text(TextKey::SCaptionInfo), text);
+    m_windows.closeDialog(dialogOf(outcome.operation));
 }
 
 void OperationPresenter::portReady()

@@ -58,6 +58,9 @@ private:
     bool secondReadStarted(const OperationOutcome &outcome);
     // The second read ended without the reads agreeing: the image goes back.
     bool readsDisagree(const OperationOutcome &outcome);
+    // An operation stopped by its Cancel button: the message, then the
+    // dialog closes.
+    void reportCancel(const OperationOutcome &outcome);
 
     WindowServices &m_windows;
     Programmer *m_programmer = nullptr;

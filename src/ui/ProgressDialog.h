@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ui/OperationDialog.h"
+#include "ui/ProgressEstimate.h"
+
+#include <QElapsedTimer>
 
 class QProgressBar;
 
@@ -13,19 +16,42 @@ struct ProgressFormRow {
 
 // Read, Program, Verify and Blank check: a progress bar, the start button
 // Button1 and the exit button Button2 (Button2 first in the tab order).
+// While an operation runs, a line above the bar says how far it has come and
+// how long the rest will take, and the exit button may be its Cancel button.
 class ProgressDialog : public OperationDialog {
     Q_OBJECT
 public:
     ProgressDialog(const ProgressFormRow &row, Programmer &programmer, QWidget *parent);
 
     QProgressBar *progressBar() const { return m_progress; }
+    // The line above the bar ("37%，24576/65536 字节，剩余 0:21"); empty
+    // while nothing runs.
+    QLabel *progressLabel() const { return m_line; }
+
+    // An operation of `maximum` bytes begins.
+    void startProgress(int maximum);
+    // It has come to `position`.
+    void showProgress(int position);
+    // The exit button reads 取消, enabled, and stops the running operation
+    // (on), or reads 退出 again, disabled until the dialog closes (off).
+    void offerCancel(bool on);
 
 protected:
     void resetControls() override;
     void resetOnClose() override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void exitClicked();
+    // The texts this dialog sets while an operation runs, in the window's language.
+    void applyProgressTexts();
+
     QProgressBar *m_progress = nullptr;
+    QLabel *m_line = nullptr;
+    ProgressEstimate m_estimate;
+    QElapsedTimer m_clock;
+    bool m_running = false;       // the line shows the estimate
+    bool m_cancelOffered = false; // the exit button is the Cancel button
 };
 
 class ReadDialog : public ProgressDialog {

@@ -79,4 +79,9 @@ public:
     //     not as it should be, and select the first; an empty list takes the
     //     marks away.
     virtual void markDifferences(const std::vector<int> &addresses) = 0;
+    // 16. While an operation runs in the Read, Program, Verify or Blank-check
+    //     dialog, its exit button reads 取消, is enabled, and stops the
+    //     operation (so does Escape); off, it reads 退出 again, disabled
+    //     until the dialog closes.
+    virtual void offerCancel(Dialog dialog, bool on) = 0;
 };

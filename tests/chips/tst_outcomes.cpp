@@ -89,7 +89,7 @@ void TestOutcomes::outcomeOfEachEnding_data()
         << Expected{K::LineLost, -1, 24, 0, 0, -1} << "错误|没有连接编程器,通讯中断或设备超时";
     QTest::newRow("read stopped after the first block")
         << "A24C02" << Start::Read << Overrides{} << none << Ending::StopAfterStart
-        << Expected{K::Interrupted, -1, 8, 0, 0, -1} << "";
+        << Expected{K::Interrupted, -1, 8, 0, 0, -1} << "信\u3000息|操作已取消";
 
     QTest::newRow("verify: three differ") << "A24C01" << Start::Verify << Overrides{} << std::vector<int>{0, 0, 64, 1, 127, 0}
                                           << Ending::Replies << Expected{K::Mismatch, -1, 128, 0, 3, -1}
@@ -116,7 +116,7 @@ void TestOutcomes::outcomeOfEachEnding_data()
         << Expected{K::BoxError, 15, 0, 0, 0, -1} << "错误|IC写入失败";
     QTest::newRow("program stopped: the page under way is finished")
         << "A24C02" << Start::Program << Overrides{} << none << Ending::StopAfterStart
-        << Expected{K::Interrupted, -1, 0, 1, 0, -1} << "";
+        << Expected{K::Interrupted, -1, 0, 1, 0, -1} << "信\u3000息|操作已取消\r已写入 1 页";
 
     QTest::newRow("erase done") << "B93C46A" << Start::Erase << Overrides{} << none << Ending::Replies
                                 << Expected{K::Done, 16, 0, 0, 0, -1} << "信\u3000息|擦除成功";
@@ -180,6 +180,10 @@ void TestOutcomes::outcomeOfEachEnding()
     } else {
         QCOMPARE(f.windows.messages.size(), std::size_t(1));
         QCOMPARE(f.windows.lastMessage().caption + u'|' + f.windows.lastMessage().text, message);
+        // The window's own box for a cancel: the outcome's table has none
+        // (the command line reports an interruption its own way).
+        if (o.kind == OutcomeKind::Interrupted)
+            QVERIFY(!outcomeMessage(o));
     }
     QVERIFY(f.idle());
 }

@@ -7,6 +7,9 @@
 #include "serial/QSerialPortAdapter.h"
 #include "sim/BoxOnPty.h"
 #include "sim/SimulatedBox.h"
+#include "ui/HexGridModel.h"
+#include "ui/HexGridView.h"
+#include "ui/ProgressDialog.h"
 #include "ui/RegisterDialog.h"
 #include "core/AddedTexts.h"
 #include "core/Texts.h"
@@ -14,7 +17,10 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -29,10 +35,10 @@ struct WholeProgram {
     ScriptedPrompts *prompts = nullptr;
     std::unique_ptr<MainWindow> form;
 
-    bool start(const BoxFault &fault = {})
+    bool start(const BoxFault &fault = {}, const LineTiming &timing = {})
     {
         QString error;
-        if (!sim.start(LineTiming{}, fault, &error))
+        if (!sim.start(timing, fault, &error))
             return false;
         openProgramSettings()->setValue(QStringLiteral("Ports/COM1"), sim.path());
         auto scripted = std::make_unique<ScriptedPrompts>();
@@ -53,6 +59,7 @@ struct WholeProgram {
     }
 
     Programmer &programmer() { return form->programmer(); }
+    int requestsSeen() { return sim.line().withBox([](SimulatedBox &b) { return b.requestCount(); }); }
 
     QString lastMessage() const { return prompts->messages.empty() ? QString() : prompts->messages.back().second; }
 
@@ -90,6 +97,8 @@ QString firstLine(const QString &message)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Dialog)
+
 class TestWholeProgram : public QObject {
     Q_OBJECT
 private slots:
@@ -101,6 +110,8 @@ private slots:
     void silentBoxEndsInTheWatchdog();
     void unpluggedBoxIsFoundAgain_data();
     void unpluggedBoxIsFoundAgain();
+    void cancelStopsAfterTheExchangeUnderWay_data();
+    void cancelStopsAfterTheExchangeUnderWay();
 };
 
 void TestWholeProgram::startUpOpensTheMappedPort()
@@ -241,6 +252,128 @@ void TestWholeProgram::unpluggedBoxIsFoundAgain()
     QCOMPARE(p.runDialog("readChip"), Text(TextKey::SReadDone) + u'\r' + Text(AddedText::SizeAllErased));
     QVERIFY(p.programmer().state().PortOpen);
     QVERIFY(std::all_of(image.begin(), image.begin() + 128, [](std::uint8_t b) { return b == 0xFF; }));
+}
+
+void TestWholeProgram::cancelStopsAfterTheExchangeUnderWay_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<Dialog>("dialog");
+    QTest::addColumn<bool>("escape");      // Escape instead of a click on 取消
+    QTest::addColumn<int>("mostAfter");   // requests the box may still see after the cancel
+    QTest::addColumn<QString>("nextRun"); // the first line of the message of the run after the cancel
+    // A block read finishes the exchange under way; Program the page under
+    // way, up to its 16 data packs, the request in flight counted too.
+    QTest::newRow("Read, 取消 clicked") << "readChip" << Dialog::Read << false << 1 << Text(TextKey::SReadDone);
+    QTest::newRow("Read, Escape") << "readChip" << Dialog::Read << true << 1 << Text(TextKey::SReadDone);
+    QTest::newRow("Verify, 取消 clicked") << "verifyChip" << Dialog::Verify << false << 1 << Text(TextKey::SVerifyOk);
+    QTest::newRow("Blank check, Escape") << "blankCheck" << Dialog::BlankCheck << true << 1
+                                         << Text(TextKey::SChipNotBlank);
+    QTest::newRow("Program, 取消 clicked") << "programChip" << Dialog::Program << false << 17
+                                         << Text(TextKey::SWriteDone);
+    QTest::newRow("Program, Escape") << "programChip" << Dialog::Program << true << 17 << Text(TextKey::SWriteDone);
+}
+
+// An operation cancelled an eighth of the way through a 24C64 on a line
+// paced like the real one: the box sees at most the request under way after
+// the cancel, the message says the operation was cancelled (Program: how many
+// pages were written, which is what the chip holds), the image and the grid
+// are as they were, and the same dialog then runs the operation to its end.
+void TestWholeProgram::cancelStopsAfterTheExchangeUnderWay()
+{
+    QFETCH(QString, command);
+    QFETCH(Dialog, dialog);
+    QFETCH(bool, escape);
+    QFETCH(int, mostAfter);
+    QFETCH(QString, nextRun);
+    const bool program = dialog == Dialog::Program;
+    WholeProgram p;
+    QVERIFY(p.start({}, LineTiming{true, 0}));
+    p.form->item(QStringLiteral("A24C64"))->trigger();
+    const int size = p.programmer().chip().BufferSize;
+    QCOMPARE(size, 8192);
+
+    Image pattern{};
+    for (int i = 0; i < kImageSize; ++i)
+        pattern[std::size_t(i)] = std::uint8_t((i * 7) ^ (i >> 8));
+    if (!program)
+        p.sim.line().withBox([&](SimulatedBox &b) { std::copy(pattern.begin(), pattern.end(), b.memory().begin()); });
+    Image &image = p.programmer().image().BinCode;
+    // A Read that took any block would show in an image unlike the chip.
+    if (dialog == Dialog::Read)
+        image.fill(0x3C);
+    else
+        image = pattern;
+    p.form->redrawGrid();
+    const Image before = image;
+    const QString checksumBefore = p.form->statusText(StatusPanel::Checksum);
+    const QString fileBefore = p.form->statusText(StatusPanel::FileName);
+
+    auto *form = qobject_cast<ProgressDialog *>(p.form->operationDialog(dialog));
+    QVERIFY(form);
+    QPushButton *exit = form->button(DialogButton::Button2);
+    const std::size_t messagesBefore = p.prompts->messages.size();
+    QString exitWhileRunning;
+    bool exitEnabledWhileRunning = false;
+    QString lineWhileRunning;
+    int requestsAtCancel = -1;
+    whenModal([&](QWidget *) {
+        QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(form->progressBar()->value() >= size / 8, 20000);
+        exitWhileRunning = exit->text();
+        exitEnabledWhileRunning = exit->isEnabled();
+        lineWhileRunning = form->progressLabel()->text();
+        requestsAtCancel = p.requestsSeen();
+        if (escape)
+            QTest::keyClick(form, Qt::Key_Escape);
+        else
+            QTest::mouseClick(exit, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(p.prompts->messages.size() > messagesBefore, 10000);
+    });
+    p.form->item(command)->trigger();
+
+    QCOMPARE(exitWhileRunning, Text(AddedText::CancelButton));
+    QVERIFY(exitEnabledWhileRunning);
+    QVERIFY2(lineWhileRunning.contains(QStringLiteral("%")) && lineWhileRunning.contains(QStringLiteral("/8192")),
+             qPrintable(lineWhileRunning));
+    QVERIFY(!form->isVisible());
+    QCOMPARE(p.prompts->messages.size(), messagesBefore + 1);
+    // What was under way may reach the box after the cancel; nothing more.
+    const int requestsAfterCancel = p.requestsSeen() - requestsAtCancel;
+    QVERIFY2(requestsAfterCancel <= mostAfter, qPrintable(QString::number(requestsAfterCancel)));
+    QCOMPARE(p.prompts->messages.back().first, Text(TextKey::SCaptionInfo));
+    const QString message = p.prompts->messages.back().second;
+    if (program) {
+        const QRegularExpressionMatch number = QRegularExpression(QStringLiteral("(\\d+)")).match(message);
+        QVERIFY2(number.hasMatch(), qPrintable(message));
+        const int written = number.captured(1).toInt();
+        QCOMPARE(message, Text(AddedText::OperationCancelled) + u'\r'
+                              + Text(AddedText::PagesWrittenBeforeCancel).arg(written));
+        QVERIFY(written >= 8 && written < 64);
+        // The chip holds exactly the pages the message names, the rest is blank.
+        const SimulatedBox::Memory chip = p.sim.line().withBox([](SimulatedBox &b) { return b.memory(); });
+        const int writtenBytes = written * kProgramPageSize;
+        QVERIFY(std::equal(chip.begin(), chip.begin() + writtenBytes, pattern.begin()));
+        QVERIFY(std::all_of(chip.begin() + writtenBytes, chip.begin() + size,
+                            [](std::uint8_t b) { return b == 0xFF; }));
+    } else {
+        QCOMPARE(message, Text(AddedText::OperationCancelled));
+    }
+    QVERIFY(image == before);
+    QCOMPARE(p.form->statusText(StatusPanel::Checksum), checksumBefore);
+    QCOMPARE(p.form->statusText(StatusPanel::FileName), fileBefore);
+    const HexGridModel *grid = p.form->grid()->gridModel();
+    for (int address = 0; address < size; ++address)
+        QVERIFY2(!grid->isMarked(address), qPrintable(QString::number(address)));
+
+    // The dialog is as it was: the next run goes to the end.
+    QCOMPARE(firstLine(p.runDialog(qPrintable(command))), nextRun);
+    QCOMPARE(exit->text(), Text(TextKey::SButtonExit));
+    if (program) {
+        const SimulatedBox::Memory chip = p.sim.line().withBox([](SimulatedBox &b) { return b.memory(); });
+        QVERIFY(std::equal(chip.begin(), chip.begin() + size, pattern.begin()));
+    }
+    if (dialog == Dialog::Read)
+        QVERIFY(std::equal(image.begin(), image.begin() + size, pattern.begin()));
 }
 
 QTEST_MAIN(TestWholeProgram)

@@ -151,3 +151,9 @@ void RecordingWindows::markDifferences(const std::vector<int> &addresses)
     // Not in the log: every operation's start takes the marks away.
     marked = addresses;
 }
+
+void RecordingWindows::offerCancel(Dialog dialog, bool on)
+{
+    // Not in the log: every block read and Program offers it while it runs.
+    cancelOffered[dialog] = on;
+}

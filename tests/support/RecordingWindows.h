@@ -41,6 +41,7 @@ public:
     std::array<bool, 8> registerBoxes{};
     std::vector<Dialog> closed;
     std::vector<int> marked; // the addresses marked by the last markDifferences
+    std::map<Dialog, bool> cancelOffered; // the exit button reads 取消 and stops the operation
 
     // Runs when a dialog is closed, as the dialog's own close handler would
     // (tests point it at clearReply and clearOperationState).
@@ -68,6 +69,7 @@ public:
     void setRegisterBox(int bit, bool checked) override;
     void closeDialog(Dialog dialog) override;
     void markDifferences(const std::vector<int> &addresses) override;
+    void offerCancel(Dialog dialog, bool on) override;
 
     // The last message shown, or an empty one.
     Message lastMessage() const;

@@ -134,6 +134,7 @@ struct Desk {
     std::vector<int> waits;
     std::unique_ptr<MainWindow> window;
     QString com1; // another device for COM1 than the box
+    LineTiming timing; // the box's line, set before start
 
     // Starts the box, then the window with the stored port and chip (none:
     // the program's defaults) and a file to open at start; true once the
@@ -165,7 +166,7 @@ struct Desk {
     {
         sim = std::make_unique<BoxOnPty>(box);
         QString error;
-        if (!sim->start(LineTiming{}, BoxFault{}, &error))
+        if (!sim->start(timing, BoxFault{}, &error))
             return false;
         openProgramSettings()->setValue(QStringLiteral("Ports/COM1"), sim->path());
         return true;

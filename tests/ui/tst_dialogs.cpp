@@ -3,6 +3,7 @@
 #include "ui/OperationDialog.h"
 #include "ui/RegisterDialog.h"
 #include "ui/ProgressDialog.h"
+#include "core/AddedTexts.h"
 #include "core/Texts.h"
 
 #include <QAction>
@@ -104,6 +105,9 @@ private slots:
     void registerDialogClosedByTitleBarWhileReadRuns();
     void readRunsThroughTheDialog();
     void watchdogClosesTheRunningDialog();
+    void languageChangeKeepsCancelAndProgress();
+    void cancelledReadTwiceKeepsTheImage_data();
+    void cancelledReadTwiceKeepsTheImage();
     void eraseAsksBeforeSending();
 };
 
@@ -334,15 +338,21 @@ void TestDialogs::watchdogClosesTheRunningDialog()
     MainFormFixture f;
     f.start();
     OperationDialog *form = f.form->operationDialog(Dialog::Verify);
-    bool exitLockedWhileRunning = false;
+    bool startLockedWhileRunning = false;
+    QString exitWhileRunning;
     whenModal([&](QWidget *) {
         QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton);
-        exitLockedWhileRunning = !form->button(DialogButton::Button2)->isEnabled();
+        startLockedWhileRunning = !form->button(DialogButton::Button1)->isEnabled();
+        // The exit button is the operation's Cancel button while it runs.
+        if (form->button(DialogButton::Button2)->isEnabled())
+            exitWhileRunning = form->button(DialogButton::Button2)->text();
         f.clock->fire();
     });
     f.form->item("verifyChip")->trigger();
 
-    QVERIFY(exitLockedWhileRunning);
+    QVERIFY(startLockedWhileRunning);
+    QCOMPARE(exitWhileRunning, Text(AddedText::CancelButton));
+    QCOMPARE(form->button(DialogButton::Button2)->text(), Text(TextKey::SButtonExit));
     QVERIFY(!form->isVisible());
     QCOMPARE(f.prompts->messages.back().first, Text(TextKey::SCaptionError));
     // A second line says the port will be opened again before the next operation.
@@ -351,6 +361,111 @@ void TestDialogs::watchdogClosesTheRunningDialog()
     QVERIFY(form->button(DialogButton::Button1)->isEnabled());
     QVERIFY(form->button(DialogButton::Button2)->isEnabled());
     QVERIFY(linkIdle(f.state()));
+}
+
+// The window may switch language while an operation runs: Qt then sends
+// LanguageChange, and the running dialog sets its Cancel button and its
+// progress line again, in the new language.
+void TestDialogs::languageChangeKeepsCancelAndProgress()
+{
+    MainFormFixture f;
+    f.start();
+    auto *form = qobject_cast<ProgressDialog *>(f.form->operationDialog(Dialog::Verify));
+    QPushButton *exit = form->button(DialogButton::Button2);
+    QString exitAfterChange;
+    QString lineAfterChange;
+    QString lineWhenIdle = QStringLiteral("unset");
+    whenModal([&](QWidget *) {
+        QEvent idleChange(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(form, &idleChange);
+        lineWhenIdle = form->progressLabel()->text();
+        QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton);
+        exit->setText(QStringLiteral("x"));
+        form->progressLabel()->setText(QStringLiteral("x"));
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(form, &change);
+        exitAfterChange = exit->text();
+        lineAfterChange = form->progressLabel()->text();
+        f.clock->fire();
+    });
+    f.form->item("verifyChip")->trigger();
+
+    QCOMPARE(lineWhenIdle, QString());
+    QCOMPARE(exitAfterChange, Text(AddedText::CancelButton));
+    // The first block request has gone out: 8 of the 24C01's 128 bytes.
+    QCOMPARE(lineAfterChange,
+             Text(AddedText::ProgressDone).arg(QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("128")));
+    QCOMPARE(exit->text(), Text(TextKey::SButtonExit));
+}
+
+void TestDialogs::cancelledReadTwiceKeepsTheImage_data()
+{
+    QTest::addColumn<int>("cancelAt"); // the block request (from 1) answered after the cancel
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("first read, 取消") << 5 << false;
+    QTest::newRow("first read, Escape") << 5 << true;
+    // The first read went well and has already filled the image.
+    QTest::newRow("second read, 取消") << 16 + 5 << false;
+    QTest::newRow("second read, Escape") << 16 + 5 << true;
+    QTest::newRow("the second read's first request") << 16 + 1 << false;
+}
+
+// Read twice and compare: a cancel in either read leaves the image as it was
+// before the Read, sends nothing after the exchange under way, and the next
+// Read runs through both reads.
+void TestDialogs::cancelledReadTwiceKeepsTheImage()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(bool, escape);
+    MainFormFixture f;
+    f.start();
+    f.form->item("readTwice")->trigger();
+    auto *form = qobject_cast<ProgressDialog *>(f.form->operationDialog(Dialog::Read));
+    QPushButton *exit = form->button(DialogButton::Button2);
+    Image &image = f.programmer().image().BinCode;
+    image.fill(0x3C);
+    f.form->redrawGrid();
+    const Image before = image;
+    const QString checksumBefore = f.form->statusText(StatusPanel::Checksum);
+
+    int requests = 0;
+    int stopAt = cancelAt;
+    QString exitWhenCancelled;
+    // The box answers each request once the event loop runs again; the
+    // cancel comes while a request waits for its answer.
+    f.port.onWrite = [&](const FakeSerialPort::Frame &) {
+        const int request = ++requests;
+        const auto first = std::uint8_t(((request - 1) % 16) * 8);
+        QTimer::singleShot(0, [&, request, first] {
+            if (request == stopAt) {
+                exitWhenCancelled = exit->text();
+                if (escape)
+                    QTest::keyClick(form, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(exit, Qt::LeftButton);
+            }
+            f.port.burst(blockReply(first));
+        });
+    };
+    whenModal([&](QWidget *) { QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton); });
+    f.form->item("readChip")->trigger();
+
+    QCOMPARE(exitWhenCancelled, Text(AddedText::CancelButton));
+    QCOMPARE(requests, cancelAt);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(f.prompts->messages.back().first, Text(TextKey::SCaptionInfo));
+    QCOMPARE(f.prompts->messages.back().second, Text(AddedText::OperationCancelled));
+    QVERIFY(image == before);
+    QCOMPARE(f.form->statusText(StatusPanel::Checksum), checksumBefore);
+    QVERIFY(linkIdle(f.state()));
+
+    requests = 0;
+    stopAt = 0;
+    whenModal([&](QWidget *) { QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton); });
+    f.form->item("readChip")->trigger();
+    QCOMPARE(requests, 32);
+    QCOMPARE(f.prompts->messages.back().second, Text(TextKey::SReadDone));
+    QCOMPARE(f.form->statusText(StatusPanel::Checksum), QStringLiteral("校验和：00001FC0"));
 }
 
 void TestDialogs::eraseAsksBeforeSending()

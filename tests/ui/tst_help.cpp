@@ -110,6 +110,14 @@ void TestHelp::helpExplainsEveryResult()
             QFAIL(qPrintable(QStringLiteral("the help does not explain %1: %2").arg(textKeyName(key), Text(key, lang))));
     }
     QVERIFY(text.contains(Text(AddedText::ConnectingToBox, lang)));
+    // A cancelled operation's message, with the pages of a cancelled Program
+    // as the help's example gives them, and the button that cancels.
+    for (const QString &cancel : {Text(AddedText::OperationCancelled, lang),
+                                  Text(AddedText::PagesWrittenBeforeCancel, lang).arg(12),
+                                  Text(AddedText::CancelButton, lang)}) {
+        if (!text.contains(cancel))
+            QFAIL(qPrintable(QStringLiteral("the help does not explain %1").arg(cancel)));
+    }
 }
 
 void TestHelp::helpNamesEveryMenuItem()

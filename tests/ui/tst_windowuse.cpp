@@ -13,8 +13,10 @@
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
 #include "ui/HelpWindow.h"
+#include "ui/ProgressDialog.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
@@ -66,6 +68,7 @@ private slots:
     void statusFieldsFollowTheImage();
     void chipIsRememberedForTheNextStart();
     void englishLocaleThenChineseFromTheMenu();
+    void escapeCancelsARunningRead();
 };
 
 void TestWindowUse::initTestCase()
@@ -435,6 +438,52 @@ void TestWindowUse::englishLocaleThenChineseFromTheMenu()
     QCOMPARE(window.windowTitle(), Text(TextKey::SMainCaption, Language::Chinese));
     QCOMPARE(window.chipLabelText(), QStringLiteral("当前芯片：24C01---128"));
     QCOMPARE(IsolatedSettings::stored(QStringLiteral("Language")).toString(), QStringLiteral("zh"));
+void TestWindowUse::escapeCancelsARunningRead()
+{
+    // A 24C64 on a line paced like the real one: the read takes about four
+    // seconds, long enough to see the time left and press Escape.
+    Desk desk;
+    desk.timing = LineTiming{true, 0};
+    for (int i = 0; i < SimulatedBox::kMemorySize; ++i)
+        desk.box.memory()[std::size_t(i)] = std::uint8_t(i * 7 + 3);
+    QVERIFY(desk.start(QStringLiteral("COM1"), QStringLiteral("A24C64")));
+    Image &image = desk.window->programmer().image().BinCode;
+    image.fill(0x3C);
+    desk.window->redrawGrid();
+    const Image before = image;
+    const QString checksumBefore = desk.window->statusText(StatusPanel::Checksum);
+    ProgressDialog *dialog = nullptr;
+    QString lineWhenCancelled;
+
+    Steps steps;
+    QString cancelled;
+    desk.runOperation(steps, QStringLiteral("F5"), QStringLiteral("readDialog"));
+    steps.when(QStringLiteral("the time left on the Read dialog"),
+               [&] {
+                   dialog = person::active<ProgressDialog>();
+                   return dialog && dialog->progressLabel()->text().contains(QStringLiteral("剩余"));
+               },
+               [&] {
+                   lineWhenCancelled = dialog->progressLabel()->text();
+                   person::key(QStringLiteral("Escape"));
+               });
+    desk.answerBox(steps, &cancelled, QStringLiteral("Return"));
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+
+    QCOMPARE(cancelled, Text(AddedText::OperationCancelled));
+    QVERIFY2(lineWhenCancelled.contains(QStringLiteral("/8192 字节")), qPrintable(lineWhenCancelled));
+    QVERIFY(image == before);
+    QCOMPARE(desk.window->statusText(StatusPanel::Checksum), checksumBefore);
+
+    // The same keys read the chip to its end.
+    Steps again;
+    QString read;
+    desk.runOperation(again, QStringLiteral("F5"), QStringLiteral("readDialog"));
+    desk.answerBox(again, &read, QStringLiteral("Return"));
+    QVERIFY2(again.run(), qPrintable(again.waitingFor()));
+    QCOMPARE(read.section(u'\n', 0, 0), Text(TextKey::SReadDone));
+    const SimulatedBox::Memory chip = desk.sim->line().withBox([](SimulatedBox &b) { return b.memory(); });
+    QVERIFY(std::equal(image.begin(), image.begin() + 8192, chip.begin()));
 }
 
 QTEST_MAIN(TestWindowUse)
