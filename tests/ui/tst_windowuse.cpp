@@ -438,6 +438,8 @@ void TestWindowUse::englishLocaleThenChineseFromTheMenu()
     QCOMPARE(window.windowTitle(), Text(TextKey::SMainCaption, Language::Chinese));
     QCOMPARE(window.chipLabelText(), QStringLiteral("当前芯片：24C01---128"));
     QCOMPARE(IsolatedSettings::stored(QStringLiteral("Language")).toString(), QStringLiteral("zh"));
+}
+
 void TestWindowUse::escapeCancelsARunningRead()
 {
     // A 24C64 on a line paced like the real one: the read takes about four
