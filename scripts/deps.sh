@@ -6,11 +6,12 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-serialport-dev libgl-dev
+    qt6-base-dev qt6-serialport-dev libgl-dev libpq-dev
     clang libclang-rt-14-dev
     fonts-wqy-microhei qt6-translations-l10n
     xvfb xauth openbox xdotool x11-utils
     python3-jsonschema
+    postgresql
 )
 packages+=("$@")
 

@@ -1,0 +1,213 @@
+#include "cli/PgSerialSpace.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char *kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS zazovod_counters (
+    field text PRIMARY KEY,
+    next numeric(20, 0) NOT NULL CHECK (next >= 0),
+    changed_at timestamptz NOT NULL DEFAULT now()
+);
+CREATE TABLE IF NOT EXISTS zazovod_issued (
+    id bigserial PRIMARY KEY,
+    field text NOT NULL,
+    first_value numeric(20, 0) NOT NULL,
+    last_value numeric(20, 0) NOT NULL,
+    step numeric(20, 0) NOT NULL,
+    host text,
+    run text,
+    issued_at timestamptz NOT NULL DEFAULT now()
+);
+CREATE INDEX IF NOT EXISTS zazovod_issued_by_field ON zazovod_issued (field, last_value);
+CREATE TABLE IF NOT EXISTS zazovod_log (
+    id bigserial PRIMARY KEY,
+    logged_at timestamptz NOT NULL DEFAULT now(),
+    line jsonb NOT NULL
+);
+)SQL";
+
+// Any number, so that two first uses at once do not both create the tables.
+constexpr const char *kSchemaLock = "SELECT pg_advisory_xact_lock(7301731)";
+
+QString number(std::uint64_t value)
+{
+    return QString::number(static_cast<qulonglong>(value));
+}
+
+std::optional<std::uint64_t> numberOf(const QString &text)
+{
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok);
+    return ok ? std::optional<std::uint64_t>(value) : std::nullopt;
+}
+
+} // namespace
+
+PgSerialSpace::PgSerialSpace(QString uri, QString host, QString run)
+    : m_uri(std::move(uri)), m_host(std::move(host)), m_run(std::move(run))
+{
+}
+
+const char *PgSerialSpace::schemaSql()
+{
+    return kSchema;
+}
+
+bool PgSerialSpace::open(SerialRefusal *refusal)
+{
+    const auto refuse = [&](const QString &message) {
+        *refusal = {QStringLiteral("serial-state"), message};
+        return false;
+    };
+    const QString problem = PgConnection::uriProblem(m_uri);
+    if (!problem.isEmpty())
+        return refuse(QStringLiteral("cannot use the database %1: %2").arg(PgConnection::shownUri(m_uri), problem));
+    QString error;
+    if (!m_connection.connect(m_uri, &error))
+        return refuse(QStringLiteral("cannot connect to the database %1: %2").arg(PgConnection::shownUri(m_uri), error));
+    if (!m_connection.run("BEGIN", {}, &error) || !m_connection.run(kSchemaLock, {}, &error)
+        || !m_connection.runScript(kSchema, &error) || !m_connection.run("COMMIT", {}, &error))
+        return refuse(QStringLiteral("cannot create the tables in the database %1: %2")
+                          .arg(PgConnection::shownUri(m_uri), error));
+    m_opened = true;
+    return true;
+}
+
+bool PgSerialSpace::ready(SerialRefusal *refusal)
+{
+    if (!m_opened)
+        return open(refusal);
+    if (m_connection.connected())
+        return true;
+    *refusal = {QStringLiteral("serial-state"),
+                QStringLiteral("the connection to the database %1 was lost; no number was taken for the next chip. "
+                               "Start the run again once the database answers")
+                    .arg(PgConnection::shownUri(m_uri))};
+    return false;
+}
+
+std::optional<std::vector<std::uint64_t>> PgSerialSpace::peek(const std::vector<Request> &requests,
+                                                              SerialRefusal *refusal)
+{
+    const auto ranges = reserve(requests, false, refusal);
+    if (!ranges)
+        return std::nullopt;
+    std::vector<std::uint64_t> firsts;
+    for (const SerialRange &range : *ranges)
+        firsts.push_back(range.first);
+    return firsts;
+}
+
+std::optional<std::vector<SerialRange>> PgSerialSpace::take(const std::vector<Request> &requests,
+                                                            SerialRefusal *refusal)
+{
+    return reserve(requests, true, refusal);
+}
+
+std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector<Request> &requests, bool write,
+                                                               SerialRefusal *refusal)
+{
+    if (!ready(refusal))
+        return std::nullopt;
+    QString error;
+    const auto failed = [&](const char *reason, const QString &message) -> std::optional<std::vector<SerialRange>> {
+        QString ignored;
+        if (m_connection.connected())
+            m_connection.run("ROLLBACK", {}, &ignored);
+        *refusal = {QLatin1String(reason), message};
+        return std::nullopt;
+    };
+    const auto lost = [&] {
+        return failed("serial-state", QStringLiteral("the database %1 did not take the serial numbers: %2; no chip "
+                                                     "was started")
+                                          .arg(PgConnection::shownUri(m_uri), error));
+    };
+    if (!m_connection.run("BEGIN", {}, &error))
+        return lost();
+    std::vector<SerialRange> ranges;
+    for (const Request &request : requests) {
+        const QString start = number(request.numbering.start);
+        if (write && !m_connection.run("INSERT INTO zazovod_counters (field, next) VALUES ($1, $2) "
+                                       "ON CONFLICT (field) DO NOTHING",
+                                       {request.field, start}, &error))
+            return lost();
+        const auto counter = m_connection.run(write ? "SELECT next FROM zazovod_counters WHERE field = $1 FOR UPDATE"
+                                                    : "SELECT next FROM zazovod_counters WHERE field = $1",
+                                              {request.field}, &error);
+        const auto issued = counter ? m_connection.run("SELECT max(last_value) FROM zazovod_issued WHERE field = $1",
+                                                       {request.field}, &error)
+                                    : std::nullopt;
+        if (!issued)
+            return lost();
+        const std::optional<std::uint64_t> stored =
+            counter->rows.isEmpty() ? std::nullopt : numberOf(counter->rows.front().value(0));
+        std::optional<std::uint64_t> highest =
+            issued->rows.isEmpty() || issued->rows.front().value(0).isNull() ? std::nullopt
+                                                                               : numberOf(issued->rows.front().value(0));
+        for (const auto &[field, taken] : m_highestTaken) {
+            if (field == request.field)
+                highest = std::max(highest.value_or(0), taken);
+        }
+        // A counter that went back (or went missing) below what was issued
+        // is refused; a START above the highest issued continues from there.
+        const std::uint64_t next = std::max(stored.value_or(request.numbering.start), request.numbering.start);
+        if (highest && next <= *highest)
+            return failed("serial-behind",
+                          QStringLiteral("the next number of %1 would be %2, but %3 was already issued (the database "
+                                         "keeps every range it gave out); nothing was programmed. If the counter was "
+                                         "set back or restored, find out why, then give a START above %3")
+                              .arg(request.field, number(next), number(*highest)));
+        using Wide = unsigned __int128;
+        const Wide lastTaken = Wide{next} + Wide{static_cast<std::uint64_t>(request.count - 1)} * request.numbering.step;
+        const Wide after = lastTaken + request.numbering.step;
+        if (request.count < 1 || lastTaken > request.numbering.last || after > Wide{~std::uint64_t{0}})
+            return failed("serial-used-up",
+                          QStringLiteral("fewer than %1 numbers of %2 left: the next is %3, the last %4")
+                              .arg(request.count)
+                              .arg(request.field, number(next), number(request.numbering.last)));
+        const SerialRange range{next, request.numbering.step, request.count};
+        if (write
+            && (!m_connection.run("UPDATE zazovod_counters SET next = $2, changed_at = now() WHERE field = $1",
+                                  {request.field, number(static_cast<std::uint64_t>(after))}, &error)
+                || !m_connection.run("INSERT INTO zazovod_issued (field, first_value, last_value, step, host, run) "
+                                     "VALUES ($1, $2, $3, $4, $5, $6)",
+                                     {request.field, number(next), number(static_cast<std::uint64_t>(lastTaken)),
+                                      number(request.numbering.step), m_host, m_run},
+                                     &error)))
+            return lost();
+        ranges.push_back(range);
+    }
+    if (!m_connection.run(write ? "COMMIT" : "ROLLBACK", {}, &error))
+        return lost();
+    if (write) {
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            const std::uint64_t last = ranges[i].value(ranges[i].count - 1);
+            auto known = std::find_if(m_highestTaken.begin(), m_highestTaken.end(),
+                                      [&](const auto &entry) { return entry.first == requests[i].field; });
+            if (known == m_highestTaken.end())
+                m_highestTaken.emplace_back(requests[i].field, last);
+            else
+                known->second = std::max(known->second, last);
+        }
+    }
+    return ranges;
+}
+
+PgSerialAllocator::PgSerialAllocator(PgSerialSpace &space, QString field, const SerialNumbering &numbering)
+    : m_space(space), m_field(std::move(field)), m_numbering(numbering)
+{
+}
+
+std::optional<std::uint64_t> PgSerialAllocator::peek(int count, SerialRefusal *refusal)
+{
+    const auto firsts = m_space.peek({{m_field, m_numbering, count}}, refusal);
+    return firsts ? std::optional<std::uint64_t>(firsts->front()) : std::nullopt;
+}
+
+std::optional<SerialRange> PgSerialAllocator::take(int count, SerialRefusal *refusal)
+{
+    const auto ranges = m_space.take({{m_field, m_numbering, count}}, refusal);
+    return ranges ? std::optional<SerialRange>(ranges->front()) : std::nullopt;
+}

@@ -1,0 +1,194 @@
+// The line's serial numbers on a PostgreSQL server of the test's own: PCs
+// that share one database never share a number, a round takes all its
+// fields or none, a counter set back or lost is refused, a lost connection
+// stops the taking, and the password never travels in the URI.
+
+#include "support/PostgresServer.h"
+
+#include "cli/PgSerialSpace.h"
+
+#include <QTest>
+
+#include <numeric>
+
+namespace {
+
+using Request = PgSerialSpace::Request;
+
+const SerialNumbering kNumbers{1000, 1, 1999};
+
+QString taken(PostgresServer &server, const QString &sql)
+{
+    QString out;
+    return server.psql(sql, &out) ? out : QStringLiteral("(failed: %1)").arg(out);
+}
+
+// A started server, or the test skips when this machine has none.
+#define START_SERVER(server)                                                                                           \
+    QString startError;                                                                                                \
+    if (PostgresServer::binFolder().isEmpty())                                                                         \
+        QSKIP("PostgreSQL's server is not installed");                                                                 \
+    QVERIFY2((server).start(&startError), qPrintable(startError))
+
+} // namespace
+
+class TestPgSerial : public QObject {
+    Q_OBJECT
+private slots:
+    void pcsOnOneDatabaseNeverShareANumber();
+    void aRoundTakesEveryFieldOrNone();
+    void counterSetBackIsRefused_data();
+    void counterSetBackIsRefused();
+    void lostConnectionTakesNothing();
+    void passwordComesFromTheEnvironmentOnly();
+};
+
+void TestPgSerial::pcsOnOneDatabaseNeverShareANumber()
+{
+    PostgresServer server;
+    START_SERVER(server);
+    PgSerialSpace first(server.uri(), QStringLiteral("pc1"), QStringLiteral("run1"));
+    PgSerialSpace second(server.uri(), QStringLiteral("pc2"), QStringLiteral("run2"));
+    SerialRefusal refusal;
+    QVERIFY2(first.open(&refusal), qPrintable(refusal.message));
+    QVERIFY2(second.open(&refusal), qPrintable(refusal.message));
+
+    std::vector<std::uint64_t> numbers;
+    for (int round = 0; round < 5; ++round) {
+        for (PgSerialSpace *pc : {&first, &second}) {
+            const auto ranges = pc->take({Request{QStringLiteral("serial"), kNumbers, 3}}, &refusal);
+            QVERIFY2(ranges, qPrintable(refusal.message));
+            for (int i = 0; i < ranges->front().count; ++i)
+                numbers.push_back(ranges->front().value(i));
+        }
+    }
+    std::vector<std::uint64_t> expected(30);
+    std::iota(expected.begin(), expected.end(), 1000);
+    QCOMPARE(numbers, expected);
+    QCOMPARE(taken(server, QStringLiteral("SELECT next FROM zazovod_counters WHERE field = 'serial'")), QStringLiteral("1030"));
+    QCOMPARE(taken(server, QStringLiteral("SELECT count(*), min(first_value), max(last_value) FROM zazovod_issued")),
+             QStringLiteral("10|1000|1029"));
+    QCOMPARE(taken(server, QStringLiteral("SELECT string_agg(DISTINCT host, ',' ORDER BY host) FROM zazovod_issued")),
+             QStringLiteral("pc1,pc2"));
+}
+
+void TestPgSerial::aRoundTakesEveryFieldOrNone()
+{
+    PostgresServer server;
+    START_SERVER(server);
+    PgSerialSpace space(server.uri());
+    SerialRefusal refusal;
+    QVERIFY(space.open(&refusal));
+    const SerialNumbering macs{0x001122FFFFFD, 1, 0x001122FFFFFF};
+    // Two boxes: a serial number and a MAC address each.
+    auto round = space.take({Request{QStringLiteral("serial"), kNumbers, 2}, Request{QStringLiteral("mac"), macs, 2}}, &refusal);
+    QVERIFY2(round, qPrintable(refusal.message));
+    QCOMPARE(round->at(0).first, std::uint64_t{1000});
+    QCOMPARE(round->at(1).first, std::uint64_t{0x001122FFFFFD});
+
+    // One MAC address is left: the round takes nothing, not even serial numbers.
+    QVERIFY(!space.take({Request{QStringLiteral("serial"), kNumbers, 2}, Request{QStringLiteral("mac"), macs, 2}}, &refusal));
+    QCOMPARE(refusal.reason, QStringLiteral("serial-used-up"));
+    QCOMPARE(taken(server, QStringLiteral("SELECT next FROM zazovod_counters WHERE field = 'serial'")), QStringLiteral("1002"));
+    QCOMPARE(taken(server, QStringLiteral("SELECT count(*) FROM zazovod_issued")), QStringLiteral("2"));
+
+    // peek takes nothing.
+    const auto next = space.peek({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal);
+    QVERIFY(next);
+    QCOMPARE(next->front(), std::uint64_t{1002});
+    QCOMPARE(taken(server, QStringLiteral("SELECT next FROM zazovod_counters WHERE field = 'serial'")), QStringLiteral("1002"));
+}
+
+void TestPgSerial::counterSetBackIsRefused_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<quint64>("start");
+    QTest::addColumn<bool>("refused");
+    // A restored backup, or a hand that set the counter back.
+    QTest::newRow("counter set back") << "UPDATE zazovod_counters SET next = 1001" << quint64(1000) << true;
+    // The counter's row lost: the start would be issued again.
+    QTest::newRow("counter deleted") << "DELETE FROM zazovod_counters" << quint64(1000) << true;
+    // The way on that the refusal names: a START above the highest issued.
+    QTest::newRow("counter set back, higher start") << "UPDATE zazovod_counters SET next = 1001" << quint64(1010) << false;
+}
+
+void TestPgSerial::counterSetBackIsRefused()
+{
+    QFETCH(QString, change);
+    QFETCH(quint64, start);
+    QFETCH(bool, refused);
+    PostgresServer server;
+    START_SERVER(server);
+    SerialRefusal refusal;
+    {
+        PgSerialSpace earlier(server.uri());
+        QVERIFY(earlier.open(&refusal));
+        QVERIFY(earlier.take({Request{QStringLiteral("serial"), kNumbers, 3}}, &refusal)); // 1000..1002
+    }
+    QString out;
+    QVERIFY2(server.psql(change, &out), qPrintable(out));
+
+    PgSerialSpace later(server.uri());
+    QVERIFY(later.open(&refusal));
+    const auto range = later.take({Request{QStringLiteral("serial"), SerialNumbering{start, 1, 1999}, 1}}, &refusal);
+    if (refused) {
+        QVERIFY(!range);
+        QCOMPARE(refusal.reason, QStringLiteral("serial-behind"));
+        QVERIFY2(refusal.message.contains(QStringLiteral("1002 was already issued")), qPrintable(refusal.message));
+        QCOMPARE(taken(server, QStringLiteral("SELECT count(*) FROM zazovod_issued")), QStringLiteral("1"));
+    } else {
+        QVERIFY2(range, qPrintable(refusal.message));
+        QCOMPARE(range->front().first, std::uint64_t{start});
+    }
+}
+
+void TestPgSerial::lostConnectionTakesNothing()
+{
+    PostgresServer server;
+    START_SERVER(server);
+    PgSerialSpace space(server.uri());
+    SerialRefusal refusal;
+    QVERIFY(space.open(&refusal));
+    QVERIFY(space.take({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal));
+    QString error;
+    QVERIFY2(server.restartImmediately(&error), qPrintable(error));
+    // The server went away under the run: this round takes nothing, and
+    // the run does not carry on with a connection opened behind its back.
+    QVERIFY(!space.take({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal));
+    QCOMPARE(refusal.reason, QStringLiteral("serial-state"));
+    QVERIFY(!space.take({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal));
+    QVERIFY2(refusal.message.contains(QStringLiteral("lost")), qPrintable(refusal.message));
+    // The next run goes on after the last number issued.
+    PgSerialSpace next(server.uri());
+    QVERIFY(next.open(&refusal));
+    const auto range = next.take({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal);
+    QVERIFY2(range, qPrintable(refusal.message));
+    QCOMPARE(range->front().first, std::uint64_t{1001});
+}
+
+void TestPgSerial::passwordComesFromTheEnvironmentOnly()
+{
+    PostgresServer server(QStringLiteral("line-secret"));
+    START_SERVER(server);
+    SerialRefusal refusal;
+    // In the URI: refused before any connection, and the message does not repeat it.
+    QString withPassword = server.uri();
+    withPassword.replace(QStringLiteral("user="), QStringLiteral("password=line-secret&user="));
+    PgSerialSpace inUri(withPassword);
+    QVERIFY(!inUri.open(&refusal));
+    QVERIFY2(refusal.message.contains(QStringLiteral("PGPASSWORD")), qPrintable(refusal.message));
+    QVERIFY(!refusal.message.contains(QStringLiteral("line-secret")));
+
+    // Without it the server refuses; with PGPASSWORD it takes numbers.
+    qunsetenv("PGPASSWORD");
+    PgSerialSpace without(server.uri());
+    QVERIFY(!without.open(&refusal));
+    qputenv("PGPASSWORD", "line-secret");
+    PgSerialSpace withEnvironment(server.uri());
+    const bool opened = withEnvironment.open(&refusal);
+    qunsetenv("PGPASSWORD");
+    QVERIFY2(opened, qPrintable(refusal.message));
+}
+
+QTEST_MAIN(TestPgSerial)
+#include "tst_pgserial.moc"
