@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QSettings>
+#include <QSize>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The program's settings: on Windows the registry key named by the text
 // SRegistrySection directly under HKEY_CURRENT_USER; elsewhere an INI file of
@@ -22,6 +24,16 @@ QString readStoredChip();
 // ("ReadTwice"); off unless stored. Stored as soon as the user changes it.
 bool readStoredReadTwice();
 void storeReadTwice(bool on);
+
+// The main window's size when it was last closed ("WindowSize", its size
+// when not maximised) and whether it was maximised ("WindowMaximised").
+// Nothing when no valid size is stored.
+struct StoredWindow {
+    QSize size;
+    bool maximised = false;
+};
+std::optional<StoredWindow> readStoredWindow();
+void storeWindow(const StoredWindow &window);
 
 // What closing the main window stores: the four informational values, then
 // "COMPort", then the chip chosen (when there is one). False when the

@@ -1,6 +1,7 @@
 #include "ui/MainMenu.h"
 
 #include "ui/Pictures.h"
+#include "core/AddedTexts.h"
 #include "core/Texts.h"
 
 #include <QActionGroup>
@@ -8,6 +9,7 @@
 #include <QMenuBar>
 
 #include <array>
+#include <variant>
 
 namespace {
 
@@ -32,6 +34,13 @@ constexpr MenuRow kMenu[] = {
     {"fileMenu", "saveFile", Entry::Item, nullptr, Qt::CTRL | Qt::Key_S, 12},
     {"fileMenu", "fileSeparator", Entry::Separator, nullptr, kNoKey, -1},
     {"fileMenu", "exit", Entry::Item, nullptr, kNoKey, 10},
+    {nullptr, "editMenu", Entry::Submenu, nullptr, kNoKey, -1},
+    {"editMenu", "undo", Entry::Item, nullptr, Qt::CTRL | Qt::Key_Z, -1},
+    {"editMenu", "redo", Entry::Item, nullptr, Qt::CTRL | Qt::Key_Y, -1},
+    {"editMenu", "editSeparator", Entry::Separator, nullptr, kNoKey, -1},
+    {"editMenu", "find", Entry::Item, nullptr, Qt::CTRL | Qt::Key_F, -1},
+    {"editMenu", "findNext", Entry::Item, nullptr, QKeyCombination(Qt::Key_F3), -1},
+    {"editMenu", "goToAddress", Entry::Item, nullptr, Qt::CTRL | Qt::Key_G, -1},
     {nullptr, "operationMenu", Entry::Submenu, nullptr, kNoKey, -1},
     {"operationMenu", "readChip", Entry::Item, nullptr, QKeyCombination(Qt::Key_F5), 2},
     {"operationMenu", "programChip", Entry::Item, nullptr, QKeyCombination(Qt::Key_F6), 3},
@@ -53,9 +62,18 @@ constexpr MenuRow kMenu[] = {
     {"helpMenu", "about", Entry::Item, nullptr, kNoKey, 11},
 };
 
+// Items that answer to a second key as well.
+struct MoreKeys {
+    const char *name;
+    QKeyCombination shortcut;
+};
+constexpr MoreKeys kMoreKeys[] = {
+    {"redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
+};
+
 struct MenuText {
     const char *name;
-    TextKey key;
+    std::variant<TextKey, AddedText> key;
 };
 
 // The captions applied at start-up, in this order.
@@ -66,6 +84,8 @@ constexpr MenuText kMenuTexts[] = {
     {"blankCheck", TextKey::SMenuBlankCheck}, {"statusRegister", TextKey::SMenuRegister},  {"settingsMenu", TextKey::SMenuSettings},
     {"chipTypeMenu", TextKey::SMenuChipType},  {"portMenu", TextKey::SMenuSerialPort}, {"helpMenu", TextKey::SMenuHelp},
     {"help", TextKey::SMenuHelpItem},  {"about", TextKey::SMenuAbout},
+    {"editMenu", AddedText::MenuEdit},  {"undo", AddedText::MenuUndo},  {"redo", AddedText::MenuRedo},
+    {"find", AddedText::MenuFind},  {"findNext", AddedText::MenuFindNext},  {"goToAddress", AddedText::MenuGoTo},
 };
 
 // The separators between the family submenus, after I2C and after MicroWire.
@@ -112,6 +132,10 @@ MainMenu::MainMenu(QMenuBar *bar, QWidget *window, std::function<void(const Chip
         if (row.picture >= 0)
             action->setIcon(imageListIcon(row.picture));
         remember(action, name);
+    }
+    for (const MoreKeys &more : kMoreKeys) {
+        QAction *action = m_items.value(QString::fromLatin1(more.name));
+        action->setShortcuts({action->shortcut(), QKeySequence(more.shortcut)});
     }
     addChipMenus(m_submenus.value(QStringLiteral("chipTypeMenu")), window, onChip);
     addPortItems(m_submenus.value(QStringLiteral("portMenu")), window, onPort);
@@ -181,5 +205,5 @@ QMenu *MainMenu::submenu(const QString &name) const
 void MainMenu::applyTexts()
 {
     for (const MenuText &text : kMenuTexts)
-        m_items.value(QString::fromLatin1(text.name))->setText(Text(text.key));
+        m_items.value(QString::fromLatin1(text.name))->setText(std::visit([](auto key) { return Text(key); }, text.key));
 }

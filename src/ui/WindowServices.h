@@ -79,4 +79,11 @@ public:
     //     not as it should be, and select the first; an empty list takes the
     //     marks away.
     virtual void markDifferences(const std::vector<int> &addresses) = 0;
+    // 16. The image is what the user has elsewhere now (saved to a file,
+    //     programmed into the chip): bytes changed by hand are no longer
+    //     marked as such.
+    virtual void imageKept() {}
+    // 17. The image was replaced (loaded, read, cleared): the bytes changed
+    //     by hand and their undo history are forgotten.
+    virtual void imageReplaced() {}
 };
