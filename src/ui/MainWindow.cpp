@@ -194,9 +194,11 @@ void MainWindow::connectEditing()
         {"findNext", &GridEditor::findNext},
         {"goToAddress", &GridEditor::goTo},
     };
-    for (const auto &[name, handler] : commands) {
-        connect(item(QString::fromLatin1(name)), &QAction::triggered, this, [this, handler] {
-            runCommand([this, handler] { (m_editor->*handler)(); });
+    for (const auto &command : commands) {
+        GridEditor *editor = m_editor;
+        const auto handler = command.second;
+        connect(item(QString::fromLatin1(command.first)), &QAction::triggered, this, [this, editor, handler] {
+            runCommand([editor, handler] { (editor->*handler)(); });
             giveFocusBack();
         });
     }
@@ -339,6 +341,7 @@ void MainWindow::startUp()
     if (!stored)
         m_programmer->chip().BufferSize = 128;
     m_programmer->image().fillBlank();
+    m_editor->imageReplaced();
     redrawImage();
     if (!stored)
         setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QStringLiteral(" 128"));
