@@ -183,8 +183,7 @@ void MainWindow::connectEditing()
 {
     m_editor = new GridEditor(m_programmer->image().BinCode, *m_grid, this, [this](const QString &text) { say(text); },
                               [this] {
-                                  setStatusText(StatusPanel::Checksum,
-                                                Text(TextKey::SChecksum) + upperHex(m_gridModel->Checksum(), 8));
+                                  showChecksum();
                                   refreshSelectedCell();
                               });
     const std::pair<const char *, void (GridEditor::*)()> commands[] = {
@@ -536,9 +535,12 @@ void MainWindow::redrawImage()
 {
     m_grid->redrawImage();
     refreshSelectedCell();
-    setStatusText(StatusPanel::Checksum,
-                  Text(TextKey::SChecksum)
-                      + upperHex(m_gridModel->Checksum(), 8));
+    showChecksum();
+}
+
+void MainWindow::showChecksum()
+{
+    setStatusText(StatusPanel::Checksum, Text(TextKey::SChecksum) + upperHex(m_gridModel->Checksum(), 8));
 }
 
 void MainWindow::cellSelected(int column, int row)

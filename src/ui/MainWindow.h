@@ -124,6 +124,7 @@ private:
     // The size and state the user left the window in, on this screen.
     void restoreSize();
     void connectEditing();
+    void showChecksum();
     // A passing message in the status bar; empty takes it away.
     void say(const QString &text);
     void connectCommands();

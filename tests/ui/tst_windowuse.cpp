@@ -14,6 +14,9 @@
 #include "ui/HexGridView.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -63,6 +66,7 @@ private slots:
     void readTwiceCatchesAStaleReply();
     void statusFieldsFollowTheImage();
     void chipIsRememberedForTheNextStart();
+    void maximisedWindowShowsMoreRows();
 };
 
 void TestWindowUse::initTestCase()
@@ -387,6 +391,64 @@ void TestWindowUse::chipIsRememberedForTheNextStart()
                               + QStringLiteral("\r能装下此文件的本系列最小芯片：24C08----1K")));
         QCOMPARE(IsolatedSettings::stored(QStringLiteral("Chip")).toString(), QStringLiteral("A24C04"));
     }
+}
+
+namespace {
+QRect globalRect(const QWidget *widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// The grid's rows that the window shows whole or in part.
+int rowsInView(HexGridView *grid)
+{
+    const int last = grid->rowAt(grid->viewport()->height() - 1);
+    return (last < 0 ? grid->model()->rowCount() - 1 : last) - grid->rowAt(0) + 1;
+}
+
+// A double click on the window's title bar, as a person maximises a window
+// and makes it normal again.
+void doubleClickTitle(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QPoint at(frame.center().x(), frame.top() + (window->geometry().top() - frame.top()) / 2);
+    person::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+}
+} // namespace
+
+void TestWindowUse::maximisedWindowShowsMoreRows()
+{
+    Desk desk;
+    QVERIFY(desk.start(QStringLiteral("COM9"), QStringLiteral("A24C512")));
+    MainWindow &window = *desk.window;
+    HexGridView *grid = window.grid();
+    const QSize first = window.size();
+    const int rowsAtFirst = rowsInView(grid);
+    const int columnsWidth = grid->horizontalHeader()->length();
+    QRect screenArea;
+    int rowsMaximised = 0;
+
+    Steps steps;
+    steps.when(QStringLiteral("the main window framed, with the keyboard"),
+               [&] { return desk.windowHasKeyboard() && window.frameGeometry() != window.geometry(); },
+               [&] { doubleClickTitle(&window); })
+        .when(QStringLiteral("the window maximised with more rows"),
+              [&] {
+                  rowsMaximised = rowsInView(grid);
+                  return window.isMaximized() && rowsMaximised > rowsAtFirst + 10;
+              },
+              [&] {
+                  screenArea = window.screen()->availableGeometry();
+                  QVERIFY(screenArea.contains(globalRect(window.statusBar())));
+                  doubleClickTitle(&window);
+              })
+        .when(QStringLiteral("the window back at its size"),
+              [&] { return !window.isMaximized() && window.size() == first && rowsInView(grid) == rowsAtFirst; });
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+    QVERIFY(screenArea.isValid());
+    // The sixteen byte columns and the character column as they were.
+    QCOMPARE(grid->horizontalHeader()->length(), columnsWidth);
 }
 
 QTEST_MAIN(TestWindowUse)
