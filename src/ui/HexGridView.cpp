@@ -25,6 +25,13 @@ bool isNavigationKey(int key)
 {
     return std::find(std::begin(kNavigationKeys), std::end(kNavigationKeys), key) != std::end(kNavigationKeys);
 }
+
+// Keys that only change what the next key means (Shift before a capital).
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+           || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+}
 } // namespace
 
 HexGridView::HexGridView(HexGridModel *model, std::function<void(int, int)> onSelectCell, QWidget *parent)
@@ -271,7 +278,8 @@ void HexGridView::keyPressEvent(QKeyEvent *event)
 {
     if (typeKey(event))
         return;
-    finishTyping(true);
+    if (!isModifierKey(event->key()))
+        finishTyping(true);
     const bool characters = currentIndex().column() == HexGridModel::kCharColumn - 1;
     if (characters && m_edit) {
         // Left and Right step through the row's characters first.

@@ -31,6 +31,10 @@ void press(MainWindow &form, const QStringList &keys)
 {
     QWindow *window = form.windowHandle();
     for (const QString &token : keys) {
+        if (token == QLatin1String("<Shift>")) {
+            QTest::keyClick(window, Qt::Key_Shift);
+            continue;
+        }
         if (token.startsWith(u'<') && token.endsWith(u'>')) {
             const QKeyCombination key = QKeySequence::fromString(token.mid(1, token.size() - 2))[0];
             QTest::keyClick(window, key.key(), key.keyboardModifiers());
@@ -120,6 +124,7 @@ private slots:
     void typingChangesBytes_data();
     void typingChangesBytes();
     void marksGoWhenTheImageIsSavedOrReplaced();
+    void undoPastASmallerChipIsRefused();
     void goTo_data();
     void goTo();
     void find_data();
@@ -140,6 +145,7 @@ void TestGridEditing::typingChangesBytes_data()
 
     const QString none;
     QTest::newRow("two digits make a byte and move on") << "A24C01" << 1 << 2 << QStringList{"4e"} << Bytes{{0x10, 0x4E}} << 0x11 << none;
+    QTest::newRow("Shift before a capital digit") << "A24C01" << 1 << 2 << QStringList{"4", "<Shift>", "E"} << Bytes{{0x10, 0x4E}} << 0x11 << none;
     QTest::newRow("a byte after a byte") << "A24C01" << 1 << 2 << QStringList{"DEAD"} << Bytes{{0x10, 0xDE}, {0x11, 0xAD}} << 0x12 << none;
     QTest::newRow("Enter finishes one digit") << "A24C01" << 3 << 1 << QStringList{"7", "<Return>"} << Bytes{{0x02, 0x07}} << 0x02 << none;
     QTest::newRow("Tab finishes one digit and moves on") << "A24C01" << 3 << 1 << QStringList{"7", "<Tab>"} << Bytes{{0x02, 0x07}} << 0x03 << none;
@@ -244,6 +250,30 @@ void TestGridEditing::marksGoWhenTheImageIsSavedOrReplaced()
     press(*f.form, {"77"});
     f.form->markDifferences({2});
     QCOMPARE(model.data(model.index(0, 2), Qt::BackgroundRole).value<QColor>(), QColor(0xFFFFB4B4));
+}
+
+void TestGridEditing::undoPastASmallerChipIsRefused()
+{
+    MainFormFixture f;
+    QVERIFY(startActive(f, "A24C02"));
+    Image &image = f.programmer().image().BinCode;
+    f.form->grid()->selectCell(1, 2);
+    press(*f.form, {"11"}); // 0x10
+    f.form->grid()->selectCell(1, 9);
+    press(*f.form, {"22"}); // 0x80, past a 24C01
+    f.form->item(QStringLiteral("A24C01"))->trigger();
+
+    press(*f.form, {"<Ctrl+Z>"});
+    QCOMPARE(image[0x80], std::uint8_t(0x22));
+    QCOMPARE(image[0x10], std::uint8_t(0x11));
+    QCOMPARE(f.form->statusMessage(), Text(AddedText::UndoPastChip).arg("0080"));
+
+    // Back on the larger chip both changes can be taken back.
+    f.form->item(QStringLiteral("A24C02"))->trigger();
+    press(*f.form, {"<Ctrl+Z>", "<Ctrl+Z>"});
+    QCOMPARE(image[0x80], std::uint8_t(0xFF));
+    QCOMPARE(image[0x10], std::uint8_t(0xFF));
+    QCOMPARE(f.form->grid()->currentAddress(), 0x10);
 }
 
 void TestGridEditing::goTo_data()

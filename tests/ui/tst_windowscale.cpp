@@ -77,7 +77,7 @@ void TestWindowScale::smallScreenKeepsTheStatusBar()
                });
     steps.when(QStringLiteral("the byte at 01A0 selected"),
                [&] { return desk.windowHasKeyboard() && grid->currentAddress() == 0x1A0; },
-               [] { person::type(QStringLiteral("c3")); });
+               [] { person::type(QStringLiteral("C3")); }); // with Shift, as a person types a capital
     steps.when(QStringLiteral("the byte typed over"),
                [&] { return window.programmer().image().BinCode[0x1A0] == 0xC3; });
     QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
