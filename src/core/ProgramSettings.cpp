@@ -7,6 +7,8 @@ namespace {
 const QString kPortValue = QStringLiteral("COMPort");
 const QString kChipValue = QStringLiteral("Chip");
 const QString kLanguageValue = QStringLiteral("Language");
+const QString kWindowSizeValue = QStringLiteral("WindowSize");
+const QString kWindowMaximisedValue = QStringLiteral("WindowMaximised");
 } // namespace
 
 std::unique_ptr<QSettings> openProgramSettings()
@@ -43,6 +45,22 @@ QString readStoredLanguage()
 void storeLanguage(const QString &choice)
 {
     openProgramSettings()->setValue(kLanguageValue, choice);
+}
+
+std::optional<StoredWindow> readStoredWindow()
+{
+    const auto settings = openProgramSettings();
+    const QSize size = settings->value(kWindowSizeValue).toSize();
+    if (!size.isValid() || size.isEmpty())
+        return std::nullopt;
+    return StoredWindow{size, settings->value(kWindowMaximisedValue, false).toBool()};
+}
+
+void storeWindow(const StoredWindow &window)
+{
+    const auto settings = openProgramSettings();
+    settings->setValue(kWindowSizeValue, window.size);
+    settings->setValue(kWindowMaximisedValue, window.maximised);
 }
 
 QString readStoredChip()

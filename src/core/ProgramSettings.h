@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QSettings>
+#include <QSize>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The program's settings: on Windows the registry key named by the text
 // SRegistrySection (its Chinese text, whatever the window shows) directly under HKEY_CURRENT_USER; elsewhere an INI file of
@@ -28,6 +30,15 @@ void storeReadTwice(bool on);
 // as the user changes it.
 QString readStoredLanguage();
 void storeLanguage(const QString &choice);
+// The main window's size when it was last closed ("WindowSize", its size
+// when not maximised) and whether it was maximised ("WindowMaximised").
+// Nothing when no valid size is stored.
+struct StoredWindow {
+    QSize size;
+    bool maximised = false;
+};
+std::optional<StoredWindow> readStoredWindow();
+void storeWindow(const StoredWindow &window);
 
 // What closing the main window stores: the four informational values, then
 // "COMPort", then the chip chosen (when there is one). False when the

@@ -70,6 +70,7 @@ void FileCommands::saveFile(const QString &path)
 {
     // Intel HEX for a name ending in .hex or .ihx, raw binary for any other.
     saveChipData(path, m_image.BinCode.data(), usedSize());
+    m_windows.imageKept();
 }
 
 int FileCommands::usedSize() const
@@ -101,6 +102,7 @@ void FileCommands::showLoaded(const QString &path)
     const QString panel = u'[' + path + u']';
     m_windows.markDifferences({});
     m_windows.redrawGrid();
+    m_windows.imageReplaced();
     m_windows.setStatusText(StatusPanel::FileName, panel);
     // The hint's prefix is a text of its own, beside the table's.
     m_windows.setStatusHint(Text(AddedText::FileNameHint) + panel);

@@ -1,6 +1,7 @@
 #include "ui/HexGridModel.h"
 
 #include "image/HexText.h"
+#include "image/ImageEdits.h"
 
 #include <QColor>
 
@@ -10,6 +11,8 @@ namespace {
 
 // A cell where a check found the chip not as it should be: light red.
 constexpr QRgb kMarkedCell = 0xFFFFB4B4;
+// A byte the user changed since the image was last saved or programmed: light yellow.
+constexpr QRgb kEditedCell = 0xFFFFF0A0;
 
 } // namespace
 
@@ -23,8 +26,9 @@ void HexGridModel::redrawImage()
     beginResetModel();
     // One row per sixteen bytes; a size below 16 still gets one data row.
     // No chip is larger than the image, and the clamp keeps it so.
-    const int size = std::clamp<int>(m_bufferSize, 0, kImageSize);
+    const int size = chipSize();
     m_dataRows = std::max(1, size / 16);
+    m_typingAddress = -1;
     m_checksum = imageChecksum(m_image, size);
     endResetModel();
 }
@@ -63,6 +67,36 @@ QString HexGridModel::selectionText(int column, int row) const
     return text;
 }
 
+int HexGridModel::chipSize() const
+{
+    return std::clamp<int>(m_bufferSize, 0, kImageSize);
+}
+
+bool HexGridModel::insideChip(int address) const
+{
+    return address >= 0 && address < chipSize();
+}
+
+void HexGridModel::byteChanged(int address)
+{
+    m_checksum = imageChecksum(m_image, chipSize());
+    const auto [column, row] = cellOf(address);
+    if (row - 1 < m_dataRows)
+        emit dataChanged(index(row - 1, column - 1), index(row - 1, kCharColumn - 1), {Qt::DisplayRole, Qt::BackgroundRole});
+}
+
+void HexGridModel::setTyping(int address, const QString &typed)
+{
+    const int before = std::exchange(m_typingAddress, address);
+    m_typed = typed;
+    for (const int changed : {before, address}) {
+        if (changed >= 0 && changed / 16 < m_dataRows) {
+            const QModelIndex cell = index(changed / 16, changed % 16);
+            emit dataChanged(cell, cell, {Qt::DisplayRole});
+        }
+    }
+}
+
 void HexGridModel::setMarked(const std::vector<int> &addresses)
 {
     m_marked.clear();
@@ -97,12 +131,17 @@ QVariant HexGridModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::BackgroundRole) {
         const bool byteCell = index.column() + 1 < kCharColumn;
-        if (byteCell && isMarked(index.row() * 16 + index.column()))
+        const int address = index.row() * 16 + index.column();
+        if (byteCell && isMarked(address))
             return QColor(kMarkedCell);
+        if (byteCell && m_edits && m_edits->isEdited(address) && insideChip(address))
+            return QColor(kEditedCell);
         return {};
     }
     if (role != Qt::DisplayRole)
         return {};
+    if (m_typingAddress >= 0 && index.row() * 16 + index.column() == m_typingAddress && index.column() < 16)
+        return m_typed;
     return cellText(index.column() + 1, index.row() + 1);
 }
 
@@ -115,5 +154,12 @@ QVariant HexGridModel::headerData(int section, Qt::Orientation orientation, int 
 
 Qt::ItemFlags HexGridModel::flags(const QModelIndex &index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // Bytes past the chip (the last row of a 12-byte chip) cannot be changed.
+    const bool byteCell = index.column() + 1 < kCharColumn;
+    if (m_edits && (!byteCell || insideChip(index.row() * 16 + index.column())))
+        return flags | Qt::ItemIsEditable;
+    return flags;
 }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+class ImageEdits;
+
 // The hex grid over BinCode. The grid, as the user sees it, has 18 columns
 // and 1 + N rows: row 0 and column 0 are its fixed header cells, columns 1..16
 // hold one byte each and column 17 the row's bytes as characters. Qt's table
@@ -39,6 +41,20 @@ public:
     // the chip not as it should be); empty takes the marks away.
     void setMarked(const std::vector<int> &addresses);
     bool isMarked(int address) const;
+    // The edits whose bytes are drawn as edited (none: nothing is).
+    void setEdits(const ImageEdits *edits) { m_edits = edits; }
+    // The byte at `address` changed in place: its cells are drawn again and
+    // the checksum is counted again, without laying the grid out anew.
+    void byteChanged(int address);
+    // A byte cell typed into but not finished shows `typed` instead of its
+    // byte; -1 for none.
+    void setTyping(int address, const QString &typed);
+    int typingAddress() const { return m_typingAddress; }
+    // Whether the address is one of the chip's bytes.
+    bool insideChip(int address) const;
+    // The chip's bytes, at most the image's.
+    int chipSize() const;
+
     // The grid cell (column, row) of an address.
     static std::pair<int, int> cellOf(int address) { return {address % 16 + 1, address / 16 + 1}; }
 
@@ -54,4 +70,7 @@ private:
     int m_dataRows = 1; // the grid starts with two rows
     std::uint32_t m_checksum = 0;
     std::vector<bool> m_marked; // by address; empty when nothing is marked
+    const ImageEdits *m_edits = nullptr;
+    int m_typingAddress = -1;
+    QString m_typed;
 };

@@ -25,6 +25,13 @@ bool isNavigationKey(int key)
 {
     return std::find(std::begin(kNavigationKeys), std::end(kNavigationKeys), key) != std::end(kNavigationKeys);
 }
+
+// Keys that only change what the next key means (Shift before a capital).
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+           || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+}
 } // namespace
 
 HexGridView::HexGridView(HexGridModel *model, std::function<void(int, int)> onSelectCell, QWidget *parent)
@@ -35,7 +42,10 @@ HexGridView::HexGridView(HexGridModel *model, std::function<void(int, int)> onSe
     setFont(gridFont(13, true));
     horizontalHeader()->setFont(font());
     verticalHeader()->setFont(font());
-    setItemDelegateForColumn(HexGridModel::kCharColumn - 1, new CharColumnDelegate(this));
+    setItemDelegateForColumn(HexGridModel::kCharColumn - 1,
+                             new CharColumnDelegate([this](const QModelIndex &cell) {
+                                 return m_edit && cell == currentIndex() ? m_charOffset : -1;
+                             }, this));
 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -88,6 +98,7 @@ void HexGridView::reportSelection(const QModelIndex &cell)
 
 void HexGridView::redrawImage()
 {
+    m_typedDigit = -1;
     const QModelIndex before = currentIndex();
     const int top = verticalScrollBar()->value();
     const int left = horizontalScrollBar()->value();
@@ -128,6 +139,120 @@ void HexGridView::markDifferences(const std::vector<int> &addresses)
     scrollTo(first);
 }
 
+int HexGridView::currentAddress() const
+{
+    const QModelIndex cell = currentIndex();
+    if (!cell.isValid())
+        return -1;
+    const bool characters = cell.column() == HexGridModel::kCharColumn - 1;
+    return cell.row() * 16 + (characters ? m_charOffset : cell.column());
+}
+
+void HexGridView::selectAddress(int address)
+{
+    finishTyping(true);
+    const auto [column, row] = HexGridModel::cellOf(address);
+    const QModelIndex cell = m_model->index(row - 1, column - 1);
+    selectUnmoved([this, &cell] { setCurrentIndex(cell); }, cell);
+    scrollTo(cell, QAbstractItemView::PositionAtCenter);
+}
+
+bool HexGridView::typeKey(QKeyEvent *event)
+{
+    const QModelIndex cell = currentIndex();
+    if (!m_edit || !cell.isValid())
+        return false;
+    const int key = event->key();
+    if (m_typedDigit >= 0) {
+        if (key == Qt::Key_Escape) {
+            finishTyping(false);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            finishTyping(true);
+            return true;
+        }
+        if (key == Qt::Key_Tab) {
+            finishTyping(true);
+            selectAddress(std::min(currentAddress() + 1, m_model->chipSize() - 1));
+            return true;
+        }
+    }
+    // Typed text only: shortcuts with Ctrl or Alt go to the window.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    if (text.size() != 1 || !text.at(0).isPrint())
+        return false;
+    const int address = currentAddress();
+    if (cell.column() == HexGridModel::kCharColumn - 1) {
+        typeCharacter(address, text.at(0));
+        return true;
+    }
+    bool hex = false;
+    const int digit = text.toInt(&hex, 16);
+    if (!hex)
+        return false;
+    typeDigit(address, digit);
+    return true;
+}
+
+void HexGridView::typeDigit(int address, int digit)
+{
+    if (m_typedDigit < 0) {
+        // A cell past the chip refuses at the first digit.
+        if (!m_model->insideChip(address)) {
+            m_edit(address, std::uint8_t(digit));
+            return;
+        }
+        m_typedDigit = digit;
+        m_model->setTyping(address, QString::number(digit, 16).toUpper() + u'_');
+        return;
+    }
+    const int value = m_typedDigit * 16 + digit;
+    m_typedDigit = -1;
+    m_model->setTyping(-1, {});
+    if (m_edit(address, std::uint8_t(value)) && m_model->insideChip(address + 1))
+        selectAddress(address + 1);
+}
+
+void HexGridView::typeCharacter(int address, QChar c)
+{
+    if (c.unicode() > 0xFF) {
+        if (m_noByte)
+            m_noByte(c);
+        return;
+    }
+    if (!m_edit(address, std::uint8_t(c.unicode())) || !m_model->insideChip(address + 1))
+        return;
+    if (m_charOffset < 15) {
+        moveCharOffset(m_charOffset + 1);
+        return;
+    }
+    // On to the next row's first character.
+    const QModelIndex next = m_model->index(currentIndex().row() + 1, HexGridModel::kCharColumn - 1);
+    m_charOffset = 0;
+    selectUnmoved([this, &next] { setCurrentIndex(next); }, next);
+}
+
+void HexGridView::finishTyping(bool keep)
+{
+    if (m_typedDigit < 0)
+        return;
+    const int digit = std::exchange(m_typedDigit, -1);
+    const int address = m_model->typingAddress();
+    m_model->setTyping(-1, {});
+    if (keep)
+        m_edit(address, std::uint8_t(digit));
+}
+
+void HexGridView::moveCharOffset(int offset)
+{
+    m_charOffset = offset;
+    viewport()->update(visualRect(currentIndex()));
+    reportSelection(currentIndex());
+}
+
 void HexGridView::selectUnmoved(const std::function<void()> &press, const QModelIndex &landed)
 {
     m_reported = false;
@@ -138,12 +263,37 @@ void HexGridView::selectUnmoved(const std::function<void()> &press, const QModel
 
 void HexGridView::mousePressEvent(QMouseEvent *event)
 {
+    finishTyping(true);
     const QModelIndex landed = indexAt(event->position().toPoint());
+    if (landed.column() == HexGridModel::kCharColumn - 1) {
+        // The character under the pointer, found from its text's width.
+        const QString text = CharColumnDelegate::drawableText(landed.data().toString(), font());
+        const int x = event->position().toPoint().x() - visualRect(landed).left() - CharColumnDelegate::kTextMargin;
+        m_charOffset = CharColumnDelegate::characterAt(text, font(), x);
+    }
     selectUnmoved([this, event] { QTableView::mousePressEvent(event); }, landed);
 }
 
 void HexGridView::keyPressEvent(QKeyEvent *event)
 {
+    if (typeKey(event))
+        return;
+    if (!isModifierKey(event->key()))
+        finishTyping(true);
+    const bool characters = currentIndex().column() == HexGridModel::kCharColumn - 1;
+    if (characters && m_edit) {
+        // Left and Right step through the row's characters first.
+        if (event->key() == Qt::Key_Left && m_charOffset > 0) {
+            moveCharOffset(m_charOffset - 1);
+            return;
+        }
+        if (event->key() == Qt::Key_Right && m_charOffset < 15) {
+            moveCharOffset(m_charOffset + 1);
+            return;
+        }
+    }
+    if (event->key() == Qt::Key_Right && !characters)
+        m_charOffset = 0; // into the character column at its first character
     if (!isNavigationKey(event->key())) {
         QTableView::keyPressEvent(event);
         return;
@@ -151,6 +301,14 @@ void HexGridView::keyPressEvent(QKeyEvent *event)
     // A key that cannot move further (Up in the first row, Left in the
     // first column) lands on the selected cell itself.
     selectUnmoved([this, event] { QTableView::keyPressEvent(event); }, currentIndex());
+}
+
+void HexGridView::focusOutEvent(QFocusEvent *event)
+{
+    // A half-typed byte is written when the keyboard goes elsewhere (a
+    // menu, a dialog), as Enter would.
+    finishTyping(true);
+    QTableView::focusOutEvent(event);
 }
 
 void HexGridView::focusInEvent(QFocusEvent *event)

@@ -2,14 +2,16 @@
 
 #include <QTableView>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 class HexGridModel;
 
 // The grid StringGrid: fixed header row and column, column widths 60 / 24 /
-// 140, rows 18 pixels high, read-only, one cell selected at a time, SimSun
-// 13 pixels bold on white (or a monospaced CJK font where SimSun is missing).
+// 140, rows 18 pixels high, one cell selected at a time, SimSun 13 pixels
+// bold on white (or a monospaced CJK font where SimSun is missing). Bytes are
+// typed over in place once an editor is set.
 class HexGridView : public QTableView {
     Q_OBJECT
 public:
@@ -37,12 +39,43 @@ public:
     // Typing does not move the selection; only the mouse and the arrow keys do.
     void keyboardSearch(const QString &) override {}
 
+    // Lets the user change bytes by typing: hex digits in a byte cell (two
+    // make a byte; Enter, Tab or an arrow key finish one digit, Escape
+    // takes it back), a character in the character column. `edit(address,
+    // value)` makes each change and says whether it was made;
+    // `noByte(character)` hears of a character that has no byte. A grid
+    // without them is read-only.
+    void setEditor(std::function<bool(int, std::uint8_t)> edit, std::function<void(QChar)> noByte)
+    {
+        m_edit = std::move(edit);
+        m_noByte = std::move(noByte);
+    }
+    // A half-typed byte is written, as Enter would.
+    void finishTyping() { finishTyping(true); }
+
+    // The byte the selected cell stands for: in the character column the
+    // character typed at next; -1 without a selected cell.
+    int currentAddress() const;
+    // The character of its row that the character column types at (0..15).
+    int charOffset() const { return m_charOffset; }
+    // Selects the byte cell of the address, scrolled into view, as a user's
+    // choice of it.
+    void selectAddress(int address);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // A key that changes bytes; false when it is no such key here.
+    bool typeKey(QKeyEvent *event);
+    void typeDigit(int address, int digit);
+    void typeCharacter(int address, QChar c);
+    // The half-typed byte is written (true) or dropped.
+    void finishTyping(bool keep);
+    void moveCharOffset(int offset);
     void applyColumnWidths();
     void reportSelection(const QModelIndex &cell);
     // Runs a press through the table; when it left `landed` as the current
@@ -53,4 +86,8 @@ private:
     std::function<void(int, int)> m_onSelectCell;
     bool m_restoring = false;
     bool m_reported = false;
+    std::function<bool(int, std::uint8_t)> m_edit;
+    std::function<void(QChar)> m_noByte;
+    int m_charOffset = 0;
+    int m_typedDigit = -1; // the first digit of a byte being typed
 };

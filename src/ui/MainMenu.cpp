@@ -9,6 +9,7 @@
 #include <QMenuBar>
 
 #include <array>
+#include <variant>
 
 namespace {
 
@@ -32,6 +33,13 @@ constexpr MenuRow kMenu[] = {
     {"fileMenu", "saveFile", Entry::Item, Qt::CTRL | Qt::Key_S, 12},
     {"fileMenu", "fileSeparator", Entry::Separator, kNoKey, -1},
     {"fileMenu", "exit", Entry::Item, kNoKey, 10},
+    {nullptr, "editMenu", Entry::Submenu, kNoKey, -1},
+    {"editMenu", "undo", Entry::Item, Qt::CTRL | Qt::Key_Z, -1},
+    {"editMenu", "redo", Entry::Item, Qt::CTRL | Qt::Key_Y, -1},
+    {"editMenu", "editSeparator", Entry::Separator, kNoKey, -1},
+    {"editMenu", "find", Entry::Item, Qt::CTRL | Qt::Key_F, -1},
+    {"editMenu", "findNext", Entry::Item, QKeyCombination(Qt::Key_F3), -1},
+    {"editMenu", "goToAddress", Entry::Item, Qt::CTRL | Qt::Key_G, -1},
     {nullptr, "operationMenu", Entry::Submenu, kNoKey, -1},
     {"operationMenu", "readChip", Entry::Item, QKeyCombination(Qt::Key_F5), 2},
     {"operationMenu", "programChip", Entry::Item, QKeyCombination(Qt::Key_F6), 3},
@@ -58,9 +66,18 @@ constexpr MenuRow kMenu[] = {
     {"helpMenu", "about", Entry::Item, kNoKey, 11},
 };
 
+// Items that answer to a second key as well.
+struct MoreKeys {
+    const char *name;
+    QKeyCombination shortcut;
+};
+constexpr MoreKeys kMoreKeys[] = {
+    {"redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
+};
+
 struct MenuText {
     const char *name;
-    TextKey key;
+    std::variant<TextKey, AddedText> key;
 };
 
 // The captions applied at start-up and whenever the language changes, in
@@ -72,15 +89,8 @@ constexpr MenuText kMenuTexts[] = {
     {"blankCheck", TextKey::SMenuBlankCheck}, {"statusRegister", TextKey::SMenuRegister},  {"settingsMenu", TextKey::SMenuSettings},
     {"chipTypeMenu", TextKey::SMenuChipType},  {"portMenu", TextKey::SMenuSerialPort}, {"helpMenu", TextKey::SMenuHelp},
     {"help", TextKey::SMenuHelpItem},  {"about", TextKey::SMenuAbout},
-};
-
-struct AddedMenuText {
-    const char *name;
-    AddedText key;
-};
-
-// The captions of the items beyond the text table.
-constexpr AddedMenuText kAddedMenuTexts[] = {
+    {"editMenu", AddedText::MenuEdit},  {"undo", AddedText::MenuUndo},  {"redo", AddedText::MenuRedo},
+    {"find", AddedText::MenuFind},  {"findNext", AddedText::MenuFindNext},  {"goToAddress", AddedText::MenuGoTo},
     {"clearBuffer", AddedText::MenuClearBuffer},         {"readTwice", AddedText::MenuReadTwice},
     {"languageMenu", AddedText::MenuLanguage},           {"languageSystem", AddedText::MenuLanguageSystem},
     {"languageChinese", AddedText::MenuLanguageChinese}, {"languageEnglish", AddedText::MenuLanguageEnglish},
@@ -137,6 +147,10 @@ MainMenu::MainMenu(QMenuBar *bar, QWidget *window, std::function<void(const Chip
         QAction *language = m_items.value(QString::fromLatin1(name));
         language->setCheckable(true);
         m_languages->addAction(language);
+    }
+    for (const MoreKeys &more : kMoreKeys) {
+        QAction *action = m_items.value(QString::fromLatin1(more.name));
+        action->setShortcuts({action->shortcut(), QKeySequence(more.shortcut)});
     }
     addChipMenus(m_submenus.value(QStringLiteral("chipTypeMenu")), window, onChip);
     addPortItems(m_submenus.value(QStringLiteral("portMenu")), window, onPort);
@@ -206,7 +220,5 @@ QMenu *MainMenu::submenu(const QString &name) const
 void MainMenu::applyTexts()
 {
     for (const MenuText &text : kMenuTexts)
-        m_items.value(QString::fromLatin1(text.name))->setText(Text(text.key));
-    for (const AddedMenuText &text : kAddedMenuTexts)
-        m_items.value(QString::fromLatin1(text.name))->setText(Text(text.key));
+        m_items.value(QString::fromLatin1(text.name))->setText(std::visit([](auto key) { return Text(key); }, text.key));
 }

@@ -7,6 +7,7 @@
 #include "image/HexText.h"
 #include "image/ImageFiles.h"
 #include "ui/FileCommands.h"
+#include "ui/GridEditor.h"
 #include "ui/HelpWindow.h"
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
@@ -30,6 +31,7 @@
 #include "ui/UiFont.h"
 #include "ui/WindowFrame.h"
 #include "ui/WindowLanguage.h"
+#include "ui/WindowSize.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,7 +54,10 @@
 
 namespace {
 
+// The client area below the menu bar at its default (and smallest) size.
 constexpr QSize kClientSize(630, 405);
+// How long a passing message stays in the status bar.
+constexpr int kMessageMs = 8000;
 
 std::size_t slot(Dialog dialog)
 {
@@ -64,7 +69,8 @@ std::size_t slot(Dialog dialog)
 MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::unique_ptr<Prompts> prompts,
                      PortDescriber describer)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                               | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                               | Qt::WindowCloseButtonHint),
       m_clock(clock ? std::move(clock) : std::make_unique<QtLinkClock>()),
       m_prompts(prompts ? std::move(prompts) : std::make_unique<QtPrompts>(this)),
       m_describer(std::move(describer)),
@@ -86,6 +92,7 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
     setAcceptDrops(true);
     buildWindow();
     connectCommands();
+    connectEditing();
 
     // The other windows, created once in this order and kept for the whole run.
     auto *password = new RegisterDialog(*m_programmer, this);
@@ -155,9 +162,66 @@ void MainWindow::buildWindow()
 
 void MainWindow::fitClientArea()
 {
-    // A fixed border: the client area below the menu bar is 630 x 405. The
-    // menu bar's height is known once its captions are set.
-    setFixedSize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+    // The client area below the menu bar is 630 x 405 at first and at
+    // least; the menu bar's height is known once its captions are set. A
+    // screen too small for it (a large scale factor) sets the limit instead.
+    const QSize defaultSize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+    const QSize largest = largestClientSize(this);
+    setMinimumSize(defaultSize.boundedTo(largest));
+    if (!m_sizeRestored && !isMaximized())
+        resize(defaultSize.boundedTo(largest));
+}
+
+void MainWindow::restoreSize()
+{
+    const std::optional<StoredWindow> stored = readStoredWindow();
+    if (!stored)
+        return;
+    m_sizeRestored = true;
+    resize(sizeOnScreen(this, stored->size, minimumSize()));
+    if (stored->maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::connectEditing()
+{
+    m_editor = new GridEditor(m_programmer->image().BinCode, *m_grid, this, [this](const QString &text) { say(text); },
+                              [this] {
+                                  showChecksum();
+                                  refreshSelectedCell();
+                              });
+    const std::pair<const char *, void (GridEditor::*)()> commands[] = {
+        {"undo", &GridEditor::undo},
+        {"redo", &GridEditor::redo},
+        {"find", &GridEditor::find},
+        {"findNext", &GridEditor::findNext},
+        {"goToAddress", &GridEditor::goTo},
+    };
+    for (const auto &command : commands) {
+        GridEditor *editor = m_editor;
+        const auto handler = command.second;
+        connect(item(QString::fromLatin1(command.first)), &QAction::triggered, this, [this, editor, handler] {
+            runCommand([editor, handler] { (editor->*handler)(); });
+            giveFocusBack();
+        });
+    }
+    m_editor->onHistoryChanged([this](bool canUndo, bool canRedo) {
+        item(QStringLiteral("undo"))->setEnabled(canUndo);
+        item(QStringLiteral("redo"))->setEnabled(canRedo);
+    });
+}
+
+void MainWindow::say(const QString &text)
+{
+    if (text.isEmpty())
+        m_status->clearMessage();
+    else
+        m_status->showMessage(text, kMessageMs);
+}
+
+QString MainWindow::statusMessage() const
+{
+    return m_status->currentMessage();
 }
 
 void MainWindow::connectCommands()
@@ -244,6 +308,7 @@ void MainWindow::showEvent(QShowEvent *event)
 {
     if (!m_started && !event->spontaneous()) {
         m_started = true;
+        restoreSize();
         centreOnScreen(this);
         // The start-up waits until the window is on screen (exposed and
         // drawn), then runs from the event loop.
@@ -264,6 +329,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::startUp()
 {
     applyMenuTexts();
+    // Framed by now where a window manager frames it.
+    keepOnScreen(this);
     LinkState &state = m_programmer->state();
     state.PortName = readStoredPortName();
     if (const int port = storedPortNumber(state.PortName))
@@ -277,6 +344,7 @@ void MainWindow::startUp()
     if (!stored)
         m_programmer->chip().BufferSize = 128;
     m_programmer->image().fillBlank();
+    m_editor->imageReplaced();
     redrawImage();
     if (!stored)
         setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QStringLiteral(" 128"));
@@ -344,6 +412,8 @@ void MainWindow::shutDown()
 {
     // A settings store that cannot be written loses the setting silently.
     const ChipRow *chip = m_programmer->chip().row;
+    if (m_started)
+        storeWindow({isMaximized() ? normalGeometry().size() : size(), isMaximized()});
     writeShutdownValues(m_programmer->state().PortName, chip ? QString::fromLatin1(chip->item) : QString());
 }
 
@@ -502,9 +572,12 @@ void MainWindow::redrawImage()
 {
     m_grid->redrawImage();
     refreshSelectedCell();
-    setStatusText(StatusPanel::Checksum,
-                  Text(TextKey::SChecksum)
-                      + upperHex(m_gridModel->Checksum(), 8));
+    showChecksum();
+}
+
+void MainWindow::showChecksum()
+{
+    setStatusText(StatusPanel::Checksum, Text(TextKey::SChecksum) + upperHex(m_gridModel->Checksum(), 8));
 }
 
 void MainWindow::cellSelected(int column, int row)
@@ -628,4 +701,14 @@ void MainWindow::offerCancel(Dialog dialog, bool on)
 {
     if (ProgressDialog *form = progressForm(dialog))
         form->offerCancel(on);
+}
+
+void MainWindow::imageKept()
+{
+    m_editor->imageKept();
+}
+
+void MainWindow::imageReplaced()
+{
+    m_editor->imageReplaced();
 }

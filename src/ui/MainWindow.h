@@ -12,6 +12,7 @@
 #include <memory>
 
 class FileCommands;
+class GridEditor;
 class HexGridModel;
 class OperationPresenter;
 class HexGridView;
@@ -63,6 +64,9 @@ public:
     AboutBox *aboutForm() const { return m_about; }
     HelpWindow *helpWindow() const { return m_help; }
     HexGridView *grid() const { return m_grid; }
+    GridEditor *editor() const { return m_editor; }
+    // The status bar's passing message (what a find found), empty for none.
+    QString statusMessage() const;
     QString statusText(StatusPanel panel) const;
     QString statusHint() const;
     QString chipLabelText() const;
@@ -105,6 +109,8 @@ public:
     void closeDialog(Dialog dialog) override;
     void markDifferences(const std::vector<int> &addresses) override;
     void offerCancel(Dialog dialog, bool on) override;
+    void imageKept() override;
+    void imageReplaced() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -117,6 +123,12 @@ protected:
 private:
     void buildWindow();
     void fitClientArea();
+    // The size and state the user left the window in, on this screen.
+    void restoreSize();
+    void connectEditing();
+    void showChecksum();
+    // A passing message in the status bar; empty takes it away.
+    void say(const QString &text);
     void connectCommands();
     void startUp();
     // After the user chose another language: every text the window shows
@@ -152,10 +164,12 @@ private:
     HexGridModel *m_gridModel = nullptr;
     HexGridView *m_grid = nullptr;
     StatusPanels *m_status = nullptr;
+    GridEditor *m_editor = nullptr;
     std::array<OperationDialog *, 6> m_dialogs{}; // by Dialog
     AboutBox *m_about = nullptr;
     HelpWindow *m_help = nullptr; // made when first asked for
     bool m_started = false;
+    bool m_sizeRestored = false; // the user's own size, not the default
     bool m_startedUp = false;
     Language m_textsLanguage = Language::Chinese; // the language of the texts shown now
     QString m_startFile;

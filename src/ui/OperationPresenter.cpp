@@ -264,8 +264,12 @@ void OperationPresenter::operationEnded(const OperationOutcome &outcome)
     if (isBlockRead(op) && readEveryBlock(outcome.kind))
         m_windows.redrawGrid();
     // The image is the chip's now, no longer the file's.
-    if (op == Operation::Read && outcome.succeeded())
+    if (op == Operation::Read && outcome.succeeded()) {
+        m_windows.imageReplaced();
         forgetFileName(m_windows);
+    }
+    if (op == Operation::Write && outcome.succeeded())
+        m_windows.imageKept();
 }
 
 void OperationPresenter::reportCancel(const OperationOutcome &outcome)

@@ -20,6 +20,7 @@ void clearImage(Programmer &programmer, WindowServices &windows)
     programmer.image().fillBlank();
     windows.markDifferences({});
     windows.redrawGrid();
+    windows.imageReplaced();
     forgetFileName(windows);
 }
 

@@ -84,4 +84,11 @@ public:
     //     operation (so does Escape); off, it reads 退出 again, disabled
     //     until the dialog closes.
     virtual void offerCancel(Dialog dialog, bool on) = 0;
+    // 17. The image is what the user has elsewhere now (saved to a file,
+    //     programmed into the chip): bytes changed by hand are no longer
+    //     marked as such.
+    virtual void imageKept() {}
+    // 18. The image was replaced (loaded, read, cleared): the bytes changed
+    //     by hand and their undo history are forgotten.
+    virtual void imageReplaced() {}
 };

@@ -10,6 +10,10 @@
 #include "ui/HexGridModel.h"
 #include "ui/HexGridView.h"
 #include "ui/ProgressDialog.h"
+#include "image/HexText.h"
+#include "ui/GridEditor.h"
+#include "ui/HexGridModel.h"
+#include "ui/HexGridView.h"
 #include "ui/RegisterDialog.h"
 #include "core/AddedTexts.h"
 #include "core/Texts.h"
@@ -107,6 +111,7 @@ private slots:
     void operationsThroughTheMenu_data();
     void operationsThroughTheMenu();
     void registerDialogWritesAndReadsBack();
+    void editedBytesAreProgrammed();
     void silentBoxEndsInTheWatchdog();
     void unpluggedBoxIsFoundAgain_data();
     void unpluggedBoxIsFoundAgain();
@@ -202,6 +207,46 @@ void TestWholeProgram::registerDialogWritesAndReadsBack()
     p.form->item(QStringLiteral("statusRegister"))->trigger();
     QCOMPARE(readBack, (QList<bool>{false, false, true, true, false, false, false, true}));
     QCOMPARE(int(p.sim.line().withBox([](SimulatedBox &b) { return b.statusRegister(); })), 0x8C);
+}
+
+// Bytes typed into the grid: the checksum follows at once, programming
+// writes them into the chip, and from then on they are no longer marked.
+void TestWholeProgram::editedBytesAreProgrammed()
+{
+    WholeProgram p;
+    QVERIFY(p.start());
+    p.form->item(QStringLiteral("A24C02"))->trigger();
+    HexGridView *grid = p.form->grid();
+    const HexGridModel &model = *grid->gridModel();
+    const Image &image = p.programmer().image().BinCode;
+    // 0x42 by its hex cell, 0xFF (the chip's last byte) by its character.
+    grid->setFocus();
+    grid->selectCell(3, 5);
+    QTest::keyClicks(grid, QStringLiteral("5a"));
+    grid->selectCell(16, 16);
+    for (int k = 0; k < 16; ++k) // into the character column, to its last character
+        QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClicks(grid, QStringLiteral("Q"));
+    QCOMPARE(image[0x42], std::uint8_t(0x5A));
+    QCOMPARE(image[0xFF], std::uint8_t('Q'));
+    QCOMPARE(p.form->statusText(StatusPanel::Checksum),
+             Text(TextKey::SChecksum) + upperHex(254 * 0xFF + 0x5A + 'Q', 8));
+    for (const int address : {0x42, 0xFF})
+        QVERIFY(model.data(model.index(address / 16, address % 16), Qt::BackgroundRole).isValid());
+
+    QCOMPARE(p.runDialog("programChip"), Text(TextKey::SWriteDone));
+    const auto chip = p.sim.line().withBox([](SimulatedBox &b) { return b.memory(); });
+    QCOMPARE(chip[0x42], std::uint8_t(0x5A));
+    QCOMPARE(chip[0xFF], std::uint8_t('Q'));
+    QCOMPARE(chip[0x41], std::uint8_t(0xFF));
+    QCOMPARE(chip[0x100], std::uint8_t(0xFF)); // past the chip nothing was written
+    QTRY_VERIFY(!p.form->editor()->edits().anyEdited());
+    for (const int address : {0x42, 0xFF})
+        QVERIFY(!model.data(model.index(address / 16, address % 16), Qt::BackgroundRole).isValid());
+    // The change can still be taken back, and is marked again.
+    p.form->item(QStringLiteral("undo"))->trigger();
+    QCOMPARE(image[0xFF], std::uint8_t(0xFF));
+    QVERIFY(model.data(model.index(15, 15), Qt::BackgroundRole).isValid());
 }
 
 void TestWholeProgram::silentBoxEndsInTheWatchdog()

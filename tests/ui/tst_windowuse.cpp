@@ -17,6 +17,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
@@ -69,6 +72,7 @@ private slots:
     void chipIsRememberedForTheNextStart();
     void englishLocaleThenChineseFromTheMenu();
     void escapeCancelsARunningRead();
+    void maximisedWindowShowsMoreRows();
 };
 
 void TestWindowUse::initTestCase()
@@ -408,7 +412,7 @@ void TestWindowUse::englishLocaleThenChineseFromTheMenu()
     QStringList captions;
     for (QAction *top : window.menuBar()->actions())
         captions << top->text();
-    QCOMPARE(captions, (QStringList{"File", "Operation", "Settings", "Help"}));
+    QCOMPARE(captions, (QStringList{"File", "Edit", "Operation", "Settings", "Help"}));
     QVERIFY(window.statusText(StatusPanel::Checksum).startsWith(QStringLiteral("Checksum: ")));
     QCOMPARE(window.chipLabelText(), QStringLiteral("Chip: 24C01---128"));
 
@@ -486,6 +490,64 @@ void TestWindowUse::escapeCancelsARunningRead()
     QCOMPARE(read.section(u'\n', 0, 0), Text(TextKey::SReadDone));
     const SimulatedBox::Memory chip = desk.sim->line().withBox([](SimulatedBox &b) { return b.memory(); });
     QVERIFY(std::equal(image.begin(), image.begin() + 8192, chip.begin()));
+}
+
+namespace {
+QRect globalRect(const QWidget *widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// The grid's rows that the window shows whole or in part.
+int rowsInView(HexGridView *grid)
+{
+    const int last = grid->rowAt(grid->viewport()->height() - 1);
+    return (last < 0 ? grid->model()->rowCount() - 1 : last) - grid->rowAt(0) + 1;
+}
+
+// A double click on the window's title bar, as a person maximises a window
+// and makes it normal again.
+void doubleClickTitle(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QPoint at(frame.center().x(), frame.top() + (window->geometry().top() - frame.top()) / 2);
+    person::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+}
+} // namespace
+
+void TestWindowUse::maximisedWindowShowsMoreRows()
+{
+    Desk desk;
+    QVERIFY(desk.start(QStringLiteral("COM9"), QStringLiteral("A24C512")));
+    MainWindow &window = *desk.window;
+    HexGridView *grid = window.grid();
+    const QSize first = window.size();
+    const int rowsAtFirst = rowsInView(grid);
+    const int columnsWidth = grid->horizontalHeader()->length();
+    QRect screenArea;
+    int rowsMaximised = 0;
+
+    Steps steps;
+    steps.when(QStringLiteral("the main window framed, with the keyboard"),
+               [&] { return desk.windowHasKeyboard() && window.frameGeometry() != window.geometry(); },
+               [&] { doubleClickTitle(&window); })
+        .when(QStringLiteral("the window maximised with more rows"),
+              [&] {
+                  rowsMaximised = rowsInView(grid);
+                  return window.isMaximized() && rowsMaximised > rowsAtFirst + 10;
+              },
+              [&] {
+                  screenArea = window.screen()->availableGeometry();
+                  QVERIFY(screenArea.contains(globalRect(window.statusBar())));
+                  doubleClickTitle(&window);
+              })
+        .when(QStringLiteral("the window back at its size"),
+              [&] { return !window.isMaximized() && window.size() == first && rowsInView(grid) == rowsAtFirst; });
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+    QVERIFY(screenArea.isValid());
+    // The sixteen byte columns and the character column as they were.
+    QCOMPARE(grid->horizontalHeader()->length(), columnsWidth);
 }
 
 QTEST_MAIN(TestWindowUse)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "image/Image.h"
+
+#include <cstdint>
+#include <vector>
+
+// The bytes the user changed by hand in the image: every change can be taken
+// back and repeated, and a byte counts as edited while it differs from what
+// it was when the image was last loaded, read, cleared, saved or programmed.
+// No change ever reaches past the chip's size.
+class ImageEdits {
+public:
+    explicit ImageEdits(Image &image);
+
+    // Sets the byte at `address` to `value`; false (and nothing changed)
+    // when the address is not inside a chip of `size` bytes. Setting a byte
+    // to the value it has is no change and goes into no history.
+    bool change(int address, std::uint8_t value, int size);
+
+    // Takes back the last change, or repeats the last change taken back;
+    // the address changed, or -1 when there is nothing to do or the change
+    // lies past a chip of `size` bytes (a smaller chip chosen since), which
+    // leaves everything as it was.
+    int undo(int size);
+    int redo(int size);
+    bool canUndo() const { return !m_done.empty(); }
+    bool canRedo() const { return !m_undone.empty(); }
+    // The address the next undo or redo would change, -1 for none.
+    int nextUndo() const { return m_done.empty() ? -1 : m_done.back().address; }
+    int nextRedo() const { return m_undone.empty() ? -1 : m_undone.back().address; }
+
+    bool isEdited(int address) const;
+    bool anyEdited() const;
+
+    // The image was saved or programmed: what it holds now is what the user
+    // has elsewhere, so nothing counts as edited. The history stays.
+    void keep();
+    // The image was replaced (loaded, read, cleared): no edits, no history.
+    void forget();
+
+private:
+    struct Step {
+        int address;
+        std::uint8_t before;
+        std::uint8_t after;
+    };
+
+    Image &m_image;
+    Image m_kept; // the image as it was last kept or replaced
+    std::vector<Step> m_done;
+    std::vector<Step> m_undone;
+};

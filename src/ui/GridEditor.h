@@ -1,0 +1,63 @@
+#pragma once
+
+#include "image/Image.h"
+#include "image/ImageEdits.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class FindDialog;
+class GoToDialog;
+class HexGridView;
+class QWidget;
+
+// What the 编辑 menu and typing in the grid do: bytes changed in place with
+// their history, go to an address, find bytes or a text. Everything stays
+// within the chip's size. Messages go to the status bar through `say`;
+// `changed` runs after every change of a byte (the checksum shown again).
+class GridEditor : public QObject {
+    Q_OBJECT
+public:
+    GridEditor(Image &image, HexGridView &grid, QWidget *window, std::function<void(const QString &)> say,
+               std::function<void()> changed);
+
+    const ImageEdits &edits() const { return m_edits; }
+    GoToDialog *goToDialog() const { return m_goTo; }
+    FindDialog *findDialog() const { return m_find; }
+
+    void undo();
+    void redo();
+    void goTo();
+    // Asks what to find, then finds it from the byte after the selected one.
+    void find();
+    // Finds what was asked for last from the byte after the selected one;
+    // asks first when nothing was.
+    void findNext();
+
+    // The image was saved or programmed: no byte counts as edited now.
+    void imageKept();
+    // The image was loaded, read or cleared: no edits and no history.
+    void imageReplaced();
+
+    // Runs whenever undo or redo becomes possible or impossible.
+    void onHistoryChanged(std::function<void(bool canUndo, bool canRedo)> changed);
+
+private:
+    bool change(int address, std::uint8_t value);
+    void changedAt(int address);
+    void findFromSelected();
+
+    Image &m_image;
+    HexGridView &m_grid;
+    ImageEdits m_edits;
+    GoToDialog *m_goTo;
+    FindDialog *m_find;
+    std::function<void(const QString &)> m_say;
+    std::function<void()> m_changed;
+    std::function<void(bool, bool)> m_historyChanged;
+    QByteArray m_sought;
+    QString m_soughtName;
+};
