@@ -46,23 +46,19 @@ void GridEditor::changedAt(int address)
 
 void GridEditor::undo()
 {
-    m_grid.finishTyping();
-    const int pending = m_edits.nextUndo();
-    const int address = m_edits.undo(m_grid.gridModel()->chipSize());
-    if (address < 0) {
-        if (pending >= 0)
-            m_say(Text(AddedText::UndoPastChip).arg(upperHex(pending, 4)));
-        return;
-    }
-    changedAt(address);
-    m_grid.selectAddress(address);
+    stepThroughHistory(&ImageEdits::nextUndo, &ImageEdits::undo);
 }
 
 void GridEditor::redo()
 {
+    stepThroughHistory(&ImageEdits::nextRedo, &ImageEdits::redo);
+}
+
+void GridEditor::stepThroughHistory(int (ImageEdits::*next)() const, int (ImageEdits::*step)(int))
+{
     m_grid.finishTyping();
-    const int pending = m_edits.nextRedo();
-    const int address = m_edits.redo(m_grid.gridModel()->chipSize());
+    const int pending = (m_edits.*next)();
+    const int address = (m_edits.*step)(m_grid.gridModel()->chipSize());
     if (address < 0) {
         if (pending >= 0)
             m_say(Text(AddedText::UndoPastChip).arg(upperHex(pending, 4)));

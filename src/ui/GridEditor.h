@@ -49,6 +49,8 @@ private:
     bool change(int address, std::uint8_t value);
     void changedAt(int address);
     void findFromSelected();
+    // Undo or redo: the edit `step` makes, or the reason it cannot.
+    void stepThroughHistory(int (ImageEdits::*next)() const, int (ImageEdits::*step)(int));
 
     Image &m_image;
     HexGridView &m_grid;

@@ -10,6 +10,7 @@
 #include "serial/QSerialPortAdapter.h"
 #include "sim/BoxOnPty.h"
 #include "sim/SimulatedBox.h"
+#include "ui/HexGridView.h"
 #include "support/QuickClock.h"
 #include "core/Texts.h"
 
@@ -57,7 +58,20 @@ T *active()
     return window && window->isVisible() ? qobject_cast<T *>(window) : nullptr;
 }
 
+// Where the X server has the widget, in its own coordinates.
+inline QRect globalRect(const QWidget *widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
 } // namespace person
+
+// The grid's rows that the window shows whole or in part.
+inline int rowsInView(HexGridView *grid)
+{
+    const int last = grid->rowAt(grid->viewport()->height() - 1);
+    return (last < 0 ? grid->model()->rowCount() - 1 : last) - grid->rowAt(0) + 1;
+}
 
 // What a person does, one step after another: each step waits until the
 // person would see what it needs (a window with the keyboard, a text), then

@@ -14,21 +14,6 @@
 #include <QStatusBar>
 #include <QTest>
 
-namespace {
-
-// Where the X server has a point of the window's logical coordinates.
-QRect globalRect(const QWidget *widget)
-{
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-}
-
-int rowsInView(HexGridView *grid)
-{
-    const int last = grid->rowAt(grid->viewport()->height() - 1);
-    return (last < 0 ? grid->model()->rowCount() - 1 : last) - grid->rowAt(0) + 1;
-}
-
-} // namespace
 
 class TestWindowScale : public QObject {
     Q_OBJECT
@@ -61,7 +46,7 @@ void TestWindowScale::smallScreenKeepsTheStatusBar()
                                 .arg(window.frameGeometry().y())
                                 .arg(window.frameGeometry().width())
                                 .arg(window.frameGeometry().height())));
-    QVERIFY(area.contains(globalRect(window.statusBar())));
+    QVERIFY(area.contains(person::globalRect(window.statusBar())));
     QVERIFY(window.statusText(StatusPanel::Checksum).startsWith(Text(TextKey::SChecksum)));
     QVERIFY(rowsInView(grid) > 5);
 
@@ -82,7 +67,7 @@ void TestWindowScale::smallScreenKeepsTheStatusBar()
                [&] { return window.programmer().image().BinCode[0x1A0] == 0xC3; });
     QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
 
-    QVERIFY(area.contains(globalRect(window.statusBar())));
+    QVERIFY(area.contains(person::globalRect(window.statusBar())));
     QCOMPARE(window.statusText(StatusPanel::Checksum),
              Text(TextKey::SChecksum) + upperHex(65535 * 0xFF + 0xC3, 8));
     QCOMPARE(grid->currentAddress(), 0x1A1);

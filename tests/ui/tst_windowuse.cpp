@@ -493,18 +493,6 @@ void TestWindowUse::escapeCancelsARunningRead()
 }
 
 namespace {
-QRect globalRect(const QWidget *widget)
-{
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-}
-
-// The grid's rows that the window shows whole or in part.
-int rowsInView(HexGridView *grid)
-{
-    const int last = grid->rowAt(grid->viewport()->height() - 1);
-    return (last < 0 ? grid->model()->rowCount() - 1 : last) - grid->rowAt(0) + 1;
-}
-
 // A double click on the window's title bar, as a person maximises a window
 // and makes it normal again.
 void doubleClickTitle(const QWidget *window)
@@ -539,7 +527,7 @@ void TestWindowUse::maximisedWindowShowsMoreRows()
               },
               [&] {
                   screenArea = window.screen()->availableGeometry();
-                  QVERIFY(screenArea.contains(globalRect(window.statusBar())));
+                  QVERIFY(screenArea.contains(person::globalRect(window.statusBar())));
                   doubleClickTitle(&window);
               })
         .when(QStringLiteral("the window back at its size"),
