@@ -231,7 +231,10 @@ QString cliDescription()
         "each chip and a tally per box goes to standard error; with --json the\n"
         "boxes hold every chip, each with its round. A run that would pass\n"
         "--serial-end, or a log that cannot be written, stops before the next\n"
-        "chip with status 2.");
+        "chip with status 2. No number at or below one in the log or one this\n"
+        "run issued is given: a state file that went back is refused\n"
+        "(serial-behind). The log only grows, and neither it nor the state file\n"
+        "may be the image, a file read or --backup writes, or each other.");
 }
 
 void declareCliOptions(QCommandLineParser &parser)

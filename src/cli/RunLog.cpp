@@ -142,8 +142,9 @@ bool RunLog::open(const QString &path, QString *error, QString *reason)
         *error = cliText(CliText::LogCannotOpen).arg(path, systemErrorText());
         return false;
     }
-    // A pipe or a device only takes lines.
-    if (!S_ISREG(info.st_mode) || info.st_size == 0)
+    // A pipe or a device only takes lines: there is nothing to read back.
+    m_readable = S_ISREG(info.st_mode);
+    if (!m_readable || info.st_size == 0)
         return true;
 
     // A log begins with a JSON line (or, torn, with the start of one).
@@ -239,7 +240,7 @@ bool RunLog::highestSerial(const SerialField &field, std::optional<std::uint64_t
 {
     constexpr off_t kChunk = 64 * 1024;
     QByteArray pending;
-    for (;;) {
+    while (m_readable) {
         QByteArray chunk(static_cast<qsizetype>(kChunk), Qt::Uninitialized);
         ssize_t n = 0;
         do

@@ -53,6 +53,7 @@ private:
     int m_fd = -1;
     QString m_path;
     QString m_repair;
+    bool m_readable = false; // a regular file, whose lines can be read back
     off_t m_scanned = 0;   // highestSerial() has read the lines before this offset
     qint64 m_lineNumber = 0; // and this many lines
     std::optional<std::uint64_t> m_highest;

@@ -27,6 +27,7 @@ private slots:
     void tornLastLineIsKept();
     void stateBehindTheLogIsRefused_data();
     void stateBehindTheLogIsRefused();
+    void unreadableLogLineStopsTheNumbers();
     void stateChangedDuringTheStation_data();
     void stateChangedDuringTheStation();
     void logLineSaysWhatWasChecked_data();
@@ -243,6 +244,22 @@ void TestCliRecords::stateBehindTheLogIsRefused()
     QVERIFY(!QFile::exists(path("chip.bin"))); // the simulated chip was never opened
     QCOMPARE(readFile(path("state")), state == "<missing>" ? QByteArray() : state);
     QCOMPARE(readFile(path("run.log")), logBefore);
+}
+
+// A line in the middle of the log that is not JSON may hide a number: no
+// number is given until a person has looked, and the log is left as it is.
+void TestCliRecords::unreadableLogLineStopsTheNumbers()
+{
+    issueThree();
+    QByteArray damaged = readFile(path("run.log"));
+    damaged.insert(damaged.indexOf('\n') + 1, "{\"serial\":\"0000\n");
+    QVERIFY(writeFile(path("run.log"), damaged));
+    const CliResult run = runCli(serialRun({"--json"}), config());
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.error()["reason"].toString(), QStringLiteral("log-unreadable"));
+    QVERIFY2(run.err.contains(QStringLiteral("line 2 of the log")), qPrintable(run.err));
+    QCOMPARE(readFile(path("state")), QByteArray("1003\n"));
+    QCOMPARE(readFile(path("run.log")), damaged);
 }
 
 // A station is under way when its state file is deleted or written back:
