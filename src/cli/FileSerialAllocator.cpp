@@ -5,7 +5,6 @@
 #include "core/SystemError.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <algorithm>
