@@ -52,6 +52,8 @@ struct BoxReport {
     // Of the chip data as read, programmed or verified; none without data.
     std::optional<std::uint32_t> crc32;
     QString sha256;
+    bool chipReadBack = false; // the data above is what was read back from the chip, every byte of it
+    bool verified = false;     // a verify compared the chip with the image and found it equal
     bool listsMismatches = false; // a verify ran: `mismatches` is meaningful
     bool listsNotBlank = false;   // a blank check ran: `notBlank` is meaningful
     std::vector<ByteDifference> mismatches;

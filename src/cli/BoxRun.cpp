@@ -255,8 +255,10 @@ void BoxRun::startStep(BoxStep step)
     case BoxStep::VerifyWritten:
         // The pages not written were equal to the image when read; the
         // written ones are read back over what was programmed.
-        if (nothingChanged)
+        if (nothingChanged) {
+            m_report.verified = true; // the read before found every page equal to the image
             return skipStep();
+        }
         m_programmer->blockRead().startVerifyBlocks(blocksOfPages(m_changedPages, m_programmer->chip()));
         break;
     case BoxStep::Verify: m_programmer->blockRead().startVerify(); break;
@@ -323,13 +325,19 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
     const bool wholeChipRead = traits.reads == StepTraits::WholeChip && result != BoxResult::Error
                                && result != BoxResult::Interrupted;
     if (wholeChipRead)
-        m_chipKnown = true;
+        m_chipKnown = m_report.chipReadBack = true;
+    // The pages just written, read back over a chip read whole before.
+    if (m_step == BoxStep::VerifyWritten && (result == BoxResult::Ok || result == BoxResult::Mismatch))
+        m_report.chipReadBack = m_chipKnown;
+    if (traits.verifies && result == BoxResult::Ok)
+        m_report.verified = true;
     if (traits.readsBeforeWriting && !keepChipBefore(result))
         return;
     if (m_step == BoxStep::Erase && result == BoxResult::Ok) {
         // The box confirmed the erase: every byte of the chip is 0xFF.
         m_chipData.assign(static_cast<std::size_t>(m_programmer->chip().BufferSize), kFillValue);
         m_chipKnown = true;
+        m_report.chipReadBack = false;
     }
     if (result == BoxResult::Ok && m_step == BoxStep::Program) {
         std::vector<std::int32_t> all(static_cast<std::size_t>(m_report.pagesTotal));
@@ -447,6 +455,9 @@ void BoxRun::chipProgrammed(const std::vector<std::int32_t> &pages)
         for (std::size_t at = first; at < last; ++at)
             m_chipData[at] = image[at];
     }
+    // What was written is not read back yet.
+    if (!pages.empty())
+        m_report.chipReadBack = false;
     // Known whole when it was read whole before, or every page was written.
     m_chipKnown = m_chipKnown || pages.size() == static_cast<std::size_t>(m_report.pagesTotal);
 }

@@ -100,10 +100,16 @@ QList<QCommandLineOption> optionTable()
                         "number past it is not touched and the run stops (exit status 2)."),
          QStringLiteral("N")},
         {optionNames(Log),
-         QStringLiteral("Append one JSON line per chip to FILE: time (UTC), host, port, device, chip, "
-                        "file and its SHA-256, serial number, result and reason, CRC-32, seconds. Each "
-                        "line is written whole and synced."),
+         QStringLiteral("Append one JSON line per chip to FILE: time and start of the run (UTC), host, "
+                        "version, operator, port, device, chip, file and its SHA-256, serial number, result "
+                        "and reason, whether a verify matched, CRC-32 and SHA-256 of the chip as read back, "
+                        "seconds. Each line is written whole and synced; the log only grows (a torn last "
+                        "line is ended or moved to FILE.torn-TIME), a file that is not a log is refused, "
+                        "and no serial number at or below one in the log is issued."),
          QStringLiteral("FILE")},
+        {optionNames(Operator),
+         QStringLiteral("Who runs the line: NAME goes into every line of the --log."),
+         QStringLiteral("NAME")},
         {optionNames(Repeat),
          QStringLiteral("Station mode: keep the ports open and, after each chip, ask on the terminal for "
                         "the next (Enter: next, q: stop); a tally per box after each chip and at the end.")},
@@ -225,7 +231,10 @@ QString cliDescription()
         "each chip and a tally per box goes to standard error; with --json the\n"
         "boxes hold every chip, each with its round. A run that would pass\n"
         "--serial-end, or a log that cannot be written, stops before the next\n"
-        "chip with status 2.");
+        "chip with status 2. No number at or below one in the log or one this\n"
+        "run issued is given: a state file that went back is refused\n"
+        "(serial-behind). The log only grows, and neither it nor the state file\n"
+        "may be the image, a file read or --backup writes, or each other.");
 }
 
 void declareCliOptions(QCommandLineParser &parser)

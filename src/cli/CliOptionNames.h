@@ -27,6 +27,7 @@ inline const QString Serial = QStringLiteral("serial");
 inline const QString SerialState = QStringLiteral("serial-state");
 inline const QString SerialEnd = QStringLiteral("serial-end");
 inline const QString Log = QStringLiteral("log");
+inline const QString Operator = QStringLiteral("operator");
 inline const QString Repeat = QStringLiteral("repeat");
 inline const QString RepeatCount = QStringLiteral("repeat-count");
 inline const QString MaxMismatches = QStringLiteral("max-mismatches");

@@ -158,6 +158,7 @@ std::optional<Refusal> readCommandLine(const QCommandLineParser &parser, CliOpti
         readMaxMismatches,
         backupNamed,
         readLog,
+        readOperator,
         readRepeat,
         checkOptionRules,
         backupNotStandardOutput,

@@ -66,6 +66,7 @@ struct CliOptions {
     QString serialState;           // with serial: where the next number is kept
     std::uint64_t serialLast = 0;  // with serial: the last number that may be issued
     QString log;                   // a JSON line per chip appended here; empty: none
+    QString operatorName;          // who runs the line, for the log; empty: not said
     bool repeat = false;           // station mode, asking before each next chip
     int repeatCount = 0;           // station mode, this many chips without asking; 0: not
     std::optional<int> maxMismatches; // the differences a report lists per box; 0: all; none: the default

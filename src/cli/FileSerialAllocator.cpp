@@ -1,9 +1,10 @@
 #include "cli/FileSerialAllocator.h"
 
+#include "cli/CliTexts.h"
+#include "cli/DurableFiles.h"
 #include "core/SystemError.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <algorithm>
@@ -15,6 +16,19 @@
 #include <unistd.h>
 
 namespace {
+using Wide = unsigned __int128;
+
+// The decimal digits of a number that may be 2^64.
+QString decimalText(Wide value)
+{
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + static_cast<char16_t>(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    return digits;
+}
+
 // A file descriptor that closes itself (and so drops its lock).
 class Descriptor {
 public:
@@ -33,20 +47,6 @@ public:
 private:
     int m_fd;
 };
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 
 // The state file's number; nothing in `*number` for an empty or missing
 // file. False when it cannot be read or holds something else.
@@ -89,10 +89,9 @@ bool writeState(const QString &statePath, std::uint64_t number, QString *error)
 {
     const QByteArray path = QFile::encodeName(statePath);
     const QByteArray temporary = path + ".new";
-    const QByteArray folder = QFile::encodeName(QFileInfo(statePath).absolutePath());
     {
         Descriptor fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        if (!fd.valid() || !writeAll(fd.get(), QByteArray::number(static_cast<qulonglong>(number)) + '\n')
+        if (!fd.valid() || !writeWhole(fd.get(), QByteArray::number(static_cast<qulonglong>(number)) + '\n')
             || ::fsync(fd.get()) != 0) {
             *error = systemErrorText();
             ::unlink(temporary.constData());
@@ -104,8 +103,7 @@ bool writeState(const QString &statePath, std::uint64_t number, QString *error)
         ::unlink(temporary.constData());
         return false;
     }
-    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid() || ::fsync(dir.get()) != 0) {
+    if (!syncFolderOf(statePath)) {
         *error = systemErrorText();
         return false;
     }
@@ -154,10 +152,13 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
     if (!readState(path, &stored, &error))
         return refuse("serial-state", QStringLiteral("the serial state file %1: %2; left as it is").arg(m_state, error));
     const std::uint64_t next = std::max(stored.value_or(m_numbering.start), m_numbering.start);
+    if (std::optional<SerialRefusal> behind = behindRecords(next)) {
+        *refusal = *behind;
+        return std::nullopt;
+    }
 
     // The numbers next .. next + (count - 1) step must not pass the last,
     // and the number after them must still be a number the file can hold.
-    using Wide = unsigned __int128;
     const Wide lastTaken = Wide{next} + Wide{static_cast<std::uint64_t>(count - 1)} * m_numbering.step;
     const Wide after = lastTaken + m_numbering.step;
     if (count < 1 || lastTaken > m_numbering.last || after > Wide{~std::uint64_t{0}})
@@ -171,5 +172,29 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
                                        .arg(m_numbering.last));
     if (write && !writeState(m_state, static_cast<std::uint64_t>(after), &error))
         return refuse("serial-state", QStringLiteral("cannot write the serial state file %1: %2").arg(m_state, error));
-    return SerialRange{next, m_numbering.step, count};
+    const SerialRange range{next, m_numbering.step, count};
+    if (write)
+        issued(range);
+    return range;
+}
+
+std::optional<SerialRefusal> FileSerialAllocator::behindRecords(std::uint64_t next) const
+{
+    SerialRefusal refusal;
+    std::optional<SerialRecord> logged;
+    if (!recordedHighest(&logged, &refusal))
+        return refusal;
+    const std::optional<std::uint64_t> mine = highestIssued();
+    const auto above = [](std::uint64_t value) { return decimalText(Wide{value} + 1); };
+    // This run's own numbers first: they say the file changed under it.
+    if (mine && next <= *mine && (!logged || *mine >= logged->value))
+        return SerialRefusal{QStringLiteral("serial-behind"),
+                             cliText(CliText::SerialBehindRun)
+                                 .arg(m_state, QString::number(next), QString::number(*mine), above(*mine))};
+    if (logged && next <= logged->value)
+        return SerialRefusal{QStringLiteral("serial-behind"),
+                             cliText(CliText::SerialBehindLog)
+                                 .arg(m_state, QString::number(next), logged->where, QString::number(logged->value),
+                                      above(logged->value))};
+    return std::nullopt;
 }

@@ -12,6 +12,8 @@
 //
 // A state below the numbering's start moves up to the start (a new START
 // skips ahead); a state above it is kept (a lower START never goes back).
+// A state at or below a number the run log holds, or one this run has
+// issued, is refused ("serial-behind"), naming both and how to go on.
 class FileSerialAllocator : public SerialAllocator {
 public:
     FileSerialAllocator(const QString &statePath, const SerialNumbering &numbering);
@@ -21,6 +23,8 @@ public:
 
 private:
     std::optional<SerialRange> reserve(int count, bool write, SerialRefusal *refusal);
+    // The refusal of `next` when it is not above every number recorded.
+    std::optional<SerialRefusal> behindRecords(std::uint64_t next) const;
 
     QString m_state;
     SerialNumbering m_numbering;

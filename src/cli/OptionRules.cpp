@@ -62,6 +62,7 @@ const std::vector<OptionRule> &optionRules()
         {SerialState,     {},                      Serial},
         {SerialEnd,       {},                      Serial},
         {Log,             chipCommands()},
+        {Operator,        chipCommands()},
         {Repeat,          {},                      {},          RepeatCount,
          cliText(CliText::UsageRepeatAndCount)},
         {Repeat,          chipCommands()},

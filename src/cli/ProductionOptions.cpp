@@ -61,6 +61,16 @@ std::optional<Refusal> readLog(const QCommandLineParser &parser, CliOptions &opt
     return std::nullopt;
 }
 
+std::optional<Refusal> readOperator(const QCommandLineParser &parser, CliOptions &options)
+{
+    if (!parser.isSet(CliOption::Operator))
+        return std::nullopt;
+    options.operatorName = parser.value(CliOption::Operator).trimmed();
+    if (options.operatorName.isEmpty() || options.operatorName.contains(u'\n') || options.operatorName.contains(u'\r'))
+        return usageRefusal(cliText(CliText::OperatorNeedsName));
+    return std::nullopt;
+}
+
 std::optional<Refusal> logApartFromState(const CliOptions &options)
 {
     if (!options.log.isEmpty() && options.log == options.serialState)

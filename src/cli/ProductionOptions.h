@@ -14,6 +14,8 @@ class QCommandLineParser;
 std::optional<Refusal> readSerial(const QCommandLineParser &parser, CliOptions &options);
 // --log FILE: a file, not standard output.
 std::optional<Refusal> readLog(const QCommandLineParser &parser, CliOptions &options);
+// --operator NAME: a name on one line.
+std::optional<Refusal> readOperator(const QCommandLineParser &parser, CliOptions &options);
 // --repeat and --repeat-count N.
 std::optional<Refusal> readRepeat(const QCommandLineParser &parser, CliOptions &options);
 

@@ -5,6 +5,7 @@
 #include "cli/BoxFileNames.h"
 #include "cli/CliTexts.h"
 #include "cli/OutputCheck.h"
+#include "cli/SameDevice.h"
 
 namespace {
 // Each box's own file: the name itself for one box.
@@ -77,4 +78,61 @@ std::optional<RunFiles> planRunFiles(const CliOptions &options, const QString &i
         files.backups = *backups;
     }
     return files;
+}
+
+namespace {
+// A file of the run and what it is, for the refusal.
+struct RunFile {
+    QString path;
+    CliText role;
+};
+} // namespace
+
+std::optional<Refusal> keptFilesApart(const CliOptions &options, const QString &input, const RunFiles &files)
+{
+    struct Kept {
+        QString option;
+        QString path;
+        CliText role;
+    };
+    std::vector<Kept> kept;
+    if (!options.log.isEmpty())
+        kept.push_back({QStringLiteral("--log"), options.log, CliText::FileRoleLog});
+    if (!options.serialState.isEmpty())
+        kept.push_back({QStringLiteral("--serial-state"), options.serialState, CliText::FileRoleSerialState});
+    if (kept.empty())
+        return std::nullopt;
+
+    std::vector<RunFile> others;
+    if (!input.isEmpty())
+        others.push_back({input, options.command->command == CliCommand::Verify ? CliText::FileRoleVerified
+                                                                                  : CliText::FileRoleProgrammed});
+    for (const QString &save : files.saves) {
+        if (save != QLatin1String("-"))
+            others.push_back({save, CliText::FileRoleRead});
+    }
+    for (const QString &backup : files.backups) {
+        if (!backup.isEmpty())
+            others.push_back({backup, CliText::FileRoleBackup});
+    }
+    if (!options.simMemory.isEmpty())
+        others.push_back({options.simMemory, CliText::FileRoleSimMemory});
+    // The state file is replaced through FILE.new and locked through FILE.lock.
+    if (!options.serialState.isEmpty()) {
+        others.push_back({options.serialState + QStringLiteral(".new"), CliText::FileRoleSerialState});
+        others.push_back({options.serialState + QStringLiteral(".lock"), CliText::FileRoleSerialState});
+    }
+
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        std::vector<RunFile> against = others;
+        for (std::size_t j = 0; j < i; ++j)
+            against.push_back({kept[j].path, kept[j].role});
+        for (const RunFile &other : against) {
+            if (sameFileName(kept[i].path, other.path))
+                return Refusal{QStringLiteral("same-file"),
+                               cliText(CliText::KeptFileIsAnother)
+                                   .arg(kept[i].option, kept[i].path, cliText(other.role), other.path)};
+        }
+    }
+    return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "cli/Refusal.h"
 
 #include <QStringList>
 
@@ -18,3 +19,11 @@ struct RunFiles {
 // is the file that program loads (`input`, empty for none or standard
 // input). Nothing with a reason otherwise.
 std::optional<RunFiles> planRunFiles(const CliOptions &options, const QString &input, QString *error);
+
+// The files a run keeps beside the chip's (--log, --serial-state) are
+// files of their own: neither is, by name or by device and inode, the file
+// that program or verify loads (`input`, empty for none or standard
+// input), a file that read writes, a backup, the simulated chip's file, or
+// the other. The refusal (reason "same-file") otherwise, before anything
+// has been opened for writing.
+std::optional<Refusal> keptFilesApart(const CliOptions &options, const QString &input, const RunFiles &files);

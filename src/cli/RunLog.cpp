@@ -1,5 +1,7 @@
 #include "cli/RunLog.h"
 
+#include "cli/CliTexts.h"
+#include "cli/DurableFiles.h"
 #include "cli/JsonOutput.h"
 #include "core/SystemError.h"
 
@@ -36,37 +38,73 @@ private:
     int m_fd;
 };
 
-// Cuts a last line that has no line end off a regular file.
-bool dropTornLine(int fd, QString *error)
+// `size` bytes of the file from `from`; false when they cannot all be read.
+bool readAt(int fd, off_t from, off_t size, QByteArray *bytes)
 {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
-        return true;
-    off_t end = info.st_size;
-    char c = 0;
-    if (::pread(fd, &c, 1, end - 1) != 1) {
-        *error = systemErrorText();
-        return false;
+    bytes->resize(static_cast<qsizetype>(size));
+    off_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes->data() + done, static_cast<std::size_t>(size - done), from + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
     }
-    if (c == '\n')
-        return true;
-    // Back to the last line end (or the start of the file).
+    return true;
+}
+
+bool isJsonObject(const QByteArray &line)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    return error.error == QJsonParseError::NoError && document.isObject();
+}
+
+// The offset just after the file's last line end before `end`, 0 when it
+// has none; -1 when it cannot be read.
+off_t afterLastLineEnd(int fd, off_t end)
+{
     constexpr off_t kChunk = 4096;
-    char buffer[kChunk];
+    QByteArray buffer;
     while (end > 0) {
         const off_t from = std::max<off_t>(0, end - kChunk);
-        const ssize_t n = ::pread(fd, buffer, static_cast<std::size_t>(end - from), from);
-        if (n != end - from) {
-            *error = systemErrorText();
-            return false;
-        }
-        for (ssize_t i = n - 1; i >= 0; --i) {
-            if (buffer[i] == '\n')
-                return ::ftruncate(fd, from + i + 1) == 0 || (*error = systemErrorText(), false);
-        }
+        if (!readAt(fd, from, end - from, &buffer))
+            return -1;
+        const qsizetype at = buffer.lastIndexOf('\n');
+        if (at >= 0)
+            return from + at + 1;
         end = from;
     }
-    return ::ftruncate(fd, 0) == 0 || (*error = systemErrorText(), false);
+    return 0;
+}
+
+// A free name beside the log for its torn line: FILE.torn-<UTC time>, with
+// a count after it when that is taken. Opened (created) for writing.
+int createTornFile(const QString &logPath, QString *tornPath)
+{
+    const QString stem = logPath + QStringLiteral(".torn-")
+                         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    for (int count = 0; count < 1000; ++count) {
+        *tornPath = count == 0 ? stem : stem + u'-' + QString::number(count);
+        const int fd = ::open(QFile::encodeName(*tornPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// The number a log line gives its serial, when it has one.
+std::optional<std::uint64_t> loggedValue(const QJsonValue &value)
+{
+    if (value.isString()) {
+        bool ok = false;
+        const std::uint64_t number = value.toString().toULongLong(&ok, 10);
+        return ok ? std::optional<std::uint64_t>(number) : std::nullopt;
+    }
+    if (value.isDouble() && value.toDouble() >= 0)
+        return static_cast<std::uint64_t>(value.toInteger());
+    return std::nullopt;
 }
 
 } // namespace
@@ -85,20 +123,88 @@ RunLog::~RunLog()
         ::close(m_fd);
 }
 
-bool RunLog::open(const QString &path, QString *error)
+bool RunLog::open(const QString &path, QString *error, QString *reason)
 {
+    QString ignored;
+    if (!reason)
+        reason = &ignored;
+    *reason = QStringLiteral("log-not-writable");
     m_path = path;
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (m_fd < 0) {
-        *error = QStringLiteral("cannot open the log %1: %2").arg(path, systemErrorText());
+        *error = cliText(CliText::LogCannotOpen).arg(path, systemErrorText());
         return false;
     }
     Locked lock(m_fd);
-    QString why;
-    if (!dropTornLine(m_fd, &why)) {
-        *error = QStringLiteral("cannot mend the log %1: %2").arg(path, why);
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0) {
+        *error = cliText(CliText::LogCannotOpen).arg(path, systemErrorText());
         return false;
     }
+    // A pipe or a device only takes lines: there is nothing to read back.
+    m_readable = S_ISREG(info.st_mode);
+    if (!m_readable || info.st_size == 0)
+        return true;
+
+    // A log begins with a JSON line (or, torn, with the start of one).
+    constexpr off_t kFirstLine = 64 * 1024;
+    QByteArray head;
+    if (!readAt(m_fd, 0, std::min<off_t>(kFirstLine, info.st_size), &head)) {
+        *error = cliText(CliText::LogCannotOpen).arg(path, systemErrorText());
+        return false;
+    }
+    const qsizetype firstEnd = head.indexOf('\n');
+    const bool torn = firstEnd < 0 && info.st_size <= kFirstLine && head.trimmed().startsWith('{');
+    if (!torn && (firstEnd < 0 || !isJsonObject(head.left(firstEnd)))) {
+        *reason = QStringLiteral("not-a-log");
+        *error = cliText(CliText::LogNotALog).arg(path);
+        return false;
+    }
+    return mendTornLine(info.st_size, error);
+}
+
+bool RunLog::mendTornLine(off_t size, QString *error)
+{
+    QByteArray last;
+    if (!readAt(m_fd, size - 1, 1, &last)) {
+        *error = cliText(CliText::LogCannotOpen).arg(m_path, systemErrorText());
+        return false;
+    }
+    if (last == "\n")
+        return true;
+    const off_t lineStart = afterLastLineEnd(m_fd, size);
+    QByteArray tail;
+    if (lineStart < 0 || !readAt(m_fd, lineStart, size - lineStart, &tail)) {
+        *error = cliText(CliText::LogCannotOpen).arg(m_path, systemErrorText());
+        return false;
+    }
+    // A whole line that only lacks its end (a copy, an editor) is ended.
+    if (isJsonObject(tail)) {
+        if (!writeWhole(m_fd, QByteArrayLiteral("\n")) || ::fsync(m_fd) != 0) {
+            *error = cliText(CliText::LogCannotMend).arg(m_path, systemErrorText());
+            return false;
+        }
+        m_repair = cliText(CliText::LogLineEnded).arg(m_path);
+        return true;
+    }
+    // A line cut short is moved aside whole, and only once it is safely
+    // there is it taken off the log: a crash in between leaves it twice,
+    // never nowhere.
+    QString tornPath;
+    const int torn = createTornFile(m_path, &tornPath);
+    const bool moved = torn >= 0 && writeWhole(torn, tail) && ::fsync(torn) == 0;
+    const QString why = systemErrorText();
+    if (torn >= 0)
+        ::close(torn);
+    if (!moved || !syncFolderOf(tornPath)) {
+        *error = cliText(CliText::LogCannotMend).arg(m_path, why);
+        return false;
+    }
+    if (::ftruncate(m_fd, lineStart) != 0 || ::fsync(m_fd) != 0) {
+        *error = cliText(CliText::LogCannotMend).arg(m_path, systemErrorText());
+        return false;
+    }
+    m_repair = cliText(CliText::LogLineMovedAside).arg(m_path).arg(tail.size()).arg(tornPath);
     return true;
 }
 
@@ -106,33 +212,83 @@ bool RunLog::append(const QByteArray &line, QString *error)
 {
     const QByteArray whole = line + '\n';
     Locked lock(m_fd);
+    struct stat before {};
+    const bool regular = ::fstat(m_fd, &before) == 0 && S_ISREG(before.st_mode);
     ssize_t written = 0;
     do
         written = ::write(m_fd, whole.constData(), static_cast<std::size_t>(whole.size()));
     while (written < 0 && errno == EINTR);
     if (written != whole.size()) {
-        // A line cut short (a full disk) must not stay: the next open would
-        // cut it, and this run's next line would follow it on its line.
-        *error = QStringLiteral("cannot write to the log %1: %2")
-                     .arg(m_path, written < 0 ? systemErrorText() : QStringLiteral("the disk took only part of a line"));
-        if (written > 0)
-            dropTornLine(m_fd, error);
+        // A line cut short (a full disk) must not stay: this run's next line
+        // would follow it on its line. Only this write's own bytes go.
+        *error = cliText(CliText::LogCannotWrite)
+                     .arg(m_path, written < 0 ? systemErrorText() : cliText(CliText::LogPartOfLine));
+        if (written > 0 && regular)
+            (void)::ftruncate(m_fd, before.st_size);
         return false;
     }
     // A pipe or a terminal cannot be synced and needs not be.
     if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) {
-        *error = QStringLiteral("cannot sync the log %1: %2").arg(m_path, systemErrorText());
+        *error = cliText(CliText::LogCannotSync).arg(m_path, systemErrorText());
         return false;
     }
     return true;
 }
 
+bool RunLog::highestSerial(const SerialField &field, std::optional<std::uint64_t> *highest, QString *error)
+{
+    constexpr off_t kChunk = 64 * 1024;
+    QByteArray pending;
+    while (m_readable) {
+        QByteArray chunk(static_cast<qsizetype>(kChunk), Qt::Uninitialized);
+        ssize_t n = 0;
+        do
+            n = ::pread(m_fd, chunk.data(), static_cast<std::size_t>(kChunk), m_scanned + pending.size());
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            *error = cliText(CliText::LogCannotRead).arg(m_path, systemErrorText());
+            return false;
+        }
+        if (n == 0)
+            break;
+        pending += chunk.left(static_cast<qsizetype>(n));
+        qsizetype from = 0;
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', from)) {
+            const QByteArray line = pending.mid(from, end - from);
+            from = end + 1;
+            ++m_lineNumber;
+            if (line.trimmed().isEmpty())
+                continue;
+            QJsonParseError parsed{};
+            const QJsonDocument document = QJsonDocument::fromJson(line, &parsed);
+            if (parsed.error != QJsonParseError::NoError || !document.isObject()) {
+                *error = cliText(CliText::LogLineNotJson).arg(m_lineNumber).arg(m_path);
+                return false;
+            }
+            const QJsonObject object = document.object();
+            const std::optional<std::uint64_t> value = loggedValue(object.value(QStringLiteral("serial_value")));
+            if (value && *value <= field.largest()
+                && object.value(QStringLiteral("serial")).toString() == field.text(*value))
+                m_highest = std::max(m_highest.value_or(0), *value);
+        }
+        m_scanned += from;
+        pending.remove(0, from);
+    }
+    *highest = m_highest;
+    return true;
+}
+
 QByteArray runLogLine(const BoxReport &report, const RunLogContext &context)
 {
+    const bool readBack = report.chipReadBack && !report.sha256.isEmpty();
     QJsonObject line{
         {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("started"), textOrNull(context.started)},
         {QStringLiteral("host"), context.host},
         {QStringLiteral("run"), context.run},
+        {QStringLiteral("version"), textOrNull(context.version)},
+        {QStringLiteral("operator"), textOrNull(context.operatorName)},
+        {QStringLiteral("job"), textOrNull(context.job)},
         {QStringLiteral("round"), report.round > 0 ? QJsonValue(report.round) : QJsonValue()},
         {QStringLiteral("port"), report.port},
         {QStringLiteral("device"), textOrNull(report.device)},
@@ -146,8 +302,10 @@ QByteArray runLogLine(const BoxReport &report, const RunLogContext &context)
         {QStringLiteral("reason"), textOrNull(report.reason)},
         {QStringLiteral("code"), report.code ? QJsonValue(*report.code) : QJsonValue()},
         {QStringLiteral("message"), report.messages.join(QStringLiteral(" / "))},
+        {QStringLiteral("verified"), report.verified && report.result == BoxResult::Ok},
         {QStringLiteral("crc32"),
          report.crc32 ? QJsonValue(QStringLiteral("%1").arg(*report.crc32, 8, 16, QLatin1Char('0'))) : QJsonValue()},
+        {QStringLiteral("chip_sha256"), readBack ? QJsonValue(report.sha256) : QJsonValue()},
         {QStringLiteral("seconds"), report.seconds},
     };
     return QJsonDocument(line).toJson(QJsonDocument::Compact);

@@ -1,5 +1,6 @@
 #include "cli/RunPlan.h"
 
+#include "cli/CliPrint.h"
 #include "cli/FileSerialAllocator.h"
 #include "cli/LargerChip.h"
 #include "cli/LoadRefusalText.h"
@@ -9,7 +10,9 @@
 #include "image/FileNames.h"
 #include "image/ImageFiles.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -33,6 +36,9 @@ RunLogContext logContext(const CliOptions &options, const InputFile &input)
     RunLogContext context;
     context.host = QSysInfo::machineHostName();
     context.run = QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, u'0');
+    context.started = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    context.version = QCoreApplication::applicationVersion();
+    context.operatorName = options.operatorName;
     if (options.loadsFile()) {
         context.file = input.isStandardInput() ? QStringLiteral("-") : QFileInfo(options.file).absoluteFilePath();
         context.fileSha256 =
@@ -67,7 +73,7 @@ std::optional<Refusal> planFiles(const CliOptions &options, RunPlan &plan)
     if (!files)
         return Refusal{QStringLiteral("file-not-writable"), message};
     plan.files = std::move(*files);
-    return std::nullopt;
+    return keptFilesApart(options, plan.input.path(), plan.files);
 }
 
 // The format to load the input as: --format; else Intel HEX for a name that
@@ -192,6 +198,16 @@ std::optional<Refusal> planSerials(const CliOptions &options, RunPlan &plan)
     const SerialField &field = *options.serial;
     plan.allocator = std::make_unique<FileSerialAllocator>(
         options.serialState, SerialNumbering{field.start, field.step, options.serialLast});
+    if (RunLog *log = plan.log.get()) {
+        plan.allocator->setRecordedElsewhere([log, field](std::optional<SerialRecord> *highest, QString *error) {
+            std::optional<std::uint64_t> value;
+            if (!log->highestSerial(field, &value, error))
+                return false;
+            if (value)
+                *highest = SerialRecord{*value, log->path()};
+            return true;
+        });
+    }
     SerialRefusal refusal;
     if (!plan.allocator->peek(static_cast<int>(options.ports.size()), &refusal))
         return Refusal{refusal.reason, refusal.message};
@@ -216,14 +232,19 @@ std::optional<Refusal> planPrompt(const CliOptions &options, RunPlan &plan, std:
     return std::nullopt;
 }
 
-std::optional<Refusal> openLog(const CliOptions &options, RunPlan &plan)
+// --log: opened (its torn last line mended, which is said at once) before
+// the serial numbers, which must be above every number it holds.
+std::optional<Refusal> openLog(const CliOptions &options, RunPlan &plan, std::FILE *err)
 {
     if (options.log.isEmpty())
         return std::nullopt;
     plan.log = std::make_unique<RunLog>();
     QString message;
-    if (!plan.log->open(options.log, &message))
-        return Refusal{QStringLiteral("log-not-writable"), message};
+    QString reason;
+    if (!plan.log->open(options.log, &message, &reason))
+        return Refusal{reason, message};
+    if (!plan.log->repair().isEmpty())
+        printNote(err, plan.log->repair());
     plan.logContext = logContext(options, plan.input);
     return std::nullopt;
 }
@@ -239,9 +260,9 @@ std::optional<RunPlan> planRun(const CliOptions &options, std::FILE *err, Refusa
         [&] { return loadInput(options, plan); },
         [&] { return planPatch(options, plan); },
         [&] { return judgeSize(options, plan); },
+        [&] { return openLog(options, plan, err); },
         [&] { return planSerials(options, plan); },
         [&] { return planPrompt(options, plan, err); },
-        [&] { return openLog(options, plan); },
     };
     for (const auto &step : steps) {
         if (std::optional<Refusal> problem = step()) {

@@ -31,7 +31,9 @@ struct RunPlan {
 };
 
 // The plan of a command on the chip, checked in this order: the input file,
-// two ports on one device, the files to write, the file's load, a patch,
-// the file's size, the serial numbers, the terminal for --repeat, the log.
+// two ports on one device, the files to write (the log and the state file
+// apart from the others), the file's load, a patch, the file's size, the
+// log, the serial numbers (above every number the log holds), the terminal
+// for --repeat.
 // Nothing, with the refusal, at the first that fails.
 std::optional<RunPlan> planRun(const CliOptions &options, std::FILE *err, Refusal *refusal);

@@ -3,8 +3,11 @@
 #include "serial/PortMapping.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <sys/stat.h>
 
 QString portIdentity(const QString &port)
 {
@@ -30,4 +33,27 @@ QString sameDeviceTwice(const QStringList &ports, const std::function<QString(co
         seen.insert(device, port);
     }
     return {};
+}
+
+namespace {
+// Where a name leads: the file itself when it exists, else its folder's
+// real path with the name in it.
+QString whereNameLeads(const QString &name)
+{
+    const QFileInfo info(name);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + u'/' + info.fileName();
+}
+} // namespace
+
+bool sameFileName(const QString &a, const QString &b)
+{
+    struct stat first {};
+    struct stat second {};
+    if (::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return whereNameLeads(a) == whereNameLeads(b);
 }

@@ -20,3 +20,9 @@ QString portIdentity(const QString &port);
 // without one are left to fail when they open.
 QString sameDeviceTwice(const QStringList &ports,
                         const std::function<QString(const QString &)> &identity = portIdentity);
+
+// True when the two names are one file: the same existing file (the same
+// device and inode, also through links and hard links), or, for a file
+// that does not exist yet, the same path once made absolute, cleaned and
+// with the links of its folder followed.
+bool sameFileName(const QString &a, const QString &b);

@@ -3,7 +3,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <algorithm>
+#include <functional>
 #include <optional>
+
+// The highest number recorded outside the store (a run log's), and where.
+struct SerialRecord {
+    std::uint64_t value = 0;
+    QString where;
+};
 
 // The numbers a run may issue: from `start` on, `step` apart, none past
 // `last`.
@@ -24,7 +32,9 @@ struct SerialRange {
 
 // Why no numbers came: a stable key ("serial-used-up": the numbering has
 // fewer numbers left than asked for; "serial-state": the store cannot be
-// read or written) and a sentence.
+// read or written; "serial-behind": the store's next number is at or below
+// one already recorded elsewhere or issued by this run; "log-unreadable":
+// the record elsewhere cannot be read) and a sentence.
 struct SerialRefusal {
     QString reason;
     QString message;
@@ -36,6 +46,14 @@ struct SerialRefusal {
 // before take() returns, so that a crash at any later moment can only lose
 // a number, never issue it twice. A number is spent even when the chip it
 // was meant for fails.
+//
+// Nor is a number given at or below the highest one already recorded: in
+// the store, in the record elsewhere (the run log, when there is one) or in
+// this run's own takes. A store that went back (a backup restored, a copy,
+// a file deleted under a running station) is refused with
+// "serial-behind", and nothing is taken. An implementation asks
+// recordedHighest() before it gives numbers and calls issued() with what
+// it gave.
 class SerialAllocator {
 public:
     virtual ~SerialAllocator() = default;
@@ -45,4 +63,33 @@ public:
     virtual std::optional<std::uint64_t> peek(int count, SerialRefusal *refusal) = 0;
     // Takes `count` consecutive numbers, all or none.
     virtual std::optional<SerialRange> take(int count, SerialRefusal *refusal) = 0;
+
+    // Where else the numbers used are recorded: `highest` is asked before
+    // every look and take for the highest number recorded there (nothing:
+    // none), or fails with a reason.
+    using RecordedElsewhere = std::function<bool(std::optional<SerialRecord> *highest, QString *error)>;
+    void setRecordedElsewhere(RecordedElsewhere highest) { m_elsewhere = std::move(highest); }
+
+protected:
+    // The highest number given by this run so far; nothing before the first.
+    std::optional<std::uint64_t> highestIssued() const { return m_issued; }
+    // The highest number the record elsewhere holds; false, with the
+    // refusal, when it cannot be read.
+    bool recordedHighest(std::optional<SerialRecord> *highest, SerialRefusal *refusal) const
+    {
+        QString error;
+        if (!m_elsewhere || m_elsewhere(highest, &error))
+            return true;
+        *refusal = {QStringLiteral("log-unreadable"), error};
+        return false;
+    }
+    void issued(const SerialRange &range)
+    {
+        if (range.count > 0)
+            m_issued = std::max(m_issued.value_or(0), range.value(range.count - 1));
+    }
+
+private:
+    RecordedElsewhere m_elsewhere;
+    std::optional<std::uint64_t> m_issued;
 };

@@ -44,6 +44,9 @@ void TestCliLanguage::init()
     QVERIFY(writeFile(path("bad.hex"), ":0100000000FE\n:00000001FF\n"));
     QVERIFY(writeFile(path("other.bin"), pattern(256, 3)));
     QVERIFY(writeFile(path("plain"), "not a device"));
+    QVERIFY(writeFile(path("behind.state"), "1001\n"));
+    QVERIFY(writeFile(path("behind.log"), "{\"serial\":\"00001002\",\"serial_value\":1002}\n"));
+    QVERIFY(writeFile(path("torn.log"), "{\"a\":1}\n{\"b\""));
 }
 
 void TestCliLanguage::everyLineInOneLanguage_data()
@@ -68,6 +71,13 @@ void TestCliLanguage::everyLineInOneLanguage_data()
         {"misspelt command", sim + QStringList{"raed", "@x.bin"}, 2},
         {"serial number without its place", sim + QStringList{"--serial", "dec8", "program", "@short.bin"}, 2},
         {"options that contradict", sim + QStringList{"--repeat", "--repeat-count", "2", "program", "@short.bin"}, 2},
+        {"log that is the file to program", sim + QStringList{"program", "@short.bin", "--log", "@short.bin"}, 2},
+        {"log that is not a log", sim + QStringList{"read", "@x.bin", "--log", "@other.bin"}, 2},
+        {"state behind the log",
+         sim + QStringList{"program", "@other.bin", "--serial", "dec8@0x10:1000", "--serial-state", "@behind.state",
+                           "--log", "@behind.log"},
+         2},
+        {"log with a torn last line", sim + QStringList{"read", "@x.bin", "--log", "@torn.log"}, 0},
     };
     for (const auto &run : runs) {
         for (const char *lang : {"zh_CN.UTF-8", "zh_TW.UTF-8", "zh_HK.UTF-8"})

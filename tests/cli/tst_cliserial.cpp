@@ -7,6 +7,7 @@
 #include "cli/RunLog.h"
 #include "cli/SerialField.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -234,18 +235,24 @@ void TestCliSerial::runLog_data()
 {
     QTest::addColumn<QByteArray>("before"); // "<missing>": no file
     QTest::addColumn<QByteArray>("after");  // once "{\"n\":2}" is appended
-    QTest::newRow("a new log") << QByteArray("<missing>") << QByteArray("{\"n\":2}\n");
-    QTest::newRow("lines stay") << QByteArray("{\"n\":1}\n") << QByteArray("{\"n\":1}\n{\"n\":2}\n");
-    QTest::newRow("a torn last line goes") << QByteArray("{\"n\":1}\n{\"n\":1") << QByteArray("{\"n\":1}\n{\"n\":2}\n");
-    QTest::newRow("a torn only line goes") << QByteArray("{\"n\"") << QByteArray("{\"n\":2}\n");
-    QTest::newRow("a long torn line goes") << QByteArray("{\"n\":1}\n") + QByteArray(9000, 'x')
-                                           << QByteArray("{\"n\":1}\n{\"n\":2}\n");
+    QTest::addColumn<QByteArray>("moved");  // what FILE.torn-<time> holds; empty: no such file
+    QTest::newRow("a new log") << QByteArray("<missing>") << QByteArray("{\"n\":2}\n") << QByteArray();
+    QTest::newRow("lines stay") << QByteArray("{\"n\":1}\n") << QByteArray("{\"n\":1}\n{\"n\":2}\n") << QByteArray();
+    QTest::newRow("a whole last line is ended") << QByteArray("{\"n\":1}\n{\"n\":3}")
+                                                << QByteArray("{\"n\":1}\n{\"n\":3}\n{\"n\":2}\n") << QByteArray();
+    QTest::newRow("a torn last line is moved aside") << QByteArray("{\"n\":1}\n{\"n\":1")
+                                                     << QByteArray("{\"n\":1}\n{\"n\":2}\n") << QByteArray("{\"n\":1");
+    QTest::newRow("a torn only line is moved aside") << QByteArray("{\"n\"") << QByteArray("{\"n\":2}\n")
+                                                     << QByteArray("{\"n\"");
+    QTest::newRow("a long torn line is moved aside") << QByteArray("{\"n\":1}\n") + QByteArray(9000, 'x')
+                                                     << QByteArray("{\"n\":1}\n{\"n\":2}\n") << QByteArray(9000, 'x');
 }
 
 void TestCliSerial::runLog()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
+    QFETCH(QByteArray, moved);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("run.log"));
     if (before != "<missing>")
@@ -257,6 +264,10 @@ void TestCliSerial::runLog()
         QVERIFY2(log.append("{\"n\":2}", &error), qPrintable(error));
     }
     QCOMPARE(readAll(path), after);
+    const QStringList torn = QDir(dir.path()).entryList({QStringLiteral("run.log.torn-*")}, QDir::Files);
+    QCOMPARE(torn.size(), moved.isEmpty() ? 0 : 1);
+    if (!moved.isEmpty())
+        QCOMPARE(readAll(dir.filePath(torn[0])), moved);
 }
 
 void TestCliSerial::options_data()
@@ -291,6 +302,8 @@ void TestCliSerial::options_data()
                                                         "--serial-end", "00-11-22-00-00-FF"}
                                << "" << "usage";
     QTest::newRow("log to standard output") << program + QStringList{"--log", "-"} << "--log needs a FILE" << "usage";
+    QTest::newRow("an operator without a name") << program + QStringList{"--operator", " "} << "--operator needs a name"
+                                                << "usage";
     QTest::newRow("log and state one file")
         << program + QStringList{"--serial", "dec8@0:1", "--serial-state", "s", "--log", "s"} << "cannot be one file"
         << "usage";
