@@ -45,8 +45,7 @@ StationBenchResult stationBench(int chips)
         image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(a * 11 + 3);
 
     StationSetup setup;
-    setup.serial = field;
-    setup.allocator = &allocator;
+    setup.fields.push_back({*field, &allocator, field->largest(), 0});
     setup.log = &log;
     setup.logContext = {QStringLiteral("bench"), QStringLiteral("bench"), QString(), QString()};
     setup.station = true;

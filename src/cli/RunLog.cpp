@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -127,6 +128,23 @@ bool RunLog::append(const QByteArray &line, QString *error)
     return true;
 }
 
+namespace {
+// Every field written into the chip: name, format, address, text, value.
+QJsonArray fieldsJson(const std::optional<ChipSerial> &serial)
+{
+    QJsonArray fields;
+    if (!serial)
+        return fields;
+    for (const ChipFieldValue &field : serial->fields)
+        fields.append(QJsonObject{{QStringLiteral("name"), field.name},
+                                  {QStringLiteral("format"), field.format},
+                                  {QStringLiteral("address"), field.address},
+                                  {QStringLiteral("text"), field.text},
+                                  {QStringLiteral("value"), serialValueJson(field.value)}});
+    return fields;
+}
+} // namespace
+
 QByteArray runLogLine(const BoxReport &report, const RunLogContext &context)
 {
     QJsonObject line{
@@ -142,6 +160,11 @@ QByteArray runLogLine(const BoxReport &report, const RunLogContext &context)
         {QStringLiteral("file_sha256"), textOrNull(context.fileSha256)},
         {QStringLiteral("serial"), report.serial ? QJsonValue(report.serial->text) : QJsonValue()},
         {QStringLiteral("serial_value"), report.serial ? serialValueJson(report.serial->value) : QJsonValue()},
+        {QStringLiteral("fields"), fieldsJson(report.serial)},
+        {QStringLiteral("job"), context.jobPath.isEmpty()
+                                    ? QJsonValue()
+                                    : QJsonObject{{QStringLiteral("path"), context.jobPath},
+                                                  {QStringLiteral("sha256"), context.jobSha256}}},
         {QStringLiteral("result"), resultName(report.result)},
         {QStringLiteral("reason"), textOrNull(report.reason)},
         {QStringLiteral("code"), report.code ? QJsonValue(*report.code) : QJsonValue()},

@@ -37,6 +37,8 @@ struct RunLogContext {
     QString run;        // this run's id: the lines of one run share it
     QString file;       // the file programmed or verified, as an absolute path; empty: none
     QString fileSha256; // of the file's bytes as read
+    QString jobPath;    // --job: the job file's absolute path; empty: none
+    QString jobSha256;  // --job: its SHA-256
 };
 
 // A serial number's value in JSON: a number up to 2^53, which every JSON
@@ -44,6 +46,6 @@ struct RunLogContext {
 QJsonValue serialValueJson(std::uint64_t value);
 
 // The line for one chip: time (UTC, ISO 8601 with milliseconds), host,
-// run, round, port, device, chip, command, file, file_sha256, serial,
-// serial_value, result, reason, code, message, crc32, seconds.
+// run, round, port, device, chip, command, file, file_sha256, job, serial,
+// serial_value, fields, result, reason, code, message, crc32, seconds.
 QByteArray runLogLine(const BoxReport &report, const RunLogContext &context);
