@@ -2,6 +2,7 @@
 
 #include "cli/CliOptionNames.h"
 #include "cli/CliTexts.h"
+#include "core/SystemError.h"
 
 #include <QCommandLineParser>
 #include <QCryptographicHash>
@@ -132,8 +133,12 @@ private:
 std::optional<JobFile> readJobFile(const QString &path, QStringList *reasons)
 {
     QFile file(path);
+    if (!QFileInfo::exists(path)) {
+        *reasons << cliText(CliText::JobNotThere).arg(path);
+        return std::nullopt;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
-        *reasons << cliText(CliText::JobCannotRead).arg(path, file.errorString());
+        *reasons << cliText(CliText::JobCannotRead).arg(path, systemErrorText());
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
@@ -141,7 +146,8 @@ std::optional<JobFile> readJobFile(const QString &path, QStringList *reasons)
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         *reasons << cliText(CliText::JobNotJson)
-                        .arg(path, error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("[]"));
+                        .arg(path)
+                        .arg(error.error != QJsonParseError::NoError ? error.offset : 0);
         return std::nullopt;
     }
     JobFile job;

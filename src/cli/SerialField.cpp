@@ -328,7 +328,7 @@ std::optional<SerialField> parseSerialField(const QString &text, QString *error)
             found = &f;
     }
     if (!found)
-        return refuse(error, cliText(CliText::SerialUnknownFormat).arg(name + width, form));
+        return refuse(error, cliText(CliText::SerialUnknownFormat).arg(name, form));
     field.format = found->format;
     std::optional<SerialField> parsed;
     if (field.isChecksum()) {

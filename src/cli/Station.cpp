@@ -68,8 +68,9 @@ std::vector<BoxReport> Station::run()
         if (m_setup.roundDone)
             m_setup.roundDone(m_setup.station ? round : m_gang.reports());
         boxes = stillOpen;
-        if (!m_setup.station || m_worst == ExitStatus::Usage || !waiting.empty() || !numbersForAnotherChip()
-            || !anotherChip())
+        const bool countDone = m_setup.chips > 0 && m_rounds >= m_setup.chips;
+        if (!m_setup.station || m_worst == ExitStatus::Usage || !waiting.empty() || countDone
+            || !numbersForAnotherChip() || !anotherChip())
             break;
     }
     for (const std::unique_ptr<BoxRun> &box : m_gang.boxes())
