@@ -161,6 +161,8 @@ QString cliDescription()
         "  ports            say for COM1..COM8 (or each --port) which device each\n"
         "                   opens and whether this user can open it, and why not;\n"
         "                   exit status 3 when a --port asked for has a problem\n"
+        "  job-check JOB    check the job file JOB (see --job) without a box: its\n"
+        "                   file and SHA-256, its fields and their numbers left\n"
         "\n"
         "write, dump and check are other names for program, read and verify; a\n"
         "misspelt command gets the nearest names (\"did you mean program?\").\n"
@@ -244,7 +246,12 @@ QString cliDescription()
         "each chip and a tally per box goes to standard error; with --json the\n"
         "boxes hold every chip, each with its round. A run that would pass\n"
         "--serial-end, or a log that cannot be written, stops before the next\n"
-        "chip with status 2.");
+        "chip with status 2. --serial may be given once per field (a serial\n"
+        "number, a MAC address and a checksum in one pass), each numbered field\n"
+        "with its own --serial-state and --serial-end after it; the log line\n"
+        "holds every field. A gang with fewer numbers left than boxes runs as\n"
+        "many boxes as it has numbers for. --job FILE runs a job file (command,\n"
+        "chip, file and its SHA-256, fields, log) as it is written.");
 }
 
 void declareCliOptions(QCommandLineParser &parser)
