@@ -115,11 +115,13 @@ bool Station::giveNumbers(std::vector<BoxRun *> &boxes, std::vector<BoxRun *> &w
         Image &image = boxes[i]->programmer().image().BinCode;
         boxes[i]->setNextSerial(placeFields(m_setup.fields, *ranges, static_cast<int>(i), image));
     }
-    warnOfFewNumbers(left, numbered);
+    if (m_setup.station && waiting.empty())
+        warnOfFewNumbers(left, numbered);
     return true;
 }
 
-// Once per field and run: fewer numbers are left than a shift takes.
+// In station mode, once per field and run: fewer numbers are left than a
+// shift takes.
 void Station::warnOfFewNumbers(const FieldsLeft &left, std::uint64_t taken)
 {
     for (std::size_t i = 0; i < m_setup.fields.size(); ++i) {

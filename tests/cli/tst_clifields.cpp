@@ -358,6 +358,10 @@ void TestCliFields::jobRunsAsWritten()
     QVERIFY2(check.text().contains(QStringLiteral("serial (dec8 at 0x10): next 00001000")), qPrintable(check.text()));
     QVERIFY(!QFile::exists(path("line/run.log")));
     QVERIFY(!QFile::exists(path("line/sn.state")));
+    const CliResult json = runCli({"job-check", path("line/job.json"), "--json"}, config());
+    QCOMPARE(json.status, 0);
+    QCOMPARE(json.output()["command"].toString(), QStringLiteral("job-check"));
+    QVERIFY(json.output()["error"].isNull());
 
     const CliResult run = runCli({"--job", path("line/job.json"), "--sim", "--repeat-count", "2"}, config());
     QVERIFY2(run.status == 0, qPrintable(run.err));
