@@ -18,7 +18,9 @@ bool fileHoldsData(const LoadedImage &image, int at)
 {
     if (image.format == ImageFormat::IntelHex)
         return static_cast<std::size_t>(at) < image.defined.size() && image.defined[static_cast<std::size_t>(at)];
-    return at < image.fileBytes && (*image.bytes)[static_cast<std::size_t>(at)] != 0xFF;
+    // A stream of unknown length is longer than the chip.
+    const bool inFile = image.fileBytes < 0 || at < image.fileBytes;
+    return inFile && (*image.bytes)[static_cast<std::size_t>(at)] != 0xFF;
 }
 
 // The first and last bytes of the field that the file holds data at; none

@@ -150,7 +150,8 @@ bool Station::numbersForAnotherChip()
     if (m_setup.note) {
         if (left.refusal && !left.refusal->message.isEmpty())
             m_setup.note(left.refusal->message);
-        m_setup.note(cliText(CliText::FieldsUsedUp));
+        if (!left.refusal || left.refusal->reason == QLatin1String("serial-used-up"))
+            m_setup.note(cliText(CliText::FieldsUsedUp));
     }
     m_worst = std::max(m_worst, int(ExitStatus::Usage));
     return false;
