@@ -47,7 +47,8 @@ StationBenchResult stationBench(int chips)
     StationSetup setup;
     setup.fields.push_back({*field, &allocator, field->largest(), 0});
     setup.log = &log;
-    setup.logContext = {QStringLiteral("bench"), QStringLiteral("bench"), QString(), QString()};
+    setup.logContext.host = QStringLiteral("bench");
+    setup.logContext.run = QStringLiteral("bench");
     setup.station = true;
     setup.chips = chips;
     Station station(gang, setup);
