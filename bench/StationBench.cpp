@@ -45,10 +45,10 @@ StationBenchResult stationBench(int chips)
         image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(a * 11 + 3);
 
     StationSetup setup;
-    setup.serial = field;
-    setup.allocator = &allocator;
+    setup.fields.push_back({*field, &allocator, field->largest(), 0});
     setup.log = &log;
-    setup.logContext = {QStringLiteral("bench"), QStringLiteral("bench"), QString(), QString()};
+    setup.logContext.host = QStringLiteral("bench");
+    setup.logContext.run = QStringLiteral("bench");
     setup.station = true;
     setup.chips = chips;
     Station station(gang, setup);

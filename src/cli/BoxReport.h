@@ -21,10 +21,22 @@ inline constexpr int LinkFailed = 4;
 
 enum class BoxResult { Ok, Mismatch, NotBlank, Error, Interrupted };
 
-// The serial number a chip was given: as written into it, and its value.
+// A field written into a chip: its name and format, where it lies, and
+// its value as written and as a number.
+struct ChipFieldValue {
+    QString name;
+    QString format;
+    int address = 0;
+    QString text;
+    std::uint64_t value = 0;
+};
+
+// The serial number a chip was given: as written into it, and its value
+// (of the first field), and every field written.
 struct ChipSerial {
     QString text;
     std::uint64_t value = 0;
+    std::vector<ChipFieldValue> fields;
 };
 
 // A remark on a box's run: a stable key for scripts ("file-shorter",

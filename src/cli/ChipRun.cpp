@@ -155,8 +155,11 @@ void ChipRun::watchBoxes()
 StationSetup ChipRun::stationSetup()
 {
     StationSetup setup;
-    setup.serial = m_options.serial;
-    setup.allocator = m_plan.allocator.get();
+    for (std::size_t i = 0; i < m_options.fields.size(); ++i) {
+        const ChipField &chip = m_options.fields[i];
+        setup.fields.push_back({chip.field, m_plan.allocators[i].get(), chip.last,
+                                m_options.serialWarn.value_or(shiftOfNumbers(chip.field, chip.last))});
+    }
     setup.log = m_plan.log.get();
     setup.logContext = m_plan.logContext;
     setup.station = m_options.station();

@@ -84,11 +84,18 @@ QList<QCommandLineOption> optionTable()
                         "line ends are still checked.")},
         {optionNames(Serial),
          QStringLiteral("With program: write a serial number into each chip on top of the file, as "
-                        "FORMAT@ADDRESS:START[+STEP]. FORMAT is decN (N ASCII decimal digits), hexN (N "
-                        "ASCII hex digits), leN or beN (N bytes of binary, little- or big-endian, N = "
-                        "1..8) or mac (a MAC-48 address, 6 bytes); ADDRESS, START and STEP are decimal "
-                        "or 0x hex, a mac START is 00-11-22-00-00-00. Examples: dec8@0x10:1000, "
-                        "hex4@0x20:0x0A00+2, le4@0:1, mac@0xFA:00-11-22-00-00-00. Needs --serial-state."),
+                        "FORMAT@ADDRESS:START[+STEP][,prefix=TEXT][,name=NAME]. FORMAT is decN (N ASCII "
+                        "decimal digits), hexN (N ASCII hex digits), leN or beN (N bytes of binary, little- "
+                        "or big-endian, N = 1..8), bcdN (N bytes of packed BCD, N = 1..9) or mac (a MAC-48 "
+                        "address, 6 bytes, that stays in its vendor block; a group address is refused); "
+                        "ADDRESS, START and STEP are decimal or 0x hex, a mac START is 00-11-22-00-00-00; "
+                        "prefix= puts text before dec and hex digits. Or a checksum written after the "
+                        "numbers: crc16@ADDRESS:FROM-TO (CRC-16/CCITT-FALSE, big-endian), crc32@... "
+                        "(CRC-32 as zip, little-endian) or sum8@... (8-bit sum). Examples: dec8@0x10:1000, "
+                        "dec6@0x10:1000,prefix=SN-, hex4@0x20:0x0A00+2, mac@0xFA:00-11-22-00-00-00, "
+                        "crc16@0x7E:0x00-0x7D. Give it once per field; each numbered field needs its own "
+                        "--serial-state (and may have a --serial-end), given after it. A field on bytes "
+                        "the file defines (a binary file: bytes that are not 0xFF) is refused."),
          QStringLiteral("FIELD")},
         {optionNames(SerialState),
          QStringLiteral("With --serial: the file that keeps the next serial number (created when "
@@ -99,6 +106,18 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("With --serial: the last number that may be issued; a chip that would need a "
                         "number past it is not touched and the run stops (exit status 2)."),
          QStringLiteral("N")},
+        {optionNames(SerialOverwrites),
+         QStringLiteral("With --serial: let the fields replace bytes the file defines (a binary file: "
+                        "bytes that are not 0xFF), which are refused otherwise.")},
+        {optionNames(SerialWarn),
+         QStringLiteral("With --serial in station mode: warn on standard error once fewer than N numbers "
+                        "are left (default: 10 % of the field's range)."),
+         QStringLiteral("N")},
+        {optionNames(Job),
+         QStringLiteral("Run the job described in the JSON file FILE (command, chip, file and its SHA-256, "
+                        "fields, log); only --port, --sim, --repeat, --repeat-count and --operator may be "
+                        "given with it. `zazovod-cli job-check FILE` checks a job without a box."),
+         QStringLiteral("FILE")},
         {optionNames(Log),
          QStringLiteral("Append one JSON line per chip to FILE: time and start of the run (UTC), host, "
                         "version, operator, port, device, chip, file and its SHA-256, serial number, result "
@@ -148,6 +167,8 @@ QString cliDescription()
         "  ports            say for COM1..COM8 (or each --port) which device each\n"
         "                   opens and whether this user can open it, and why not;\n"
         "                   exit status 3 when a --port asked for has a problem\n"
+        "  job-check JOB    check the job file JOB (see --job) without a box: its\n"
+        "                   file and SHA-256, its fields and their numbers left\n"
         "\n"
         "write, dump and check are other names for program, read and verify; a\n"
         "misspelt command gets the nearest names (\"did you mean program?\").\n"
@@ -234,7 +255,13 @@ QString cliDescription()
         "chip with status 2. No number at or below one in the log or one this\n"
         "run issued is given: a state file that went back is refused\n"
         "(serial-behind). The log only grows, and neither it nor the state file\n"
-        "may be the image, a file read or --backup writes, or each other.");
+        "may be the image, a file read or --backup writes, or each other.\n"
+        "--serial may be given once per field (a serial\n"
+        "number, a MAC address and a checksum in one pass), each numbered field\n"
+        "with its own --serial-state and --serial-end after it; the log line\n"
+        "holds every field. A gang with fewer numbers left than boxes runs as\n"
+        "many boxes as it has numbers for. --job FILE runs a job file (command,\n"
+        "chip, file and its SHA-256, fields, log) as it is written.");
 }
 
 void declareCliOptions(QCommandLineParser &parser)

@@ -5,6 +5,7 @@
 #include "chips/TypingDistance.h"
 #include "cli/CliHelp.h"
 #include "cli/CliOptionNames.h"
+#include "cli/JobFile.h"
 #include "cli/OptionRules.h"
 #include "cli/ProductionOptions.h"
 #include "cli/Refusal.h"
@@ -188,6 +189,7 @@ const std::vector<CliCommandInfo> &cliCommands()
         {CliCommand::RegWrite, "reg-write", CliCommandInfo::Value, true, {BoxStep::RegWrite}},
         {CliCommand::Chips, "chips", CliCommandInfo::Pattern, false, {}},
         {CliCommand::Ports, "ports", CliCommandInfo::None, false, {}},
+        {CliCommand::JobCheck, "job-check", CliCommandInfo::File, false, {}},
     };
     return commands;
 }
@@ -274,8 +276,19 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
     }
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version")))
         return CliOptions{};
+    // --job: the job's command line, with the ports and counts given.
+    JobFile job;
+    QStringList expanded;
+    std::optional<Refusal> refusal = expandJob(parser, arguments.value(0), &expanded, &job);
+    if (!refusal && !expanded.isEmpty() && !parser.parse(expanded))
+        refusal = usageRefusal(parser.errorText());
     CliOptions options;
-    if (const std::optional<Refusal> refusal = readCommandLine(parser, options)) {
+    options.job = job.path;
+    options.jobSha256 = job.sha256;
+    options.fileSha256 = job.fileSha256;
+    if (!refusal)
+        refusal = readCommandLine(parser, options);
+    if (refusal) {
         *error = refusal->message;
         *reason = refusal->reason;
         return std::nullopt;

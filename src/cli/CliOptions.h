@@ -11,7 +11,7 @@
 #include <optional>
 
 // The commands of zazovod-cli, in the order the help lists them.
-enum class CliCommand { Read, Program, Verify, Blank, Erase, RegRead, RegWrite, Chips, Ports };
+enum class CliCommand { Read, Program, Verify, Blank, Erase, RegRead, RegWrite, Chips, Ports, JobCheck };
 
 struct CliCommandInfo {
     CliCommand command;
@@ -62,9 +62,12 @@ struct CliOptions {
     bool quiet = false;            // nothing on standard error but errors; the text report only of failures
     bool verbose = false;          // each port's device, the settling wait, what a failing box answered
     std::optional<bool> hexFormat; // --format: Intel HEX (true) or raw binary (false) whatever the extension
-    std::optional<SerialField> serial; // program: a number written into each chip
-    QString serialState;           // with serial: where the next number is kept
-    std::uint64_t serialLast = 0;  // with serial: the last number that may be issued
+    std::vector<ChipField> fields; // program: the --serial fields written into each chip, in order
+    bool fieldsOverwrite = false;  // --serial-overwrites: a field may replace the file's own bytes
+    std::optional<std::uint64_t> serialWarn; // --serial-warn N: warn with fewer numbers left; none: 10 % of the range
+    QString job;                   // --job: the job file's absolute path; empty: none
+    QString jobSha256;             // --job: the job file's SHA-256
+    QString fileSha256;            // --job: the SHA-256 FILE must have
     QString log;                   // a JSON line per chip appended here; empty: none
     QString operatorName;          // who runs the line, for the log; empty: not said
     bool repeat = false;           // station mode, asking before each next chip

@@ -4,6 +4,7 @@
 #include "cli/BoxReport.h"
 #include "cli/ChipRun.h"
 #include "cli/CliPrint.h"
+#include "cli/JobCheck.h"
 #include "cli/JsonOutput.h"
 #include "cli/Listings.h"
 #include "cli/Refusal.h"
@@ -51,6 +52,8 @@ int runListing(const CliOptions &options, std::FILE *out, std::FILE *err)
 
 int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
 {
+    if (options.command->command == CliCommand::JobCheck)
+        return runJobCheck(options, out, err);
     if (!options.command->onChip)
         return runListing(options, out, err);
     // Everything that can be refused is refused before a port opens.

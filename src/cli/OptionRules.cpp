@@ -61,6 +61,8 @@ const std::vector<OptionRule> &optionRules()
         {Serial,          {program}},
         {SerialState,     {},                      Serial},
         {SerialEnd,       {},                      Serial},
+        {SerialOverwrites, {},                     Serial},
+        {SerialWarn,      {},                      Serial},
         {Log,             chipCommands()},
         {Operator,        chipCommands()},
         {Repeat,          {},                      {},          RepeatCount,

@@ -98,8 +98,10 @@ std::optional<Refusal> keptFilesApart(const CliOptions &options, const QString &
     std::vector<Kept> kept;
     if (!options.log.isEmpty())
         kept.push_back({QStringLiteral("--log"), options.log, CliText::FileRoleLog});
-    if (!options.serialState.isEmpty())
-        kept.push_back({QStringLiteral("--serial-state"), options.serialState, CliText::FileRoleSerialState});
+    for (const ChipField &field : options.fields) {
+        if (!field.state.isEmpty())
+            kept.push_back({QStringLiteral("--serial-state"), field.state, CliText::FileRoleSerialState});
+    }
     if (kept.empty())
         return std::nullopt;
 
@@ -117,10 +119,12 @@ std::optional<Refusal> keptFilesApart(const CliOptions &options, const QString &
     }
     if (!options.simMemory.isEmpty())
         others.push_back({options.simMemory, CliText::FileRoleSimMemory});
-    // The state file is replaced through FILE.new and locked through FILE.lock.
-    if (!options.serialState.isEmpty()) {
-        others.push_back({options.serialState + QStringLiteral(".new"), CliText::FileRoleSerialState});
-        others.push_back({options.serialState + QStringLiteral(".lock"), CliText::FileRoleSerialState});
+    // A state file is replaced through FILE.new and locked through FILE.lock.
+    for (const ChipField &field : options.fields) {
+        if (field.state.isEmpty())
+            continue;
+        others.push_back({field.state + QStringLiteral(".new"), CliText::FileRoleSerialState});
+        others.push_back({field.state + QStringLiteral(".lock"), CliText::FileRoleSerialState});
     }
 
     for (std::size_t i = 0; i < kept.size(); ++i) {

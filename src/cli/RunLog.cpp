@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -104,6 +105,28 @@ std::optional<std::uint64_t> loggedValue(const QJsonValue &value)
     }
     if (value.isDouble() && value.toDouble() >= 0)
         return static_cast<std::uint64_t>(value.toInteger());
+    return std::nullopt;
+}
+
+// The number a log line records for `field`: among its fields, the one of
+// the field's name, or, in a line written before a chip carried several
+// fields, its serial; only when its text is what the field writes for it.
+std::optional<std::uint64_t> loggedValueOf(const QJsonObject &line, const SerialField &field)
+{
+    const auto written = [&field](const QJsonValue &value, const QJsonValue &text) -> std::optional<std::uint64_t> {
+        const std::optional<std::uint64_t> number = loggedValue(value);
+        if (number && *number <= field.largest() && text.toString() == field.text(*number))
+            return number;
+        return std::nullopt;
+    };
+    const QJsonValue fields = line.value(QStringLiteral("fields"));
+    if (!fields.isArray())
+        return written(line.value(QStringLiteral("serial_value")), line.value(QStringLiteral("serial")));
+    for (const QJsonValue &entry : fields.toArray()) {
+        const QJsonObject one = entry.toObject();
+        if (one.value(QStringLiteral("name")).toString() == field.name)
+            return written(one.value(QStringLiteral("value")), one.value(QStringLiteral("text")));
+    }
     return std::nullopt;
 }
 
@@ -238,12 +261,13 @@ bool RunLog::append(const QByteArray &line, QString *error)
 bool RunLog::highestSerial(const SerialField &field, std::optional<std::uint64_t> *highest, QString *error)
 {
     constexpr off_t kChunk = 64 * 1024;
+    FieldScan &scan = m_scans[field.name];
     QByteArray pending;
     while (m_readable) {
         QByteArray chunk(static_cast<qsizetype>(kChunk), Qt::Uninitialized);
         ssize_t n = 0;
         do
-            n = ::pread(m_fd, chunk.data(), static_cast<std::size_t>(kChunk), m_scanned + pending.size());
+            n = ::pread(m_fd, chunk.data(), static_cast<std::size_t>(kChunk), scan.scanned + pending.size());
         while (n < 0 && errno == EINTR);
         if (n < 0) {
             *error = cliText(CliText::LogCannotRead).arg(m_path, systemErrorText());
@@ -256,27 +280,41 @@ bool RunLog::highestSerial(const SerialField &field, std::optional<std::uint64_t
         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', from)) {
             const QByteArray line = pending.mid(from, end - from);
             from = end + 1;
-            ++m_lineNumber;
+            ++scan.lineNumber;
             if (line.trimmed().isEmpty())
                 continue;
             QJsonParseError parsed{};
             const QJsonDocument document = QJsonDocument::fromJson(line, &parsed);
             if (parsed.error != QJsonParseError::NoError || !document.isObject()) {
-                *error = cliText(CliText::LogLineNotJson).arg(m_lineNumber).arg(m_path);
+                *error = cliText(CliText::LogLineNotJson).arg(scan.lineNumber).arg(m_path);
                 return false;
             }
-            const QJsonObject object = document.object();
-            const std::optional<std::uint64_t> value = loggedValue(object.value(QStringLiteral("serial_value")));
-            if (value && *value <= field.largest()
-                && object.value(QStringLiteral("serial")).toString() == field.text(*value))
-                m_highest = std::max(m_highest.value_or(0), *value);
+            if (const std::optional<std::uint64_t> value = loggedValueOf(document.object(), field))
+                scan.highest = std::max(scan.highest.value_or(0), *value);
         }
-        m_scanned += from;
+        scan.scanned += from;
         pending.remove(0, from);
     }
-    *highest = m_highest;
+    *highest = scan.highest;
     return true;
 }
+
+namespace {
+// Every field written into the chip: name, format, address, text, value.
+QJsonArray fieldsJson(const std::optional<ChipSerial> &serial)
+{
+    QJsonArray fields;
+    if (!serial)
+        return fields;
+    for (const ChipFieldValue &field : serial->fields)
+        fields.append(QJsonObject{{QStringLiteral("name"), field.name},
+                                  {QStringLiteral("format"), field.format},
+                                  {QStringLiteral("address"), field.address},
+                                  {QStringLiteral("text"), field.text},
+                                  {QStringLiteral("value"), serialValueJson(field.value)}});
+    return fields;
+}
+} // namespace
 
 QByteArray runLogLine(const BoxReport &report, const RunLogContext &context)
 {
@@ -298,6 +336,11 @@ QByteArray runLogLine(const BoxReport &report, const RunLogContext &context)
         {QStringLiteral("file_sha256"), textOrNull(context.fileSha256)},
         {QStringLiteral("serial"), report.serial ? QJsonValue(report.serial->text) : QJsonValue()},
         {QStringLiteral("serial_value"), report.serial ? serialValueJson(report.serial->value) : QJsonValue()},
+        {QStringLiteral("fields"), fieldsJson(report.serial)},
+        {QStringLiteral("job"), context.jobPath.isEmpty()
+                                    ? QJsonValue()
+                                    : QJsonObject{{QStringLiteral("path"), context.jobPath},
+                                                  {QStringLiteral("sha256"), context.jobSha256}}},
         {QStringLiteral("result"), resultName(report.result)},
         {QStringLiteral("reason"), textOrNull(report.reason)},
         {QStringLiteral("code"), report.code ? QJsonValue(*report.code) : QJsonValue()},

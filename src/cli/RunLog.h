@@ -4,6 +4,7 @@
 #include "cli/SerialField.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonValue>
 #include <QString>
 
@@ -40,8 +41,9 @@ public:
     const QString &repair() const { return m_repair; }
     const QString &path() const { return m_path; }
 
-    // The highest `serial_value` among the lines of `field` (those whose
-    // `serial` is what the field writes for that value), counting the lines
+    // The highest number among the lines of `field` (its entry in a line's
+    // `fields`, by name, or the `serial_value` of a line without them,
+    // when its text is what the field writes for it), counting the lines
     // appended since the last call, by this run or by any other; nothing
     // when there is none. False, with a reason, when a line cannot be read
     // as JSON: its number would be unknown.
@@ -54,9 +56,13 @@ private:
     QString m_path;
     QString m_repair;
     bool m_readable = false; // a regular file, whose lines can be read back
-    off_t m_scanned = 0;   // highestSerial() has read the lines before this offset
-    qint64 m_lineNumber = 0; // and this many lines
-    std::optional<std::uint64_t> m_highest;
+    // What highestSerial() has read for a field, by the field's name.
+    struct FieldScan {
+        off_t scanned = 0;      // the lines before this offset
+        qint64 lineNumber = 0;  // this many lines
+        std::optional<std::uint64_t> highest;
+    };
+    QHash<QString, FieldScan> m_scans;
 };
 
 // What a log line says besides the box's report.
@@ -69,6 +75,8 @@ struct RunLogContext {
     QString job;        // the job file the run follows; empty: none
     QString file;       // the file programmed or verified, as an absolute path; empty: none
     QString fileSha256; // of the file's bytes as read
+    QString jobPath;    // --job: the job file's absolute path; empty: none
+    QString jobSha256;  // --job: its SHA-256
 };
 
 // A serial number's value in JSON: a number up to 2^53, which every JSON
@@ -77,7 +85,8 @@ QJsonValue serialValueJson(std::uint64_t value);
 
 // The line for one chip: time (UTC, ISO 8601 with milliseconds), started,
 // host, run, version, operator, job, round, port, device, chip, command,
-// file, file_sha256, serial, serial_value, result, reason, code, message,
+// file, file_sha256, serial, serial_value, fields (every field written:
+// name, format, address, text, value), result, reason, code, message,
 // verified (a verify compared the chip and it matched), crc32, chip_sha256
 // (of what the chip holds, when it was read back), seconds.
 QByteArray runLogLine(const BoxReport &report, const RunLogContext &context);

@@ -1,6 +1,8 @@
 #include "cli/RunPlan.h"
 
 #include "cli/CliPrint.h"
+#include "cli/CliTexts.h"
+#include "cli/FieldsOverFile.h"
 #include "cli/FileSerialAllocator.h"
 #include "cli/LargerChip.h"
 #include "cli/LoadRefusalText.h"
@@ -44,6 +46,8 @@ RunLogContext logContext(const CliOptions &options, const InputFile &input)
         context.fileSha256 =
             QString::fromLatin1(QCryptographicHash::hash(input.bytes(), QCryptographicHash::Sha256).toHex());
     }
+    context.jobPath = options.job;
+    context.jobSha256 = options.jobSha256;
     return context;
 }
 
@@ -112,6 +116,19 @@ std::optional<Refusal> openInput(const CliOptions &options, RunPlan &plan)
                                .arg(limit)
                                .arg(options.chip->BufferSize));
     return std::nullopt;
+}
+
+// --job: the file is the one the job was written for.
+std::optional<Refusal> checkFileSha256(const CliOptions &options, const RunPlan &plan)
+{
+    if (options.fileSha256.isEmpty() || !options.loadsFile())
+        return std::nullopt;
+    const QString sha256 =
+        QString::fromLatin1(QCryptographicHash::hash(plan.input.bytes(), QCryptographicHash::Sha256).toHex());
+    if (sha256 == options.fileSha256)
+        return std::nullopt;
+    return Refusal{QStringLiteral("job-file-changed"),
+                   cliText(CliText::JobFileChanged).arg(plan.input.name(), sha256, options.fileSha256)};
 }
 
 // program and verify: the file loaded once, for every box.
@@ -186,35 +203,57 @@ std::optional<Refusal> judgeSize(const CliOptions &options, RunPlan &plan)
     return std::nullopt;
 }
 
-// --serial: the state file takes numbers, and enough are left for every box.
+// --serial: each numbered field's state file takes numbers, and one is
+// left at least (a gang with fewer runs as many boxes as there are
+// numbers for).
 std::optional<Refusal> planSerials(const CliOptions &options, RunPlan &plan)
 {
-    if (!options.serial)
-        return std::nullopt;
-    const QString problem = outputProblem(options.serialState);
-    if (!problem.isEmpty())
-        return Refusal{QStringLiteral("serial-state"),
-                       QStringLiteral("cannot keep serial numbers in %1: %2").arg(options.serialState, problem)};
-    const SerialField &field = *options.serial;
-    plan.allocator = std::make_unique<FileSerialAllocator>(
-        options.serialState, SerialNumbering{field.start, field.step, options.serialLast});
-    if (RunLog *log = plan.log.get()) {
-        plan.allocator->setRecordedElsewhere([log, field](std::optional<SerialRecord> *highest, QString *error) {
-            std::optional<std::uint64_t> value;
-            if (!log->highestSerial(field, &value, error))
-                return false;
-            if (value)
-                *highest = SerialRecord{*value, log->path()};
-            return true;
-        });
+    for (const ChipField &chip : options.fields) {
+        if (chip.field.isChecksum()) {
+            plan.allocators.push_back(nullptr);
+            continue;
+        }
+        const QString problem = outputProblem(chip.state);
+        if (!problem.isEmpty())
+            return Refusal{QStringLiteral("serial-state"),
+                           QStringLiteral("cannot keep serial numbers in %1: %2").arg(chip.state, problem)};
+        const SerialField &field = chip.field;
+        plan.allocators.push_back(std::make_unique<FileSerialAllocator>(
+            chip.state, SerialNumbering{field.start, field.step, chip.last}));
+        // The log holds the numbers that reached chips: none may come again.
+        if (RunLog *log = plan.log.get()) {
+            plan.allocators.back()->setRecordedElsewhere(
+                [log, field](std::optional<SerialRecord> *highest, QString *error) {
+                    std::optional<std::uint64_t> value;
+                    if (!log->highestSerial(field, &value, error))
+                        return false;
+                    if (value)
+                        *highest = SerialRecord{*value, log->path()};
+                    return true;
+                });
+        }
+        SerialRefusal refusal;
+        if (!plan.allocators.back()->peek(1, &refusal))
+            return Refusal{refusal.reason, refusal.message};
     }
-    SerialRefusal refusal;
-    if (!plan.allocator->peek(static_cast<int>(options.ports.size()), &refusal))
-        return Refusal{refusal.reason, refusal.message};
-    // The serial number is written like the file's own bytes, also into a patch.
-    for (int at = field.address; at < field.address + field.size(); ++at) {
-        if (static_cast<std::size_t>(at) < plan.patch.size())
-            plan.patch[static_cast<std::size_t>(at)] = true;
+    return std::nullopt;
+}
+
+// --serial: where the fields go, refused over the file's own data unless
+// meant; checked before the log or a state file is touched.
+std::optional<Refusal> placeSerials(const CliOptions &options, RunPlan &plan)
+{
+    if (plan.image) {
+        if (const std::optional<Refusal> refusal =
+                fieldsOverFile(options.fields, *plan.image, plan.patch, options.fieldsOverwrite, plan.input.name()))
+            return refusal;
+    }
+    // The fields are written like the file's own bytes, also into a patch.
+    for (const ChipField &chip : options.fields) {
+        for (int at = chip.field.address; at < chip.field.address + chip.field.size(); ++at) {
+            if (static_cast<std::size_t>(at) < plan.patch.size())
+                plan.patch[static_cast<std::size_t>(at)] = true;
+        }
     }
     return std::nullopt;
 }
@@ -255,14 +294,37 @@ std::optional<RunPlan> planRun(const CliOptions &options, std::FILE *err, Refusa
     RunPlan plan;
     const std::function<std::optional<Refusal>()> steps[] = {
         [&] { return openInput(options, plan); },
+        [&] { return checkFileSha256(options, plan); },
         [&] { return checkDevices(options); },
         [&] { return planFiles(options, plan); },
         [&] { return loadInput(options, plan); },
         [&] { return planPatch(options, plan); },
         [&] { return judgeSize(options, plan); },
+        [&] { return placeSerials(options, plan); },
         [&] { return openLog(options, plan, err); },
         [&] { return planSerials(options, plan); },
         [&] { return planPrompt(options, plan, err); },
+    };
+    for (const auto &step : steps) {
+        if (std::optional<Refusal> problem = step()) {
+            *refusal = *problem;
+            return std::nullopt;
+        }
+    }
+    return plan;
+}
+
+std::optional<RunPlan> checkRunPlan(const CliOptions &options, Refusal *refusal)
+{
+    RunPlan plan;
+    const std::function<std::optional<Refusal>()> steps[] = {
+        [&] { return openInput(options, plan); },
+        [&] { return checkFileSha256(options, plan); },
+        [&] { return loadInput(options, plan); },
+        [&] { return planPatch(options, plan); },
+        [&] { return judgeSize(options, plan); },
+        [&] { return placeSerials(options, plan); },
+        [&] { return planSerials(options, plan); },
     };
     for (const auto &step : steps) {
         if (std::optional<Refusal> problem = step()) {

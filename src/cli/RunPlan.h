@@ -24,7 +24,7 @@ struct RunPlan {
     std::shared_ptr<const LoadedImage> image;   // program, verify: the file as loaded
     std::vector<bool> patch;                    // a patch: the addresses the file (or the serial) gives
     ReportRemark sizeWarning;                      // a raw binary file not as large as the chip
-    std::unique_ptr<SerialAllocator> allocator; // --serial: where the numbers come from
+    std::vector<std::unique_ptr<SerialAllocator>> allocators; // --serial: per field, where its numbers come from (none for a checksum)
     std::unique_ptr<ChipPrompt> prompt;         // --repeat: asks for the next chip on `err`
     std::unique_ptr<RunLog> log;                // --log
     RunLogContext logContext;                   // --log: what each line says of the run
@@ -37,3 +37,8 @@ struct RunPlan {
 // for --repeat.
 // Nothing, with the refusal, at the first that fails.
 std::optional<RunPlan> planRun(const CliOptions &options, std::FILE *err, Refusal *refusal);
+
+// The checks of planRun that need no port, the terminal or the log: the
+// input file (and the SHA-256 a job names), its load, a patch, its size,
+// the fields and their numbers. For job-check.
+std::optional<RunPlan> checkRunPlan(const CliOptions &options, Refusal *refusal);

@@ -8,6 +8,7 @@ Station::Station(Gang &gang, StationSetup setup) : m_gang(gang), m_setup(std::mo
 {
     for (const std::unique_ptr<BoxRun> &box : m_gang.boxes())
         m_tally.push_back({box->report().port, 0, 0});
+    m_warned.assign(m_setup.fields.size(), false);
 }
 
 std::vector<BoxReport> Station::run()
@@ -32,7 +33,8 @@ std::vector<BoxReport> Station::run()
     while (!boxes.empty() && m_gang.interruptedBy() == 0) {
         if (m_rounds > 0 && m_setup.roundStarts)
             m_setup.roundStarts();
-        if (!giveNumbers(boxes))
+        std::vector<BoxRun *> waiting; // the boxes this round has no numbers for
+        if (!giveNumbers(boxes, waiting))
             break;
         ++m_rounds;
         m_gang.runChips(boxes);
@@ -53,10 +55,22 @@ std::vector<BoxReport> Station::run()
             else if (m_setup.station && m_setup.note)
                 m_setup.note(cliText(CliText::BoxLeavesStation).arg(box.report().port));
         }
+        for (BoxRun *box : waiting) {
+            const auto index = static_cast<std::size_t>(
+                std::find_if(m_gang.boxes().begin(), m_gang.boxes().end(),
+                             [box](const std::unique_ptr<BoxRun> &b) { return b.get() == box; })
+                - m_gang.boxes().begin());
+            box->report() = notRunReport(box->report(), cliText(CliText::FieldBoxNotRun));
+            if (m_setup.station)
+                box->report().round = m_rounds;
+            record(*box, index, round);
+        }
         if (m_setup.roundDone)
             m_setup.roundDone(m_setup.station ? round : m_gang.reports());
         boxes = stillOpen;
-        if (!m_setup.station || m_worst == ExitStatus::Usage || !anotherChip())
+        const bool countDone = m_setup.chips > 0 && m_rounds >= m_setup.chips;
+        if (!m_setup.station || m_worst == ExitStatus::Usage || !waiting.empty() || countDone
+            || !numbersForAnotherChip() || !anotherChip())
             break;
     }
     for (const std::unique_ptr<BoxRun> &box : m_gang.boxes())
@@ -65,13 +79,20 @@ std::vector<BoxReport> Station::run()
     return m_setup.station ? m_reports : m_gang.reports();
 }
 
-bool Station::giveNumbers(const std::vector<BoxRun *> &boxes)
+bool Station::giveNumbers(std::vector<BoxRun *> &boxes, std::vector<BoxRun *> &waiting)
 {
-    if (!m_setup.serial)
+    if (m_setup.fields.empty())
         return true;
-    SerialRefusal refusal;
-    const std::optional<SerialRange> range = m_setup.allocator->take(static_cast<int>(boxes.size()), &refusal);
-    if (!range) {
+    const FieldsLeft left = fieldsLeft(m_setup.fields);
+    // As many boxes as there are numbers for run; the others wait.
+    const std::size_t numbered = static_cast<std::size_t>(std::min<std::uint64_t>(left.chips, boxes.size()));
+    SerialRefusal refusal = left.refusal.value_or(SerialRefusal{});
+    if (refusal.message.isEmpty())
+        refusal.message = cliText(CliText::FieldsUsedUp);
+    std::optional<std::vector<SerialRange>> ranges;
+    if (numbered > 0)
+        ranges = takeFields(m_setup.fields, static_cast<int>(numbered), &refusal);
+    if (!ranges) {
         if (m_setup.note)
             m_setup.note(refusal.message);
         m_worst = std::max(m_worst, int(ExitStatus::Usage));
@@ -86,15 +107,54 @@ bool Station::giveNumbers(const std::vector<BoxRun *> &boxes)
         }
         return false;
     }
-    const SerialField &field = *m_setup.serial;
+    waiting.assign(boxes.begin() + static_cast<std::ptrdiff_t>(numbered), boxes.end());
+    boxes.resize(numbered);
+    if (!waiting.empty() && m_setup.note)
+        m_setup.note(cliText(CliText::FieldsFewerThanBoxes).arg(numbered).arg(numbered + waiting.size()));
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const std::uint64_t value = range->value(static_cast<int>(i));
-        const QByteArray bytes = field.bytes(value);
         Image &image = boxes[i]->programmer().image().BinCode;
-        std::copy(bytes.begin(), bytes.end(), image.begin() + field.address);
-        boxes[i]->setNextSerial(ChipSerial{field.text(value), value});
+        boxes[i]->setNextSerial(placeFields(m_setup.fields, *ranges, static_cast<int>(i), image));
     }
+    if (m_setup.station && waiting.empty())
+        warnOfFewNumbers(left, numbered);
     return true;
+}
+
+// In station mode, once per field and run: fewer numbers are left than a
+// shift takes.
+void Station::warnOfFewNumbers(const FieldsLeft &left, std::uint64_t taken)
+{
+    for (std::size_t i = 0; i < m_setup.fields.size(); ++i) {
+        const StationField &field = m_setup.fields[i];
+        if (!field.allocator || m_warned[i] || !m_setup.note)
+            continue;
+        const std::uint64_t remaining = left.perField[i] - taken;
+        if (remaining >= field.warnBelow)
+            continue;
+        m_warned[i] = true;
+        m_setup.note(cliText(CliText::FieldsFewLeft)
+                         .arg(remaining)
+                         .arg(field.field.name, field.field.text(field.last)));
+    }
+}
+
+// In station mode, before the next chip is asked for: a number is left for
+// it; otherwise the station says so and ends.
+bool Station::numbersForAnotherChip()
+{
+    if (m_setup.fields.empty() || m_gang.interruptedBy() != 0)
+        return true;
+    const FieldsLeft left = fieldsLeft(m_setup.fields);
+    if (left.chips > 0)
+        return true;
+    if (m_setup.note) {
+        if (left.refusal && !left.refusal->message.isEmpty())
+            m_setup.note(left.refusal->message);
+        if (!left.refusal || left.refusal->reason == QLatin1String("serial-used-up"))
+            m_setup.note(cliText(CliText::FieldsUsedUp));
+    }
+    m_worst = std::max(m_worst, int(ExitStatus::Usage));
+    return false;
 }
 
 void Station::record(BoxRun &box, std::size_t index, std::vector<BoxReport> &round)

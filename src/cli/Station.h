@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/ChipFields.h"
 #include "cli/ChipPrompt.h"
 #include "cli/Gang.h"
 #include "cli/RunLog.h"
@@ -12,8 +13,7 @@
 
 // How a run goes from chip to chip.
 struct StationSetup {
-    std::optional<SerialField> serial;  // a number written into every chip
-    SerialAllocator *allocator = nullptr; // where the numbers come from (with `serial`)
+    std::vector<StationField> fields;  // numbers and checksums written into every chip
     RunLog *log = nullptr;             // a line per chip
     RunLogContext logContext;
     bool station = false;              // chip after chip on the open ports
@@ -34,9 +34,11 @@ struct StationSetup {
 
 // A run of chips on a gang of boxes (one box or several): the ports open
 // once; then for each round every box that is still open gets its next
-// serial number (all taken at once, before any box starts, in the order of
-// the boxes), its image with that number, and runs its chip; each chip's
-// report goes to the log. Without station mode there is one round.
+// numbers (all fields' taken at once, before any box starts, in the order
+// of the boxes), its image with them, and runs its chip; each chip's
+// report goes to the log. Without station mode there is one round. With
+// fewer numbers left than boxes, as many boxes as there are numbers run
+// and the others are reported as not run; the station then ends.
 //
 // A box whose port is lost leaves the station; a signal ends it after the
 // chips under way; numbers that run out or a log that cannot be written end
@@ -64,7 +66,9 @@ public:
     int rounds() const { return m_rounds; }
 
 private:
-    bool giveNumbers(const std::vector<BoxRun *> &boxes);
+    bool giveNumbers(std::vector<BoxRun *> &boxes, std::vector<BoxRun *> &waiting);
+    bool numbersForAnotherChip();
+    void warnOfFewNumbers(const FieldsLeft &left, std::uint64_t taken);
     void record(BoxRun &box, std::size_t index, std::vector<BoxReport> &round);
     bool anotherChip();
 
@@ -74,4 +78,5 @@ private:
     std::vector<BoxReport> m_reports;
     int m_rounds = 0;
     int m_worst = 0;
+    std::vector<bool> m_warned; // per field: the operator was told that few numbers are left
 };

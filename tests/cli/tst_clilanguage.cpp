@@ -78,6 +78,16 @@ void TestCliLanguage::everyLineInOneLanguage_data()
                            "--log", "@behind.log"},
          2},
         {"log with a torn last line", sim + QStringList{"read", "@x.bin", "--log", "@torn.log"}, 0},
+        {"a field over the file's data",
+         sim + QStringList{"program", "@other.bin", "--serial", "dec8@0x10:1", "--serial-state", "@s.state"}, 2},
+        {"fields that overlap",
+         sim + QStringList{"program", "@short.bin", "--serial", "dec8@0x10:1", "--serial-state", "@a.state", "--serial",
+                           "le2@0x12:1", "--serial-state", "@b.state"},
+         2},
+        {"a MAC group address",
+         sim + QStringList{"program", "@short.bin", "--serial", "mac@0:01-00-5E-00-00-01", "--serial-state", "@m.state"}, 2},
+        {"an option with a job", QStringList{"--job", "@job.json", "--no-verify"}, 2},
+        {"a job that is no JSON", QStringList{"job-check", "@plain"}, 2},
     };
     for (const auto &run : runs) {
         for (const char *lang : {"zh_CN.UTF-8", "zh_TW.UTF-8", "zh_HK.UTF-8"})

@@ -25,8 +25,9 @@ private slots:
 private:
     QStringList serialRun(const QStringList &box) const
     {
+        // The image is data throughout: the number is written over it on purpose.
         return box + QStringList{"--chip", "24C02", "program", path("image.bin"), "--serial", "dec8@0x10:1000",
-                                 "--serial-state", path("state"), "--log", path("run.log")};
+                                 "--serial-state", path("state"), "--log", path("run.log"), "--serial-overwrites"};
     }
 };
 

@@ -36,8 +36,9 @@ private slots:
 private:
     QStringList serialRun(const QStringList &extra, const QString &field = QStringLiteral("dec8@0x10:1000")) const
     {
+        // The image has data everywhere: the field is meant to go over it.
         return QStringList{"--sim", "--chip", "24C02", "program", path("image.bin"), "--serial", field,
-                           "--serial-state", path("state"), "--log", path("run.log")}
+                           "--serial-state", path("state"), "--log", path("run.log"), "--serial-overwrites"}
                + extra;
     }
     // Three chips from 1000: the state says 1003, the log holds 1000..1002.
@@ -279,7 +280,7 @@ void TestCliRecords::stateChangedDuringTheStation()
     QFETCH(bool, withLog);
     QFETCH(QByteArray, state);
     QStringList arguments{"--sim", "--chip", "24C02", "program", path("image.bin"), "--serial", "dec8@0x10:1",
-                          "--serial-state", path("state"), "--repeat", "--json"};
+                          "--serial-state", path("state"), "--serial-overwrites", "--repeat", "--json"};
     if (withLog)
         arguments << "--log" << path("run.log");
     QProcess cli;

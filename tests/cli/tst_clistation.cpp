@@ -23,8 +23,9 @@ private slots:
 private:
     QStringList serialRun(const QStringList &extra, const QString &field = QStringLiteral("dec8@0x10:1000")) const
     {
+        // The image is data throughout: the number is written over it on purpose.
         return QStringList{"--sim", "--chip", "24C02", "program", path("image.bin"), "--serial", field,
-                           "--serial-state", path("state"), "--log", path("run.log")}
+                           "--serial-state", path("state"), "--log", path("run.log"), "--serial-overwrites"}
                + extra;
     }
 };

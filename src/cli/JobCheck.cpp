@@ -1,0 +1,79 @@
+#include "cli/JobCheck.h"
+
+#include "chips/ChipNames.h"
+#include "cli/BoxReport.h"
+#include "cli/ChipFields.h"
+#include "cli/CliPrint.h"
+#include "cli/CliTexts.h"
+#include "cli/JobFile.h"
+#include "cli/JsonOutput.h"
+#include "cli/Refusal.h"
+#include "cli/RunPlan.h"
+
+#include <QFileInfo>
+
+namespace {
+QString jobHex(int value)
+{
+    return QString::number(value, 16).toUpper();
+}
+
+// What the job does with each field.
+QStringList fieldLines(const CliOptions &job, const RunPlan &plan)
+{
+    QStringList lines;
+    for (std::size_t i = 0; i < job.fields.size(); ++i) {
+        const ChipField &chip = job.fields[i];
+        const SerialField &field = chip.field;
+        if (field.isChecksum()) {
+            lines << cliText(CliText::JobCheckChecksum)
+                         .arg(field.name, field.formatName(), jobHex(field.address), jobHex(field.from), jobHex(field.to));
+            continue;
+        }
+        const std::vector<StationField> one{{field, plan.allocators[i].get(), chip.last, 0}};
+        const FieldsLeft left = fieldsLeft(one);
+        SerialRefusal refusal;
+        const std::optional<std::uint64_t> next = plan.allocators[i]->peek(1, &refusal);
+        lines << cliText(CliText::JobCheckNumbers)
+                     .arg(field.name, field.formatName(), jobHex(field.address), field.text(next.value_or(0)))
+                     .arg(left.chips)
+                     .arg(field.text(chip.last));
+    }
+    return lines;
+}
+} // namespace
+
+int runJobCheck(const CliOptions &options, std::FILE *out, std::FILE *err)
+{
+    const QString command = QStringLiteral("job-check");
+    QStringList reasons;
+    const std::optional<JobFile> job = readJobFile(options.file, &reasons);
+    if (!job)
+        return refuseRun(out, err, options.json, command,
+                         {QStringLiteral("job-refused"), reasons.join(QStringLiteral("; "))});
+    QCommandLineParser parser;
+    QString error;
+    QString reason;
+    std::optional<CliOptions> jobOptions =
+        parseCliOptions(parser, QStringList{QStringLiteral("zazovod-cli")} + job->arguments, &error, &reason);
+    if (!jobOptions)
+        return refuseRun(out, err, options.json, command, {reason, error});
+    jobOptions->fileSha256 = job->fileSha256;
+    Refusal refusal;
+    const std::optional<RunPlan> plan = checkRunPlan(*jobOptions, &refusal);
+    if (!plan)
+        return refuseRun(out, err, options.json, command, refusal);
+    if (options.json) {
+        printText(out, QString::fromUtf8(jsonText(jsonOutput(command, ExitStatus::Ok), out)));
+        return ExitStatus::Ok;
+    }
+    QStringList lines{cliText(CliText::JobCheckReady)
+                          .arg(QFileInfo(job->path).fileName(), QString::fromLatin1(jobOptions->command->name),
+                               jobOptions->file, chipName(*jobOptions->chip))
+                          .arg(jobOptions->fields.size())};
+    lines << fieldLines(*jobOptions, *plan);
+    if (!jobOptions->log.isEmpty())
+        lines << cliText(CliText::JobCheckLog).arg(jobOptions->log);
+    printText(out, lines.join(u'\n') + u'\n');
+    return ExitStatus::Ok;
+}

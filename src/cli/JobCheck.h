@@ -1,0 +1,12 @@
+#pragma once
+
+#include "cli/CliOptions.h"
+
+#include <cstdio>
+
+// job-check FILE: reads the job, checks its file (present, the SHA-256 the
+// job names), its fields (valid, within the chip, apart from each other
+// and from the file's data unless the job says overwrites) and that their
+// numbers are not used up, without a box. Says what the job would do, or
+// every reason it cannot run; exit status 0 or 2.
+int runJobCheck(const CliOptions &options, std::FILE *out, std::FILE *err);
