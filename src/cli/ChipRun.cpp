@@ -27,6 +27,7 @@ private:
     void addBoxes();
     void describeFile();
     void watchBoxes();
+    void signalArrived(int signalNumber);
     StationSetup stationSetup();
     void afterChip(std::size_t index, BoxRun &box);
     void roundStarts();
@@ -47,6 +48,11 @@ private:
     std::FILE *m_reportTo;
     bool m_terminal;
     bool m_showProgress;
+    // A station or a program run finishes the chip under way on the first
+    // signal (a chip is not left half-written) and stops at once on the
+    // second; other runs stop at once on the first.
+    bool m_finishesChip;
+    int m_signals = 0;
     // A signal from here on stops the boxes; the report still follows.
     SignalCatcher m_catcher;
     SimulatedBoxes m_sims;
@@ -60,7 +66,9 @@ ChipRun::ChipRun(const CliOptions &options, RunPlan &plan, std::FILE *out, std::
       // With the chip's bytes on standard output, the report goes to
       // standard error so that the two never mix.
       m_reportTo(plan.files.saves.value(0) == QLatin1String("-") ? err : out),
-      m_terminal(::isatty(::fileno(err)) == 1), m_showProgress(!options.quiet && (m_terminal || options.progress))
+      m_terminal(::isatty(::fileno(err)) == 1), m_showProgress(!options.quiet && (m_terminal || options.progress)),
+      m_finishesChip(options.station() || options.command->command == CliCommand::Program),
+      m_catcher(m_finishesChip ? 2 : 1)
 {
 }
 
@@ -81,15 +89,7 @@ std::optional<Refusal> ChipRun::startBoxes()
             return Refusal{QStringLiteral("sim-unavailable"),
                            cliText(CliText::SimCannotStart).arg(error)};
     }
-    m_catcher.onSignal = [this](int signalNumber) {
-        // Said at once: a box waiting for a silent reply may take up to the
-        // watchdog's 10 s to stop.
-        if (!m_options.quiet)
-            printNote(m_err, cliText(CliText::StopAfterExchange));
-        m_gang.interrupt(signalNumber);
-        if (m_plan.prompt)
-            m_plan.prompt->cancel();
-    };
+    m_catcher.onSignal = [this](int signalNumber) { signalArrived(signalNumber); };
     addBoxes();
     describeFile();
     return std::nullopt;
@@ -150,6 +150,23 @@ void ChipRun::watchBoxes()
                 m_progress->update(static_cast<int>(i), step, position, maximum);
         };
     }
+}
+
+void ChipRun::signalArrived(int signalNumber)
+{
+    const bool finishChip = m_finishesChip && ++m_signals == 1;
+    // Said at once: a chip takes seconds to finish, and a box waiting for a
+    // silent reply may take up to the watchdog's 10 s to stop.
+    if (!m_options.quiet)
+        printNote(m_err, cliText(finishChip ? CliText::FinishChipThenStop
+                                            : (m_finishesChip ? CliText::StopAfterExchangeLast
+                                                              : CliText::StopAfterExchange)));
+    if (finishChip)
+        m_gang.stopAfterChips(signalNumber);
+    else
+        m_gang.interrupt(signalNumber);
+    if (m_plan.prompt)
+        m_plan.prompt->cancel();
 }
 
 StationSetup ChipRun::stationSetup()
