@@ -11,6 +11,7 @@
 #include "cli/SignalCatcher.h"
 #include "cli/SimulatedBoxes.h"
 #include "cli/Station.h"
+#include "cli/StationView.h"
 
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ private:
     void afterChip(std::size_t index, BoxRun &box);
     void roundStarts();
     void roundDone(const std::vector<BoxReport> &round);
+    void showRound(const std::vector<BoxReport> &round, std::FILE *to);
     void noteFailures(const std::vector<BoxReport> &reports);
     void lineOfEachFailure(const std::vector<BoxReport> &reports);
     int report(const std::vector<BoxReport> &reports);
@@ -209,23 +211,46 @@ void ChipRun::roundStarts()
             m_terminal ? ProgressDisplay::terminalWidth(::fileno(m_err)) : 80);
 }
 
-// The progress bars end; in station mode the round's report and the tally.
+// The progress bars end; in station mode the round's report: its failures
+// with -q, else the operator's view of the round.
 void ChipRun::roundDone(const std::vector<BoxReport> &round)
 {
+    // The round's lines for the operator: to standard error with --json.
+    std::FILE *view = m_options.json ? m_err : m_reportTo;
     if (m_progress) {
-        std::vector<bool> succeeded;
-        for (const std::unique_ptr<BoxRun> &box : m_gang.boxes())
-            succeeded.push_back(box->report().result == BoxResult::Ok);
-        m_progress->finish(succeeded);
+        // On one screen with the round's lines, which take their place.
+        if (m_options.station() && !m_options.quiet && ::isatty(::fileno(view)) == 1) {
+            m_progress->clear();
+        } else {
+            std::vector<bool> succeeded;
+            for (const std::unique_ptr<BoxRun> &box : m_gang.boxes())
+                succeeded.push_back(box->report().result == BoxResult::Ok);
+            m_progress->finish(succeeded);
+        }
         m_progress.reset();
     }
     if (!m_options.station())
         return;
-    if (!m_options.json)
-        printText(m_reportTo, textReport(round, m_options.quiet, m_options.textDifferences()));
-    lineOfEachFailure(round);
-    if (!m_options.quiet && m_station->rounds() > 0)
-        printNote(m_err, cliText(CliText::StationTally).arg(m_station->rounds()).arg(m_station->tallyText()));
+    if (m_options.quiet) {
+        if (!m_options.json)
+            printText(m_reportTo, textReport(round, true, m_options.textDifferences()));
+        lineOfEachFailure(round);
+        return;
+    }
+    showRound(round, view);
+}
+
+// A short line per box, the round and the shift; the whole failure lines
+// with --verbose; the bell when a chip failed.
+void ChipRun::showRound(const std::vector<BoxReport> &round, std::FILE *to)
+{
+    printText(to, stationRoundView(round, m_station->rounds(), m_station->shift(), showsColour(to)));
+    if (m_options.verbose)
+        lineOfEachFailure(round);
+    const bool failed = std::any_of(round.begin(), round.end(),
+                                    [](const BoxReport &report) { return report.result != BoxResult::Ok; });
+    if (failed && !m_options.quietBell && m_terminal)
+        printText(m_err, QStringLiteral("\a"));
 }
 
 // --verbose: why each box that failed failed, and what it answered.

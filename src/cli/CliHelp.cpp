@@ -110,6 +110,9 @@ QList<QCommandLineOption> optionTable()
         {optionNames(RepeatCount),
          QStringLiteral("Station mode without asking: run N chips one after another on the open ports."),
          QStringLiteral("N")},
+        {optionNames(QuietBell),
+         QStringLiteral("Station mode: no terminal bell when a chip fails (the bell sounds on standard error "
+                        "when it is a terminal).")},
     };
 }
 } // namespace

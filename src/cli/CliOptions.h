@@ -68,6 +68,7 @@ struct CliOptions {
     QString log;                   // a JSON line per chip appended here; empty: none
     bool repeat = false;           // station mode, asking before each next chip
     int repeatCount = 0;           // station mode, this many chips without asking; 0: not
+    bool quietBell = false;        // station mode: no terminal bell on a failure
     std::optional<int> maxMismatches; // the differences a report lists per box; 0: all; none: the default
 
     // The differences the text report lists per box (0: all).

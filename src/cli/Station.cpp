@@ -143,3 +143,13 @@ QString Station::tallyText() const
         boxes << cliText(CliText::BoxTally).arg(t.port).arg(t.ok).arg(t.failed);
     return boxes.join(QStringLiteral("; "));
 }
+
+ShiftCount Station::shift() const
+{
+    ShiftCount shift;
+    for (const Tally &t : m_tally) {
+        shift.pass += t.ok;
+        shift.fail += t.failed;
+    }
+    return shift;
+}

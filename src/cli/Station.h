@@ -5,6 +5,7 @@
 #include "cli/RunLog.h"
 #include "cli/SerialAllocator.h"
 #include "cli/SerialField.h"
+#include "cli/StationView.h"
 
 #include <functional>
 #include <optional>
@@ -59,6 +60,8 @@ public:
     };
     // Per box, the chips that succeeded and those that did not.
     const std::vector<Tally> &tally() const { return m_tally; }
+    // The chips of every box together.
+    ShiftCount shift() const;
     // "COM1 3 ok, 1 failed; COM2 ..." in the command line's language.
     QString tallyText() const;
     int rounds() const { return m_rounds; }

@@ -68,6 +68,7 @@ void TestCliLanguage::everyLineInOneLanguage_data()
         {"misspelt command", sim + QStringList{"raed", "@x.bin"}, 2},
         {"serial number without its place", sim + QStringList{"--serial", "dec8", "program", "@short.bin"}, 2},
         {"options that contradict", sim + QStringList{"--repeat", "--repeat-count", "2", "program", "@short.bin"}, 2},
+        {"a station's rounds", sim + QStringList{"--repeat-count", "2", "verify", "@other.bin"}, 1},
     };
     for (const auto &run : runs) {
         for (const char *lang : {"zh_CN.UTF-8", "zh_TW.UTF-8", "zh_HK.UTF-8"})
