@@ -106,7 +106,8 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("FILE")},
         {optionNames(Repeat),
          QStringLiteral("Station mode: keep the ports open and, after each chip, ask on the terminal for "
-                        "the next (Enter: next, q: stop); a tally per box after each chip and at the end.")},
+                        "the next (Enter: next, q: stop); after each chip a line per box, the round and the shift's "
+                        "yield, and a tally per box at the end.")},
         {optionNames(RepeatCount),
          QStringLiteral("Station mode without asking: run N chips one after another on the open ports."),
          QStringLiteral("N")},
@@ -217,18 +218,26 @@ QString cliDescription()
         "With several boxes the highest status wins. SIGINT, SIGTERM and SIGHUP\n"
         "stop the boxes after the exchange under way; the report follows and the\n"
         "exit status is 128 + the signal's number (130, 143, 129); an interrupted\n"
-        "read saves no file. A second signal ends the program at once.\n"
+        "read saves no file; a second signal ends the program at once. A station\n"
+        "or a program run instead lets each box finish the chip under way on the\n"
+        "first signal (written and verified) and then stops; the second stops\n"
+        "after the exchange under way (the chip is reported interrupted), a third\n"
+        "ends the program.\n"
         "\n"
         "Production runs: --serial writes a number into every chip (taken from\n"
         "--serial-state, which is written and synced before the chip is touched,\n"
         "so a number is never issued twice, even after a crash; a failed chip's\n"
         "number is not reused), --log appends a JSON line per chip, --repeat keeps\n"
         "the ports open and asks for one chip after another (--repeat-count N:\n"
-        "N chips without asking). In station mode the text report comes after\n"
-        "each chip and a tally per box goes to standard error; with --json the\n"
-        "boxes hold every chip, each with its round. A run that would pass\n"
-        "--serial-end, or a log that cannot be written, stops before the next\n"
-        "chip with status 2.");
+        "N chips without asking). In station mode each round prints a line per\n"
+        "box, PASS or FAIL first (\"FAIL COM2  no reply\"), the round (\"round 17:\n"
+        "3 pass, 1 fail (COM2: no reply)\") and the shift (\"shift: 67 pass, 2 fail,\n"
+        "yield 97.1 %\"), within 80 columns, in colour on a terminal unless\n"
+        "NO_COLOR is set, and a failure rings the bell unless --quiet-bell (with\n"
+        "--json on standard error; -q prints only the failures' report lines);\n"
+        "with --json the boxes hold every chip, each with its round. A run that\n"
+        "would pass --serial-end, or a log that cannot be written, stops before\n"
+        "the next chip with status 2.");
 }
 
 void declareCliOptions(QCommandLineParser &parser)
