@@ -206,8 +206,8 @@ void TestCliStation::operatorSeesEachRound_data()
     QTest::newRow("quiet") << QStringList{"-q"};
 }
 
-// A gang of four boxes with long device names, the second failing its first
-// chip: after each round a short line per box, the round and the shift, each
+// A gang of four boxes with long device names, the second and the fourth
+// failing their first chip: after each round a short line per box, the round and the shift, each
 // within 80 columns; no colour and no bell into a pipe. With --json the lines
 // go to standard error; -q keeps to the failures' report lines.
 void TestCliStation::operatorSeesEachRound()
@@ -218,7 +218,7 @@ void TestCliStation::operatorSeesEachRound()
     for (int i = 0; i < 4; ++i) {
         const QStringList fault{"--fault", "error-code", "--fault-at", "5", "--error-code", "13"};
         QVERIFY(boxes[i].start(path(QStringLiteral("usb-Zazovod_Programmer_000%1-if00-port0").arg(i + 1)),
-                               i == 1 ? fault : QStringList{}));
+                               i % 2 == 1 ? fault : QStringList{}));
         gang << "--port" << boxes[i].link;
     }
     const CliResult run = runCli(gang + options
@@ -230,13 +230,16 @@ void TestCliStation::operatorSeesEachRound()
     QVERIFY(!run.err.contains(u'\x1b') && !run.err.contains(u'\a'));
 
     if (options.contains("-q")) {
-        // The report of the one chip that failed, as before (its long port
+        // The reports of the chips that failed, as before (each long port
         // name on a line of its own), and each round's count.
         const QStringList lines = run.text().split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[0], boxes[1].link);
-        QVERIFY2(lines[1].startsWith(QStringLiteral("  24C02  program  error")), qPrintable(lines[1]));
-        QCOMPARE(lines.mid(2), (QStringList{"3 of 4 boxes ok", "4 of 4 boxes ok"}));
+        QCOMPARE(lines.size(), 6);
+        for (int failed = 0; failed < 2; ++failed) {
+            QCOMPARE(lines[failed * 2], boxes[failed * 2 + 1].link);
+            QVERIFY2(lines[failed * 2 + 1].startsWith(QStringLiteral("  24C02  program  error")),
+                     qPrintable(lines[failed * 2 + 1]));
+        }
+        QCOMPARE(lines.mid(4), (QStringList{"2 of 4 boxes ok", "4 of 4 boxes ok"}));
         return;
     }
     const bool json = options.contains("--json");
@@ -253,7 +256,7 @@ void TestCliStation::operatorSeesEachRound()
         for (int i = 0; i < 4; ++i) {
             const QString &line = lines[round * 6 + i];
             QVERIFY2(line.contains(QRegularExpression(box.arg(i + 1))), qPrintable(line));
-            const bool fails = round == 0 && i == 1;
+            const bool fails = round == 0 && i % 2 == 1;
             QVERIFY2(line.startsWith(fails ? QStringLiteral("FAIL") : QStringLiteral("PASS")), qPrintable(line));
             const QString brief = fails ? QStringLiteral("  box error 13$")
                                         : QStringLiteral("  serial %1  \\d+\\.\\d\\d s$")
@@ -261,11 +264,11 @@ void TestCliStation::operatorSeesEachRound()
             QVERIFY2(line.contains(QRegularExpression(brief)), qPrintable(line));
         }
     }
-    QVERIFY2(lines[4].startsWith(QStringLiteral("round 1: 3 pass, 1 fail (")) && lines[4].endsWith("…mer_0002-if00-port0: box error 13)"),
-             qPrintable(lines[4]));
-    QCOMPARE(lines[5], QStringLiteral("shift: 3 pass, 1 fail, yield 75.0 %"));
+    // Both failures would pass 80 columns: the first, and how many more.
+    QCOMPARE(lines[4], QStringLiteral("round 1: 2 pass, 2 fail (…mer_0002-if00-port0: box error 13, 1 more)"));
+    QCOMPARE(lines[5], QStringLiteral("shift: 2 pass, 2 fail, yield 50.0 %"));
     QCOMPARE(lines[10], QStringLiteral("round 2: 4 pass, 0 fail"));
-    QCOMPARE(lines[11], QStringLiteral("shift: 7 pass, 1 fail, yield 87.5 %"));
+    QCOMPARE(lines[11], QStringLiteral("shift: 6 pass, 2 fail, yield 75.0 %"));
     for (const QString &line : lines)
         QVERIFY2(line.size() < 80, qPrintable(line));
 }
