@@ -105,6 +105,8 @@ void Station::record(BoxRun &box, std::size_t index, std::vector<BoxReport> &rou
         ++tally.ok;
     else
         ++tally.failed;
+    if (m_rounds > 0)
+        ++(report.result == BoxResult::Ok ? m_shift.pass : m_shift.fail);
     if (m_setup.log) {
         QString error;
         if (!m_setup.log->append(runLogLine(report, m_setup.logContext), &error)) {
@@ -142,14 +144,4 @@ QString Station::tallyText() const
     for (const Tally &t : m_tally)
         boxes << cliText(CliText::BoxTally).arg(t.port).arg(t.ok).arg(t.failed);
     return boxes.join(QStringLiteral("; "));
-}
-
-ShiftCount Station::shift() const
-{
-    ShiftCount shift;
-    for (const Tally &t : m_tally) {
-        shift.pass += t.ok;
-        shift.fail += t.failed;
-    }
-    return shift;
 }

@@ -60,8 +60,9 @@ public:
     };
     // Per box, the chips that succeeded and those that did not.
     const std::vector<Tally> &tally() const { return m_tally; }
-    // The chips of every box together.
-    ShiftCount shift() const;
+    // The chips of every box together (not the boxes whose ports did not
+    // open: they touched no chip).
+    ShiftCount shift() const { return m_shift; }
     // "COM1 3 ok, 1 failed; COM2 ..." in the command line's language.
     QString tallyText() const;
     int rounds() const { return m_rounds; }
@@ -74,6 +75,7 @@ private:
     Gang &m_gang;
     StationSetup m_setup;
     std::vector<Tally> m_tally;
+    ShiftCount m_shift;
     std::vector<BoxReport> m_reports;
     int m_rounds = 0;
     int m_worst = 0;

@@ -27,6 +27,7 @@ private slots:
     void signalEndsTheStationBetweenChips();
     void operatorSeesEachRound_data();
     void operatorSeesEachRound();
+    void portThatDoesNotOpenIsNoChip();
     void colourAndBellOnATerminal_data();
     void colourAndBellOnATerminal();
 
@@ -271,6 +272,24 @@ void TestCliStation::operatorSeesEachRound()
     QCOMPARE(lines[11], QStringLiteral("shift: 6 pass, 2 fail, yield 75.0 %"));
     for (const QString &line : lines)
         QVERIFY2(line.size() < 80, qPrintable(line));
+}
+
+// A port that does not open gets its FAIL line before the first round, and
+// the shift's yield counts only the chips: none was in that box.
+void TestCliStation::portThatDoesNotOpenIsNoChip()
+{
+    SimProcess box;
+    QVERIFY(box.start(path("box")));
+    const CliResult run = runCli({"--port", box.link, "--port", path("unplugged"), "--chip", "24C02", "--repeat-count",
+                                  "2", "program", path("image.bin")},
+                                 config());
+    QCOMPARE(run.status, 3);
+    QStringList lines = run.text().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("FAIL ")) && lines[0].endsWith(QStringLiteral("unplugged  port did not open")),
+             qPrintable(lines[0]));
+    QCOMPARE(lines.mid(2, 2), (QStringList{"round 1: 1 pass, 0 fail", "shift: 1 pass, 0 fail, yield 100.0 %"}));
+    QCOMPARE(lines.mid(5), (QStringList{"round 2: 1 pass, 0 fail", "shift: 2 pass, 0 fail, yield 100.0 %"}));
 }
 
 void TestCliStation::colourAndBellOnATerminal_data()
