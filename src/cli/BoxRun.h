@@ -37,6 +37,9 @@ public:
     void runChip(std::function<void()> finished);
     // open(), then runChip() if the port opened; `finished` is called once.
     void start(std::function<void()> finished);
+    // Whether the port is still opening, or the box settling: no chip is
+    // under way yet.
+    bool isOpening() const { return m_opening; }
     // Whether the port is open (a lost line closes it).
     bool isOpen() const { return m_programmer->state().PortOpen; }
     void close();

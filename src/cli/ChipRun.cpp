@@ -11,6 +11,7 @@
 #include "cli/SignalCatcher.h"
 #include "cli/SimulatedBoxes.h"
 #include "cli/Station.h"
+#include "cli/StationView.h"
 
 #include <unistd.h>
 
@@ -27,10 +28,12 @@ private:
     void addBoxes();
     void describeFile();
     void watchBoxes();
+    void signalArrived(int signalNumber);
     StationSetup stationSetup();
     void afterChip(std::size_t index, BoxRun &box);
     void roundStarts();
     void roundDone(const std::vector<BoxReport> &round);
+    void showRound(const std::vector<BoxReport> &round, std::FILE *to);
     void noteFailures(const std::vector<BoxReport> &reports);
     void lineOfEachFailure(const std::vector<BoxReport> &reports);
     int report(const std::vector<BoxReport> &reports);
@@ -47,6 +50,11 @@ private:
     std::FILE *m_reportTo;
     bool m_terminal;
     bool m_showProgress;
+    // A station or a program run finishes the chip under way on the first
+    // signal (a chip is not left half-written) and stops at once on the
+    // second; other runs stop at once on the first.
+    bool m_finishesChip;
+    int m_signals = 0;
     // A signal from here on stops the boxes; the report still follows.
     SignalCatcher m_catcher;
     SimulatedBoxes m_sims;
@@ -60,7 +68,9 @@ ChipRun::ChipRun(const CliOptions &options, RunPlan &plan, std::FILE *out, std::
       // With the chip's bytes on standard output, the report goes to
       // standard error so that the two never mix.
       m_reportTo(plan.files.saves.value(0) == QLatin1String("-") ? err : out),
-      m_terminal(::isatty(::fileno(err)) == 1), m_showProgress(!options.quiet && (m_terminal || options.progress))
+      m_terminal(::isatty(::fileno(err)) == 1), m_showProgress(!options.quiet && (m_terminal || options.progress)),
+      m_finishesChip(options.station() || options.command->command == CliCommand::Program),
+      m_catcher(m_finishesChip ? 2 : 1)
 {
 }
 
@@ -81,15 +91,7 @@ std::optional<Refusal> ChipRun::startBoxes()
             return Refusal{QStringLiteral("sim-unavailable"),
                            cliText(CliText::SimCannotStart).arg(error)};
     }
-    m_catcher.onSignal = [this](int signalNumber) {
-        // Said at once: a box waiting for a silent reply may take up to the
-        // watchdog's 10 s to stop.
-        if (!m_options.quiet)
-            printNote(m_err, cliText(CliText::StopAfterExchange));
-        m_gang.interrupt(signalNumber);
-        if (m_plan.prompt)
-            m_plan.prompt->cancel();
-    };
+    m_catcher.onSignal = [this](int signalNumber) { signalArrived(signalNumber); };
     addBoxes();
     describeFile();
     return std::nullopt;
@@ -152,6 +154,23 @@ void ChipRun::watchBoxes()
     }
 }
 
+void ChipRun::signalArrived(int signalNumber)
+{
+    const bool finishChip = m_finishesChip && ++m_signals == 1;
+    // Said at once: a chip takes seconds to finish, and a box waiting for a
+    // silent reply may take up to the watchdog's 10 s to stop.
+    if (!m_options.quiet)
+        printNote(m_err, cliText(finishChip ? CliText::FinishChipThenStop
+                                            : (m_finishesChip ? CliText::StopAfterExchangeLast
+                                                              : CliText::StopAfterExchange)));
+    if (finishChip)
+        m_gang.stopAfterChips(signalNumber);
+    else
+        m_gang.interrupt(signalNumber);
+    if (m_plan.prompt)
+        m_plan.prompt->cancel();
+}
+
 StationSetup ChipRun::stationSetup()
 {
     StationSetup setup;
@@ -195,23 +214,46 @@ void ChipRun::roundStarts()
             m_terminal ? ProgressDisplay::terminalWidth(::fileno(m_err)) : 80);
 }
 
-// The progress bars end; in station mode the round's report and the tally.
+// The progress bars end; in station mode the round's report: its failures
+// with -q, else the operator's view of the round.
 void ChipRun::roundDone(const std::vector<BoxReport> &round)
 {
+    // The round's lines for the operator: to standard error with --json.
+    std::FILE *view = m_options.json ? m_err : m_reportTo;
     if (m_progress) {
-        std::vector<bool> succeeded;
-        for (const std::unique_ptr<BoxRun> &box : m_gang.boxes())
-            succeeded.push_back(box->report().result == BoxResult::Ok);
-        m_progress->finish(succeeded);
+        // On one screen with the round's lines, which take their place.
+        if (m_options.station() && !m_options.quiet && ::isatty(::fileno(view)) == 1) {
+            m_progress->clear();
+        } else {
+            std::vector<bool> succeeded;
+            for (const std::unique_ptr<BoxRun> &box : m_gang.boxes())
+                succeeded.push_back(box->report().result == BoxResult::Ok);
+            m_progress->finish(succeeded);
+        }
         m_progress.reset();
     }
     if (!m_options.station())
         return;
-    if (!m_options.json)
-        printText(m_reportTo, textReport(round, m_options.quiet, m_options.textDifferences()));
-    lineOfEachFailure(round);
-    if (!m_options.quiet && m_station->rounds() > 0)
-        printNote(m_err, cliText(CliText::StationTally).arg(m_station->rounds()).arg(m_station->tallyText()));
+    if (m_options.quiet) {
+        if (!m_options.json)
+            printText(m_reportTo, textReport(round, true, m_options.textDifferences()));
+        lineOfEachFailure(round);
+        return;
+    }
+    showRound(round, view);
+}
+
+// A short line per box, the round and the shift; the whole failure lines
+// with --verbose; the bell when a chip failed.
+void ChipRun::showRound(const std::vector<BoxReport> &round, std::FILE *to)
+{
+    printText(to, stationRoundView(round, m_station->rounds(), m_station->shift(), showsColour(to)));
+    if (m_options.verbose)
+        lineOfEachFailure(round);
+    const bool failed = std::any_of(round.begin(), round.end(),
+                                    [](const BoxReport &report) { return report.result != BoxResult::Ok; });
+    if (failed && !m_options.quietBell && m_terminal)
+        printText(m_err, QStringLiteral("\a"));
 }
 
 // --verbose: why each box that failed failed, and what it answered.

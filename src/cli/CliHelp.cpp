@@ -131,10 +131,14 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("NAME")},
         {optionNames(Repeat),
          QStringLiteral("Station mode: keep the ports open and, after each chip, ask on the terminal for "
-                        "the next (Enter: next, q: stop); a tally per box after each chip and at the end.")},
+                        "the next (Enter: next, q: stop); after each chip a line per box, the round and the shift's "
+                        "yield, and a tally per box at the end.")},
         {optionNames(RepeatCount),
          QStringLiteral("Station mode without asking: run N chips one after another on the open ports."),
          QStringLiteral("N")},
+        {optionNames(QuietBell),
+         QStringLiteral("Station mode: no terminal bell when a chip fails (the bell sounds on standard error "
+                        "when it is a terminal).")},
     };
 }
 } // namespace
@@ -241,27 +245,35 @@ QString cliDescription()
         "With several boxes the highest status wins. SIGINT, SIGTERM and SIGHUP\n"
         "stop the boxes after the exchange under way; the report follows and the\n"
         "exit status is 128 + the signal's number (130, 143, 129); an interrupted\n"
-        "read saves no file. A second signal ends the program at once.\n"
+        "read saves no file; a second signal ends the program at once. A station\n"
+        "or a program run instead lets each box finish the chip under way on the\n"
+        "first signal (written and verified) and then stops; the second stops\n"
+        "after the exchange under way (the chip is reported interrupted), a third\n"
+        "ends the program.\n"
         "\n"
         "Production runs: --serial writes a number into every chip (taken from\n"
         "--serial-state, which is written and synced before the chip is touched,\n"
         "so a number is never issued twice, even after a crash; a failed chip's\n"
         "number is not reused), --log appends a JSON line per chip, --repeat keeps\n"
         "the ports open and asks for one chip after another (--repeat-count N:\n"
-        "N chips without asking). In station mode the text report comes after\n"
-        "each chip and a tally per box goes to standard error; with --json the\n"
-        "boxes hold every chip, each with its round. A run that would pass\n"
-        "--serial-end, or a log that cannot be written, stops before the next\n"
-        "chip with status 2. No number at or below one in the log or one this\n"
-        "run issued is given: a state file that went back is refused\n"
+        "N chips without asking). In station mode each round prints a line per\n"
+        "box, PASS or FAIL first (\"FAIL COM2  no reply\"), the round (\"round 17:\n"
+        "3 pass, 1 fail (COM2: no reply)\") and the shift (\"shift: 67 pass, 2 fail,\n"
+        "yield 97.1 %\"), within 80 columns, in colour on a terminal unless\n"
+        "NO_COLOR is set, and a failure rings the bell unless --quiet-bell (with\n"
+        "--json on standard error; -q prints only the failures' report lines);\n"
+        "with --json the boxes hold every chip, each with its round. A run that\n"
+        "would pass --serial-end, or a log that cannot be written, stops before\n"
+        "the next chip with status 2. No number at or below one in the log or\n"
+        "one this run issued is given: a state file that went back is refused\n"
         "(serial-behind). The log only grows, and neither it nor the state file\n"
         "may be the image, a file read or --backup writes, or each other.\n"
-        "--serial may be given once per field (a serial\n"
-        "number, a MAC address and a checksum in one pass), each numbered field\n"
-        "with its own --serial-state and --serial-end after it; the log line\n"
-        "holds every field. A gang with fewer numbers left than boxes runs as\n"
-        "many boxes as it has numbers for. --job FILE runs a job file (command,\n"
-        "chip, file and its SHA-256, fields, log) as it is written.");
+        "--serial may be given once per field (a serial number, a MAC address\n"
+        "and a checksum in one pass), each numbered field with its own\n"
+        "--serial-state and --serial-end after it; the log line holds every\n"
+        "field. A gang with fewer numbers left than boxes runs as many boxes as\n"
+        "it has numbers for. --job FILE runs a job file (command, chip, file and\n"
+        "its SHA-256, fields, log) as it is written.");
 }
 
 void declareCliOptions(QCommandLineParser &parser)

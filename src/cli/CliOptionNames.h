@@ -33,6 +33,7 @@ inline const QString Log = QStringLiteral("log");
 inline const QString Operator = QStringLiteral("operator");
 inline const QString Repeat = QStringLiteral("repeat");
 inline const QString RepeatCount = QStringLiteral("repeat-count");
+inline const QString QuietBell = QStringLiteral("quiet-bell");
 inline const QString MaxMismatches = QStringLiteral("max-mismatches");
 
 // The options that have a one-letter name too, as users of avrdude and

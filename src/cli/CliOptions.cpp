@@ -93,6 +93,7 @@ void readFlags(const QCommandLineParser &parser, CliOptions &options)
     options.progress = parser.isSet(Progress);
     options.quiet = parser.isSet(Quiet);
     options.verbose = parser.isSet(Verbose);
+    options.quietBell = parser.isSet(QuietBell);
 }
 
 std::optional<Refusal> checkOptionRules(const QCommandLineParser &parser, CliOptions &options)

@@ -72,6 +72,7 @@ struct CliOptions {
     QString operatorName;          // who runs the line, for the log; empty: not said
     bool repeat = false;           // station mode, asking before each next chip
     int repeatCount = 0;           // station mode, this many chips without asking; 0: not
+    bool quietBell = false;        // station mode: no terminal bell on a failure
     std::optional<int> maxMismatches; // the differences a report lists per box; 0: all; none: the default
 
     // The differences the text report lists per box (0: all).

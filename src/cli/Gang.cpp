@@ -78,3 +78,13 @@ void Gang::interrupt(int signalNumber)
     for (const std::unique_ptr<BoxRun> &box : m_boxes)
         box->interrupt();
 }
+
+void Gang::stopAfterChips(int signalNumber)
+{
+    if (m_signal == 0)
+        m_signal = signalNumber;
+    for (const std::unique_ptr<BoxRun> &box : m_boxes) {
+        if (box->isOpening())
+            box->interrupt();
+    }
+}

@@ -30,6 +30,11 @@ public:
     // page) under way, then ends with the outcome "interrupted". Safe to call
     // from the event loop at any time, also before run() and more than once.
     void interrupt(int signalNumber);
+    // A signal asks the run to stop once the chips under way are done: each
+    // box finishes its chip (every step, its verify too), a box whose port
+    // is still opening ends at once, and no box runs another chip.
+    // interrupt() after it stops the chips under way too.
+    void stopAfterChips(int signalNumber);
     // The signal that interrupted the run, or 0.
     int interruptedBy() const { return m_signal; }
 

@@ -93,6 +93,16 @@ void ProgressDisplay::finish(const std::vector<bool> &succeeded)
     redraw();
 }
 
+void ProgressDisplay::clear()
+{
+    if (!m_terminal || !m_drawn)
+        return;
+    // Up to the first bar, then everything below it goes.
+    std::fprintf(m_out, "\x1b[%zuA\r\x1b[J", m_bars.size());
+    std::fflush(m_out);
+    m_drawn = false;
+}
+
 ProgressDisplay::BarState ProgressDisplay::stateOf(const Bar &bar) const
 {
     BarState state = bar.state;

@@ -25,6 +25,9 @@ public:
     void update(int box, const QString &step, int position, int maximum);
     // Draws the bars once more, each marked ok or failed.
     void finish(const std::vector<bool> &succeeded);
+    // Takes the bars off the terminal, for lines that say the same in
+    // their place.
+    void clear();
 
     // The columns of the terminal on `fd`: its window size, else $COLUMNS,
     // else 80.

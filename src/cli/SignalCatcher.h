@@ -8,12 +8,14 @@
 // Catches SIGINT, SIGTERM and SIGHUP while it exists and hands each to
 // `onSignal` on the event loop: the handler only writes the signal's number
 // into a pipe (which is safe inside a signal handler), and a notifier on the
-// pipe's other end reads it. A second signal after the first ends the
-// program at once, the way that signal does by default, for a run that does
-// not stop. The earlier handlers come back when the catcher goes.
+// pipe's other end reads it. The first `handled` signals go to `onSignal`
+// (a run that finishes its chip on the first hears the second too); the
+// next one ends the program at once, the way that signal does by default,
+// for a run that does not stop. The earlier handlers come back when the
+// catcher goes.
 class SignalCatcher {
 public:
-    SignalCatcher();
+    explicit SignalCatcher(int handled = 1);
     ~SignalCatcher();
     SignalCatcher(const SignalCatcher &) = delete;
     SignalCatcher &operator=(const SignalCatcher &) = delete;

@@ -165,6 +165,8 @@ void Station::record(BoxRun &box, std::size_t index, std::vector<BoxReport> &rou
         ++tally.ok;
     else
         ++tally.failed;
+    if (m_rounds > 0)
+        ++(report.result == BoxResult::Ok ? m_shift.pass : m_shift.fail);
     if (m_setup.log) {
         QString error;
         if (!m_setup.log->append(runLogLine(report, m_setup.logContext), &error)) {

@@ -6,6 +6,7 @@
 #include "cli/RunLog.h"
 #include "cli/SerialAllocator.h"
 #include "cli/SerialField.h"
+#include "cli/StationView.h"
 
 #include <functional>
 #include <optional>
@@ -61,6 +62,9 @@ public:
     };
     // Per box, the chips that succeeded and those that did not.
     const std::vector<Tally> &tally() const { return m_tally; }
+    // The chips of every box together (not the boxes whose ports did not
+    // open: they touched no chip).
+    ShiftCount shift() const { return m_shift; }
     // "COM1 3 ok, 1 failed; COM2 ..." in the command line's language.
     QString tallyText() const;
     int rounds() const { return m_rounds; }
@@ -75,6 +79,7 @@ private:
     Gang &m_gang;
     StationSetup m_setup;
     std::vector<Tally> m_tally;
+    ShiftCount m_shift;
     std::vector<BoxReport> m_reports;
     int m_rounds = 0;
     int m_worst = 0;

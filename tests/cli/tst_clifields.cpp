@@ -280,15 +280,17 @@ void TestCliFields::writtenAsTheChipHoldsThem()
 void TestCliFields::warnsWhenFewNumbersAreLeft()
 {
     const QStringList field{"--serial", "dec4@0x10:1", "--serial-state", path("sn.state"), "--serial-end", "10"};
-    const CliResult given = runCli(blankRun(field + QStringList{"--serial-warn", "3", "--repeat-count", "9"}), config());
+    // With --json the rounds' lines go to standard error, beside the warning.
+    const CliResult given =
+        runCli(blankRun(field + QStringList{"--serial-warn", "3", "--repeat-count", "9", "--json"}), config());
     QVERIFY2(given.status == 0, qPrintable(given.err));
     QCOMPARE(given.err.count(QStringLiteral("warning: only")), 1);
     QVERIFY2(given.err.contains(QStringLiteral("warning: only 2 numbers left for the field serial (the last is 0010)")),
              qPrintable(given.err));
     // The chip after the warning is 8: the warning follows chip 7's number.
     const qsizetype warned = given.err.indexOf(QStringLiteral("warning: only"));
-    QVERIFY(given.err.lastIndexOf(QStringLiteral("chip 7:")) < warned);
-    QVERIFY(given.err.indexOf(QStringLiteral("chip 8:")) > warned);
+    QVERIFY(given.err.lastIndexOf(QStringLiteral("round 7:")) < warned);
+    QVERIFY(given.err.indexOf(QStringLiteral("round 8:")) > warned);
 
     // A new numbering from 1: the state and the log start again.
     QVERIFY(QFile::remove(path("sn.state")) && QFile::remove(path("run.log")));

@@ -75,7 +75,7 @@ void TestCliLanguage::everyLineInOneLanguage_data()
         {"log that is not a log", sim + QStringList{"read", "@x.bin", "--log", "@other.bin"}, 2},
         {"state behind the log",
          sim + QStringList{"program", "@other.bin", "--serial", "dec8@0x10:1000", "--serial-state", "@behind.state",
-                           "--log", "@behind.log"},
+                           "--log", "@behind.log", "--serial-overwrites"},
          2},
         {"log with a torn last line", sim + QStringList{"read", "@x.bin", "--log", "@torn.log"}, 0},
         {"a field over the file's data",
@@ -88,6 +88,7 @@ void TestCliLanguage::everyLineInOneLanguage_data()
          sim + QStringList{"program", "@short.bin", "--serial", "mac@0:01-00-5E-00-00-01", "--serial-state", "@m.state"}, 2},
         {"an option with a job", QStringList{"--job", "@job.json", "--no-verify"}, 2},
         {"a job that is no JSON", QStringList{"job-check", "@plain"}, 2},
+        {"a station's rounds", sim + QStringList{"--repeat-count", "2", "verify", "@other.bin"}, 1},
     };
     for (const auto &run : runs) {
         for (const char *lang : {"zh_CN.UTF-8", "zh_TW.UTF-8", "zh_HK.UTF-8"})

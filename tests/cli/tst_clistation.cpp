@@ -1,14 +1,20 @@
 // Station mode on simulated boxes: a gang's numbers, the question before
-// each chip, the end of the number range, and a signal between chips.
+// each chip, the end of the number range, a signal between chips, and what
+// the operator reads after each round.
 
 #include "CliProcess.h"
 #include "ProductionLog.h"
 
 #include "image/Crc32.h"
+#include "sim/PseudoTerminal.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 class TestCliStation : public CliTestCase {
     Q_OBJECT
@@ -19,6 +25,11 @@ private slots:
     void asksBeforeEachChip();
     void stopsAtTheRangeEnd();
     void signalEndsTheStationBetweenChips();
+    void operatorSeesEachRound_data();
+    void operatorSeesEachRound();
+    void portThatDoesNotOpenIsNoChip();
+    void colourAndBellOnATerminal_data();
+    void colourAndBellOnATerminal();
 
 private:
     QStringList serialRun(const QStringList &extra, const QString &field = QStringLiteral("dec8@0x10:1000")) const
@@ -86,11 +97,14 @@ void TestCliStation::asksBeforeEachChip()
     QFETCH(int, chips);
     const CliResult run = runCliWithInput(serialRun({"--repeat"}), config(), answers);
     QCOMPARE(run.status, 0);
-    // A text report per chip, as it is done.
-    QCOMPARE(run.text().count(QStringLiteral("COM1  24C02  program  ok")), chips);
+    // A line per chip, as it is done, with its number.
+    QCOMPARE(run.text().count(QRegularExpression(QStringLiteral("^PASS COM1  serial 0000100\\d  "),
+                                                 QRegularExpression::MultilineOption)),
+             chips);
     QCOMPARE(run.err.count(QStringLiteral("next chip: put it in and press Enter")),
              chips + answers.count("next\n"));
-    QVERIFY2(run.err.contains(QStringLiteral("chip %1: COM1 %1 ok, 0 failed").arg(chips)), qPrintable(run.err));
+    QVERIFY2(run.text().contains(QStringLiteral("round %1: 1 pass, 0 fail\nshift: %1 pass, 0 fail, yield 100.0 %\n").arg(chips)),
+             qPrintable(run.text()));
     QVERIFY2(run.err.contains(QStringLiteral("station ended after %1 %2: COM1 %1 ok, 0 failed")
                                   .arg(chips)
                                   .arg(chips == 1 ? QStringLiteral("chip") : QStringLiteral("chips"))),
@@ -146,6 +160,186 @@ void TestCliStation::signalEndsTheStationBetweenChips()
         QCOMPARE(lines[i]["serial_value"].toInteger(), 1000 + i);
     QVERIFY(lines.last()["result"].toString() == QStringLiteral("ok")
             || lines.last()["result"].toString() == QStringLiteral("interrupted"));
+}
+
+namespace {
+// The lines a terminal shows of `text`: without the escape sequences that
+// colour them or move the cursor, and without the bell.
+QStringList shownLines(const QString &text)
+{
+    QString shown = text;
+    shown.remove(QRegularExpression(QStringLiteral("\x1b\\[[0-9;]*[A-Za-z]")));
+    shown.remove(u'\a');
+    return shown.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+}
+
+// Runs zazovod-cli to its end with standard output and standard error on one
+// pseudo-terminal, as an operator's terminal; what it was shown.
+QByteArray runOnATerminal(const QStringList &arguments, const QString &config, CliResult *run)
+{
+    PseudoTerminal terminal;
+    QString error;
+    if (!terminal.open(&error))
+        return {};
+    ::fcntl(terminal.masterFd(), F_SETFL, ::fcntl(terminal.masterFd(), F_GETFL) | O_NONBLOCK);
+    CliChild cli;
+    cli.process.setStandardOutputFile(terminal.path());
+    cli.process.setStandardErrorFile(terminal.path());
+    cli.start(arguments, config);
+    QByteArray shown;
+    const auto drain = [&] {
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(terminal.masterFd(), buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, got);
+    };
+    while (!cli.process.waitForFinished(50))
+        drain();
+    *run = cli.finish();
+    drain();
+    return shown;
+}
+} // namespace
+
+void TestCliStation::operatorSeesEachRound_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("text") << QStringList{};
+    QTest::newRow("json") << QStringList{"--json"};
+    QTest::newRow("quiet") << QStringList{"-q"};
+}
+
+// A gang of four boxes with long device names, the second and the fourth
+// failing their first chip: after each round a short line per box, the round and the shift, each
+// within 80 columns; no colour and no bell into a pipe. With --json the lines
+// go to standard error; -q keeps to the failures' report lines.
+void TestCliStation::operatorSeesEachRound()
+{
+    QFETCH(QStringList, options);
+    SimProcess boxes[4];
+    QStringList gang;
+    for (int i = 0; i < 4; ++i) {
+        const QStringList fault{"--fault", "error-code", "--fault-at", "5", "--error-code", "13"};
+        QVERIFY(boxes[i].start(path(QStringLiteral("usb-Zazovod_Programmer_000%1-if00-port0").arg(i + 1)),
+                               i % 2 == 1 ? fault : QStringList{}));
+        gang << "--port" << boxes[i].link;
+    }
+    const CliResult run = runCli(gang + options
+                                     + QStringList{"--chip", "24C02", "--repeat-count", "2", "program", path("image.bin"),
+                                                   "--serial", "dec8@0x10:1000", "--serial-state", path("state"),
+                                                   "--serial-overwrites"},
+                                 config());
+    QCOMPARE(run.status, 4);
+    QVERIFY(!run.text().contains(u'\x1b') && !run.text().contains(u'\a'));
+    QVERIFY(!run.err.contains(u'\x1b') && !run.err.contains(u'\a'));
+
+    if (options.contains("-q")) {
+        // The reports of the chips that failed, as before (each long port
+        // name on a line of its own), and each round's count.
+        const QStringList lines = run.text().split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 6);
+        for (int failed = 0; failed < 2; ++failed) {
+            QCOMPARE(lines[failed * 2], boxes[failed * 2 + 1].link);
+            QVERIFY2(lines[failed * 2 + 1].startsWith(QStringLiteral("  24C02  program  error")),
+                     qPrintable(lines[failed * 2 + 1]));
+        }
+        QCOMPARE(lines.mid(4), (QStringList{"2 of 4 boxes ok", "4 of 4 boxes ok"}));
+        return;
+    }
+    const bool json = options.contains("--json");
+    if (json)
+        QCOMPARE(run.json().size(), 8);
+    QStringList lines;
+    for (const QString &line : (json ? run.err : run.text()).split(u'\n', Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QStringLiteral("zazovod-cli: ")))
+            lines << line;
+    }
+    QCOMPARE(lines.size(), 12);
+    const QString box = QStringLiteral("^(PASS|FAIL) …mer_000%1-if00-port0  ");
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 4; ++i) {
+            const QString &line = lines[round * 6 + i];
+            QVERIFY2(line.contains(QRegularExpression(box.arg(i + 1))), qPrintable(line));
+            const bool fails = round == 0 && i % 2 == 1;
+            QVERIFY2(line.startsWith(fails ? QStringLiteral("FAIL") : QStringLiteral("PASS")), qPrintable(line));
+            const QString brief = fails ? QStringLiteral("  box error 13$")
+                                        : QStringLiteral("  serial %1  \\d+\\.\\d\\d s$")
+                                              .arg(1000 + round * 4 + i, 8, 10, QLatin1Char('0'));
+            QVERIFY2(line.contains(QRegularExpression(brief)), qPrintable(line));
+        }
+    }
+    // Both failures would pass 80 columns: the first, and how many more.
+    QCOMPARE(lines[4], QStringLiteral("round 1: 2 pass, 2 fail (…mer_0002-if00-port0: box error 13, 1 more)"));
+    QCOMPARE(lines[5], QStringLiteral("shift: 2 pass, 2 fail, yield 50.0 %"));
+    QCOMPARE(lines[10], QStringLiteral("round 2: 4 pass, 0 fail"));
+    QCOMPARE(lines[11], QStringLiteral("shift: 6 pass, 2 fail, yield 75.0 %"));
+    for (const QString &line : lines)
+        QVERIFY2(line.size() < 80, qPrintable(line));
+}
+
+// A port that does not open gets its FAIL line before the first round, and
+// the shift's yield counts only the chips: none was in that box.
+void TestCliStation::portThatDoesNotOpenIsNoChip()
+{
+    SimProcess box;
+    QVERIFY(box.start(path("box")));
+    const CliResult run = runCli({"--port", box.link, "--port", path("unplugged"), "--chip", "24C02", "--repeat-count",
+                                  "2", "program", path("image.bin")},
+                                 config());
+    QCOMPARE(run.status, 3);
+    QStringList lines = run.text().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("FAIL ")) && lines[0].endsWith(QStringLiteral("unplugged  port did not open")),
+             qPrintable(lines[0]));
+    QCOMPARE(lines.mid(2, 2), (QStringList{"round 1: 1 pass, 0 fail", "shift: 1 pass, 0 fail, yield 100.0 %"}));
+    QCOMPARE(lines.mid(5), (QStringList{"round 2: 1 pass, 0 fail", "shift: 2 pass, 0 fail, yield 100.0 %"}));
+}
+
+void TestCliStation::colourAndBellOnATerminal_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QByteArray>("noColor");
+    QTest::addColumn<QString>("line"); // how each chip's line begins
+    QTest::addColumn<bool>("colour");
+    QTest::addColumn<bool>("bell");
+    const QStringList verify{"verify", "@image.bin"};
+    const QString failed = QStringLiteral("FAIL COM1  verify: 256 bytes differ");
+    QTest::newRow("pass: green, no bell") << QStringList{"blank"} << QByteArray() << "PASS COM1  " << true << false;
+    QTest::newRow("fail: red and the bell") << verify << QByteArray() << failed << true << true;
+    QTest::newRow("fail under NO_COLOR") << verify << QByteArray("1") << failed << false << true;
+    QTest::newRow("fail with --quiet-bell") << verify + QStringList{"--quiet-bell"} << QByteArray() << failed << true
+                                            << false;
+}
+
+// An operator's terminal: PASS in green, FAIL in red (not under NO_COLOR),
+// and a bell when a chip fails unless --quiet-bell.
+void TestCliStation::colourAndBellOnATerminal()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, noColor);
+    QFETCH(QString, line);
+    QFETCH(bool, colour);
+    QFETCH(bool, bell);
+    qputenv("TERM", "xterm");
+    if (noColor.isEmpty())
+        qunsetenv("NO_COLOR");
+    else
+        qputenv("NO_COLOR", noColor);
+    CliResult run;
+    const QString terminal = QString::fromUtf8(
+        runOnATerminal(inFolder(QStringList{"--sim", "--chip", "24C02", "--repeat-count", "2"} + command), config(), &run));
+    qunsetenv("NO_COLOR");
+    QCOMPARE(run.status, command.contains("verify") ? 1 : 0);
+    const QStringList lines = shownLines(terminal);
+    QVERIFY2(lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(line))).size() == 2, qPrintable(terminal));
+    const QString word = line.left(4);
+    const QString painted = (word == QLatin1String("PASS") ? QStringLiteral("\x1b[1;32m") : QStringLiteral("\x1b[1;31m"))
+                            + word + QStringLiteral("\x1b[0m");
+    QCOMPARE(terminal.count(painted), colour ? 2 : 0);
+    QCOMPARE(terminal.count(u'\a'), bell ? 2 : 0);
+    for (const QString &shown : lines) {
+        if (!shown.startsWith(QStringLiteral("zazovod-cli: ")))
+            QVERIFY2(shown.size() < 80, qPrintable(shown));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliStation)
