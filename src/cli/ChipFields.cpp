@@ -34,9 +34,23 @@ FieldsLeft fieldsLeft(const std::vector<StationField> &fields)
 }
 
 std::optional<std::vector<SerialRange>> takeFields(const std::vector<StationField> &fields, int chips,
-                                                   SerialRefusal *refusal)
+                                                   SerialRefusal *refusal, SerialStore *store)
 {
     std::vector<SerialRange> ranges;
+    if (store) {
+        std::vector<SerialRequest> requests;
+        for (const StationField &field : fields) {
+            if (field.allocator)
+                requests.push_back({field.field.name, SerialNumbering{field.field.start, field.field.step, field.last}, chips});
+        }
+        const auto together = store->takeTogether(requests, refusal);
+        if (!together)
+            return std::nullopt;
+        auto next = together->begin();
+        for (const StationField &field : fields)
+            ranges.push_back(field.allocator ? *next++ : SerialRange{});
+        return ranges;
+    }
     for (const StationField &field : fields) {
         if (!field.allocator) {
             ranges.push_back({});

@@ -3,6 +3,7 @@
 #include "cli/BoxReport.h"
 #include "cli/SerialAllocator.h"
 #include "cli/SerialField.h"
+#include "cli/SerialStore.h"
 #include "image/Image.h"
 
 #include <cstdint>
@@ -31,8 +32,10 @@ FieldsLeft fieldsLeft(const std::vector<StationField> &fields);
 // The numbers of a round: for each field, those its store gave (none for
 // a checksum); nothing with the refusal when a store gives none. The
 // numbers of the fields taken before a refusal are spent.
+// With a `store` the numbered fields are taken from it together, all or
+// none.
 std::optional<std::vector<SerialRange>> takeFields(const std::vector<StationField> &fields, int chips,
-                                                   SerialRefusal *refusal);
+                                                   SerialRefusal *refusal, SerialStore *store = nullptr);
 
 // Writes the fields into `image` for the chip that gets the `index`th of
 // each range: the numbers first, then the checksums over the bytes with

@@ -179,7 +179,8 @@ StationSetup ChipRun::stationSetup()
         setup.fields.push_back({chip.field, m_plan.allocators[i].get(), chip.last,
                                 m_options.serialWarn.value_or(shiftOfNumbers(chip.field, chip.last))});
     }
-    setup.log = m_plan.log.get();
+    setup.store = m_plan.roundStore;
+    setup.log = m_plan.logSink();
     setup.logContext = m_plan.logContext;
     setup.station = m_options.station();
     setup.chips = m_options.repeatCount;

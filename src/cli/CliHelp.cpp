@@ -173,6 +173,8 @@ QString cliDescription()
         "                   exit status 3 when a --port asked for has a problem\n"
         "  job-check JOB    check the job file JOB (see --job) without a box: its\n"
         "                   file and SHA-256, its fields and their numbers left\n"
+        "  db-init URI      create the tables of a line's database (postgresql:\n"
+        "                   URI; see --serial-state) when they are missing\n"
         "\n"
         "write, dump and check are other names for program, read and verify; a\n"
         "misspelt command gets the nearest names (\"did you mean program?\").\n"

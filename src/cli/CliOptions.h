@@ -11,7 +11,7 @@
 #include <optional>
 
 // The commands of zazovod-cli, in the order the help lists them.
-enum class CliCommand { Read, Program, Verify, Blank, Erase, RegRead, RegWrite, Chips, Ports, JobCheck };
+enum class CliCommand { Read, Program, Verify, Blank, Erase, RegRead, RegWrite, Chips, Ports, JobCheck, DbInit };
 
 struct CliCommandInfo {
     CliCommand command;

@@ -4,6 +4,7 @@
 #include "cli/BoxReport.h"
 #include "cli/ChipRun.h"
 #include "cli/CliPrint.h"
+#include "cli/DatabaseInit.h"
 #include "cli/JobCheck.h"
 #include "cli/JsonOutput.h"
 #include "cli/Listings.h"
@@ -54,6 +55,8 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
 {
     if (options.command->command == CliCommand::JobCheck)
         return runJobCheck(options, out, err);
+    if (options.command->command == CliCommand::DbInit)
+        return runDatabaseInit(options, out, err);
     if (!options.command->onChip)
         return runListing(options, out, err);
     // Everything that can be refused is refused before a port opens.

@@ -1,35 +1,11 @@
 #include "cli/PgSerialSpace.h"
 
+#include "cli/PgSchema.h"
+
 #include <algorithm>
 
 namespace {
 
-constexpr const char *kSchema = R"SQL(
-CREATE TABLE IF NOT EXISTS zazovod_counters (
-    field text PRIMARY KEY,
-    next numeric(20, 0) NOT NULL CHECK (next >= 0),
-    changed_at timestamptz NOT NULL DEFAULT now()
-);
-CREATE TABLE IF NOT EXISTS zazovod_issued (
-    id bigserial PRIMARY KEY,
-    field text NOT NULL,
-    first_value numeric(20, 0) NOT NULL,
-    last_value numeric(20, 0) NOT NULL,
-    step numeric(20, 0) NOT NULL,
-    host text,
-    run text,
-    issued_at timestamptz NOT NULL DEFAULT now()
-);
-CREATE INDEX IF NOT EXISTS zazovod_issued_by_field ON zazovod_issued (field, last_value);
-CREATE TABLE IF NOT EXISTS zazovod_log (
-    id bigserial PRIMARY KEY,
-    logged_at timestamptz NOT NULL DEFAULT now(),
-    line jsonb NOT NULL
-);
-)SQL";
-
-// Any number, so that two first uses at once do not both create the tables.
-constexpr const char *kSchemaLock = "SELECT pg_advisory_xact_lock(7301731)";
 
 QString number(std::uint64_t value)
 {
@@ -50,11 +26,6 @@ PgSerialSpace::PgSerialSpace(QString uri, QString host, QString run)
 {
 }
 
-const char *PgSerialSpace::schemaSql()
-{
-    return kSchema;
-}
-
 bool PgSerialSpace::open(SerialRefusal *refusal)
 {
     const auto refuse = [&](const QString &message) {
@@ -67,8 +38,7 @@ bool PgSerialSpace::open(SerialRefusal *refusal)
     QString error;
     if (!m_connection.connect(m_uri, &error))
         return refuse(QStringLiteral("cannot connect to the database %1: %2").arg(PgConnection::shownUri(m_uri), error));
-    if (!m_connection.run("BEGIN", {}, &error) || !m_connection.run(kSchemaLock, {}, &error)
-        || !m_connection.runScript(kSchema, &error) || !m_connection.run("COMMIT", {}, &error))
+    if (!createLineTables(m_connection, &error))
         return refuse(QStringLiteral("cannot create the tables in the database %1: %2")
                           .arg(PgConnection::shownUri(m_uri), error));
     m_opened = true;
@@ -88,7 +58,7 @@ bool PgSerialSpace::ready(SerialRefusal *refusal)
     return false;
 }
 
-std::optional<std::vector<std::uint64_t>> PgSerialSpace::peek(const std::vector<Request> &requests,
+std::optional<std::vector<std::uint64_t>> PgSerialSpace::peek(const std::vector<SerialRequest> &requests,
                                                               SerialRefusal *refusal)
 {
     const auto ranges = reserve(requests, false, refusal);
@@ -100,13 +70,13 @@ std::optional<std::vector<std::uint64_t>> PgSerialSpace::peek(const std::vector<
     return firsts;
 }
 
-std::optional<std::vector<SerialRange>> PgSerialSpace::take(const std::vector<Request> &requests,
+std::optional<std::vector<SerialRange>> PgSerialSpace::take(const std::vector<SerialRequest> &requests,
                                                             SerialRefusal *refusal)
 {
     return reserve(requests, true, refusal);
 }
 
-std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector<Request> &requests, bool write,
+std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector<SerialRequest> &requests, bool write,
                                                                SerialRefusal *refusal)
 {
     if (!ready(refusal))
@@ -127,7 +97,7 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector
     if (!m_connection.run("BEGIN", {}, &error))
         return lost();
     std::vector<SerialRange> ranges;
-    for (const Request &request : requests) {
+    for (const SerialRequest &request : requests) {
         const QString start = number(request.numbering.start);
         if (write && !m_connection.run("INSERT INTO zazovod_counters (field, next) VALUES ($1, $2) "
                                        "ON CONFLICT (field) DO NOTHING",
@@ -210,4 +180,10 @@ std::optional<SerialRange> PgSerialAllocator::take(int count, SerialRefusal *ref
 {
     const auto ranges = m_space.take({{m_field, m_numbering, count}}, refusal);
     return ranges ? std::optional<SerialRange>(ranges->front()) : std::nullopt;
+}
+
+std::optional<std::vector<SerialRange>> PgSerialSpace::takeTogether(const std::vector<SerialRequest> &requests,
+                                                                    SerialRefusal *refusal)
+{
+    return take(requests, refusal);
 }

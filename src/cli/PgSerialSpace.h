@@ -2,6 +2,7 @@
 
 #include "cli/PgConnection.h"
 #include "cli/SerialAllocator.h"
+#include "cli/SerialStore.h"
 
 #include <QString>
 
@@ -19,14 +20,9 @@
 //
 // A connection that is lost is not opened again silently: the take that
 // finds it lost is refused, and the station stops before the next chip.
-class PgSerialSpace {
+class PgSerialSpace : public SerialStore {
 public:
-    // What a round asks of one field.
-    struct Request {
-        QString field;
-        SerialNumbering numbering;
-        int count = 1;
-    };
+    using Request = SerialRequest;
 
     explicit PgSerialSpace(QString uri, QString host = {}, QString run = {});
 
@@ -38,8 +34,8 @@ public:
     // Takes the numbers of every request in one transaction.
     std::optional<std::vector<SerialRange>> take(const std::vector<Request> &requests, SerialRefusal *refusal);
 
-    // The statements that create the tables (zazovod-cli db-init and the first use).
-    static const char *schemaSql();
+    std::optional<std::vector<SerialRange>> takeTogether(const std::vector<SerialRequest> &requests,
+                                                         SerialRefusal *refusal) override;
 
 private:
     std::optional<std::vector<SerialRange>> reserve(const std::vector<Request> &requests, bool write,

@@ -1,5 +1,7 @@
 #include "cli/ProductionOptions.h"
 
+#include "cli/PgConnection.h"
+
 #include "cli/CliTexts.h"
 
 #include "chips/ChipNames.h"
@@ -93,14 +95,15 @@ QString defaultFieldName(const SerialField &field, const std::vector<ChipField> 
     return same == 0 ? base : base + QStringLiteral("-") + QString::number(same + 1);
 }
 
-// Two numbered fields on one state file, or two fields of one name.
+// Two numbered fields on one state file, or two fields of one name. A
+// database keeps every field's numbers apart, by the field's name.
 std::optional<Refusal> fieldsApart(const std::vector<ChipField> &fields)
 {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (fields[i].field.name == fields[j].field.name)
                 return usageRefusal(cliText(CliText::FieldNameTwice).arg(fields[i].field.name));
-            if (!fields[i].state.isEmpty() && fields[i].state == fields[j].state)
+            if (!fields[i].state.isEmpty() && fields[i].state == fields[j].state && !PgConnection::isUri(fields[i].state))
                 return usageRefusal(
                     cliText(CliText::FieldsShareState).arg(fields[j].field.name, fields[i].field.name, fields[i].state));
         }
@@ -210,7 +213,8 @@ std::optional<Refusal> readOperator(const QCommandLineParser &parser, CliOptions
 std::optional<Refusal> logApartFromState(const CliOptions &options)
 {
     for (const ChipField &field : options.fields) {
-        if (!options.log.isEmpty() && options.log == field.state)
+        // One database keeps both the numbers and the log of a line.
+        if (!options.log.isEmpty() && options.log == field.state && !PgConnection::isUri(field.state))
             return usageRefusal(cliText(CliText::LogIsSerialState));
     }
     return std::nullopt;

@@ -1,5 +1,7 @@
 #include "cli/RunFiles.h"
 
+#include "cli/PgConnection.h"
+
 #include "image/FileNames.h"
 
 #include "cli/BoxFileNames.h"
@@ -96,10 +98,11 @@ std::optional<Refusal> keptFilesApart(const CliOptions &options, const QString &
         CliText role;
     };
     std::vector<Kept> kept;
-    if (!options.log.isEmpty())
+    // A database is no file of the run.
+    if (!options.log.isEmpty() && !PgConnection::isUri(options.log))
         kept.push_back({QStringLiteral("--log"), options.log, CliText::FileRoleLog});
     for (const ChipField &field : options.fields) {
-        if (!field.state.isEmpty())
+        if (!field.state.isEmpty() && !PgConnection::isUri(field.state))
             kept.push_back({QStringLiteral("--serial-state"), field.state, CliText::FileRoleSerialState});
     }
     if (kept.empty())
@@ -121,7 +124,7 @@ std::optional<Refusal> keptFilesApart(const CliOptions &options, const QString &
         others.push_back({options.simMemory, CliText::FileRoleSimMemory});
     // A state file is replaced through FILE.new and locked through FILE.lock.
     for (const ChipField &field : options.fields) {
-        if (field.state.isEmpty())
+        if (field.state.isEmpty() || PgConnection::isUri(field.state))
             continue;
         others.push_back({field.state + QStringLiteral(".new"), CliText::FileRoleSerialState});
         others.push_back({field.state + QStringLiteral(".lock"), CliText::FileRoleSerialState});

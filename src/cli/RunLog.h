@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/BoxReport.h"
+#include "cli/RunLogSink.h"
 #include "cli/SerialField.h"
 
 #include <QByteArray>
@@ -23,7 +24,7 @@
 // beside the log before the log goes on. Either is said in `repair()`. A
 // file that does not begin with a JSON line is not a log: it is refused and
 // left as it is.
-class RunLog {
+class RunLog : public RunLogSink {
 public:
     RunLog() = default;
     ~RunLog();
@@ -35,7 +36,7 @@ public:
     // opened or mended).
     bool open(const QString &path, QString *error, QString *reason = nullptr);
     // Appends `line` (one JSON object, no line end) and its line end.
-    bool append(const QByteArray &line, QString *error);
+    bool append(const QByteArray &line, QString *error) override;
     // What open() did to a torn last line, for the operator; empty when it
     // found none.
     const QString &repair() const { return m_repair; }

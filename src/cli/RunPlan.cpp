@@ -203,14 +203,58 @@ std::optional<Refusal> judgeSize(const CliOptions &options, RunPlan &plan)
     return std::nullopt;
 }
 
+// --serial-state postgresql:...: the line's serial space, one database for
+// every field kept there; a round takes them together when every numbered
+// field is.
+std::optional<Refusal> planSerialSpace(const CliOptions &options, RunPlan &plan)
+{
+    QString uri;
+    bool allThere = true;
+    for (const ChipField &chip : options.fields) {
+        if (chip.field.isChecksum())
+            continue;
+        if (!PgConnection::isUri(chip.state)) {
+            allThere = false;
+            continue;
+        }
+        if (!uri.isEmpty() && chip.state != uri)
+            return Refusal{QStringLiteral("serial-state"),
+                           QStringLiteral("the fields keep their numbers in two databases (%1 and %2): a line has one "
+                                          "serial space; give every field the same URI")
+                               .arg(PgConnection::shownUri(uri), PgConnection::shownUri(chip.state))};
+        uri = chip.state;
+    }
+    if (uri.isEmpty())
+        return std::nullopt;
+    if (plan.logContext.run.isEmpty())
+        plan.logContext = logContext(options, plan.input);
+    plan.space = std::make_unique<PgSerialSpace>(uri, plan.logContext.host, plan.logContext.run);
+    SerialRefusal refusal;
+    if (!plan.space->open(&refusal))
+        return Refusal{refusal.reason, refusal.message};
+    if (allThere)
+        plan.roundStore = plan.space.get();
+    return std::nullopt;
+}
+
 // --serial: each numbered field's state file takes numbers, and one is
 // left at least (a gang with fewer runs as many boxes as there are
 // numbers for).
 std::optional<Refusal> planSerials(const CliOptions &options, RunPlan &plan)
 {
+    if (const std::optional<Refusal> refusal = planSerialSpace(options, plan))
+        return refusal;
     for (const ChipField &chip : options.fields) {
         if (chip.field.isChecksum()) {
             plan.allocators.push_back(nullptr);
+            continue;
+        }
+        if (PgConnection::isUri(chip.state)) {
+            plan.allocators.push_back(std::make_unique<PgSerialAllocator>(
+                *plan.space, chip.field.name, SerialNumbering{chip.field.start, chip.field.step, chip.last}));
+            SerialRefusal refusal;
+            if (!plan.allocators.back()->peek(1, &refusal))
+                return Refusal{refusal.reason, refusal.message};
             continue;
         }
         const QString problem = outputProblem(chip.state);
@@ -277,6 +321,14 @@ std::optional<Refusal> openLog(const CliOptions &options, RunPlan &plan, std::FI
 {
     if (options.log.isEmpty())
         return std::nullopt;
+    plan.logContext = logContext(options, plan.input);
+    if (PgConnection::isUri(options.log)) {
+        plan.databaseLog = std::make_unique<DatabaseLog>();
+        QString message;
+        if (!plan.databaseLog->open(options.log, &message))
+            return Refusal{QStringLiteral("log-not-writable"), message};
+        return std::nullopt;
+    }
     plan.log = std::make_unique<RunLog>();
     QString message;
     QString reason;
@@ -284,7 +336,6 @@ std::optional<Refusal> openLog(const CliOptions &options, RunPlan &plan, std::FI
         return Refusal{reason, message};
     if (!plan.log->repair().isEmpty())
         printNote(err, plan.log->repair());
-    plan.logContext = logContext(options, plan.input);
     return std::nullopt;
 }
 } // namespace

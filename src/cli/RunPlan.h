@@ -5,6 +5,8 @@
 #include "cli/InputFile.h"
 #include "cli/Refusal.h"
 #include "cli/RunFiles.h"
+#include "cli/DatabaseLog.h"
+#include "cli/PgSerialSpace.h"
 #include "cli/RunLog.h"
 #include "cli/SerialAllocator.h"
 #include "image/ImageLoader.h"
@@ -26,8 +28,13 @@ struct RunPlan {
     ReportRemark sizeWarning;                      // a raw binary file not as large as the chip
     std::vector<std::unique_ptr<SerialAllocator>> allocators; // --serial: per field, where its numbers come from (none for a checksum)
     std::unique_ptr<ChipPrompt> prompt;         // --repeat: asks for the next chip on `err`
-    std::unique_ptr<RunLog> log;                // --log
+    std::unique_ptr<PgSerialSpace> space;       // --serial-state postgresql:...: the line's numbers
+    SerialStore *roundStore = nullptr;          // every numbered field in `space`: a round takes them together
+    std::unique_ptr<RunLog> log;                // --log FILE
+    std::unique_ptr<DatabaseLog> databaseLog;   // --log postgresql:...
     RunLogContext logContext;                   // --log: what each line says of the run
+
+    RunLogSink *logSink() const { return log ? static_cast<RunLogSink *>(log.get()) : databaseLog.get(); }
 };
 
 // The plan of a command on the chip, checked in this order: the input file,

@@ -91,7 +91,7 @@ bool Station::giveNumbers(std::vector<BoxRun *> &boxes, std::vector<BoxRun *> &w
         refusal.message = cliText(CliText::FieldsUsedUp);
     std::optional<std::vector<SerialRange>> ranges;
     if (numbered > 0)
-        ranges = takeFields(m_setup.fields, static_cast<int>(numbered), &refusal);
+        ranges = takeFields(m_setup.fields, static_cast<int>(numbered), &refusal, m_setup.store);
     if (!ranges) {
         if (m_setup.note)
             m_setup.note(refusal.message);

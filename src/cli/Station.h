@@ -6,6 +6,7 @@
 #include "cli/RunLog.h"
 #include "cli/SerialAllocator.h"
 #include "cli/SerialField.h"
+#include "cli/SerialStore.h"
 #include "cli/StationView.h"
 
 #include <functional>
@@ -15,7 +16,8 @@
 // How a run goes from chip to chip.
 struct StationSetup {
     std::vector<StationField> fields;  // numbers and checksums written into every chip
-    RunLog *log = nullptr;             // a line per chip
+    SerialStore *store = nullptr;      // when set, a round takes every field's numbers from it at once
+    RunLogSink *log = nullptr;             // a line per chip
     RunLogContext logContext;
     bool station = false;              // chip after chip on the open ports
     int chips = 0;                     // in station mode: this many, without asking; 0: ask

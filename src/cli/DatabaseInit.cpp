@@ -1,0 +1,30 @@
+#include "cli/DatabaseInit.h"
+
+#include "cli/CliPrint.h"
+#include "cli/CliTexts.h"
+#include "cli/JsonOutput.h"
+#include "cli/PgConnection.h"
+#include "cli/PgSchema.h"
+#include "cli/Refusal.h"
+
+int runDatabaseInit(const CliOptions &options, std::FILE *out, std::FILE *err)
+{
+    const QString command = QStringLiteral("db-init");
+    const QString &uri = options.file;
+    const QString shown = PgConnection::shownUri(uri);
+    if (!PgConnection::isUri(uri))
+        return refuseRun(out, err, options.json, command,
+                         usageRefusal(cliText(CliText::DatabaseNotUri).arg(uri)));
+    QString problem = PgConnection::uriProblem(uri);
+    PgConnection connection;
+    if (problem.isEmpty() && (!connection.connect(uri, &problem) || !createLineTables(connection, &problem)))
+        problem = problem.isEmpty() ? cliText(CliText::DatabaseLost) : problem;
+    if (!problem.isEmpty())
+        return refuseRun(out, err, options.json, command,
+                         {QStringLiteral("database-refused"), cliText(CliText::DatabaseCannotInit).arg(shown, problem)});
+    if (options.json)
+        printText(out, QString::fromUtf8(jsonText(jsonOutput(command, ExitStatus::Ok), out)));
+    else
+        printText(out, cliText(CliText::DatabaseReady).arg(shown) + u'\n');
+    return ExitStatus::Ok;
+}

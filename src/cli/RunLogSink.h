@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Where a run's log lines go: a file on this PC (RunLog) or the line's
+// database (DatabaseLog).
+class RunLogSink {
+public:
+    virtual ~RunLogSink() = default;
+    // Appends one line (one JSON object, no line end) so that it is kept
+    // before the next chip starts; false with the reason.
+    virtual bool append(const QByteArray &line, QString *error) = 0;
+};
