@@ -94,7 +94,12 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector
                                                      "was started")
                                           .arg(PgConnection::shownUri(m_uri), error));
     };
-    if (!m_connection.run("BEGIN", {}, &error))
+    // A take locks each counter's row, so that what it reads of the ranges
+    // issued is what the last holder of the lock committed; a look locks
+    // nothing and reads the counters and the ranges in one snapshot, so
+    // that a take by another PC in between cannot look like a counter
+    // that went back.
+    if (!m_connection.run(write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}, &error))
         return lost();
     std::vector<SerialRange> ranges;
     for (const SerialRequest &request : requests) {

@@ -1,0 +1,264 @@
+// A line of several PCs on one PostgreSQL database, through the real
+// command line against simulated boxes and a server the test starts itself:
+// three stations killed at random moments, and the server restarted under
+// them, never issue a number twice (not in the chips, not in the database's
+// log, not in its record of what was issued); a database set back is
+// refused before any chip is touched; the password never travels in the
+// URI; db-init makes the tables.
+
+#include "CliProcess.h"
+
+#include "support/PostgresServer.h"
+
+#include <QRandomGenerator>
+
+#include <signal.h>
+#include <QTest>
+
+#include <array>
+#include <map>
+#include <set>
+
+namespace {
+
+#define START_SERVER(server)                                                                                           \
+    QString startError;                                                                                                \
+    if (PostgresServer::binFolder().isEmpty())                                                                         \
+        QSKIP("PostgreSQL's server is not installed");                                                                 \
+    QVERIFY2((server).start(&startError), qPrintable(startError))
+
+QString sql(PostgresServer &server, const QString &statement)
+{
+    QString out;
+    return server.psql(statement, &out) ? out : QStringLiteral("(failed: %1)").arg(out);
+}
+
+int logRows(PostgresServer &server)
+{
+    return sql(server, QStringLiteral("SELECT count(*) FROM zazovod_log")).toInt();
+}
+
+constexpr const char *kSerial = "dec8@0x10:1";
+constexpr const char *kMac = "mac@0xF0:02-00-00-00-00-00";
+
+} // namespace
+
+class TestCliDatabase : public CliTestCase {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        renewFolder();
+        QVERIFY(writeFile(path("blank.bin"), QByteArray(256, '\xFF')));
+    }
+    void stationsKilledAndServerRestartedIssueNoNumberTwice_data();
+    void stationsKilledAndServerRestartedIssueNoNumberTwice();
+    void databaseSetBackIsRefusedBeforeAnyChip();
+    void passwordOnlyFromTheEnvironment();
+    void dbInitMakesTheTables();
+
+private:
+    QStringList station(const QString &uri, int index, bool twoFields) const
+    {
+        QStringList arguments{"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory",
+                              path(QStringLiteral("chip%1.bin").arg(index)), "--serial", kSerial, "--serial-state", uri};
+        if (twoFields)
+            arguments << "--serial" << kMac << "--serial-state" << uri;
+        return arguments << "--log" << uri << "--repeat-count" << "25" << "-q";
+    }
+};
+
+void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice_data()
+{
+    QTest::addColumn<bool>("twoFields");
+    QTest::newRow("a serial number") << false;
+    QTest::newRow("a serial number and a MAC address") << true;
+}
+
+void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
+{
+    QFETCH(bool, twoFields);
+    PostgresServer server;
+    START_SERVER(server);
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+
+    std::array<std::unique_ptr<CliChild>, 3> stations;
+    QStringList endings;
+    int killed = 0;
+    const auto startStation = [&](std::size_t i) {
+        stations[i] = std::make_unique<CliChild>();
+        stations[i]->keepsJson = false;
+        stations[i]->start(station(server.uri(), int(i), twoFields), config());
+    };
+    const auto collect = [&](std::size_t i) {
+        if (stations[i] && stations[i]->process.state() == QProcess::NotRunning) {
+            const CliResult ended = stations[i]->finish();
+            endings << QStringLiteral("%1 %2").arg(ended.status).arg(ended.err.trimmed());
+            stations[i].reset();
+        }
+    };
+    for (std::size_t i = 0; i < stations.size(); ++i)
+        startStation(i);
+
+    // Eight times: a station chosen at random is killed once the line has
+    // logged a few more chips (any number from one to six); the server is
+    // stopped at once and started again in the middle of it all.
+    for (int turn = 0; turn < 8; ++turn) {
+        const std::size_t victim = random.bounded(3u);
+        const int target = logRows(server) + 1 + int(random.bounded(6u));
+        QVERIFY2(QTest::qWaitFor([&] { return logRows(server) >= target || !stations[victim]
+                                              || stations[victim]->process.state() == QProcess::NotRunning; },
+                                 60000),
+                 "no station logged a chip");
+        if (stations[victim] && stations[victim]->process.state() == QProcess::Running) {
+            ::kill(pid_t(stations[victim]->process.processId()), SIGKILL);
+            QVERIFY(stations[victim]->process.waitForFinished(10000));
+            ++killed;
+        }
+        if (turn == 4) {
+            QString error;
+            QVERIFY2(server.restartImmediately(&error), qPrintable(error));
+        }
+        for (std::size_t i = 0; i < stations.size(); ++i) {
+            collect(i);
+            if (!stations[i])
+                startStation(i);
+        }
+    }
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        if (stations[i])
+            QVERIFY(stations[i]->process.waitForFinished(120000));
+        collect(i);
+    }
+    QVERIFY(killed > 0);
+    qInfo("%d stations killed; the runs ended: %s", killed, qPrintable(endings.join(QStringLiteral(" / "))));
+    // Every run ended done, killed, or, having lost the server, saying so;
+    // none saw another PC's take as a counter that went back.
+    for (const QString &ending : endings)
+        QVERIFY2(ending.startsWith(QLatin1String("0 ")) || ending.startsWith(QLatin1String("-1 "))
+                     || (ending.startsWith(QLatin1String("2 ")) && ending.contains(QLatin1String("connection"))),
+                 qPrintable(ending));
+
+    for (const char *field : {"serial", "mac"}) {
+        if (!twoFields && QByteArray(field) == "mac")
+            continue;
+        // What the database issued: ranges that never overlap, and the
+        // counter past all of them.
+        const QStringList ranges = sql(server, QStringLiteral("SELECT first_value, last_value FROM zazovod_issued WHERE "
+                                                              "field = '%1' ORDER BY first_value")
+                                                   .arg(QLatin1String(field)))
+                                       .split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(ranges.size() >= 25);
+        std::vector<std::pair<quint64, quint64>> issued;
+        for (const QString &row : ranges) {
+            const QStringList values = row.split(u'|');
+            issued.emplace_back(values[0].toULongLong(), values[1].toULongLong());
+            if (issued.size() > 1)
+                QVERIFY2(issued.back().first > issued[issued.size() - 2].second, qPrintable(row));
+        }
+        const quint64 next = sql(server, QStringLiteral("SELECT next FROM zazovod_counters WHERE field = '%1'")
+                                             .arg(QLatin1String(field)))
+                                 .toULongLong();
+        QVERIFY(next > issued.back().second);
+
+        // What the chips got, as the log says: each number once, and each
+        // one issued.
+        const QStringList logged =
+            sql(server, QStringLiteral("SELECT f->>'value' FROM zazovod_log, jsonb_array_elements(line->'fields') f "
+                                       "WHERE f->>'name' = '%1'")
+                            .arg(QLatin1String(field)))
+                .split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(logged.size() >= 20);
+        std::set<quint64> seen;
+        for (const QString &value : logged) {
+            const quint64 number = value.toULongLong();
+            QVERIFY2(seen.insert(number).second, qPrintable(QStringLiteral("%1 %2 logged twice").arg(field, value)));
+            QVERIFY(std::any_of(issued.begin(), issued.end(),
+                                [number](const auto &range) { return number >= range.first && number <= range.second; }));
+        }
+    }
+    // The chips the stations left: each holds a number of its own, one the
+    // database issued and logged.
+    std::set<QByteArray> inChips;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray chip = readFile(path(QStringLiteral("chip%1.bin").arg(i)));
+        if (chip.size() < 0x18 || chip.mid(0x10, 8) == QByteArray(8, '\xFF'))
+            continue;
+        const QByteArray serial = chip.mid(0x10, 8);
+        QVERIFY2(inChips.insert(serial).second, serial.constData());
+        QCOMPARE(sql(server, QStringLiteral("SELECT count(*) FROM zazovod_log, jsonb_array_elements(line->'fields') f "
+                                            "WHERE f->>'name' = 'serial' AND f->>'text' = '%1'")
+                                 .arg(QString::fromLatin1(serial))),
+                 QStringLiteral("1"));
+    }
+}
+
+void TestCliDatabase::databaseSetBackIsRefusedBeforeAnyChip()
+{
+    PostgresServer server;
+    START_SERVER(server);
+    const QStringList run{"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory", path("chip.bin"),
+                          "--serial", kSerial, "--serial-state", server.uri(), "--log", server.uri()};
+    const CliResult first = runCli(run + QStringList{"--repeat-count", "3", "-q"}, config());
+    QVERIFY2(first.status == 0, qPrintable(first.err));
+    QCOMPARE(readFile(path("chip.bin")).mid(0x10, 8), QByteArray("00000003"));
+    // A backup of the database from before the run, or a hand.
+    QCOMPARE(sql(server, QStringLiteral("UPDATE zazovod_counters SET next = 2 WHERE field = 'serial'")), QString());
+
+    const QByteArray chipBefore = readFile(path("chip.bin"));
+    const CliResult again = runCli(run + QStringList{"--json"}, config());
+    QCOMPARE(again.status, 2);
+    QCOMPARE(again.error()["reason"].toString(), QStringLiteral("serial-behind"));
+    QVERIFY2(again.error()["message"].toString().contains(QStringLiteral("3 was already issued")), qPrintable(again.err));
+    QCOMPARE(readFile(path("chip.bin")), chipBefore);
+    QCOMPARE(sql(server, QStringLiteral("SELECT count(*) FROM zazovod_issued")), QStringLiteral("3"));
+    QCOMPARE(logRows(server), 3);
+
+    // A START past what was issued goes on from there.
+    QStringList above = run;
+    above[above.indexOf(QString::fromLatin1(kSerial))] = QStringLiteral("dec8@0x10:10");
+    const CliResult onwards = runCli(above, config());
+    QVERIFY2(onwards.status == 0, qPrintable(onwards.err));
+    QCOMPARE(readFile(path("chip.bin")).mid(0x10, 8), QByteArray("00000010"));
+}
+
+void TestCliDatabase::passwordOnlyFromTheEnvironment()
+{
+    PostgresServer server(QStringLiteral("line-secret"));
+    START_SERVER(server);
+    const QStringList run{"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory", path("chip.bin"),
+                          "--serial", kSerial, "--serial-state"};
+    QString withPassword = server.uri();
+    withPassword.replace(QStringLiteral("user="), QStringLiteral("password=line-secret&user="));
+    const CliResult inUri = runCli(run + QStringList{withPassword}, config());
+    QCOMPARE(inUri.status, 2);
+    QVERIFY2(inUri.err.contains(QStringLiteral("PGPASSWORD")), qPrintable(inUri.err));
+    QVERIFY(!inUri.err.contains(QStringLiteral("line-secret")));
+    QVERIFY(!QFile::exists(path("chip.bin")));
+
+    qputenv("PGPASSWORD", "line-secret");
+    const CliResult fromEnvironment = runCli(run + QStringList{server.uri()}, config());
+    qunsetenv("PGPASSWORD");
+    QVERIFY2(fromEnvironment.status == 0, qPrintable(fromEnvironment.err));
+    QCOMPARE(readFile(path("chip.bin")).mid(0x10, 8), QByteArray("00000001"));
+}
+
+void TestCliDatabase::dbInitMakesTheTables()
+{
+    PostgresServer server;
+    START_SERVER(server);
+    const CliResult made = runCli({"db-init", server.uri()}, config());
+    QVERIFY2(made.status == 0, qPrintable(made.err));
+    QVERIFY(made.text().contains(QStringLiteral("zazovod_issued")));
+    QCOMPARE(sql(server, QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE "
+                                        "tablename LIKE 'zazovod_%'")),
+             QStringLiteral("zazovod_counters,zazovod_issued,zazovod_log"));
+    // Again: nothing changes, nothing fails.
+    QCOMPARE(runCli({"db-init", server.uri()}, config()).status, 0);
+    QCOMPARE(runCli({"db-init", path("not-a-database")}, config()).status, 2);
+}
+
+QTEST_MAIN(TestCliDatabase)
+#include "tst_clidatabase.moc"
