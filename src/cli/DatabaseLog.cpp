@@ -1,5 +1,6 @@
 #include "cli/DatabaseLog.h"
 
+#include "cli/CliTexts.h"
 #include "cli/PgSchema.h"
 
 bool DatabaseLog::open(const QString &uri, QString *error)
@@ -8,7 +9,7 @@ bool DatabaseLog::open(const QString &uri, QString *error)
     const QString problem = PgConnection::uriProblem(uri);
     QString why;
     if (!problem.isEmpty() || !m_connection.connect(uri, &why) || !createLineTables(m_connection, &why)) {
-        *error = QStringLiteral("cannot keep the log in the database %1: %2")
+        *error = cliText(CliText::DatabaseLogCannotKeep)
                      .arg(PgConnection::shownUri(uri), problem.isEmpty() ? why : problem);
         return false;
     }
@@ -21,8 +22,7 @@ bool DatabaseLog::append(const QByteArray &line, QString *error)
     if (m_connection.connected()
         && m_connection.run("INSERT INTO zazovod_log (line) VALUES ($1::jsonb)", {QString::fromUtf8(line)}, &why))
         return true;
-    *error = QStringLiteral("the log line did not reach the database %1%2")
-                 .arg(PgConnection::shownUri(m_uri), why.isEmpty() ? QStringLiteral(": the connection was lost")
-                                                                   : QStringLiteral(": ") + why);
+    *error = cliText(CliText::DatabaseLogNotReached)
+                 .arg(PgConnection::shownUri(m_uri), why.isEmpty() ? cliText(CliText::DatabaseLost) : why);
     return false;
 }

@@ -1,5 +1,7 @@
 #include "cli/PgConnection.h"
 
+#include "cli/CliTexts.h"
+
 #include <libpq-fe.h>
 
 #include <vector>
@@ -48,8 +50,7 @@ QString PgConnection::uriProblem(const QString &uri)
     QString problem;
     for (PQconninfoOption *option = options; option->keyword; ++option) {
         if (qstrcmp(option->keyword, "password") == 0 && option->val && *option->val)
-            problem = QStringLiteral("the URI holds a password: give it in PGPASSWORD or ~/.pgpass instead, so that "
-                                     "it is not seen in the process list or the log");
+            problem = cliText(CliText::DatabasePasswordInUri);
     }
     PQconninfoFree(options);
     return problem;

@@ -1,5 +1,6 @@
 #include "cli/PgSerialSpace.h"
 
+#include "cli/CliTexts.h"
 #include "cli/PgSchema.h"
 
 #include <algorithm>
@@ -34,12 +35,12 @@ bool PgSerialSpace::open(SerialRefusal *refusal)
     };
     const QString problem = PgConnection::uriProblem(m_uri);
     if (!problem.isEmpty())
-        return refuse(QStringLiteral("cannot use the database %1: %2").arg(PgConnection::shownUri(m_uri), problem));
+        return refuse(cliText(CliText::DatabaseCannotUse).arg(PgConnection::shownUri(m_uri), problem));
     QString error;
     if (!m_connection.connect(m_uri, &error))
-        return refuse(QStringLiteral("cannot connect to the database %1: %2").arg(PgConnection::shownUri(m_uri), error));
+        return refuse(cliText(CliText::DatabaseCannotConnect).arg(PgConnection::shownUri(m_uri), error));
     if (!createLineTables(m_connection, &error))
-        return refuse(QStringLiteral("cannot create the tables in the database %1: %2")
+        return refuse(cliText(CliText::DatabaseCannotInit)
                           .arg(PgConnection::shownUri(m_uri), error));
     m_opened = true;
     return true;
@@ -52,8 +53,7 @@ bool PgSerialSpace::ready(SerialRefusal *refusal)
     if (m_connection.connected())
         return true;
     *refusal = {QStringLiteral("serial-state"),
-                QStringLiteral("the connection to the database %1 was lost; no number was taken for the next chip. "
-                               "Start the run again once the database answers")
+                cliText(CliText::DatabaseConnectionLost)
                     .arg(PgConnection::shownUri(m_uri))};
     return false;
 }
@@ -90,8 +90,7 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector
         return std::nullopt;
     };
     const auto lost = [&] {
-        return failed("serial-state", QStringLiteral("the database %1 did not take the serial numbers: %2; no chip "
-                                                     "was started")
+        return failed("serial-state", cliText(CliText::DatabaseDidNotTake)
                                           .arg(PgConnection::shownUri(m_uri), error));
     };
     // A take locks each counter's row, so that what it reads of the ranges
@@ -130,16 +129,14 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector
         const std::uint64_t next = std::max(stored.value_or(request.numbering.start), request.numbering.start);
         if (highest && next <= *highest)
             return failed("serial-behind",
-                          QStringLiteral("the next number of %1 would be %2, but %3 was already issued (the database "
-                                         "keeps every range it gave out); nothing was programmed. If the counter was "
-                                         "set back or restored, find out why, then give a START above %3")
+                          cliText(CliText::DatabaseBehind)
                               .arg(request.field, number(next), number(*highest)));
         using Wide = unsigned __int128;
         const Wide lastTaken = Wide{next} + Wide{static_cast<std::uint64_t>(request.count - 1)} * request.numbering.step;
         const Wide after = lastTaken + request.numbering.step;
         if (request.count < 1 || lastTaken > request.numbering.last || after > Wide{~std::uint64_t{0}})
             return failed("serial-used-up",
-                          QStringLiteral("fewer than %1 numbers of %2 left: the next is %3, the last %4")
+                          cliText(CliText::DatabaseUsedUp)
                               .arg(request.count)
                               .arg(request.field, number(next), number(request.numbering.last)));
         const SerialRange range{next, request.numbering.step, request.count};

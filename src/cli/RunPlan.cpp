@@ -219,8 +219,7 @@ std::optional<Refusal> planSerialSpace(const CliOptions &options, RunPlan &plan)
         }
         if (!uri.isEmpty() && chip.state != uri)
             return Refusal{QStringLiteral("serial-state"),
-                           QStringLiteral("the fields keep their numbers in two databases (%1 and %2): a line has one "
-                                          "serial space; give every field the same URI")
+                           cliText(CliText::DatabaseTwoSpaces)
                                .arg(PgConnection::shownUri(uri), PgConnection::shownUri(chip.state))};
         uri = chip.state;
     }

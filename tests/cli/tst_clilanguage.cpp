@@ -88,6 +88,11 @@ void TestCliLanguage::everyLineInOneLanguage_data()
          sim + QStringList{"program", "@short.bin", "--serial", "mac@0:01-00-5E-00-00-01", "--serial-state", "@m.state"}, 2},
         {"an option with a job", QStringList{"--job", "@job.json", "--no-verify"}, 2},
         {"a job that is no JSON", QStringList{"job-check", "@plain"}, 2},
+        {"a database URI with a password",
+         sim + QStringList{"program", "@short.bin", "--serial", "dec8@0x10:1", "--serial-state",
+                           "postgresql:///line?host=/nowhere&password=secret"},
+         2},
+        {"db-init without a database", QStringList{"db-init", "@plain"}, 2},
         {"a station's rounds", sim + QStringList{"--repeat-count", "2", "verify", "@other.bin"}, 1},
     };
     for (const auto &run : runs) {
