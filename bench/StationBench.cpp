@@ -3,7 +3,9 @@
 #include "BenchRig.h"
 
 #include "chips/ChipNames.h"
+#include "cli/DatabaseLog.h"
 #include "cli/FileSerialAllocator.h"
+#include "cli/PgSerialSpace.h"
 #include "cli/Gang.h"
 #include "cli/RunLog.h"
 #include "cli/Station.h"
@@ -15,7 +17,7 @@
 #include <cstdlib>
 
 
-StationBenchResult stationBench(int chips)
+StationBenchResult stationBench(int chips, const QString &databaseUri)
 {
     const ChipRow *chip = findChipByName(QStringLiteral("24C02")).row;
     SimulatedBox box;
@@ -24,14 +26,23 @@ StationBenchResult stationBench(int chips)
 
     QTemporaryDir folder;
     QString error;
-    const std::optional<SerialField> field = parseSerialField(QStringLiteral("dec8@0x10:1000"), &error);
-    FileSerialAllocator allocator(folder.filePath(QStringLiteral("state")),
-                                  SerialNumbering{field->start, field->step, field->largest()});
-    RunLog log;
-    if (!log.open(folder.filePath(QStringLiteral("run.log")), &error)) {
-        std::fprintf(stderr, "zazovod-bench: %s\n", qPrintable(error));
+    std::optional<SerialField> field = parseSerialField(QStringLiteral("dec8@0x10:1000"), &error);
+    field->name = QStringLiteral("serial");
+    const SerialNumbering numbering{field->start, field->step, field->largest()};
+    FileSerialAllocator fileAllocator(folder.filePath(QStringLiteral("state")), numbering);
+    RunLog fileLog;
+    PgSerialSpace space(databaseUri, QStringLiteral("bench"), QStringLiteral("bench"));
+    PgSerialAllocator databaseAllocator(space, field->name, numbering);
+    DatabaseLog databaseLog;
+    SerialRefusal refusal;
+    const bool opened = databaseUri.isEmpty() ? fileLog.open(folder.filePath(QStringLiteral("run.log")), &error)
+                                              : space.open(&refusal) && databaseLog.open(databaseUri, &error);
+    if (!opened) {
+        std::fprintf(stderr, "zazovod-bench: %s\n", qPrintable(error.isEmpty() ? refusal.message : error));
         std::exit(1);
     }
+    SerialAllocator &allocator = databaseUri.isEmpty() ? static_cast<SerialAllocator &>(fileAllocator) : databaseAllocator;
+    RunLogSink &log = databaseUri.isEmpty() ? static_cast<RunLogSink &>(fileLog) : databaseLog;
 
     Gang gang;
     BoxJob job;
@@ -47,10 +58,13 @@ StationBenchResult stationBench(int chips)
     StationSetup setup;
     setup.fields.push_back({*field, &allocator, field->largest(), 0});
     setup.log = &log;
+    if (!databaseUri.isEmpty())
+        setup.store = &space;
     setup.logContext.host = QStringLiteral("bench");
     setup.logContext.run = QStringLiteral("bench");
     setup.station = true;
     setup.chips = chips;
+    setup.note = [](const QString &message) { std::fprintf(stderr, "zazovod-bench: %s\n", qPrintable(message)); };
     Station station(gang, setup);
     const std::vector<BoxReport> reports = station.run();
 

@@ -10,6 +10,7 @@
 #include "PatchBench.h"
 #include "RawClient.h"
 #include "StationBench.h"
+#include "support/PostgresServer.h"
 #include "TimeLeftBench.h"
 
 #include <QApplication>
@@ -108,7 +109,9 @@ int main(int argc, char *argv[])
                     "                a plain Program and Verify on the wire (about three minutes)\n"
                     "  --station     only the station row: 20 chips of a 24C02 with a serial number\n"
                     "                and a log, the port kept open, against the wire's Program and\n"
-                    "                Verify of each chip (about ten seconds)\n"
+                    "                Verify of each chip (about ten seconds); then the same row\n"
+                    "                with the numbers and the log in PostgreSQL: a server of its\n"
+                    "                own on a Unix socket when PostgreSQL's server is installed\n"
                     "  --patch       only the patch row: four bytes of a HEX file into a paced\n"
                     "                24C512, its page read, written and read back as a patch run\n"
                     "                does, the best of %d runs against that page's wire time\n"
@@ -286,6 +289,18 @@ int main(int argc, char *argv[])
         rows.push_back({QStringLiteral("paced 24C02 station, %1 chips, per chip").arg(station.chips),
                         seconds(station.perChip), seconds(station.wirePerChip) + QStringLiteral(" wire"),
                         *stationRatio});
+        // The same with the line's database on this machine.
+        PostgresServer server;
+        QString error;
+        if (!PostgresServer::binFolder().isEmpty() && server.start(&error)) {
+            const StationBenchResult line = stationBench(20, server.uri());
+            rows.push_back({QStringLiteral("paced 24C02 station on PostgreSQL, %1 chips, per chip").arg(line.chips),
+                            seconds(line.perChip), seconds(line.wirePerChip) + QStringLiteral(" wire"),
+                            line.perChip / line.wirePerChip});
+        } else {
+            std::fprintf(stderr, "zazovod-bench: no station row on PostgreSQL: %s\n",
+                         qPrintable(error.isEmpty() ? QStringLiteral("PostgreSQL's server is not installed") : error));
+        }
     }
 
     // 8. A patch: the blocks of the one page a four-byte HEX file touches

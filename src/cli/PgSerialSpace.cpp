@@ -117,20 +117,27 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector
             return lost();
         const std::optional<std::uint64_t> stored =
             counter->rows.isEmpty() ? std::nullopt : numberOf(counter->rows.front().value(0));
-        std::optional<std::uint64_t> highest =
-            issued->rows.isEmpty() || issued->rows.front().value(0).isNull() ? std::nullopt
-                                                                               : numberOf(issued->rows.front().value(0));
+        // The highest number issued for the field, by any PC or by this run.
+        bool anyIssued = false;
+        std::uint64_t highest = 0;
+        const auto saw = [&](std::uint64_t value) {
+            highest = anyIssued ? std::max(highest, value) : value;
+            anyIssued = true;
+        };
+        if (!issued->rows.isEmpty() && !issued->rows.front().value(0).isNull()) {
+            if (const std::optional<std::uint64_t> value = numberOf(issued->rows.front().value(0)))
+                saw(*value);
+        }
         for (const auto &[field, taken] : m_highestTaken) {
             if (field == request.field)
-                highest = std::max(highest.value_or(0), taken);
+                saw(taken);
         }
         // A counter that went back (or went missing) below what was issued
         // is refused; a START above the highest issued continues from there.
         const std::uint64_t next = std::max(stored.value_or(request.numbering.start), request.numbering.start);
-        if (highest && next <= *highest)
+        if (anyIssued && next <= highest)
             return failed("serial-behind",
-                          cliText(CliText::DatabaseBehind)
-                              .arg(request.field, number(next), number(*highest)));
+                          cliText(CliText::DatabaseBehind).arg(request.field, number(next), number(highest)));
         using Wide = unsigned __int128;
         const Wide lastTaken = Wide{next} + Wide{static_cast<std::uint64_t>(request.count - 1)} * request.numbering.step;
         const Wide after = lastTaken + request.numbering.step;
