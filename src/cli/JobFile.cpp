@@ -1,5 +1,7 @@
 #include "cli/JobFile.h"
 
+#include "cli/PgConnection.h"
+
 #include "cli/CliOptionNames.h"
 #include "cli/CliTexts.h"
 #include "core/SystemError.h"
@@ -89,7 +91,11 @@ private:
         return value.toString();
     }
 
-    QString inFolder(const QString &path) const { return path.isEmpty() ? path : m_folder.absoluteFilePath(path); }
+    // A path in the job's folder; a database's URI as it stands.
+    QString inFolder(const QString &path) const
+    {
+        return path.isEmpty() || PgConnection::isUri(path) ? path : m_folder.absoluteFilePath(path);
+    }
 
     // "fields": [{"field": ..., "state": ..., "end": ...}, ...]
     void readFields(QStringList &arguments)

@@ -10,6 +10,7 @@
 
 #include "support/PostgresServer.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 
 #include <signal.h>
@@ -56,6 +57,7 @@ private slots:
     void databaseSetBackIsRefusedBeforeAnyChip();
     void passwordOnlyFromTheEnvironment();
     void dbInitMakesTheTables();
+    void jobKeepsItsNumbersInTheDatabase();
 
 private:
     QStringList station(const QString &uri, int index, bool twoFields) const
@@ -258,6 +260,32 @@ void TestCliDatabase::dbInitMakesTheTables()
     // Again: nothing changes, nothing fails.
     QCOMPARE(runCli({"db-init", server.uri()}, config()).status, 0);
     QCOMPARE(runCli({"db-init", path("not-a-database")}, config()).status, 2);
+}
+
+void TestCliDatabase::jobKeepsItsNumbersInTheDatabase()
+{
+    PostgresServer server;
+    START_SERVER(server);
+    const QJsonObject job{
+        {"command", "program"},
+        {"chip", "24C02"},
+        {"file", "blank.bin"},
+        {"file_sha256",
+         QString::fromLatin1(QCryptographicHash::hash(readFile(path("blank.bin")), QCryptographicHash::Sha256).toHex())},
+        {"fields", QJsonArray{QJsonObject{{"field", kSerial}, {"state", server.uri()}},
+                              QJsonObject{{"field", kMac}, {"state", server.uri()}}}},
+        {"log", server.uri()},
+    };
+    QVERIFY(writeFile(path("line.job"), QJsonDocument(job).toJson()));
+    const CliResult checked = runCli({"job-check", path("line.job")}, config());
+    QVERIFY2(checked.status == 0, qPrintable(checked.err));
+    const CliResult ran = runCli({"--job", path("line.job"), "--sim", "--repeat-count", "2", "--operator", "Li Wei"}, config());
+    QVERIFY2(ran.status == 0, qPrintable(ran.err));
+    QCOMPARE(sql(server, QStringLiteral("SELECT string_agg(line->>'serial' || ' ' || (line->>'operator'), ',' ORDER BY id) "
+                                        "FROM zazovod_log")),
+             QStringLiteral("00000001 Li Wei,00000002 Li Wei"));
+    QCOMPARE(sql(server, QStringLiteral("SELECT string_agg(field || ' ' || first_value, ',' ORDER BY id) FROM zazovod_issued")),
+             QStringLiteral("serial 1,mac 2199023255552,serial 2,mac 2199023255553"));
 }
 
 QTEST_MAIN(TestCliDatabase)
