@@ -53,8 +53,12 @@ QStringList reportFields(const BoxReport &r)
                        cliText(CliText::ReportSpeed).arg(bytesPerSecond(r)),
                        cliText(CliText::ReportCrc).arg(r.crc32 ? crcText(r) : QStringLiteral("-")),
                        cliText(CliText::ReportSha).arg(r.sha256.isEmpty() ? QStringLiteral("-") : r.sha256)};
-    if (r.serial)
+    if (r.serial) {
         fields << cliText(CliText::ReportSerial).arg(r.serial->text);
+        // The other fields written into the chip, by name.
+        for (std::size_t i = 1; i < r.serial->fields.size(); ++i)
+            fields << QStringLiteral("%1 %2").arg(r.serial->fields[i].name, r.serial->fields[i].text);
+    }
     if (r.registerValue)
         fields << cliText(CliText::ReportRegister).arg(hexByte(static_cast<std::uint8_t>(*r.registerValue)));
     if (r.fileDefines)
@@ -94,8 +98,14 @@ QJsonValue serialJson(const std::optional<ChipSerial> &serial)
         return QJsonValue();
     // The value as decimal digits: a number past 2^53 is not exact in a
     // JSON reader's double.
+    QJsonArray fields;
+    for (const ChipFieldValue &field : serial->fields)
+        fields.append(QJsonObject{{QStringLiteral("name"), field.name},
+                                  {QStringLiteral("text"), field.text},
+                                  {QStringLiteral("value"), QString::number(field.value)}});
     return QJsonObject{{QStringLiteral("text"), serial->text},
-                       {QStringLiteral("value"), QString::number(serial->value)}};
+                       {QStringLiteral("value"), QString::number(serial->value)},
+                       {QStringLiteral("fields"), fields}};
 }
 
 template<typename T>

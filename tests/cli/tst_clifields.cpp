@@ -77,9 +77,16 @@ void TestCliFields::severalFieldsInOnePass()
     const CliResult run = runCli(
         blankRun({"--serial", "dec8@0x10:1000", "--serial-state", path("sn.state"), "--serial",
                   "mac@0xFA:00-11-22-00-00-10+2", "--serial-state", path("mac.state"), "--serial-end",
-                  "00-11-22-00-00-20", "--serial", "crc16@0x7E:0x00-0x7D,name=block_crc", "--repeat-count", "2"}),
+                  "00-11-22-00-00-20", "--serial", "crc16@0x7E:0x00-0x7D,name=block_crc", "--repeat-count", "2",
+                  "--json"}),
         config());
     QVERIFY2(run.status == 0, qPrintable(run.err));
+    // The report names every field of the last chip too.
+    const QJsonArray reported = run.json().last()["serial"]["fields"].toArray();
+    QCOMPARE(reported.size(), 3);
+    QCOMPARE(reported[1]["name"].toString(), QStringLiteral("mac"));
+    QCOMPARE(reported[1]["text"].toString(), QStringLiteral("00-11-22-00-00-12"));
+    QCOMPARE(reported[1]["value"].toString(), QString::number(0x001122000012LL));
     QCOMPARE(readFile(path("sn.state")), QByteArray("1002\n"));
     QCOMPARE(readFile(path("mac.state")), QByteArray::number(0x001122000014LL) + '\n');
 
@@ -106,6 +113,16 @@ void TestCliFields::severalFieldsInOnePass()
                                 QStringLiteral("block_crc crc16 126 %1").arg(crc)}));
     QCOMPARE(fields[2]["value"].toInteger(), crc.toLongLong(nullptr, 16));
     QVERIFY(crc != QStringLiteral("FFFF"));
+
+    // One chip more, with the text report: its line names the MAC address too.
+    const CliResult text = runCli(
+        blankRun({"--serial", "dec8@0x10:1000", "--serial-state", path("sn.state"), "--serial",
+                  "mac@0xFA:00-11-22-00-00-10+2", "--serial-state", path("mac.state"), "--serial-end",
+                  "00-11-22-00-00-20"}),
+        config());
+    QVERIFY2(text.status == 0, qPrintable(text.err));
+    QVERIFY2(text.text().contains(QStringLiteral("serial 00001002")) && text.text().contains(QStringLiteral("mac 00-11-22-00-00-14")),
+             qPrintable(text.text()));
 }
 
 // Command lines that cannot be told apart or cannot be right: refused
