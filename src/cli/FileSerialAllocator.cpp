@@ -76,7 +76,7 @@ bool readState(const QByteArray &path, std::optional<std::uint64_t> *number, QSt
         ok = ok && c >= '0' && c <= '9';
     const std::uint64_t value = ok ? text.toULongLong(&ok, 10) : 0;
     if (!ok) {
-        *error = QStringLiteral("it does not hold the next serial number (one decimal number)");
+        *error = cliText(CliText::StateNotANumber);
         return false;
     }
     *number = value;
@@ -139,18 +139,18 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
     const QByteArray lockPath = path + ".lock";
     Descriptor lock(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!lock.valid())
-        return refuse("serial-state", QStringLiteral("cannot lock %1: %2").arg(QFile::decodeName(lockPath), systemErrorText()));
+        return refuse("serial-state", cliText(CliText::StateCannotLock).arg(QFile::decodeName(lockPath), systemErrorText()));
     int locked = 0;
     do
         locked = ::flock(lock.get(), LOCK_EX);
     while (locked != 0 && errno == EINTR);
     if (locked != 0)
-        return refuse("serial-state", QStringLiteral("cannot lock %1: %2").arg(QFile::decodeName(lockPath), systemErrorText()));
+        return refuse("serial-state", cliText(CliText::StateCannotLock).arg(QFile::decodeName(lockPath), systemErrorText()));
 
     std::optional<std::uint64_t> stored;
     QString error;
     if (!readState(path, &stored, &error))
-        return refuse("serial-state", QStringLiteral("the serial state file %1: %2; left as it is").arg(m_state, error));
+        return refuse("serial-state", cliText(CliText::StateUnreadable).arg(m_state, error));
     const std::uint64_t next = std::max(stored.value_or(m_numbering.start), m_numbering.start);
     if (std::optional<SerialRefusal> behind = behindRecords(next)) {
         *refusal = *behind;
@@ -163,15 +163,15 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
     const Wide after = lastTaken + m_numbering.step;
     if (count < 1 || lastTaken > m_numbering.last || after > Wide{~std::uint64_t{0}})
         return refuse("serial-used-up",
-                      count == 1 ? QStringLiteral("no serial number left: the next, %1, is past the last, %2")
+                      count == 1 ? cliText(CliText::StateNoneLeft)
                                        .arg(next)
                                        .arg(m_numbering.last)
-                                 : QStringLiteral("fewer than %1 serial numbers left: the next is %2, the last %3")
+                                 : cliText(CliText::StateFewLeft)
                                        .arg(count)
                                        .arg(next)
                                        .arg(m_numbering.last));
     if (write && !writeState(m_state, static_cast<std::uint64_t>(after), &error))
-        return refuse("serial-state", QStringLiteral("cannot write the serial state file %1: %2").arg(m_state, error));
+        return refuse("serial-state", cliText(CliText::StateCannotWrite).arg(m_state, error));
     const SerialRange range{next, m_numbering.step, count};
     if (write)
         issued(range);

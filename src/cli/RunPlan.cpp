@@ -259,7 +259,7 @@ std::optional<Refusal> planSerials(const CliOptions &options, RunPlan &plan)
         const QString problem = outputProblem(chip.state);
         if (!problem.isEmpty())
             return Refusal{QStringLiteral("serial-state"),
-                           QStringLiteral("cannot keep serial numbers in %1: %2").arg(chip.state, problem)};
+                           cliText(CliText::StateCannotKeep).arg(chip.state, problem)};
         const SerialField &field = chip.field;
         plan.allocators.push_back(std::make_unique<FileSerialAllocator>(
             chip.state, SerialNumbering{field.start, field.step, chip.last}));

@@ -93,6 +93,8 @@ void TestCliLanguage::everyLineInOneLanguage_data()
                            "postgresql:///line?host=/nowhere&password=secret"},
          2},
         {"db-init without a database", QStringList{"db-init", "@plain"}, 2},
+        {"a state file that holds no number",
+         sim + QStringList{"program", "@short.bin", "--serial", "dec8@0x10:1", "--serial-state", "@plain"}, 2},
         {"a station's rounds", sim + QStringList{"--repeat-count", "2", "verify", "@other.bin"}, 1},
     };
     for (const auto &run : runs) {
