@@ -1,5 +1,7 @@
 #include "cli/CliTexts.h"
 
+#include "core/MessagesLocale.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -19,29 +21,30 @@ constexpr CliTextEntry kCliTexts[] = {
 };
 } // namespace
 
-Language languageOfLocale(const QString &lcAll, const QString &lcMessages, const QString &lang)
+namespace {
+// The command line's language for the locale setting that decides it.
+Language languageOfSetting(const QString &setting)
 {
     // The Chinese texts are Simplified Chinese: the traditional script's
     // regions (and a locale that names the script) get English.
     static const QLatin1String traditional[] = {QLatin1String("zh_TW"), QLatin1String("zh_HK"),
                                                 QLatin1String("zh_MO"), QLatin1String("zh_Hant")};
-    for (const QString &setting : {lcAll, lcMessages, lang}) {
-        if (setting.isEmpty())
-            continue;
-        if (!setting.startsWith(QLatin1String("zh")) || setting.contains(QLatin1String("Hant"))
-            || std::any_of(std::begin(traditional), std::end(traditional),
-                           [&setting](QLatin1String region) { return setting.startsWith(region); }))
-            return Language::English;
-        return Language::Chinese;
-    }
-    return Language::English;
+    if (!setting.startsWith(QLatin1String("zh")) || setting.contains(QLatin1String("Hant"))
+        || std::any_of(std::begin(traditional), std::end(traditional),
+                       [&setting](QLatin1String region) { return setting.startsWith(region); }))
+        return Language::English;
+    return Language::Chinese;
+}
+} // namespace
+
+Language languageOfLocale(const QString &lcAll, const QString &lcMessages, const QString &lang)
+{
+    return languageOfSetting(messagesLocale(lcAll, lcMessages, lang));
 }
 
 Language cliLanguage()
 {
-    static const Language language = languageOfLocale(QString::fromLocal8Bit(qgetenv("LC_ALL")),
-                                                      QString::fromLocal8Bit(qgetenv("LC_MESSAGES")),
-                                                      QString::fromLocal8Bit(qgetenv("LANG")));
+    static const Language language = languageOfSetting(messagesLocale());
     return language;
 }
 

@@ -15,11 +15,9 @@ int runDatabaseInit(const CliOptions &options, std::FILE *out, std::FILE *err)
     if (!PgConnection::isUri(uri))
         return refuseRun(out, err, options.json, command,
                          usageRefusal(cliText(CliText::DatabaseNotUri).arg(uri)));
-    QString problem = PgConnection::uriProblem(uri);
     PgConnection connection;
-    if (problem.isEmpty() && (!connection.connect(uri, &problem) || !createLineTables(connection, &problem)))
-        problem = problem.isEmpty() ? cliText(CliText::DatabaseLost) : problem;
-    if (!problem.isEmpty())
+    QString problem;
+    if (!openLineDatabase(connection, uri, &problem))
         return refuseRun(out, err, options.json, command,
                          {QStringLiteral("database-refused"), cliText(CliText::DatabaseCannotInit).arg(shown, problem)});
     if (options.json)

@@ -6,14 +6,11 @@
 bool DatabaseLog::open(const QString &uri, QString *error)
 {
     m_uri = uri;
-    const QString problem = PgConnection::uriProblem(uri);
-    QString why;
-    if (!problem.isEmpty() || !m_connection.connect(uri, &why) || !createLineTables(m_connection, &why)) {
-        *error = cliText(CliText::DatabaseLogCannotKeep)
-                     .arg(PgConnection::shownUri(uri), problem.isEmpty() ? why : problem);
-        return false;
-    }
-    return true;
+    QString reason;
+    if (openLineDatabase(m_connection, uri, &reason))
+        return true;
+    *error = cliText(CliText::DatabaseLogCannotKeep).arg(PgConnection::shownUri(uri), reason);
+    return false;
 }
 
 bool DatabaseLog::append(const QByteArray &line, QString *error)

@@ -157,11 +157,8 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
         return std::nullopt;
     }
 
-    // The numbers next .. next + (count - 1) step must not pass the last,
-    // and the number after them must still be a number the file can hold.
-    const Wide lastTaken = Wide{next} + Wide{static_cast<std::uint64_t>(count - 1)} * m_numbering.step;
-    const Wide after = lastTaken + m_numbering.step;
-    if (count < 1 || lastTaken > m_numbering.last || after > Wide{~std::uint64_t{0}})
+    const std::optional<SerialTake> taken = takeFrom(next, count, m_numbering);
+    if (!taken)
         return refuse("serial-used-up",
                       count == 1 ? cliText(CliText::StateNoneLeft)
                                        .arg(next)
@@ -170,12 +167,11 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
                                        .arg(count)
                                        .arg(next)
                                        .arg(m_numbering.last));
-    if (write && !writeState(m_state, static_cast<std::uint64_t>(after), &error))
+    if (write && !writeState(m_state, taken->after, &error))
         return refuse("serial-state", cliText(CliText::StateCannotWrite).arg(m_state, error));
-    const SerialRange range{next, m_numbering.step, count};
     if (write)
-        issued(range);
-    return range;
+        issued(taken->range);
+    return taken->range;
 }
 
 std::optional<SerialRefusal> FileSerialAllocator::behindRecords(std::uint64_t next) const

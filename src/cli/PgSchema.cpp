@@ -31,13 +31,6 @@ CREATE TABLE IF NOT EXISTS zazovod_log (
 // Any number, so that two first uses at once do not both create the tables.
 constexpr const char *kSchemaLock = "SELECT pg_advisory_xact_lock(7301731)";
 
-} // namespace
-
-const char *lineTablesSql()
-{
-    return kSchema;
-}
-
 bool createLineTables(PgConnection &connection, QString *error)
 {
     QString ignored;
@@ -48,3 +41,12 @@ bool createLineTables(PgConnection &connection, QString *error)
         connection.run("ROLLBACK", {}, &ignored);
     return false;
 }
+
+} // namespace
+
+bool openLineDatabase(PgConnection &connection, const QString &uri, QString *reason)
+{
+    *reason = PgConnection::uriProblem(uri);
+    return reason->isEmpty() && connection.connect(uri, reason) && createLineTables(connection, reason);
+}
+

@@ -29,19 +29,12 @@ PgSerialSpace::PgSerialSpace(QString uri, QString host, QString run)
 
 bool PgSerialSpace::open(SerialRefusal *refusal)
 {
-    const auto refuse = [&](const QString &message) {
-        *refusal = {QStringLiteral("serial-state"), message};
+    QString reason;
+    if (!openLineDatabase(m_connection, m_uri, &reason)) {
+        *refusal = {QStringLiteral("serial-state"),
+                    cliText(CliText::DatabaseCannotUse).arg(PgConnection::shownUri(m_uri), reason)};
         return false;
-    };
-    const QString problem = PgConnection::uriProblem(m_uri);
-    if (!problem.isEmpty())
-        return refuse(cliText(CliText::DatabaseCannotUse).arg(PgConnection::shownUri(m_uri), problem));
-    QString error;
-    if (!m_connection.connect(m_uri, &error))
-        return refuse(cliText(CliText::DatabaseCannotConnect).arg(PgConnection::shownUri(m_uri), error));
-    if (!createLineTables(m_connection, &error))
-        return refuse(cliText(CliText::DatabaseCannotInit)
-                          .arg(PgConnection::shownUri(m_uri), error));
+    }
     m_opened = true;
     return true;
 }
@@ -68,12 +61,6 @@ std::optional<std::vector<std::uint64_t>> PgSerialSpace::peek(const std::vector<
     for (const SerialRange &range : *ranges)
         firsts.push_back(range.first);
     return firsts;
-}
-
-std::optional<std::vector<SerialRange>> PgSerialSpace::take(const std::vector<SerialRequest> &requests,
-                                                            SerialRefusal *refusal)
-{
-    return reserve(requests, true, refusal);
 }
 
 std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector<SerialRequest> &requests, bool write,
@@ -138,21 +125,19 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector
         if (anyIssued && next <= highest)
             return failed("serial-behind",
                           cliText(CliText::DatabaseBehind).arg(request.field, number(next), number(highest)));
-        using Wide = unsigned __int128;
-        const Wide lastTaken = Wide{next} + Wide{static_cast<std::uint64_t>(request.count - 1)} * request.numbering.step;
-        const Wide after = lastTaken + request.numbering.step;
-        if (request.count < 1 || lastTaken > request.numbering.last || after > Wide{~std::uint64_t{0}})
+        const std::optional<SerialTake> taken = takeFrom(next, request.count, request.numbering);
+        if (!taken)
             return failed("serial-used-up",
                           cliText(CliText::DatabaseUsedUp)
                               .arg(request.count)
                               .arg(request.field, number(next), number(request.numbering.last)));
-        const SerialRange range{next, request.numbering.step, request.count};
+        const SerialRange &range = taken->range;
         if (write
             && (!m_connection.run("UPDATE zazovod_counters SET next = $2, changed_at = now() WHERE field = $1",
-                                  {request.field, number(static_cast<std::uint64_t>(after))}, &error)
+                                  {request.field, number(taken->after)}, &error)
                 || !m_connection.run("INSERT INTO zazovod_issued (field, first_value, last_value, step, host, run) "
                                      "VALUES ($1, $2, $3, $4, $5, $6)",
-                                     {request.field, number(next), number(static_cast<std::uint64_t>(lastTaken)),
+                                     {request.field, number(next), number(range.value(range.count - 1)),
                                       number(request.numbering.step), m_host, m_run},
                                      &error)))
             return lost();
@@ -187,12 +172,12 @@ std::optional<std::uint64_t> PgSerialAllocator::peek(int count, SerialRefusal *r
 
 std::optional<SerialRange> PgSerialAllocator::take(int count, SerialRefusal *refusal)
 {
-    const auto ranges = m_space.take({{m_field, m_numbering, count}}, refusal);
+    const auto ranges = m_space.takeTogether({{m_field, m_numbering, count}}, refusal);
     return ranges ? std::optional<SerialRange>(ranges->front()) : std::nullopt;
 }
 
 std::optional<std::vector<SerialRange>> PgSerialSpace::takeTogether(const std::vector<SerialRequest> &requests,
                                                                     SerialRefusal *refusal)
 {
-    return take(requests, refusal);
+    return reserve(requests, true, refusal);
 }

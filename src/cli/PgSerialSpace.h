@@ -31,9 +31,8 @@ public:
 
     // The first number of each field that take() would give, nothing taken.
     std::optional<std::vector<std::uint64_t>> peek(const std::vector<Request> &requests, SerialRefusal *refusal);
-    // Takes the numbers of every request in one transaction.
-    std::optional<std::vector<SerialRange>> take(const std::vector<Request> &requests, SerialRefusal *refusal);
 
+    // Takes the numbers of every request in one transaction.
     std::optional<std::vector<SerialRange>> takeTogether(const std::vector<SerialRequest> &requests,
                                                          SerialRefusal *refusal) override;
 

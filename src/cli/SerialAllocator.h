@@ -30,6 +30,25 @@ struct SerialRange {
     std::uint64_t value(int i) const { return first + static_cast<std::uint64_t>(i) * step; }
 };
 
+// `count` numbers from `next` on, and the number that comes after them;
+// nothing when they would pass the numbering's last, or when the number
+// after them would not fit in 64 bits (the store could not keep it).
+struct SerialTake {
+    SerialRange range;
+    std::uint64_t after = 0;
+};
+inline std::optional<SerialTake> takeFrom(std::uint64_t next, int count, const SerialNumbering &numbering)
+{
+    using Wide = unsigned __int128;
+    if (count < 1)
+        return std::nullopt;
+    const Wide lastTaken = Wide{next} + Wide{static_cast<std::uint64_t>(count - 1)} * numbering.step;
+    const Wide after = lastTaken + numbering.step;
+    if (lastTaken > numbering.last || after > Wide{~std::uint64_t{0}})
+        return std::nullopt;
+    return SerialTake{SerialRange{next, numbering.step, count}, static_cast<std::uint64_t>(after)};
+}
+
 // Why no numbers came: a stable key ("serial-used-up": the numbering has
 // fewer numbers left than asked for; "serial-state": the store cannot be
 // read or written; "serial-behind": the store's next number is at or below

@@ -1,5 +1,6 @@
 #include "ui/WindowLanguage.h"
 
+#include "core/MessagesLocale.h"
 #include "core/ProgramSettings.h"
 #include "ui/QtTranslations.h"
 
@@ -27,24 +28,24 @@ bool namesNoLocale(const QString &setting)
            || setting.startsWith(QLatin1String("C@"));
 }
 
+// The window's language for the locale setting that decides it; none set
+// is no locale, as C is.
+Language languageOfSetting(const QString &setting)
+{
+    return setting.isEmpty() || setting.startsWith(QLatin1String("zh")) || namesNoLocale(setting) ? Language::Chinese
+                                                                                                 : Language::English;
+}
+
 } // namespace
 
 Language windowLanguageOfLocale(const QString &lcAll, const QString &lcMessages, const QString &lang)
 {
-    for (const QString &setting : {lcAll, lcMessages, lang}) {
-        if (setting.isEmpty())
-            continue;
-        return setting.startsWith(QLatin1String("zh")) || namesNoLocale(setting) ? Language::Chinese
-                                                                                 : Language::English;
-    }
-    return Language::Chinese;
+    return languageOfSetting(messagesLocale(lcAll, lcMessages, lang));
 }
 
 Language systemWindowLanguage()
 {
-    return windowLanguageOfLocale(QString::fromLocal8Bit(qgetenv("LC_ALL")),
-                                  QString::fromLocal8Bit(qgetenv("LC_MESSAGES")),
-                                  QString::fromLocal8Bit(qgetenv("LANG")));
+    return languageOfSetting(messagesLocale());
 }
 
 Language languageOf(LanguageChoice choice)

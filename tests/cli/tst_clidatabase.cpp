@@ -22,21 +22,10 @@
 
 namespace {
 
-#define START_SERVER(server)                                                                                           \
-    QString startError;                                                                                                \
-    if (PostgresServer::binFolder().isEmpty())                                                                         \
-        QSKIP("PostgreSQL's server is not installed");                                                                 \
-    QVERIFY2((server).start(&startError), qPrintable(startError))
-
-QString sql(PostgresServer &server, const QString &statement)
-{
-    QString out;
-    return server.psql(statement, &out) ? out : QStringLiteral("(failed: %1)").arg(out);
-}
 
 int logRows(PostgresServer &server)
 {
-    return sql(server, QStringLiteral("SELECT count(*) FROM zazovod_log")).toInt();
+    return server.answer(QStringLiteral("SELECT count(*) FROM zazovod_log")).toInt();
 }
 
 constexpr const char *kSerial = "dec8@0x10:1";
@@ -148,7 +137,7 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
             continue;
         // What the database issued: ranges that never overlap, and the
         // counter past all of them.
-        const QStringList ranges = sql(server, QStringLiteral("SELECT first_value, last_value FROM zazovod_issued WHERE "
+        const QStringList ranges = server.answer(QStringLiteral("SELECT first_value, last_value FROM zazovod_issued WHERE "
                                                               "field = '%1' ORDER BY first_value")
                                                    .arg(QLatin1String(field)))
                                        .split(u'\n', Qt::SkipEmptyParts);
@@ -160,7 +149,7 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
             if (issued.size() > 1)
                 QVERIFY2(issued.back().first > issued[issued.size() - 2].second, qPrintable(row));
         }
-        const quint64 next = sql(server, QStringLiteral("SELECT next FROM zazovod_counters WHERE field = '%1'")
+        const quint64 next = server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE field = '%1'")
                                              .arg(QLatin1String(field)))
                                  .toULongLong();
         QVERIFY(next > issued.back().second);
@@ -168,7 +157,7 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
         // What the chips got, as the log says: each number once, and each
         // one issued.
         const QStringList logged =
-            sql(server, QStringLiteral("SELECT f->>'value' FROM zazovod_log, jsonb_array_elements(line->'fields') f "
+            server.answer(QStringLiteral("SELECT f->>'value' FROM zazovod_log, jsonb_array_elements(line->'fields') f "
                                        "WHERE f->>'name' = '%1'")
                             .arg(QLatin1String(field)))
                 .split(u'\n', Qt::SkipEmptyParts);
@@ -190,7 +179,7 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
             continue;
         const QByteArray serial = chip.mid(0x10, 8);
         QVERIFY2(inChips.insert(serial).second, serial.constData());
-        QCOMPARE(sql(server, QStringLiteral("SELECT count(*) FROM zazovod_log, jsonb_array_elements(line->'fields') f "
+        QCOMPARE(server.answer(QStringLiteral("SELECT count(*) FROM zazovod_log, jsonb_array_elements(line->'fields') f "
                                             "WHERE f->>'name' = 'serial' AND f->>'text' = '%1'")
                                  .arg(QString::fromLatin1(serial))),
                  QStringLiteral("1"));
@@ -207,7 +196,7 @@ void TestCliDatabase::databaseSetBackIsRefusedBeforeAnyChip()
     QVERIFY2(first.status == 0, qPrintable(first.err));
     QCOMPARE(readFile(path("chip.bin")).mid(0x10, 8), QByteArray("00000003"));
     // A backup of the database from before the run, or a hand.
-    QCOMPARE(sql(server, QStringLiteral("UPDATE zazovod_counters SET next = 2 WHERE field = 'serial'")), QString());
+    QCOMPARE(server.answer(QStringLiteral("UPDATE zazovod_counters SET next = 2 WHERE field = 'serial'")), QString());
 
     const QByteArray chipBefore = readFile(path("chip.bin"));
     const CliResult again = runCli(run + QStringList{"--json"}, config());
@@ -215,7 +204,7 @@ void TestCliDatabase::databaseSetBackIsRefusedBeforeAnyChip()
     QCOMPARE(again.error()["reason"].toString(), QStringLiteral("serial-behind"));
     QVERIFY2(again.error()["message"].toString().contains(QStringLiteral("3 was already issued")), qPrintable(again.err));
     QCOMPARE(readFile(path("chip.bin")), chipBefore);
-    QCOMPARE(sql(server, QStringLiteral("SELECT count(*) FROM zazovod_issued")), QStringLiteral("3"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT count(*) FROM zazovod_issued")), QStringLiteral("3"));
     QCOMPARE(logRows(server), 3);
 
     // A START past what was issued goes on from there.
@@ -254,7 +243,7 @@ void TestCliDatabase::dbInitMakesTheTables()
     const CliResult made = runCli({"db-init", server.uri()}, config());
     QVERIFY2(made.status == 0, qPrintable(made.err));
     QVERIFY(made.text().contains(QStringLiteral("zazovod_issued")));
-    QCOMPARE(sql(server, QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE "
+    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE "
                                         "tablename LIKE 'zazovod_%'")),
              QStringLiteral("zazovod_counters,zazovod_issued,zazovod_log"));
     // Again: nothing changes, nothing fails.
@@ -281,10 +270,10 @@ void TestCliDatabase::jobKeepsItsNumbersInTheDatabase()
     QVERIFY2(checked.status == 0, qPrintable(checked.err));
     const CliResult ran = runCli({"--job", path("line.job"), "--sim", "--repeat-count", "2", "--operator", "Li Wei"}, config());
     QVERIFY2(ran.status == 0, qPrintable(ran.err));
-    QCOMPARE(sql(server, QStringLiteral("SELECT string_agg(line->>'serial' || ' ' || (line->>'operator'), ',' ORDER BY id) "
+    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(line->>'serial' || ' ' || (line->>'operator'), ',' ORDER BY id) "
                                         "FROM zazovod_log")),
              QStringLiteral("00000001 Li Wei,00000002 Li Wei"));
-    QCOMPARE(sql(server, QStringLiteral("SELECT string_agg(field || ' ' || first_value, ',' ORDER BY id) FROM zazovod_issued")),
+    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(field || ' ' || first_value, ',' ORDER BY id) FROM zazovod_issued")),
              QStringLiteral("serial 1,mac 2199023255552,serial 2,mac 2199023255553"));
 }
 

@@ -17,19 +17,6 @@ using Request = PgSerialSpace::Request;
 
 const SerialNumbering kNumbers{1000, 1, 1999};
 
-QString taken(PostgresServer &server, const QString &sql)
-{
-    QString out;
-    return server.psql(sql, &out) ? out : QStringLiteral("(failed: %1)").arg(out);
-}
-
-// A started server, or the test skips when this machine has none.
-#define START_SERVER(server)                                                                                           \
-    QString startError;                                                                                                \
-    if (PostgresServer::binFolder().isEmpty())                                                                         \
-        QSKIP("PostgreSQL's server is not installed");                                                                 \
-    QVERIFY2((server).start(&startError), qPrintable(startError))
-
 } // namespace
 
 class TestPgSerial : public QObject {
@@ -56,7 +43,7 @@ void TestPgSerial::pcsOnOneDatabaseNeverShareANumber()
     std::vector<std::uint64_t> numbers;
     for (int round = 0; round < 5; ++round) {
         for (PgSerialSpace *pc : {&first, &second}) {
-            const auto ranges = pc->take({Request{QStringLiteral("serial"), kNumbers, 3}}, &refusal);
+            const auto ranges = pc->takeTogether({Request{QStringLiteral("serial"), kNumbers, 3}}, &refusal);
             QVERIFY2(ranges, qPrintable(refusal.message));
             for (int i = 0; i < ranges->front().count; ++i)
                 numbers.push_back(ranges->front().value(i));
@@ -65,10 +52,10 @@ void TestPgSerial::pcsOnOneDatabaseNeverShareANumber()
     std::vector<std::uint64_t> expected(30);
     std::iota(expected.begin(), expected.end(), 1000);
     QCOMPARE(numbers, expected);
-    QCOMPARE(taken(server, QStringLiteral("SELECT next FROM zazovod_counters WHERE field = 'serial'")), QStringLiteral("1030"));
-    QCOMPARE(taken(server, QStringLiteral("SELECT count(*), min(first_value), max(last_value) FROM zazovod_issued")),
+    QCOMPARE(server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE field = 'serial'")), QStringLiteral("1030"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT count(*), min(first_value), max(last_value) FROM zazovod_issued")),
              QStringLiteral("10|1000|1029"));
-    QCOMPARE(taken(server, QStringLiteral("SELECT string_agg(DISTINCT host, ',' ORDER BY host) FROM zazovod_issued")),
+    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(DISTINCT host, ',' ORDER BY host) FROM zazovod_issued")),
              QStringLiteral("pc1,pc2"));
 }
 
@@ -81,22 +68,22 @@ void TestPgSerial::aRoundTakesEveryFieldOrNone()
     QVERIFY(space.open(&refusal));
     const SerialNumbering macs{0x001122FFFFFD, 1, 0x001122FFFFFF};
     // Two boxes: a serial number and a MAC address each.
-    auto round = space.take({Request{QStringLiteral("serial"), kNumbers, 2}, Request{QStringLiteral("mac"), macs, 2}}, &refusal);
+    auto round = space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 2}, Request{QStringLiteral("mac"), macs, 2}}, &refusal);
     QVERIFY2(round, qPrintable(refusal.message));
     QCOMPARE(round->at(0).first, std::uint64_t{1000});
     QCOMPARE(round->at(1).first, std::uint64_t{0x001122FFFFFD});
 
     // One MAC address is left: the round takes nothing, not even serial numbers.
-    QVERIFY(!space.take({Request{QStringLiteral("serial"), kNumbers, 2}, Request{QStringLiteral("mac"), macs, 2}}, &refusal));
+    QVERIFY(!space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 2}, Request{QStringLiteral("mac"), macs, 2}}, &refusal));
     QCOMPARE(refusal.reason, QStringLiteral("serial-used-up"));
-    QCOMPARE(taken(server, QStringLiteral("SELECT next FROM zazovod_counters WHERE field = 'serial'")), QStringLiteral("1002"));
-    QCOMPARE(taken(server, QStringLiteral("SELECT count(*) FROM zazovod_issued")), QStringLiteral("2"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE field = 'serial'")), QStringLiteral("1002"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT count(*) FROM zazovod_issued")), QStringLiteral("2"));
 
     // peek takes nothing.
     const auto next = space.peek({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal);
     QVERIFY(next);
     QCOMPARE(next->front(), std::uint64_t{1002});
-    QCOMPARE(taken(server, QStringLiteral("SELECT next FROM zazovod_counters WHERE field = 'serial'")), QStringLiteral("1002"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE field = 'serial'")), QStringLiteral("1002"));
 }
 
 void TestPgSerial::counterSetBackIsRefused_data()
@@ -123,19 +110,19 @@ void TestPgSerial::counterSetBackIsRefused()
     {
         PgSerialSpace earlier(server.uri());
         QVERIFY(earlier.open(&refusal));
-        QVERIFY(earlier.take({Request{QStringLiteral("serial"), kNumbers, 3}}, &refusal)); // 1000..1002
+        QVERIFY(earlier.takeTogether({Request{QStringLiteral("serial"), kNumbers, 3}}, &refusal)); // 1000..1002
     }
     QString out;
     QVERIFY2(server.psql(change, &out), qPrintable(out));
 
     PgSerialSpace later(server.uri());
     QVERIFY(later.open(&refusal));
-    const auto range = later.take({Request{QStringLiteral("serial"), SerialNumbering{start, 1, 1999}, 1}}, &refusal);
+    const auto range = later.takeTogether({Request{QStringLiteral("serial"), SerialNumbering{start, 1, 1999}, 1}}, &refusal);
     if (refused) {
         QVERIFY(!range);
         QCOMPARE(refusal.reason, QStringLiteral("serial-behind"));
         QVERIFY2(refusal.message.contains(QStringLiteral("1002 was already issued")), qPrintable(refusal.message));
-        QCOMPARE(taken(server, QStringLiteral("SELECT count(*) FROM zazovod_issued")), QStringLiteral("1"));
+        QCOMPARE(server.answer(QStringLiteral("SELECT count(*) FROM zazovod_issued")), QStringLiteral("1"));
     } else {
         QVERIFY2(range, qPrintable(refusal.message));
         QCOMPARE(range->front().first, std::uint64_t{start});
@@ -149,19 +136,19 @@ void TestPgSerial::lostConnectionTakesNothing()
     PgSerialSpace space(server.uri());
     SerialRefusal refusal;
     QVERIFY(space.open(&refusal));
-    QVERIFY(space.take({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal));
+    QVERIFY(space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal));
     QString error;
     QVERIFY2(server.restartImmediately(&error), qPrintable(error));
     // The server went away under the run: this round takes nothing, and
     // the run does not carry on with a connection opened behind its back.
-    QVERIFY(!space.take({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal));
+    QVERIFY(!space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal));
     QCOMPARE(refusal.reason, QStringLiteral("serial-state"));
-    QVERIFY(!space.take({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal));
+    QVERIFY(!space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal));
     QVERIFY2(refusal.message.contains(QStringLiteral("lost")), qPrintable(refusal.message));
     // The next run goes on after the last number issued.
     PgSerialSpace next(server.uri());
     QVERIFY(next.open(&refusal));
-    const auto range = next.take({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal);
+    const auto range = next.takeTogether({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal);
     QVERIFY2(range, qPrintable(refusal.message));
     QCOMPARE(range->front().first, std::uint64_t{1001});
 }

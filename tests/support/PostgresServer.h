@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +132,13 @@ public:
         return ok;
     }
 
+    // psql's answer to `sql`, or "(failed: reason)".
+    QString answer(const QString &sql) const
+    {
+        QString out;
+        return psql(sql, &out) ? out : QStringLiteral("(failed: %1)").arg(out);
+    }
+
 private:
     QString dataFolder() const { return m_folder.filePath(QStringLiteral("data")); }
 
@@ -184,3 +192,11 @@ private:
     QString m_bin;
     bool m_running = false;
 };
+
+// In a test function: starts `server`, or skips the test when this machine
+// has no PostgreSQL server, or fails it when the server does not start.
+#define START_SERVER(server)                                                                                           \
+    QString startError;                                                                                                \
+    if (PostgresServer::binFolder().isEmpty())                                                                         \
+        QSKIP("PostgreSQL's server is not installed");                                                                 \
+    QVERIFY2((server).start(&startError), qPrintable(startError))
