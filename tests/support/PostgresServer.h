@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,8 +192,9 @@ private:
     bool m_running = false;
 };
 
-// In a test function: starts `server`, or skips the test when this machine
-// has no PostgreSQL server, or fails it when the server does not start.
+// In a Qt Test function (the test includes QTest): starts `server`, or
+// skips the test when this machine has no PostgreSQL server, or fails it
+// when the server does not start.
 #define START_SERVER(server)                                                                                           \
     QString startError;                                                                                                \
     if (PostgresServer::binFolder().isEmpty())                                                                         \
