@@ -3,7 +3,7 @@
 #include "BenchRig.h"
 
 #include "chips/ChipNames.h"
-#include "cli/Gang.h"
+#include "boxes/Gang.h"
 #include "sim/BoxOnPty.h"
 
 #include <cstdio>

@@ -3,8 +3,8 @@
 
 #include "chips/ChipParams.h"
 #include "image/ImageLoader.h"
-#include "ui/HexGridModel.h"
-#include "ui/HexGridView.h"
+#include "ui/grid/HexGridModel.h"
+#include "ui/grid/HexGridView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

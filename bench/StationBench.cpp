@@ -3,12 +3,12 @@
 #include "BenchRig.h"
 
 #include "chips/ChipNames.h"
-#include "cli/DatabaseLog.h"
-#include "cli/FileSerialAllocator.h"
-#include "cli/PgSerialSpace.h"
-#include "cli/Gang.h"
-#include "cli/RunLog.h"
-#include "cli/Station.h"
+#include "production/DatabaseLog.h"
+#include "production/FileSerialAllocator.h"
+#include "production/PgSerialSpace.h"
+#include "boxes/Gang.h"
+#include "production/RunLog.h"
+#include "production/Station.h"
 #include "sim/BoxOnPty.h"
 
 #include <QTemporaryDir>

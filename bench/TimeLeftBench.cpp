@@ -3,10 +3,10 @@
 #include "BenchRig.h"
 
 #include "core/ProgramSettings.h"
-#include "core/Texts.h"
-#include "ui/MainWindow.h"
-#include "ui/ProgressDialog.h"
-#include "ui/Prompts.h"
+#include "texts/Texts.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/dialogs/ProgressDialog.h"
+#include "ui/system/Prompts.h"
 
 #include <QAction>
 #include <QElapsedTimer>

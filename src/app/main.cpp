@@ -4,9 +4,9 @@
 #include "serial/PortDoctor.h"
 #include "serial/QSerialPortAdapter.h"
 #include "core/Identity.h"
-#include "ui/MainWindow.h"
-#include "ui/PortProblemText.h"
-#include "ui/UiFont.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/system/PortProblemText.h"
+#include "ui/frame/UiFont.h"
 
 #include <QApplication>
 

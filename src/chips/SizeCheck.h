@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AddedTexts.h"
+#include "texts/AddedTexts.h"
 
 #include <cstdint>
 #include <optional>

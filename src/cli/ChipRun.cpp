@@ -3,14 +3,14 @@
 #include "cli/CliPrint.h"
 #include "cli/CliTexts.h"
 #include "cli/FailureLines.h"
-#include "cli/Gang.h"
+#include "boxes/Gang.h"
 #include "cli/JsonOutput.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/Reports.h"
 #include "cli/SaveRead.h"
 #include "cli/SignalCatcher.h"
-#include "cli/SimulatedBoxes.h"
-#include "cli/Station.h"
+#include "boxes/SimulatedBoxes.h"
+#include "production/Station.h"
 #include "cli/StationView.h"
 
 #include <unistd.h>

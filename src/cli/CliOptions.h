@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/BoxJob.h"
+#include "boxes/BoxJob.h"
 #include "cli/Reports.h"
-#include "cli/SerialField.h"
+#include "production/SerialField.h"
 
 #include <QCommandLineParser>
 #include <QString>

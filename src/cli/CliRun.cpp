@@ -1,7 +1,7 @@
 #include "cli/CliRun.h"
 
 #include "chips/ChipNames.h"
-#include "cli/BoxReport.h"
+#include "boxes/BoxReport.h"
 #include "cli/ChipRun.h"
 #include "cli/CliPrint.h"
 #include "cli/DatabaseInit.h"

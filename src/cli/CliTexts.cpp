@@ -1,6 +1,6 @@
 #include "cli/CliTexts.h"
 
-#include "core/MessagesLocale.h"
+#include "texts/MessagesLocale.h"
 
 #include <QByteArray>
 

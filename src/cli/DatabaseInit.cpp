@@ -3,8 +3,8 @@
 #include "cli/CliPrint.h"
 #include "cli/CliTexts.h"
 #include "cli/JsonOutput.h"
-#include "cli/PgConnection.h"
-#include "cli/PgSchema.h"
+#include "production/PgConnection.h"
+#include "production/PgSchema.h"
 #include "cli/Refusal.h"
 
 int runDatabaseInit(const CliOptions &options, std::FILE *out, std::FILE *err)

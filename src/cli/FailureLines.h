@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/BoxReport.h"
+#include "boxes/BoxReport.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "cli/LoadRefusalText.h"
 
 #include "cli/CliTexts.h"
-#include "cli/InputProblem.h"
-#include "core/Texts.h"
+#include "boxes/InputProblem.h"
+#include "texts/Texts.h"
 #include "image/HexFaultText.h"
 
 QString hexFaultText(const QString &name, const HexFault &fault)

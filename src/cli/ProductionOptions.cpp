@@ -1,6 +1,6 @@
 #include "cli/ProductionOptions.h"
 
-#include "cli/PgConnection.h"
+#include "production/PgConnection.h"
 
 #include "cli/CliTexts.h"
 

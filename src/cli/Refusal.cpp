@@ -1,6 +1,6 @@
 #include "cli/Refusal.h"
 
-#include "cli/BoxReport.h"
+#include "boxes/BoxReport.h"
 #include "cli/CliPrint.h"
 #include "cli/JsonOutput.h"
 

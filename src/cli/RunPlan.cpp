@@ -2,13 +2,13 @@
 
 #include "cli/CliPrint.h"
 #include "cli/CliTexts.h"
-#include "cli/FieldsOverFile.h"
-#include "cli/FileSerialAllocator.h"
+#include "production/FieldsOverFile.h"
+#include "production/FileSerialAllocator.h"
 #include "cli/LargerChip.h"
 #include "cli/LoadRefusalText.h"
 #include "chips/PagePlan.h"
-#include "cli/OutputCheck.h"
-#include "cli/SameDevice.h"
+#include "boxes/OutputCheck.h"
+#include "boxes/SameDevice.h"
 #include "image/FileNames.h"
 #include "image/ImageFiles.h"
 

@@ -2,13 +2,13 @@
 
 #include "cli/ChipPrompt.h"
 #include "cli/CliOptions.h"
-#include "cli/InputFile.h"
+#include "boxes/InputFile.h"
 #include "cli/Refusal.h"
-#include "cli/RunFiles.h"
-#include "cli/DatabaseLog.h"
-#include "cli/PgSerialSpace.h"
-#include "cli/RunLog.h"
-#include "cli/SerialAllocator.h"
+#include "boxes/RunFiles.h"
+#include "production/DatabaseLog.h"
+#include "production/PgSerialSpace.h"
+#include "production/RunLog.h"
+#include "production/SerialAllocator.h"
 #include "image/ImageLoader.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "cli/SaveRead.h"
 
-#include "cli/BoxRun.h"
+#include "boxes/BoxRun.h"
 #include "cli/CliPrint.h"
 #include "cli/CliTexts.h"
 #include "cli/SignalCatcher.h"

@@ -1,7 +1,7 @@
 #include "core/ProgramSettings.h"
 
 #include "core/Identity.h"
-#include "core/Texts.h"
+#include "texts/Texts.h"
 
 namespace {
 const QString kPortValue = QStringLiteral("COMPort");

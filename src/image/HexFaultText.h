@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Texts.h"
+#include "texts/Texts.h"
 #include "image/HexRecords.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "link/Link.h"
 
 #include "link/ReplyCodes.h"
-#include "core/Texts.h"
+#include "texts/Texts.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Texts.h"
+#include "texts/Texts.h"
 #include "link/LinkClock.h"
 #include "link/LinkState.h"
 #include "link/Operation.h"

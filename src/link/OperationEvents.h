@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Texts.h"
+#include "texts/Texts.h"
 #include "link/Outcome.h"
 
 // What the link and the chip engines tell the front end that drives them:

@@ -1,8 +1,8 @@
 #include "serial/PortDoctor.h"
 
-#include "core/AddedTexts.h"
+#include "texts/AddedTexts.h"
 #include "core/ProgramSettings.h"
-#include "core/Texts.h"
+#include "texts/Texts.h"
 #include "serial/PortMapping.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "serial/PortMapping.h"
 
-#include "core/Texts.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QRegularExpression>

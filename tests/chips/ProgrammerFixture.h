@@ -4,7 +4,7 @@
 #include "support/FakeLinkClock.h"
 #include "support/FakeSerialPort.h"
 #include "support/RecordingEvents.h"
-#include "ui/WindowCommands.h"
+#include "ui/presenter/WindowCommands.h"
 
 #include <deque>
 #include <functional>

@@ -3,7 +3,7 @@
 
 #include "CliProcess.h"
 
-#include "core/Texts.h"
+#include "texts/Texts.h"
 
 #include <QCryptographicHash>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 
 #include "CliProcess.h"
 
-#include "core/Texts.h"
+#include "texts/Texts.h"
 #include "image/HexWriter.h"
 
 #include <QCryptographicHash>

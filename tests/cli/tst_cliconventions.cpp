@@ -7,7 +7,7 @@
 
 #include "CliProcess.h"
 
-#include "core/Texts.h"
+#include "texts/Texts.h"
 #include "image/HexWriter.h"
 #include "sim/PseudoTerminal.h"
 

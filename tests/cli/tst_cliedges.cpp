@@ -7,7 +7,7 @@
 #include "CliProcess.h"
 #include "support/EchoingLine.h"
 
-#include "core/Texts.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QFileInfo>

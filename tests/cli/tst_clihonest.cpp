@@ -5,7 +5,7 @@
 
 #include "CliProcess.h"
 
-#include "core/Texts.h"
+#include "texts/Texts.h"
 
 #include <QJsonObject>
 #include <QTest>

@@ -4,13 +4,13 @@
 
 #include "chips/ChipNames.h"
 #include "cli/CliOptions.h"
-#include "cli/BoxFileNames.h"
+#include "boxes/BoxFileNames.h"
 #include "cli/CliRun.h"
 #include "cli/LoadRefusalText.h"
-#include "cli/InputFile.h"
-#include "cli/OutputCheck.h"
+#include "boxes/InputFile.h"
+#include "boxes/OutputCheck.h"
 #include "cli/Reports.h"
-#include "cli/SameDevice.h"
+#include "boxes/SameDevice.h"
 #include "cli/SignalCatcher.h"
 #include "serial/PortDoctor.h"
 

@@ -3,9 +3,9 @@
 // with them.
 
 #include "cli/CliOptions.h"
-#include "cli/FileSerialAllocator.h"
-#include "cli/RunLog.h"
-#include "cli/SerialField.h"
+#include "production/FileSerialAllocator.h"
+#include "production/RunLog.h"
+#include "production/SerialField.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "support/PostgresServer.h"
 
-#include "cli/PgSerialSpace.h"
+#include "production/PgSerialSpace.h"
 
 #include <QTest>
 

@@ -2,10 +2,10 @@
 
 #include "chips/ChipParams.h"
 #include "image/ImageFiles.h"
-#include "ui/FileCommands.h"
+#include "ui/presenter/FileCommands.h"
 #include "image/ImageBuffer.h"
 #include "support/RecordingWindows.h"
-#include "core/Texts.h"
+#include "texts/Texts.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "image/ByteDifferences.h"
 #include "image/Crc32.h"
 #include "image/ImageFiles.h"
-#include "ui/FileCommands.h"
+#include "ui/presenter/FileCommands.h"
 #include "image/HexWriter.h"
 #include "support/RecordingWindows.h"
 

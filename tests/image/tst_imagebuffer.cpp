@@ -1,10 +1,10 @@
-#include "core/Texts.h"
+#include "texts/Texts.h"
 #include "image/ImageBuffer.h"
 #include "programmer/Programmer.h"
 #include "support/FakeLinkClock.h"
 #include "support/FakeSerialPort.h"
 #include "support/RecordingEvents.h"
-#include "ui/WindowCommands.h"
+#include "ui/presenter/WindowCommands.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "LinkFixture.h"
 
-#include "core/Texts.h"
+#include "texts/Texts.h"
 #include "link/ReplyCodes.h"
 
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "LinkFixture.h"
 #include "support/DeferringClock.h"
 
-#include "core/Texts.h"
+#include "texts/Texts.h"
 
 #include <QTest>
 

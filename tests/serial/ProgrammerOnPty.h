@@ -4,7 +4,7 @@
 
 #include "chips/ChipCatalogue.h"
 #include "programmer/Programmer.h"
-#include "ui/WindowCommands.h"
+#include "ui/presenter/WindowCommands.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -6,7 +6,7 @@
 #include "serial/QSerialPortAdapter.h"
 #include "sim/BoxOnPty.h"
 #include "support/RecordingEvents.h"
-#include "core/Texts.h"
+#include "texts/Texts.h"
 
 #include <QSettings>
 #include <QEventLoop>

@@ -1,5 +1,5 @@
 #include "serial/PortMapping.h"
-#include "core/Texts.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/RecordingWindows.h"
-#include "ui/OperationPresenter.h"
+#include "ui/presenter/OperationPresenter.h"
 
 #include <functional>
 #include <vector>

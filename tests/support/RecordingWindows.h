@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowServices.h"
+#include "ui/presenter/WindowServices.h"
 
 #include <QString>
 #include <QStringList>

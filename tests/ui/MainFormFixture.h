@@ -5,7 +5,7 @@
 #include "support/FakeSerialPort.h"
 
 #include "programmer/Programmer.h"
-#include "ui/MainWindow.h"
+#include "ui/frame/MainWindow.h"
 #include "core/ProgramSettings.h"
 
 #include <QAction>

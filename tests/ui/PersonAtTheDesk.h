@@ -10,9 +10,9 @@
 #include "serial/QSerialPortAdapter.h"
 #include "sim/BoxOnPty.h"
 #include "sim/SimulatedBox.h"
-#include "ui/HexGridView.h"
+#include "ui/grid/HexGridView.h"
 #include "support/QuickClock.h"
-#include "core/Texts.h"
+#include "texts/Texts.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

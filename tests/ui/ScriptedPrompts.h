@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Prompts.h"
+#include "ui/system/Prompts.h"
 
 #include <QString>
 #include <QStringList>

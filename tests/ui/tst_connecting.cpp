@@ -7,9 +7,9 @@
 #include "support/DeferringClock.h"
 
 #include "chips/ChipCatalogue.h"
-#include "core/AddedTexts.h"
-#include "core/Texts.h"
-#include "ui/OperationDialog.h"
+#include "texts/AddedTexts.h"
+#include "texts/Texts.h"
+#include "ui/dialogs/OperationDialog.h"
 
 #include <QAction>
 #include <QMenu>

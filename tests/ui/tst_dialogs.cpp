@@ -1,10 +1,10 @@
 #include "MainFormFixture.h"
 
-#include "ui/OperationDialog.h"
-#include "ui/RegisterDialog.h"
-#include "ui/ProgressDialog.h"
-#include "core/AddedTexts.h"
-#include "core/Texts.h"
+#include "ui/dialogs/OperationDialog.h"
+#include "ui/dialogs/RegisterDialog.h"
+#include "ui/dialogs/ProgressDialog.h"
+#include "texts/AddedTexts.h"
+#include "texts/Texts.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,14 +4,14 @@
 
 #include "MainFormFixture.h"
 
-#include "core/AddedTexts.h"
+#include "texts/AddedTexts.h"
 #include "image/HexText.h"
 #include "image/ImageEdits.h"
-#include "ui/FindDialog.h"
-#include "ui/GoToDialog.h"
-#include "ui/GridEditor.h"
-#include "ui/HexGridModel.h"
-#include "ui/HexGridView.h"
+#include "ui/grid/FindDialog.h"
+#include "ui/grid/GoToDialog.h"
+#include "ui/grid/GridEditor.h"
+#include "ui/grid/HexGridModel.h"
+#include "ui/grid/HexGridView.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

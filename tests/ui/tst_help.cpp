@@ -3,9 +3,9 @@
 
 #include "MainFormFixture.h"
 
-#include "core/AddedTexts.h"
-#include "core/Texts.h"
-#include "ui/HelpWindow.h"
+#include "texts/AddedTexts.h"
+#include "texts/Texts.h"
+#include "ui/dialogs/HelpWindow.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
-#include "ui/CharColumnDelegate.h"
-#include "ui/HexGridModel.h"
-#include "ui/HexGridView.h"
+#include "ui/grid/CharColumnDelegate.h"
+#include "ui/grid/HexGridModel.h"
+#include "ui/grid/HexGridView.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

@@ -7,12 +7,12 @@
 
 #include "MainFormFixture.h"
 
-#include "core/AddedTexts.h"
-#include "core/Texts.h"
-#include "ui/AboutBox.h"
-#include "ui/OperationDialog.h"
-#include "ui/ToolBar.h"
-#include "ui/WindowLanguage.h"
+#include "texts/AddedTexts.h"
+#include "texts/Texts.h"
+#include "ui/dialogs/AboutBox.h"
+#include "ui/dialogs/OperationDialog.h"
+#include "ui/frame/ToolBar.h"
+#include "ui/language/WindowLanguage.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "MainFormFixture.h"
 
 #include "chips/ChipCatalogue.h"
-#include "ui/AboutBox.h"
-#include "ui/HexGridModel.h"
-#include "ui/HexGridView.h"
-#include "ui/Pictures.h"
-#include "core/Texts.h"
+#include "ui/dialogs/AboutBox.h"
+#include "ui/grid/HexGridModel.h"
+#include "ui/grid/HexGridView.h"
+#include "ui/frame/Pictures.h"
+#include "texts/Texts.h"
 
 #include <QAction>
 #include <QDesktopServices>

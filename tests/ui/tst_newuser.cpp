@@ -3,12 +3,12 @@
 // the keyboard in the operation dialogs, and dialogs drawn as laid out.
 #include "MainFormFixture.h"
 
-#include "ui/AboutBox.h"
-#include "ui/FileDialogFolder.h"
-#include "ui/HexGridView.h"
-#include "ui/OperationDialog.h"
-#include "ui/PortProblemText.h"
-#include "core/Texts.h"
+#include "ui/dialogs/AboutBox.h"
+#include "ui/system/FileDialogFolder.h"
+#include "ui/grid/HexGridView.h"
+#include "ui/dialogs/OperationDialog.h"
+#include "ui/system/PortProblemText.h"
+#include "texts/Texts.h"
 
 #include <QAction>
 #include <QCursor>

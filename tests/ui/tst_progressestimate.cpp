@@ -2,9 +2,9 @@
 // percentage, bytes and the time left at the measured rate, on a clock the
 // test moves by hand.
 
-#include "ui/ProgressEstimate.h"
+#include "ui/presenter/ProgressEstimate.h"
 
-#include "core/AddedTexts.h"
+#include "texts/AddedTexts.h"
 
 #include <QTest>
 

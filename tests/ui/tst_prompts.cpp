@@ -1,5 +1,5 @@
-#include "ui/QtPrompts.h"
-#include "ui/QtTranslations.h"
+#include "ui/system/QtPrompts.h"
+#include "ui/language/QtTranslations.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,11 +1,11 @@
 #include "MainFormFixture.h"
 
-#include "core/AddedTexts.h"
+#include "texts/AddedTexts.h"
 
-#include "core/Texts.h"
-#include "ui/HexGridModel.h"
-#include "ui/HexGridView.h"
-#include "ui/OperationDialog.h"
+#include "texts/Texts.h"
+#include "ui/grid/HexGridModel.h"
+#include "ui/grid/HexGridView.h"
+#include "ui/dialogs/OperationDialog.h"
 
 #include <QAction>
 #include <QMenu>

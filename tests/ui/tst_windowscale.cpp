@@ -4,11 +4,11 @@
 // with_x_session.sh with QT_SCALE_FACTOR=2 (CMake sets it).
 #include "PersonAtTheDesk.h"
 
-#include "core/AddedTexts.h"
+#include "texts/AddedTexts.h"
 #include "image/HexText.h"
-#include "ui/GoToDialog.h"
-#include "ui/HexGridModel.h"
-#include "ui/HexGridView.h"
+#include "ui/grid/GoToDialog.h"
+#include "ui/grid/HexGridModel.h"
+#include "ui/grid/HexGridView.h"
 
 #include <QScreen>
 #include <QStatusBar>

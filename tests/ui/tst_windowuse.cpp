@@ -6,14 +6,14 @@
 
 #include "support/EchoingLine.h"
 
-#include "core/AddedTexts.h"
-#include "core/Texts.h"
+#include "texts/AddedTexts.h"
+#include "texts/Texts.h"
 #include "image/HexFaultText.h"
 #include "image/ImageLoader.h"
-#include "ui/HexGridModel.h"
-#include "ui/HexGridView.h"
-#include "ui/HelpWindow.h"
-#include "ui/ProgressDialog.h"
+#include "ui/grid/HexGridModel.h"
+#include "ui/grid/HexGridView.h"
+#include "ui/dialogs/HelpWindow.h"
+#include "ui/dialogs/ProgressDialog.h"
 
 #include <QAction>
 #include <QLabel>

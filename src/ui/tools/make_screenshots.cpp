@@ -8,12 +8,12 @@
 #include "programmer/Programmer.h"
 #include "link/LinkClock.h"
 #include "link/SerialPort.h"
-#include "ui/HexGridView.h"
+#include "ui/grid/HexGridView.h"
 #include "core/ProgramSettings.h"
-#include "ui/MainWindow.h"
-#include "ui/OperationDialog.h"
-#include "ui/Prompts.h"
-#include "ui/UiFont.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/dialogs/OperationDialog.h"
+#include "ui/system/Prompts.h"
+#include "ui/frame/UiFont.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "boxes/BoxRun.h"
+
+#include <memory>
+#include <vector>
+
+// Several boxes at once on one event loop: every box has its own link,
+// chip state and image; their ports open and settle together, and a box
+// that fails does not stop the others.
+class Gang {
+public:
+    BoxRun &add(const BoxJob &job);
+    std::vector<std::unique_ptr<BoxRun>> &boxes() { return m_boxes; }
+
+
+    // Starts every box and returns when all have finished.
+    void run();
+
+    // Opens every box's port at once and returns when each has opened or
+    // failed; the boxes whose ports opened, in the order added.
+    std::vector<BoxRun *> open();
+    // Runs the chip now in each of `boxes` at once and returns when all are
+    // done.
+    void runChips(const std::vector<BoxRun *> &boxes);
+
+    std::vector<BoxReport> reports() const;
+
+    // A signal asks the run to stop: each box finishes the exchange (or the
+    // page) under way, then ends with the outcome "interrupted". Safe to call
+    // from the event loop at any time, also before run() and more than once.
+    void interrupt(int signalNumber);
+    // A signal asks the run to stop once the chips under way are done: each
+    // box finishes its chip (every step, its verify too), a box whose port
+    // is still opening ends at once, and no box runs another chip.
+    // interrupt() after it stops the chips under way too.
+    void stopAfterChips(int signalNumber);
+    // The signal that interrupted the run, or 0.
+    int interruptedBy() const { return m_signal; }
+
+private:
+    std::vector<std::unique_ptr<BoxRun>> m_boxes;
+    int m_signal = 0;
+};

@@ -1,0 +1,52 @@
+#include "production/PgSchema.h"
+
+#include "production/PgConnection.h"
+
+namespace {
+
+constexpr const char *kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS zazovod_counters (
+    field text PRIMARY KEY,
+    next numeric(20, 0) NOT NULL CHECK (next >= 0),
+    changed_at timestamptz NOT NULL DEFAULT now()
+);
+CREATE TABLE IF NOT EXISTS zazovod_issued (
+    id bigserial PRIMARY KEY,
+    field text NOT NULL,
+    first_value numeric(20, 0) NOT NULL,
+    last_value numeric(20, 0) NOT NULL,
+    step numeric(20, 0) NOT NULL,
+    host text,
+    run text,
+    issued_at timestamptz NOT NULL DEFAULT now()
+);
+CREATE INDEX IF NOT EXISTS zazovod_issued_by_field ON zazovod_issued (field, last_value);
+CREATE TABLE IF NOT EXISTS zazovod_log (
+    id bigserial PRIMARY KEY,
+    logged_at timestamptz NOT NULL DEFAULT now(),
+    line jsonb NOT NULL
+);
+)SQL";
+
+// Any number, so that two first uses at once do not both create the tables.
+constexpr const char *kSchemaLock = "SELECT pg_advisory_xact_lock(7301731)";
+
+bool createLineTables(PgConnection &connection, QString *error)
+{
+    QString ignored;
+    if (connection.run("BEGIN", {}, error) && connection.run(kSchemaLock, {}, error)
+        && connection.runScript(kSchema, error) && connection.run("COMMIT", {}, error))
+        return true;
+    if (connection.connected())
+        connection.run("ROLLBACK", {}, &ignored);
+    return false;
+}
+
+} // namespace
+
+bool openLineDatabase(PgConnection &connection, const QString &uri, QString *reason)
+{
+    *reason = PgConnection::uriProblem(uri);
+    return reason->isEmpty() && connection.connect(uri, reason) && createLineTables(connection, reason);
+}
+

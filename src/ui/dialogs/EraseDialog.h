@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/dialogs/OperationDialog.h"
+
+// The Erase dialog: a warning picture, the question, and the buttons OK
+// (Button1, erases) and exit (Button2), in that tab order.
+class EraseDialog : public OperationDialog {
+    Q_OBJECT
+public:
+    EraseDialog(Programmer &programmer, QWidget *parent);
+
+protected:
+    void applyLabelTexts() override;
+
+private:
+    QLabel *m_question = nullptr;
+};

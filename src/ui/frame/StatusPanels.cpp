@@ -1,0 +1,41 @@
+#include "ui/frame/StatusPanels.h"
+
+#include <QLabel>
+
+namespace {
+constexpr int kHeight = 19;
+constexpr int kWidths[] = {110, 120, 120};
+} // namespace
+
+StatusPanels::StatusPanels(QWidget *parent) : QStatusBar(parent)
+{
+    setObjectName(QStringLiteral("StatusBar"));
+    setFixedHeight(kHeight);
+    setSizeGripEnabled(false);
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QStringLiteral("Panel%1").arg(i));
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setTextFormat(Qt::PlainText);
+        if (i < std::size(kWidths)) {
+            label->setFixedWidth(kWidths[i]);
+            addWidget(label);
+        } else {
+            // The last panel takes the rest of the bar.
+            label->setMinimumWidth(1);
+            addWidget(label, 1);
+        }
+        m_panels[i] = label;
+    }
+}
+
+void StatusPanels::setPanelText(StatusPanel panel, const QString &text)
+{
+    m_panels[static_cast<std::size_t>(panel)]->setText(text);
+}
+
+QString StatusPanels::panelText(StatusPanel panel) const
+{
+    return m_panels[static_cast<std::size_t>(panel)]->text();
+}

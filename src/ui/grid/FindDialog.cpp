@@ -1,0 +1,49 @@
+#include "ui/grid/FindDialog.h"
+
+#include "texts/AddedTexts.h"
+#include "image/ByteSearch.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+FindDialog::FindDialog(QWidget *parent) : InputDialog(QStringLiteral("findDialog"), parent)
+{
+    m_hex = new QRadioButton(this);
+    m_hex->setObjectName(QStringLiteral("findHex"));
+    m_text = new QRadioButton(this);
+    m_text->setObjectName(QStringLiteral("findText"));
+    m_hex->setChecked(true);
+    body()->addWidget(m_hex);
+    body()->addWidget(m_text);
+    retranslate();
+}
+
+std::optional<QByteArray> FindDialog::ask()
+{
+    if (!run())
+        return std::nullopt;
+    return m_bytes;
+}
+
+QString FindDialog::check()
+{
+    const QString typed = line()->text();
+    const std::optional<QByteArray> bytes = m_hex->isChecked() ? parseHexBytes(typed) : textBytes(typed);
+    if (!bytes)
+        return m_hex->isChecked() ? Text(AddedText::FindNotHex).arg(typed.trimmed()) : Text(AddedText::FindNotText);
+    m_bytes = *bytes;
+    m_sought = m_hex->isChecked() ? QString::fromLatin1(bytes->toHex(' ').toUpper())
+                                  : u'\u201C' + typed + u'\u201D';
+    return {};
+}
+
+void FindDialog::retranslate()
+{
+    InputDialog::retranslate();
+    setWindowTitle(Text(AddedText::FindCaption));
+    prompt()->setText(Text(AddedText::FindPrompt));
+    m_hex->setText(Text(AddedText::FindAsHex));
+    m_text->setText(Text(AddedText::FindAsText));
+}

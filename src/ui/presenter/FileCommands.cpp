@@ -1,0 +1,161 @@
+// The window's file unit: the open and save commands, and the loads rendered
+// in the windows.
+
+#include "ui/presenter/FileCommands.h"
+
+#include "chips/ChipCatalogue.h"
+#include "texts/AddedTexts.h"
+#include "image/HexFaultText.h"
+#include "image/ImageFiles.h"
+#include "image/ImageLoader.h"
+
+#include <algorithm>
+#include <variant>
+
+FileCommands::FileCommands(ImageBuffer &image, const ChipParams &chip, WindowServices &windows)
+    : m_image(image), m_chip(chip), m_windows(windows)
+{
+}
+
+void FileCommands::openChosenFile()
+{
+    if (const auto path = m_windows.chooseFileToOpen())
+        openFile(*path);
+}
+
+void FileCommands::saveToChosenFile()
+{
+    if (const auto path = m_windows.chooseFileToSave())
+        saveFile(*path);
+}
+
+void FileCommands::openFile(const QString &path)
+{
+    if (isHexFile(path))
+        loadHexFile(path);
+    else
+        loadBinaryFile(path);
+}
+
+void FileCommands::loadBinaryFile(const QString &path)
+{
+    m_image.backUpToShadow();
+    QByteArray bytes;
+    if (readImageFile(path, &bytes)) {
+        reportOpenError(path);
+        return;
+    }
+    loadBinaryBytes(path, bytes);
+}
+
+void FileCommands::loadBinaryBytes(const QString &path, const QByteArray &bytes)
+{
+    // A binary file is never refused for what it holds.
+    const auto loaded = std::get<LoadedImage>(loadImage(bytes, ImageFormat::Binary, usedSize()));
+    if (loaded.fileBytes > usedSize()) {
+        const QString longer = Text(AddedText::AskCutLongFile)
+                                   .arg(loaded.fileBytes)
+                                   .arg(usedSize())
+                                   .arg(loaded.fileBytes - usedSize());
+        if (!m_windows.ask(fileMessage(path, {longer, chipHolding(loaded.fileBytes)}))) {
+            restoreAndRedraw();
+            return;
+        }
+    }
+    m_image.BinCode = *loaded.bytes;
+    showLoaded(path);
+}
+
+void FileCommands::saveFile(const QString &path)
+{
+    // Intel HEX for a name ending in .hex or .ihx, raw binary for any other.
+    saveChipData(path, m_image.BinCode.data(), usedSize());
+    m_windows.imageKept();
+}
+
+int FileCommands::usedSize() const
+{
+    return std::clamp(m_chip.BufferSize, 0, kImageSize);
+}
+
+QString FileCommands::fileMessage(const QString &path, const QStringList &lines) const
+{
+    QString message = path;
+    for (const QString &line : lines) {
+        if (!line.isEmpty())
+            message += u'\r' + line;
+    }
+    return message;
+}
+
+QString FileCommands::chipHolding(std::optional<qint64> size) const
+{
+    if (!m_chip.row || !size || *size == 0)
+        return {};
+    if (const ChipRow *fits = smallestChipHolding(*m_chip.row, *size))
+        return Text(AddedText::SmallestChipFits).arg(QString::fromUtf8(fits->caption));
+    return Text(AddedText::NoChipFits);
+}
+
+void FileCommands::showLoaded(const QString &path)
+{
+    const QString panel = u'[' + path + u']';
+    m_windows.markDifferences({});
+    m_windows.redrawGrid();
+    m_windows.imageReplaced();
+    m_windows.setStatusText(StatusPanel::FileName, panel);
+    // The hint's prefix is a text of its own, beside the table's.
+    m_windows.setStatusHint(Text(AddedText::FileNameHint) + panel);
+}
+
+void FileCommands::reportOpenError(const QString &path)
+{
+    m_windows.showError(fileMessage(path, {Text(TextKey::SFileOpenError), Text(TextKey::SCheckFile)}));
+    restoreAndRedraw();
+}
+
+void FileCommands::restoreAndRedraw()
+{
+    m_image.restoreFromShadow();
+    m_windows.redrawGrid();
+}
+
+void FileCommands::loadHexFile(const QString &path)
+{
+    m_image.backUpToShadow();
+    QByteArray bytes;
+    if (readImageFile(path, &bytes)) {
+        reportOpenError(path);
+        return;
+    }
+    const LoadResult result = loadImage(bytes, ImageFormat::IntelHex, usedSize(), m_checkHexChecksums);
+    if (const auto *loaded = std::get_if<LoadedImage>(&result)) {
+        m_image.BinCode = *loaded->bytes;
+        showLoaded(path);
+        return;
+    }
+
+    const LoadRefusal &refusal = std::get<LoadRefusal>(result);
+    switch (refusal.kind) {
+    case LoadRefusal::BeyondChip:
+        m_windows.showError(
+            fileMessage(path, {Text(TextKey::SHexAddressBeyondChip), chipHolding(hexImageEnd(bytes, m_checkHexChecksums))}));
+        restoreAndRedraw();
+        break;
+    case LoadRefusal::Damaged:
+        // No is the default: the text of a damaged HEX file is seldom the
+        // bytes the user meant to program.
+        if (m_windows.ask(
+                fileMessage(path, {Text(TextKey::SAskOpenAsBin), hexFaultLine(refusal.fault, shownLanguage())}))) {
+            // The image is untouched and its backup taken: the binary load
+            // reports its own outcome.
+            loadBinaryBytes(path, bytes);
+        } else {
+            restoreAndRedraw();
+        }
+        break;
+    case LoadRefusal::Unreadable:
+        reportOpenError(path);
+        break;
+    }
+}
