@@ -1,7 +1,7 @@
 #pragma once
 
 #include "boxes/BoxJob.h"
-#include "boxes/BoxReport.h"
+#include "programmer/BoxReport.h"
 
 #include "image/ImageFiles.h"
 #include "programmer/Programmer.h"

@@ -1,7 +1,7 @@
 #include "cli/CliRun.h"
 
 #include "chips/ChipNames.h"
-#include "boxes/BoxReport.h"
+#include "programmer/BoxReport.h"
 #include "cli/ChipRun.h"
 #include "cli/CliPrint.h"
 #include "cli/DatabaseInit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boxes/BoxReport.h"
+#include "programmer/BoxReport.h"
 
 #include <QString>
 #include <QStringList>

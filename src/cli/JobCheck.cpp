@@ -1,7 +1,7 @@
 #include "cli/JobCheck.h"
 
 #include "chips/ChipNames.h"
-#include "boxes/BoxReport.h"
+#include "programmer/BoxReport.h"
 #include "production/ChipFields.h"
 #include "cli/CliPrint.h"
 #include "cli/CliTexts.h"

@@ -1,7 +1,7 @@
 #include "cli/Listings.h"
 
 #include "chips/ChipNames.h"
-#include "boxes/BoxReport.h"
+#include "programmer/BoxReport.h"
 #include "cli/CliTexts.h"
 #include "cli/JsonOutput.h"
 

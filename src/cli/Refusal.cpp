@@ -1,6 +1,6 @@
 #include "cli/Refusal.h"
 
-#include "boxes/BoxReport.h"
+#include "programmer/BoxReport.h"
 #include "cli/CliPrint.h"
 #include "cli/JsonOutput.h"
 

@@ -5,7 +5,7 @@
 #include "cli/CliOptionNames.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
-#include "boxes/BoxReport.h"
+#include "programmer/BoxReport.h"
 #include "cli/Refusal.h"
 
 #include <QCoreApplication>
