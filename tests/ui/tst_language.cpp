@@ -121,8 +121,8 @@ QStringList everythingShown(MainFormFixture &f)
     emit f.form->item(QStringLiteral("portMenu"))->menu()->aboutToShow();
     QStringList texts = shownTexts(f.form.get()) + toolbarHints(*f.form) + dialogTexts(f);
     f.form->showAbout();
-    texts << shownTexts(f.form->aboutForm());
-    f.form->aboutForm()->close();
+    texts << shownTexts(f.form->aboutBox());
+    f.form->aboutBox()->close();
     // A port that does not open: the message box's caption and text.
     f.port.unavailable.insert(QStringLiteral("COM2"));
     f.form->item(QStringLiteral("COM2"))->trigger();

@@ -464,7 +464,7 @@ void TestNewUser::aboutTitleClearOfTheLogo()
 {
     MainFormFixture f;
     f.start();
-    AboutBox *about = f.form->aboutForm();
+    AboutBox *about = f.form->aboutBox();
     about->show();
     auto *logo = about->findChild<QLabel *>("Image1");
     auto *title = about->findChild<QLabel *>("Label1");

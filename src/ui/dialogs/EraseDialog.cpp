@@ -1,8 +1,8 @@
 #include "ui/dialogs/EraseDialog.h"
 
-#include "programmer/Programmer.h"
 #include "ui/frame/Pictures.h"
 #include "ui/frame/UiFont.h"
+#include "ui/presenter/OperationRequests.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -13,7 +13,7 @@ const OperationDialog::Frame kEraseFrame{Dialog::Erase, "eraseDialog", QSize(293
                                     TextKey::SEraseCaption, TextKey::SEraseTitle, TextKey::SEraseGroup};
 } // namespace
 
-EraseDialog::EraseDialog(Programmer &programmer, QWidget *parent) : OperationDialog(kEraseFrame, programmer, parent)
+EraseDialog::EraseDialog(OperationRequests &requests, QWidget *parent) : OperationDialog(kEraseFrame, requests, parent)
 {
     auto *picture = new QLabel(groupBox());
     picture->setObjectName(QStringLiteral("Image2"));
@@ -35,7 +35,7 @@ EraseDialog::EraseDialog(Programmer &programmer, QWidget *parent) : OperationDia
     QPushButton *exit = addButton(DialogButton::Button2, QRect(154, 75, 65, 25), TextKey::SButtonExit);
     setTabSequence({erase, exit});
 
-    connect(erase, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startErase(); });
+    connect(erase, &QPushButton::clicked, this, [this] { this->requests().start(Dialog::Erase); });
     connect(exit, &QPushButton::clicked, this, &EraseDialog::closeDialog);
 }
 

@@ -7,7 +7,7 @@
 class EraseDialog : public OperationDialog {
     Q_OBJECT
 public:
-    EraseDialog(Programmer &programmer, QWidget *parent);
+    EraseDialog(OperationRequests &requests, QWidget *parent);
 
 protected:
     void applyLabelTexts() override;

@@ -1,9 +1,9 @@
 #include "ui/dialogs/OperationDialog.h"
 
-#include "programmer/Programmer.h"
 #include "ui/frame/Pictures.h"
 #include "ui/frame/UiFont.h"
 #include "ui/frame/WindowFrame.h"
+#include "ui/presenter/OperationRequests.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -19,9 +19,9 @@ constexpr QPoint kTitlePos(17, 9);
 constexpr QPoint kPicturePos(251, 5);
 } // namespace
 
-OperationDialog::OperationDialog(const Frame &frame, Programmer &programmer, QWidget *parent)
+OperationDialog::OperationDialog(const Frame &frame, OperationRequests &requests, QWidget *parent)
     : QDialog(parent, fixedDialogFlags(frame.closeButton)),
-      m_programmer(programmer),
+      m_requests(requests),
       m_dialog(frame.dialog),
       m_closeButton(frame.closeButton),
       m_caption(frame.caption),
@@ -114,7 +114,7 @@ void OperationDialog::afterClosing()
         if (button)
             button->setEnabled(true);
     }
-    m_programmer.clearLinkState();
+    m_requests.dialogClosed();
 }
 
 QPushButton *OperationDialog::exitButton() const

@@ -9,7 +9,7 @@
 #include <array>
 #include <initializer_list>
 
-class Programmer;
+class OperationRequests;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -35,7 +35,7 @@ public:
         TextKey group;
     };
 
-    OperationDialog(const Frame &frame, Programmer &programmer, QWidget *parent);
+    OperationDialog(const Frame &frame, OperationRequests &requests, QWidget *parent);
 
     Dialog dialog() const { return m_dialog; }
     // Button1..Button3; null for a button the dialog does not have.
@@ -55,7 +55,7 @@ protected:
     virtual void resetOnClose() {}
 
     QGroupBox *groupBox() const { return m_group; }
-    Programmer &programmer() const { return m_programmer; }
+    OperationRequests &requests() const { return m_requests; }
     QPushButton *addButton(DialogButton which, const QRect &geometry, TextKey text);
     // The tab order; its first control has the focus when the dialog opens.
     void setTabSequence(std::initializer_list<QWidget *> controls);
@@ -69,7 +69,7 @@ private:
     void prepareForShowing();
     void afterClosing();
 
-    Programmer &m_programmer;
+    OperationRequests &m_requests;
     Dialog m_dialog;
     bool m_closeButton;
     TextKey m_caption;

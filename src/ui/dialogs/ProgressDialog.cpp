@@ -1,7 +1,7 @@
 #include "ui/dialogs/ProgressDialog.h"
 
 #include "texts/AddedTexts.h"
-#include "programmer/Programmer.h"
+#include "ui/presenter/OperationRequests.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -15,33 +15,29 @@ namespace {
 
 constexpr QSize kProgressClient(293, 138);
 
-const ProgressFormRow kReadRow{
+const ProgressDialogRow kReadRow{
     {Dialog::Read, "readDialog", kProgressClient, false, 2, TextKey::SButtonRead, TextKey::SReadTitle, TextKey::SReadProgress},
-    63,
-    [](Programmer &p) { p.blockRead().startRead(); }};
+    63};
 
-const ProgressFormRow kWriteRow{
+const ProgressDialogRow kProgramRow{
     {Dialog::Program, "programDialog", kProgressClient, false, 3, TextKey::SButtonWrite, TextKey::SWriteTitle,
      TextKey::SWriteProgress},
-    64,
-    [](Programmer &p) { p.program().start(); }};
+    64};
 
-const ProgressFormRow kVerifyRow{
+const ProgressDialogRow kVerifyRow{
     {Dialog::Verify, "verifyDialog", kProgressClient, false, 5, TextKey::SVerifyCaption, TextKey::SVerifyTitle,
      TextKey::SVerifyProgress},
-    64,
-    [](Programmer &p) { p.blockRead().startVerify(); }};
+    64};
 
-const ProgressFormRow kZeroRow{
+const ProgressDialogRow kBlankCheckRow{
     {Dialog::BlankCheck, "blankCheckDialog", kProgressClient, false, 15, TextKey::SBlankCheckCaption, TextKey::SBlankCheckTitle,
      TextKey::SBlankCheckProgress},
-    63,
-    [](Programmer &p) { p.blockRead().startBlankCheck(); }};
+    63};
 
 } // namespace
 
-ProgressDialog::ProgressDialog(const ProgressFormRow &row, Programmer &programmer, QWidget *parent)
-    : OperationDialog(row.frame, programmer, parent)
+ProgressDialog::ProgressDialog(const ProgressDialogRow &row, OperationRequests &requests, QWidget *parent)
+    : OperationDialog(row.frame, requests, parent)
 {
     m_progress = new QProgressBar(groupBox());
     m_progress->setObjectName(QStringLiteral("ProgressBar"));
@@ -60,8 +56,7 @@ ProgressDialog::ProgressDialog(const ProgressFormRow &row, Programmer &programme
     QPushButton *exit = addButton(DialogButton::Button2, QRect(154, row.buttonTop, 65, 25), TextKey::SButtonExit);
     setTabSequence({exit, start});
 
-    const auto startOperation = row.start;
-    connect(start, &QPushButton::clicked, this, [this, startOperation] { startOperation(this->programmer()); });
+    connect(start, &QPushButton::clicked, this, [this] { this->requests().start(dialog()); });
     connect(exit, &QPushButton::clicked, this, &ProgressDialog::exitClicked);
     m_clock.start();
     applyProgressTexts();
@@ -101,7 +96,7 @@ void ProgressDialog::exitClicked()
     }
     // Asked once: the operation ends after the exchange or page under way.
     button(DialogButton::Button2)->setEnabled(false);
-    programmer().requestStop();
+    requests().stop();
 }
 
 void ProgressDialog::applyProgressTexts()
@@ -136,7 +131,10 @@ void ProgressDialog::resetOnClose()
     m_line->clear();
 }
 
-ReadDialog::ReadDialog(Programmer &programmer, QWidget *parent) : ProgressDialog(kReadRow, programmer, parent) {}
-ProgramDialog::ProgramDialog(Programmer &programmer, QWidget *parent) : ProgressDialog(kWriteRow, programmer, parent) {}
-VerifyDialog::VerifyDialog(Programmer &programmer, QWidget *parent) : ProgressDialog(kVerifyRow, programmer, parent) {}
-BlankCheckDialog::BlankCheckDialog(Programmer &programmer, QWidget *parent) : ProgressDialog(kZeroRow, programmer, parent) {}
+ReadDialog::ReadDialog(OperationRequests &requests, QWidget *parent) : ProgressDialog(kReadRow, requests, parent) {}
+ProgramDialog::ProgramDialog(OperationRequests &requests, QWidget *parent) : ProgressDialog(kProgramRow, requests, parent) {}
+VerifyDialog::VerifyDialog(OperationRequests &requests, QWidget *parent) : ProgressDialog(kVerifyRow, requests, parent) {}
+BlankCheckDialog::BlankCheckDialog(OperationRequests &requests, QWidget *parent)
+    : ProgressDialog(kBlankCheckRow, requests, parent)
+{
+}

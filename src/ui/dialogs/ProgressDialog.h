@@ -8,10 +8,10 @@
 class QProgressBar;
 
 // What tells the four progress dialogs apart: one row of their table.
-struct ProgressFormRow {
+// Button1 starts the dialog's own operation.
+struct ProgressDialogRow {
     OperationDialog::Frame frame;
-    int buttonTop;                  // 63, or 64 in the Program and Verify dialogs
-    void (*start)(Programmer &);    // what Button1 starts
+    int buttonTop; // 63, or 64 in the Program and Verify dialogs
 };
 
 // Read, Program, Verify and Blank check: a progress bar, the start button
@@ -21,7 +21,7 @@ struct ProgressFormRow {
 class ProgressDialog : public OperationDialog {
     Q_OBJECT
 public:
-    ProgressDialog(const ProgressFormRow &row, Programmer &programmer, QWidget *parent);
+    ProgressDialog(const ProgressDialogRow &row, OperationRequests &requests, QWidget *parent);
 
     QProgressBar *progressBar() const { return m_progress; }
     // The line above the bar ("37%，24576/65536 字节，剩余 0:21"); empty
@@ -57,23 +57,23 @@ private:
 class ReadDialog : public ProgressDialog {
     Q_OBJECT
 public:
-    ReadDialog(Programmer &programmer, QWidget *parent);
+    ReadDialog(OperationRequests &requests, QWidget *parent);
 };
 
 class ProgramDialog : public ProgressDialog {
     Q_OBJECT
 public:
-    ProgramDialog(Programmer &programmer, QWidget *parent);
+    ProgramDialog(OperationRequests &requests, QWidget *parent);
 };
 
 class VerifyDialog : public ProgressDialog {
     Q_OBJECT
 public:
-    VerifyDialog(Programmer &programmer, QWidget *parent);
+    VerifyDialog(OperationRequests &requests, QWidget *parent);
 };
 
 class BlankCheckDialog : public ProgressDialog {
     Q_OBJECT
 public:
-    BlankCheckDialog(Programmer &programmer, QWidget *parent);
+    BlankCheckDialog(OperationRequests &requests, QWidget *parent);
 };

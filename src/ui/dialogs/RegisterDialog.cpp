@@ -1,8 +1,8 @@
 #include "ui/dialogs/RegisterDialog.h"
 
 #include "chips/RegisterBits.h"
-#include "programmer/Programmer.h"
 #include "ui/frame/Pictures.h"
+#include "ui/presenter/OperationRequests.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -28,7 +28,7 @@ constexpr BoxRow kBoxes[] = {
 
 } // namespace
 
-RegisterDialog::RegisterDialog(Programmer &programmer, QWidget *parent) : OperationDialog(kRegisterFrame, programmer, parent)
+RegisterDialog::RegisterDialog(OperationRequests &requests, QWidget *parent) : OperationDialog(kRegisterFrame, requests, parent)
 {
     m_note = new QLabel(groupBox());
     m_note->setObjectName(QStringLiteral("Label2"));
@@ -51,8 +51,8 @@ RegisterDialog::RegisterDialog(Programmer &programmer, QWidget *parent) : Operat
     QPushButton *exit = addButton(DialogButton::Button3, QRect(196, 152, 55, 25), TextKey::SButtonExit);
     setTabSequence({read, write, box(7), box(6), box(5), box(4), box(3), box(2), box(1), box(0), exit});
 
-    connect(write, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startRegisterWrite(checkedValue()); });
-    connect(read, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startRegisterRead(); });
+    connect(write, &QPushButton::clicked, this, [this] { this->requests().writeRegister(checkedValue()); });
+    connect(read, &QPushButton::clicked, this, [this] { this->requests().readRegister(); });
     connect(exit, &QPushButton::clicked, this, &RegisterDialog::closeDialog);
 }
 

@@ -13,7 +13,7 @@ class QCheckBox;
 class RegisterDialog : public OperationDialog {
     Q_OBJECT
 public:
-    RegisterDialog(Programmer &programmer, QWidget *parent);
+    RegisterDialog(OperationRequests &requests, QWidget *parent);
 
     // The box of a register bit, 0..7.
     QCheckBox *box(int bit) const;

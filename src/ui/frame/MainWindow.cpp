@@ -1,70 +1,47 @@
 #include "ui/frame/MainWindow.h"
 
-#include "programmer/Programmer.h"
-#include "link/QtLinkClock.h"
-#include "ui/dialogs/AboutBox.h"
-#include "ui/dialogs/EraseDialog.h"
-#include "image/HexText.h"
-#include "image/ImageFiles.h"
-#include "ui/presenter/FileCommands.h"
-#include "ui/grid/GridEditor.h"
-#include "ui/dialogs/HelpWindow.h"
-#include "ui/grid/HexGridModel.h"
-#include "ui/grid/HexGridView.h"
-#include "ui/language/LanguageItems.h"
-#include "ui/frame/MainMenu.h"
-#include "ui/presenter/OperationPresenter.h"
-#include "ui/presenter/WindowCommands.h"
-#include "ui/system/FileDialogFolder.h"
-#include "ui/dialogs/RegisterDialog.h"
-#include "ui/presenter/PortConnection.h"
-#include "ui/system/PortProblemText.h"
-#include "ui/frame/Pictures.h"
-#include "ui/system/PortWithReasons.h"
-#include "texts/AddedTexts.h"
 #include "core/ProgramSettings.h"
-#include "ui/dialogs/ProgressDialog.h"
-#include "ui/system/QtPrompts.h"
+#include "image/ImageFiles.h"
+#include "link/QtLinkClock.h"
+#include "programmer/Programmer.h"
+#include "texts/AddedTexts.h"
+#include "ui/frame/MainMenu.h"
+#include "ui/frame/MainWindowSize.h"
+#include "ui/frame/OnScreen.h"
+#include "ui/frame/Pictures.h"
 #include "ui/frame/StatusPanels.h"
-#include "texts/Texts.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/UiFont.h"
 #include "ui/frame/WindowFrame.h"
-#include "ui/language/WindowLanguage.h"
 #include "ui/frame/WindowSize.h"
+#include "ui/dialogs/OperationDialog.h"
+#include "ui/grid/GridEditor.h"
+#include "ui/grid/GridPanel.h"
+#include "ui/grid/HexGridView.h"
+#include "ui/language/LanguageItems.h"
+#include "ui/language/Rewording.h"
+#include "ui/language/WindowLanguage.h"
+#include "ui/presenter/FileCommands.h"
+#include "ui/presenter/OperationPresenter.h"
+#include "ui/presenter/OperationRequests.h"
+#include "ui/presenter/PortConnection.h"
+#include "ui/presenter/WindowCommands.h"
+#include "ui/system/DroppedFile.h"
+#include "ui/system/FileDialogFolder.h"
+#include "ui/system/PortDeviceTips.h"
+#include "ui/system/PortWithReasons.h"
+#include "ui/system/QtPrompts.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QMimeData>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
-
-#include <algorithm>
-
-namespace {
-
-// The client area below the menu bar at its default (and smallest) size.
-constexpr QSize kClientSize(630, 405);
-// How long a passing message stays in the status bar.
-constexpr int kMessageMs = 8000;
-
-std::size_t slot(Dialog dialog)
-{
-    return static_cast<std::size_t>(dialog);
-}
-
-} // namespace
 
 MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::unique_ptr<Prompts> prompts,
                      PortDescriber describer)
@@ -77,11 +54,13 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
       m_port(std::make_unique<PortWithReasons>(port, m_describer.whyNotOpened)),
       m_presenter(std::make_unique<OperationPresenter>(*this)),
       m_programmer(std::make_unique<Programmer>(*m_port, *m_clock, *m_presenter)),
+      m_requests(std::make_unique<OperationRequests>(*m_programmer)),
       m_files(std::make_unique<FileCommands>(m_programmer->image(), m_programmer->chip(), *this)),
       m_connection(std::make_unique<PortConnection>(
           *m_programmer, *this,
           [this](Command command, bool on) { item(QString::fromLatin1(commandItemName(command)))->setEnabled(on); },
-          [this](bool connecting) { showConnecting(connecting); }))
+          [this](bool connecting) { m_status->showConnecting(connecting); })),
+      m_size(std::make_unique<MainWindowSize>(*this))
 {
     setObjectName(QStringLiteral("mainWindow"));
     // The language the user chose, or the system's.
@@ -92,31 +71,16 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
     setAcceptDrops(true);
     buildWindow();
     connectCommands();
-    connectEditing();
-
-    // The other windows, created once in this order and kept for the whole run.
-    auto *password = new RegisterDialog(*m_programmer, this);
-    auto *erasure = new EraseDialog(*m_programmer, this);
-    auto *read = new ReadDialog(*m_programmer, this);
-    auto *verify = new VerifyDialog(*m_programmer, this);
-    auto *write = new ProgramDialog(*m_programmer, this);
-    m_about = new AboutBox(this);
-    auto *zero = new BlankCheckDialog(*m_programmer, this);
-    for (OperationDialog *dialog : std::initializer_list<OperationDialog *>{password, erasure, read, verify, write, zero})
-        m_dialogs[slot(dialog->dialog())] = dialog;
+    m_gridPanel->connectEditCommands(*m_menu, [this](const std::function<void()> &command) {
+        runCommand(command);
+        giveFocusBack();
+    });
+    m_dialogs = std::make_unique<WindowDialogs>(*m_requests, this);
     for (QDialog *dialog : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
         dialog->setWindowIcon(applicationIcon());
 }
 
-MainWindow::~MainWindow()
-{
-    // The dialogs reach the logic when they close; close them while it lives.
-    for (OperationDialog *dialog : m_dialogs) {
-        dialog->hide();
-        delete dialog;
-    }
-    delete m_about;
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::buildWindow()
 {
@@ -125,124 +89,44 @@ void MainWindow::buildWindow()
         [this](int n) { openPort(n); });
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         menu->setFont(font());
-    // Each port item names its device, looked up whenever the list opens.
-    QMenu *ports = m_menu->submenu(QStringLiteral("portMenu"));
-    ports->setToolTipsVisible(true);
-    connect(ports, &QMenu::aboutToShow, this, &MainWindow::showPortDevices);
+    namePortDevicesWhenShown(*m_menu, m_describer.device, this);
 
+    // The status bar first: the grid's panel shows what it selects there.
+    m_status = new StatusPanels(this);
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-
     m_toolBar = new ToolBar(*m_menu, central);
     column->addWidget(m_toolBar);
-
-    auto *panel = new QFrame(central);
-    panel->setObjectName(QStringLiteral("Panel2"));
-    panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    auto *panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(4, 2, 4, 4);
-    m_bufferGroup = new QGroupBox(panel);
-    m_bufferGroup->setObjectName(QStringLiteral("GroupBox1"));
-    panelLayout->addWidget(m_bufferGroup);
-    auto *groupLayout = new QVBoxLayout(m_bufferGroup);
-    groupLayout->setContentsMargins(4, 4, 4, 4);
-    m_gridModel = new HexGridModel(m_programmer->image().BinCode, m_programmer->chip().BufferSize, this);
-    m_grid = new HexGridView(m_gridModel, [this](int column, int row) { cellSelected(column, row); },
-                             m_bufferGroup);
-    groupLayout->addWidget(m_grid);
-    column->addWidget(panel, 1);
+    m_gridPanel = new GridPanel(m_programmer->image().BinCode, m_programmer->chip().BufferSize, *m_status, this, central);
+    column->addWidget(m_gridPanel, 1);
     setCentralWidget(central);
-
-    m_status = new StatusPanels(this);
     setStatusBar(m_status);
-    fitClientArea();
-}
-
-void MainWindow::fitClientArea()
-{
-    // The client area below the menu bar is 630 x 405 at first and at
-    // least; the menu bar's height is known once its captions are set. A
-    // screen too small for it (a large scale factor) sets the limit instead.
-    const QSize defaultSize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
-    const QSize largest = largestClientSize(this);
-    setMinimumSize(defaultSize.boundedTo(largest));
-    if (!m_sizeRestored && !isMaximized())
-        resize(defaultSize.boundedTo(largest));
-}
-
-void MainWindow::restoreSize()
-{
-    const std::optional<StoredWindow> stored = readStoredWindow();
-    if (!stored)
-        return;
-    m_sizeRestored = true;
-    resize(sizeOnScreen(this, stored->size, minimumSize()));
-    if (stored->maximised)
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-void MainWindow::connectEditing()
-{
-    m_editor = new GridEditor(m_programmer->image().BinCode, *m_grid, this, [this](const QString &text) { say(text); },
-                              [this] {
-                                  showChecksum();
-                                  refreshSelectedCell();
-                              });
-    const std::pair<const char *, void (GridEditor::*)()> commands[] = {
-        {"undo", &GridEditor::undo},
-        {"redo", &GridEditor::redo},
-        {"find", &GridEditor::find},
-        {"findNext", &GridEditor::findNext},
-        {"goToAddress", &GridEditor::goTo},
-    };
-    for (const auto &command : commands) {
-        GridEditor *editor = m_editor;
-        const auto handler = command.second;
-        connect(item(QString::fromLatin1(command.first)), &QAction::triggered, this, [this, editor, handler] {
-            runCommand([editor, handler] { (editor->*handler)(); });
-            giveFocusBack();
-        });
-    }
-    m_editor->onHistoryChanged([this](bool canUndo, bool canRedo) {
-        item(QStringLiteral("undo"))->setEnabled(canUndo);
-        item(QStringLiteral("redo"))->setEnabled(canRedo);
-    });
-}
-
-void MainWindow::say(const QString &text)
-{
-    if (text.isEmpty())
-        m_status->clearMessage();
-    else
-        m_status->showMessage(text, kMessageMs);
-}
-
-QString MainWindow::statusMessage() const
-{
-    return m_status->currentMessage();
+    m_size->fit();
 }
 
 void MainWindow::connectCommands()
 {
-    using Handler = void (MainWindow::*)();
-    const std::pair<const char *, Handler> commands[] = {
-        {"readChip", &MainWindow::openReadDialog},   {"programChip", &MainWindow::openProgramDialog},   {"eraseChip", &MainWindow::openEraseDialog},
-        {"verifyChip", &MainWindow::openVerifyDialog},   {"blankCheck", &MainWindow::openBlankCheckDialog}, {"statusRegister", &MainWindow::openRegisterDialog},
-        {"about", &MainWindow::showAbout},   {"exit", &MainWindow::exitProgram},   {"help", &MainWindow::showHelp},
+    // The operation commands open their dialogs.
+    const std::pair<const char *, Dialog> dialogs[] = {
+        {"readChip", Dialog::Read},         {"programChip", Dialog::Program}, {"eraseChip", Dialog::Erase},
+        {"verifyChip", Dialog::Verify},     {"blankCheck", Dialog::BlankCheck}, {"statusRegister", Dialog::Register},
     };
-    for (const auto &[name, handler] : commands) {
+    for (const auto &[name, dialog] : dialogs) {
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this,
-                [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+                [this, dialog = dialog] { runCommand([this, dialog] { showModal(dialog); }); });
     }
-    // The commands of the logic itself.
-    const std::pair<const char *, std::function<void()>> logic[] = {
+    // The window's own commands and those of the logic itself.
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"about", [this] { showAbout(); }},
+        {"exit", [this] { close(); }},
+        {"help", [this] { showHelp(); }},
         {"openFile", [this] { m_files->openChosenFile(); }},
         {"saveFile", [this] { m_files->saveToChosenFile(); }},
         {"clearBuffer", [this] { clearImage(*m_programmer, *this); }},
     };
-    for (const auto &[name, command] : logic)
+    for (const auto &[name, command] : commands)
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this, [this, command] { runCommand(command); });
     // Read twice and compare: a setting of its own, kept as soon as it changes.
     QAction *readTwice = item(QStringLiteral("readTwice"));
@@ -272,19 +156,19 @@ QAction *MainWindow::item(const QString &name) const
     return m_menu->item(name);
 }
 
-OperationDialog *MainWindow::operationDialog(Dialog dialog) const
+HexGridView *MainWindow::grid() const
 {
-    return m_dialogs[slot(dialog)];
+    return m_gridPanel->grid();
 }
 
-ProgressDialog *MainWindow::progressForm(Dialog dialog) const
+GridEditor *MainWindow::editor() const
 {
-    return qobject_cast<ProgressDialog *>(m_dialogs[slot(dialog)]);
+    return m_gridPanel->editor();
 }
 
-RegisterDialog *MainWindow::passwordForm() const
+QString MainWindow::statusMessage() const
 {
-    return qobject_cast<RegisterDialog *>(m_dialogs[slot(Dialog::Register)]);
+    return m_status->currentMessage();
 }
 
 QString MainWindow::statusText(StatusPanel panel) const
@@ -308,22 +192,13 @@ void MainWindow::showEvent(QShowEvent *event)
 {
     if (!m_started && !event->spontaneous()) {
         m_started = true;
-        restoreSize();
+        m_size->restore();
         centreOnScreen(this);
-        // The start-up waits until the window is on screen (exposed and
-        // drawn), then runs from the event loop.
-        windowHandle()->installEventFilter(this);
+        // The start-up waits until the window is on screen, then runs from
+        // the event loop.
+        runOnceOnScreen(this, [this] { startUp(); });
     }
     QMainWindow::showEvent(event);
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-        windowHandle()->removeEventFilter(this);
-        QTimer::singleShot(0, this, &MainWindow::startUp);
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::startUp()
@@ -344,15 +219,15 @@ void MainWindow::startUp()
     if (!stored)
         m_programmer->chip().BufferSize = 128;
     m_programmer->image().fillBlank();
-    m_editor->imageReplaced();
-    redrawImage();
+    editor()->imageReplaced();
+    m_gridPanel->redrawImage();
     if (!stored)
         setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QStringLiteral(" 128"));
     // The caption says that the start-up is over; while the box still
     // settles it comes once the port has opened or failed.
     if (!m_connection->connecting())
         setWindowTitle(Text(TextKey::SMainCaption));
-    m_grid->setFocus();
+    grid()->setFocus();
     m_startedUp = true;
     if (!m_startFile.isEmpty())
         openFile(std::exchange(m_startFile, QString()));
@@ -363,12 +238,12 @@ void MainWindow::applyMenuTexts()
     m_textsLanguage = shownLanguage();
     offerLanguages(*m_menu, this);
     m_menu->applyTexts();
-    m_bufferGroup->setTitle(Text(TextKey::SBufferGroup));
+    m_gridPanel->applyTexts();
     setStatusText(StatusPanel::Checksum, Text(TextKey::SChecksum));
     setStatusText(StatusPanel::FileName, Text(TextKey::SFileName));
     for (Command command : kOperationCommands)
         enableCommand(command, false);
-    fitClientArea();
+    m_size->fit();
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -386,20 +261,17 @@ void MainWindow::showTextsInShownLanguage()
         return;
     m_textsLanguage = shownLanguage();
     m_menu->applyTexts();
-    m_bufferGroup->setTitle(Text(TextKey::SBufferGroup));
+    m_gridPanel->applyTexts();
     // What the panels, the hint, the chip label and the caption say stays;
     // their words change.
-    const auto reword = [from](const QString &shown, auto key) {
-        const QString was = Text(key, from);
-        return shown.startsWith(was) ? Text(key) + shown.mid(was.size()) : shown;
-    };
-    setStatusText(StatusPanel::BufferSize, reword(statusText(StatusPanel::BufferSize), TextKey::SBufferSize));
-    setStatusText(StatusPanel::Checksum, reword(statusText(StatusPanel::Checksum), TextKey::SChecksum));
-    setStatusText(StatusPanel::FileName, reword(statusText(StatusPanel::FileName), TextKey::SFileName));
-    setStatusHint(reword(statusHint(), AddedText::FileNameHint));
-    setChipLabel(reword(chipLabelText(), AddedText::CurrentChip));
-    setWindowTitle(reword(windowTitle(), TextKey::SMainCaption));
-    showConnecting(m_connection->connecting());
+    for (const auto &[panel, key] : {std::pair{StatusPanel::BufferSize, TextKey::SBufferSize},
+                                     std::pair{StatusPanel::Checksum, TextKey::SChecksum},
+                                     std::pair{StatusPanel::FileName, TextKey::SFileName}})
+        setStatusText(panel, rewordedFrom(from, statusText(panel), key));
+    setStatusHint(rewordedFrom(from, statusHint(), AddedText::FileNameHint));
+    setChipLabel(rewordedFrom(from, chipLabelText(), AddedText::CurrentChip));
+    setWindowTitle(rewordedFrom(from, windowTitle(), TextKey::SMainCaption));
+    m_status->showConnecting(m_connection->connecting());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -413,7 +285,7 @@ void MainWindow::shutDown()
     // A settings store that cannot be written loses the setting silently.
     const ChipRow *chip = m_programmer->chip().row;
     if (m_started)
-        storeWindow({isMaximized() ? normalGeometry().size() : size(), isMaximized()});
+        m_size->store();
     writeShutdownValues(m_programmer->state().PortName, chip ? QString::fromLatin1(chip->item) : QString());
 }
 
@@ -428,7 +300,7 @@ void MainWindow::showModal(Dialog dialog)
         openPort(storedPortNumber(m_programmer->state().PortName), [this, dialog] { showModal(dialog); });
         return;
     }
-    m_dialogs[slot(dialog)]->exec();
+    operationDialog(dialog)->exec();
     giveFocusBack();
 }
 
@@ -446,26 +318,6 @@ void MainWindow::openPort(int n, std::function<void()> whenReady)
     giveFocusBack();
 }
 
-void MainWindow::showConnecting(bool connecting)
-{
-    if (connecting)
-        m_status->showMessage(Text(AddedText::ConnectingToBox));
-    else
-        m_status->clearMessage();
-}
-
-void MainWindow::showPortDevices()
-{
-    if (!m_describer.device)
-        return;
-    for (int n = 1; n <= 8; ++n) {
-        QAction *port = item(QStringLiteral("COM%1").arg(n));
-        const QString tip = portItemTip(port->text(), m_describer.device(port->text()));
-        port->setStatusTip(tip);
-        port->setToolTip(tip);
-    }
-}
-
 void MainWindow::giveFocusBack()
 {
     if (QWidget *dialog = QApplication::activeModalWidget()) {
@@ -481,7 +333,7 @@ void MainWindow::giveFocusBack()
     // During the start-up the grid gets the focus at its end, once it has
     // its first cell.
     if (m_startedUp)
-        m_grid->setFocus();
+        grid()->setFocus();
 }
 
 void MainWindow::openFile(const QString &path)
@@ -489,16 +341,6 @@ void MainWindow::openFile(const QString &path)
     runCommand([this, &path] { m_files->openFile(path); });
     giveFocusBack();
 }
-
-namespace {
-// The one local file in a drag, or nothing.
-QString droppedFile(const QMimeData *data)
-{
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
-        return {};
-    return data->urls().constFirst().toLocalFile();
-}
-} // namespace
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
@@ -515,83 +357,6 @@ void MainWindow::dropEvent(QDropEvent *event)
     // Loaded once the drop has ended, so that a question about the file
     // does not keep the program it came from waiting.
     QTimer::singleShot(0, this, [this, path] { openFile(path); });
-}
-
-void MainWindow::openReadDialog()
-{
-    showModal(Dialog::Read);
-}
-
-void MainWindow::openProgramDialog()
-{
-    showModal(Dialog::Program);
-}
-
-void MainWindow::openEraseDialog()
-{
-    showModal(Dialog::Erase);
-}
-
-void MainWindow::openVerifyDialog()
-{
-    showModal(Dialog::Verify);
-}
-
-void MainWindow::openBlankCheckDialog()
-{
-    showModal(Dialog::BlankCheck);
-}
-
-void MainWindow::openRegisterDialog()
-{
-    showModal(Dialog::Register);
-}
-
-void MainWindow::showAbout()
-{
-    m_about->show();
-    m_about->raise();
-    m_about->activateWindow();
-}
-
-void MainWindow::exitProgram()
-{
-    close();
-}
-
-void MainWindow::showHelp()
-{
-    if (!m_help)
-        m_help = new HelpWindow(this);
-    m_help->showIn(shownLanguage());
-}
-
-// ---- The grid
-
-void MainWindow::redrawImage()
-{
-    m_grid->redrawImage();
-    refreshSelectedCell();
-    showChecksum();
-}
-
-void MainWindow::showChecksum()
-{
-    setStatusText(StatusPanel::Checksum, Text(TextKey::SChecksum) + upperHex(m_gridModel->Checksum(), 8));
-}
-
-void MainWindow::cellSelected(int column, int row)
-{
-    setStatusText(StatusPanel::Cell, m_gridModel->selectionText(column, row));
-}
-
-void MainWindow::refreshSelectedCell()
-{
-    // Only a cell the user chose is shown; the redraw's own first cell is not.
-    const QModelIndex cell = m_grid->currentIndex();
-    if (statusText(StatusPanel::Cell).isEmpty() || !cell.isValid())
-        return;
-    cellSelected(cell.column() + 1, cell.row() + 1);
 }
 
 // ---- Window services
@@ -651,7 +416,7 @@ QString MainWindow::chipCaption(const QString &itemName)
 
 void MainWindow::redrawGrid()
 {
-    redrawImage();
+    m_gridPanel->redrawImage();
 }
 
 std::optional<QString> MainWindow::chooseFileToOpen()
@@ -666,49 +431,45 @@ std::optional<QString> MainWindow::chooseFileToSave()
 
 void MainWindow::enableDialogButton(Dialog dialog, DialogButton button, bool on)
 {
-    if (QPushButton *target = m_dialogs[slot(dialog)]->button(button))
-        target->setEnabled(on);
+    m_dialogs->enableButton(dialog, button, on);
 }
 
 void MainWindow::setProgressMaximum(Dialog dialog, int maximum)
 {
-    if (ProgressDialog *form = progressForm(dialog))
-        form->startProgress(maximum);
+    m_dialogs->setProgressMaximum(dialog, maximum);
 }
 
 void MainWindow::setProgressPosition(Dialog dialog, int position)
 {
-    if (ProgressDialog *form = progressForm(dialog))
-        form->showProgress(position);
+    m_dialogs->setProgressPosition(dialog, position);
 }
 
 void MainWindow::setRegisterBox(int bit, bool checked)
 {
-    passwordForm()->box(bit)->setChecked(checked);
+    m_dialogs->setRegisterBox(bit, checked);
 }
 
 void MainWindow::closeDialog(Dialog dialog)
 {
-    m_dialogs[slot(dialog)]->closeDialog();
+    m_dialogs->closeDialog(dialog);
 }
 
 void MainWindow::markDifferences(const std::vector<int> &addresses)
 {
-    m_grid->markDifferences(addresses);
+    grid()->markDifferences(addresses);
 }
 
 void MainWindow::offerCancel(Dialog dialog, bool on)
 {
-    if (ProgressDialog *form = progressForm(dialog))
-        form->offerCancel(on);
+    m_dialogs->offerCancel(dialog, on);
 }
 
 void MainWindow::imageKept()
 {
-    m_editor->imageKept();
+    editor()->imageKept();
 }
 
 void MainWindow::imageReplaced()
 {
-    m_editor->imageReplaced();
+    editor()->imageReplaced();
 }

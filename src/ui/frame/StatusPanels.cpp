@@ -1,10 +1,14 @@
 #include "ui/frame/StatusPanels.h"
 
+#include "texts/AddedTexts.h"
+
 #include <QLabel>
 
 namespace {
 constexpr int kHeight = 19;
 constexpr int kWidths[] = {110, 120, 120};
+// How long a passing message stays.
+constexpr int kMessageMs = 8000;
 } // namespace
 
 StatusPanels::StatusPanels(QWidget *parent) : QStatusBar(parent)
@@ -38,4 +42,20 @@ void StatusPanels::setPanelText(StatusPanel panel, const QString &text)
 QString StatusPanels::panelText(StatusPanel panel) const
 {
     return m_panels[static_cast<std::size_t>(panel)]->text();
+}
+
+void StatusPanels::showPassingMessage(const QString &text)
+{
+    if (text.isEmpty())
+        clearMessage();
+    else
+        showMessage(text, kMessageMs);
+}
+
+void StatusPanels::showConnecting(bool connecting)
+{
+    if (connecting)
+        showMessage(Text(AddedText::ConnectingToBox));
+    else
+        clearMessage();
 }

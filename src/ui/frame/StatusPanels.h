@@ -19,6 +19,12 @@ public:
     void setPanelText(StatusPanel panel, const QString &text);
     QString panelText(StatusPanel panel) const;
 
+    // A passing message over the panels (what a find found), for a few
+    // seconds; empty takes it away.
+    void showPassingMessage(const QString &text);
+    // The bar says that the window waits for the box, or no longer.
+    void showConnecting(bool connecting);
+
 private:
     std::array<QLabel *, 4> m_panels{};
 };

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Runs `then` once from the event loop as soon as the window is on screen
+// (exposed, and so drawn): call it when the window is first shown.
+void runOnceOnScreen(QWidget *window, std::function<void()> then);

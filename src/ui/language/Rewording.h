@@ -1,0 +1,13 @@
+#pragma once
+
+#include "texts/AddedTexts.h"
+#include "texts/Texts.h"
+
+#include <QString>
+
+// A text the window shows that begins with a table text (the checksum's
+// panel: the caption, then the value), after the program was shown in
+// another language: the same text, begun with the table text of the shown
+// language instead of `from`'s. A text that does not begin so stays as it is.
+QString rewordedFrom(Language from, const QString &shown, TextKey key);
+QString rewordedFrom(Language from, const QString &shown, AddedText key);

@@ -1,0 +1,48 @@
+#include "ui/presenter/OperationRequests.h"
+
+#include "programmer/Programmer.h"
+
+namespace {
+
+struct DialogStart {
+    Dialog dialog;
+    void (*start)(Programmer &);
+};
+
+constexpr DialogStart kStarts[] = {
+    {Dialog::Read, [](Programmer &p) { p.blockRead().startRead(); }},
+    {Dialog::Program, [](Programmer &p) { p.program().start(); }},
+    {Dialog::Verify, [](Programmer &p) { p.blockRead().startVerify(); }},
+    {Dialog::BlankCheck, [](Programmer &p) { p.blockRead().startBlankCheck(); }},
+    {Dialog::Erase, [](Programmer &p) { p.eraseRegister().startErase(); }},
+};
+
+} // namespace
+
+void OperationRequests::start(Dialog dialog)
+{
+    for (const DialogStart &row : kStarts) {
+        if (row.dialog == dialog)
+            row.start(m_programmer);
+    }
+}
+
+void OperationRequests::writeRegister(std::uint8_t value)
+{
+    m_programmer.eraseRegister().startRegisterWrite(value);
+}
+
+void OperationRequests::readRegister()
+{
+    m_programmer.eraseRegister().startRegisterRead();
+}
+
+void OperationRequests::stop()
+{
+    m_programmer.requestStop();
+}
+
+void OperationRequests::dialogClosed()
+{
+    m_programmer.clearLinkState();
+}
