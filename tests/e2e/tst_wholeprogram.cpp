@@ -348,7 +348,7 @@ void TestWholeProgram::cancelStopsAfterTheExchangeUnderWay()
         image.fill(0x3C);
     else
         image = pattern;
-    p.form->redrawGrid();
+    p.form->services().redrawGrid();
     const Image before = image;
     const QString checksumBefore = p.form->statusText(StatusPanel::Checksum);
     const QString fileBefore = p.form->statusText(StatusPanel::FileName);

@@ -155,7 +155,7 @@ void TestDialogs::textsAppliedAtEveryShowing()
     MainFormFixture f;
     f.start();
     for (Command c : {Command::Erase, Command::Register})
-        f.form->enableCommand(c, true);
+        f.form->services().enableCommand(c, true);
     OperationDialog *form = f.form->operationDialog(dialog);
     auto *progress = form->findChild<QProgressBar *>("ProgressBar");
     const int framesBefore = int(f.port.writes.size());
@@ -264,7 +264,7 @@ void TestDialogs::progressOfTheTwelveByteChipsEndsFull()
     MainFormFixture f;
     f.start();
     auto *form = qobject_cast<ProgressDialog *>(f.form->operationDialog(Dialog::Read));
-    WindowServices &windows = *f.form;
+    WindowServices &windows = f.form->services();
     windows.setProgressMaximum(Dialog::Read, 12);
     windows.setProgressPosition(Dialog::Read, 8);
     QCOMPARE(form->progressBar()->value(), 8);
@@ -424,7 +424,7 @@ void TestDialogs::cancelledReadTwiceKeepsTheImage()
     QPushButton *exit = form->button(DialogButton::Button2);
     Image &image = f.programmer().image().BinCode;
     image.fill(0x3C);
-    f.form->redrawGrid();
+    f.form->services().redrawGrid();
     const Image before = image;
     const QString checksumBefore = f.form->statusText(StatusPanel::Checksum);
 

@@ -248,7 +248,7 @@ void TestGridEditing::marksGoWhenTheImageIsSavedOrReplaced()
     QVERIFY(!undo->isEnabled());
     f.form->grid()->selectCell(3, 1);
     press(*f.form, {"77"});
-    f.form->markDifferences({2});
+    f.form->services().markDifferences({2});
     QCOMPARE(model.data(model.index(0, 2), Qt::BackgroundRole).value<QColor>(), QColor(0xFFFFB4B4));
 }
 
@@ -377,7 +377,7 @@ void TestGridEditing::find()
     put(0x40, "Hello");
     put(0x7F, QByteArray::fromHex("CAFE"));      // its second byte past the 128 of a 24C01
     put(0x90, QByteArray::fromHex("123456"));
-    f.form->redrawGrid();
+    f.form->services().redrawGrid();
     f.form->grid()->selectAddress(from);
 
     QString shown;

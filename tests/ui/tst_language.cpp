@@ -230,7 +230,7 @@ void TestLanguage::chosenLanguageChangesEverythingAndIsKept()
     QVERIFY(f.form->item(QStringLiteral("languageSystem"))->isChecked());
     QCOMPARE(f.form->item(QStringLiteral("fileMenu"))->text(), QStringLiteral("文件"));
     const QString fileName = QStringLiteral("[/tmp/image.bin]");
-    f.form->setStatusText(StatusPanel::FileName, fileName);
+    f.form->services().setStatusText(StatusPanel::FileName, fileName);
     const QString checksum = f.form->statusText(StatusPanel::Checksum).mid(Text(TextKey::SChecksum).size());
 
     // Through the menu, as a user chooses it.

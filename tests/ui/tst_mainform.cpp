@@ -303,7 +303,7 @@ void TestMainForm::selectingACellShowsItInPanelOne()
     MainFormFixture f;
     f.start();
     f.programmer().image().BinCode[0x12] = 0x5A;
-    f.form->redrawGrid();
+    f.form->services().redrawGrid();
 
     HexGridView *grid = f.form->grid();
     const QModelIndex cell = grid->model()->index(1, 2); // grid row 2, column 3

@@ -455,7 +455,7 @@ void TestWindowUse::escapeCancelsARunningRead()
     QVERIFY(desk.start(QStringLiteral("COM1"), QStringLiteral("A24C64")));
     Image &image = desk.window->programmer().image().BinCode;
     image.fill(0x3C);
-    desk.window->redrawGrid();
+    desk.window->services().redrawGrid();
     const Image before = image;
     const QString checksumBefore = desk.window->statusText(StatusPanel::Checksum);
     ProgressDialog *dialog = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/frame/Pictures.h"
 #include "ui/frame/StatusPanels.h"
 #include "ui/frame/ToolBar.h"
+#include "ui/frame/WidgetServices.h"
 #include "ui/frame/UiFont.h"
 #include "ui/frame/WindowFrame.h"
 #include "ui/frame/WindowSize.h"
@@ -52,12 +53,13 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
       m_prompts(prompts ? std::move(prompts) : std::make_unique<QtPrompts>(this)),
       m_describer(std::move(describer)),
       m_port(std::make_unique<PortWithReasons>(port, m_describer.whyNotOpened)),
-      m_presenter(std::make_unique<OperationPresenter>(*this)),
+      m_services(std::make_unique<WidgetServices>(*m_prompts, *m_port, [this] { giveFocusBack(); })),
+      m_presenter(std::make_unique<OperationPresenter>(*m_services)),
       m_programmer(std::make_unique<Programmer>(*m_port, *m_clock, *m_presenter)),
       m_requests(std::make_unique<OperationRequests>(*m_programmer)),
-      m_files(std::make_unique<FileCommands>(m_programmer->image(), m_programmer->chip(), *this)),
+      m_files(std::make_unique<FileCommands>(m_programmer->image(), m_programmer->chip(), *m_services)),
       m_connection(std::make_unique<PortConnection>(
-          *m_programmer, *this,
+          *m_programmer, *m_services,
           [this](Command command, bool on) { item(QString::fromLatin1(commandItemName(command)))->setEnabled(on); },
           [this](bool connecting) { m_status->showConnecting(connecting); })),
       m_size(std::make_unique<MainWindowSize>(*this))
@@ -76,6 +78,7 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
         giveFocusBack();
     });
     m_dialogs = std::make_unique<WindowDialogs>(*m_requests, this);
+    m_services->attach({m_menu.get(), m_toolBar, m_status, m_gridPanel, m_dialogs.get(), m_connection.get()});
     for (QDialog *dialog : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
         dialog->setWindowIcon(applicationIcon());
 }
@@ -85,7 +88,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildWindow()
 {
     m_menu = std::make_unique<MainMenu>(
-        menuBar(), this, [this](const ChipRow &row) { runCommand([this, &row] { chooseChip(*m_programmer, *this, row); }); },
+        menuBar(), this, [this](const ChipRow &row) { runCommand([this, &row] { chooseChip(*m_programmer, *m_services, row); }); },
         [this](int n) { openPort(n); });
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         menu->setFont(font());
@@ -124,7 +127,7 @@ void MainWindow::connectCommands()
         {"help", [this] { showHelp(); }},
         {"openFile", [this] { m_files->openChosenFile(); }},
         {"saveFile", [this] { m_files->saveToChosenFile(); }},
-        {"clearBuffer", [this] { clearImage(*m_programmer, *this); }},
+        {"clearBuffer", [this] { clearImage(*m_programmer, *m_services); }},
     };
     for (const auto &[name, command] : commands)
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this, [this, command] { runCommand(command); });
@@ -149,6 +152,11 @@ void MainWindow::runCommand(const std::function<void()> &command)
         m_prompts->applicationError(withFullStop(QString::fromLocal8Bit(failure.what())));
         giveFocusBack();
     }
+}
+
+WindowServices &MainWindow::services()
+{
+    return *m_services;
 }
 
 QAction *MainWindow::item(const QString &name) const
@@ -214,7 +222,7 @@ void MainWindow::startUp()
     // The chip chosen last; the first start, or a name no chip has, gives
     // the 24C01 of 128 bytes.
     const ChipRow *stored = findChip(readStoredChip().toLatin1().constData());
-    chooseChip(*m_programmer, *this, stored ? *stored : *findChip("A24C01"));
+    chooseChip(*m_programmer, *m_services, stored ? *stored : *findChip("A24C01"));
     m_prompts->setFileDialogFolder(fileDialogFolder(QCoreApplication::applicationDirPath()));
     if (!stored)
         m_programmer->chip().BufferSize = 128;
@@ -222,7 +230,7 @@ void MainWindow::startUp()
     editor()->imageReplaced();
     m_gridPanel->redrawImage();
     if (!stored)
-        setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QStringLiteral(" 128"));
+        m_status->setPanelText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QStringLiteral(" 128"));
     // The caption says that the start-up is over; while the box still
     // settles it comes once the port has opened or failed.
     if (!m_connection->connecting())
@@ -239,10 +247,10 @@ void MainWindow::applyMenuTexts()
     offerLanguages(*m_menu, this);
     m_menu->applyTexts();
     m_gridPanel->applyTexts();
-    setStatusText(StatusPanel::Checksum, Text(TextKey::SChecksum));
-    setStatusText(StatusPanel::FileName, Text(TextKey::SFileName));
+    m_status->setPanelText(StatusPanel::Checksum, Text(TextKey::SChecksum));
+    m_status->setPanelText(StatusPanel::FileName, Text(TextKey::SFileName));
     for (Command command : kOperationCommands)
-        enableCommand(command, false);
+        m_connection->setCommand(command, false);
     m_size->fit();
 }
 
@@ -267,9 +275,9 @@ void MainWindow::showTextsInShownLanguage()
     for (const auto &[panel, key] : {std::pair{StatusPanel::BufferSize, TextKey::SBufferSize},
                                      std::pair{StatusPanel::Checksum, TextKey::SChecksum},
                                      std::pair{StatusPanel::FileName, TextKey::SFileName}})
-        setStatusText(panel, rewordedFrom(from, statusText(panel), key));
-    setStatusHint(rewordedFrom(from, statusHint(), AddedText::FileNameHint));
-    setChipLabel(rewordedFrom(from, chipLabelText(), AddedText::CurrentChip));
+        m_status->setPanelText(panel, rewordedFrom(from, statusText(panel), key));
+    m_status->setToolTip(rewordedFrom(from, statusHint(), AddedText::FileNameHint));
+    m_toolBar->chipLabel()->setText(rewordedFrom(from, chipLabelText(), AddedText::CurrentChip));
     setWindowTitle(rewordedFrom(from, windowTitle(), TextKey::SMainCaption));
     m_status->showConnecting(m_connection->connecting());
 }
@@ -357,119 +365,4 @@ void MainWindow::dropEvent(QDropEvent *event)
     // Loaded once the drop has ended, so that a question about the file
     // does not keep the program it came from waiting.
     QTimer::singleShot(0, this, [this, path] { openFile(path); });
-}
-
-// ---- Window services
-
-void MainWindow::showMessage(const QString &caption, const QString &text)
-{
-    // A port that failed to open: the reason goes on a second line.
-    const QString reason = m_port->takeReason();
-    m_prompts->message(caption, reason.isEmpty() ? text : text + QLatin1Char('\r') + reason);
-    giveFocusBack();
-}
-
-void MainWindow::showError(const QString &text)
-{
-    m_prompts->error(text);
-    giveFocusBack();
-}
-
-bool MainWindow::ask(const QString &text)
-{
-    const bool yes = m_prompts->confirm(text);
-    giveFocusBack();
-    return yes;
-}
-
-void MainWindow::setStatusText(StatusPanel panel, const QString &text)
-{
-    m_status->setPanelText(panel, text);
-}
-
-void MainWindow::setStatusHint(const QString &text)
-{
-    m_status->setToolTip(text);
-}
-
-void MainWindow::enableCommand(Command command, bool on)
-{
-    m_connection->setCommand(command, on);
-}
-
-void MainWindow::markPort(int n)
-{
-    if (QAction *port = item(QStringLiteral("COM%1").arg(n)))
-        port->setChecked(true);
-}
-
-void MainWindow::setChipLabel(const QString &text)
-{
-    m_toolBar->chipLabel()->setText(text);
-}
-
-QString MainWindow::chipCaption(const QString &itemName)
-{
-    const QAction *chip = item(itemName);
-    return chip ? chip->text() : QString();
-}
-
-void MainWindow::redrawGrid()
-{
-    m_gridPanel->redrawImage();
-}
-
-std::optional<QString> MainWindow::chooseFileToOpen()
-{
-    return m_prompts->fileToOpen();
-}
-
-std::optional<QString> MainWindow::chooseFileToSave()
-{
-    return m_prompts->fileToSave();
-}
-
-void MainWindow::enableDialogButton(Dialog dialog, DialogButton button, bool on)
-{
-    m_dialogs->enableButton(dialog, button, on);
-}
-
-void MainWindow::setProgressMaximum(Dialog dialog, int maximum)
-{
-    m_dialogs->setProgressMaximum(dialog, maximum);
-}
-
-void MainWindow::setProgressPosition(Dialog dialog, int position)
-{
-    m_dialogs->setProgressPosition(dialog, position);
-}
-
-void MainWindow::setRegisterBox(int bit, bool checked)
-{
-    m_dialogs->setRegisterBox(bit, checked);
-}
-
-void MainWindow::closeDialog(Dialog dialog)
-{
-    m_dialogs->closeDialog(dialog);
-}
-
-void MainWindow::markDifferences(const std::vector<int> &addresses)
-{
-    grid()->markDifferences(addresses);
-}
-
-void MainWindow::offerCancel(Dialog dialog, bool on)
-{
-    m_dialogs->offerCancel(dialog, on);
-}
-
-void MainWindow::imageKept()
-{
-    editor()->imageKept();
-}
-
-void MainWindow::imageReplaced()
-{
-    editor()->imageReplaced();
 }

@@ -27,14 +27,15 @@ class QAction;
 class SerialPort;
 class StatusPanels;
 class ToolBar;
+class WidgetServices;
 
 // The main window: the menu, the toolbar, the grid's panel and the status
-// bar, the owner of the program's logic (Programmer) and of the other
-// windows, and the provider of the window services through which the logic
-// reaches all of them. Start-up (startUp) runs once the window is first on
+// bar, the owner of the program's logic (Programmer), of the other windows
+// and of the window services through which the logic reaches all of them
+// (WidgetServices). Start-up (startUp) runs once the window is first on
 // screen, so that the user sees the window while the port settles;
 // shut-down (shutDown) runs when it closes.
-class MainWindow : public QMainWindow, public WindowServices {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The port is the caller's. Without a clock the window runs the link on
@@ -72,28 +73,8 @@ public:
     void showAbout() { m_dialogs->showAbout(); }
     void showHelp() { m_dialogs->showHelp(shownLanguage()); }
 
-    // Window services.
-    void showMessage(const QString &caption, const QString &text) override;
-    void showError(const QString &text) override;
-    bool ask(const QString &text) override;
-    void setStatusText(StatusPanel panel, const QString &text) override;
-    void setStatusHint(const QString &text) override;
-    void enableCommand(Command command, bool on) override;
-    void markPort(int n) override;
-    void setChipLabel(const QString &text) override;
-    QString chipCaption(const QString &itemName) override;
-    void redrawGrid() override;
-    std::optional<QString> chooseFileToOpen() override;
-    std::optional<QString> chooseFileToSave() override;
-    void enableDialogButton(Dialog dialog, DialogButton button, bool on) override;
-    void setProgressMaximum(Dialog dialog, int maximum) override;
-    void setProgressPosition(Dialog dialog, int position) override;
-    void setRegisterBox(int bit, bool checked) override;
-    void closeDialog(Dialog dialog) override;
-    void markDifferences(const std::vector<int> &addresses) override;
-    void offerCancel(Dialog dialog, bool on) override;
-    void imageKept() override;
-    void imageReplaced() override;
+    // The window services, on this window's widgets.
+    WindowServices &services();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -126,6 +107,7 @@ private:
     std::unique_ptr<Prompts> m_prompts;
     PortDescriber m_describer;
     std::unique_ptr<PortWithReasons> m_port;
+    std::unique_ptr<WidgetServices> m_services;
     std::unique_ptr<OperationPresenter> m_presenter;
     std::unique_ptr<Programmer> m_programmer;
     std::unique_ptr<OperationRequests> m_requests;

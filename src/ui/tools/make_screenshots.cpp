@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
     const QByteArray text = QByteArrayLiteral("Zazovod EEPROM programmer: 24C02 image, read at 57600 baud. ");
     for (int i = 0; i < 256; ++i)
         image[std::size_t(i)] = i < 96 ? std::uint8_t(text[i % text.size()]) : std::uint8_t(i);
-    form.redrawGrid();
+    form.services().redrawGrid();
     form.grid()->selectCell(3, 2);
     bool ok = save(&form, out, QStringLiteral("main-window") + suffix);
 
@@ -136,7 +136,7 @@ int main(int argc, char *argv[])
             return;
         waitForBlocks.stop();
         ok = save(read, out, QStringLiteral("read-dialog") + suffix) && ok;
-        form.closeDialog(Dialog::Read);
+        form.services().closeDialog(Dialog::Read);
     });
     QTimer::singleShot(0, [&] {
         read->button(DialogButton::Button1)->click();
