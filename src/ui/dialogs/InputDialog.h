@@ -19,7 +19,6 @@ public:
 
     QLineEdit *line() const { return m_line; }
     QString problem() const;
-    QPushButton *okButton() const { return m_ok; }
 
     void accept() override;
 

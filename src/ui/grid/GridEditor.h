@@ -25,8 +25,6 @@ public:
                std::function<void()> changed);
 
     const ImageEdits &edits() const { return m_edits; }
-    GoToDialog *goToDialog() const { return m_goTo; }
-    FindDialog *findDialog() const { return m_find; }
 
     void undo();
     void redo();

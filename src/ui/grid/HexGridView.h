@@ -56,8 +56,6 @@ public:
     // The byte the selected cell stands for: in the character column the
     // character typed at next; -1 without a selected cell.
     int currentAddress() const;
-    // The character of its row that the character column types at (0..15).
-    int charOffset() const { return m_charOffset; }
     // Selects the byte cell of the address, scrolled into view, as a user's
     // choice of it.
     void selectAddress(int address);

@@ -110,23 +110,23 @@ int main(int argc, char *argv[])
     storeLanguage(english ? QStringLiteral("en") : QStringLiteral("zh"));
 
     QuietPort port;
-    MainWindow form(port, std::make_unique<InstantClock>(), std::make_unique<SilentPrompts>());
-    form.show();
+    MainWindow window(port, std::make_unique<InstantClock>(), std::make_unique<SilentPrompts>());
+    window.show();
     // The start-up runs once the window is on screen.
-    while (!form.startedUp())
+    while (!window.startedUp())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    form.item(QStringLiteral("A24C02"))->trigger();
-    Image &image = form.programmer().image().BinCode;
+    window.item(QStringLiteral("A24C02"))->trigger();
+    Image &image = window.programmer().image().BinCode;
     const QByteArray text = QByteArrayLiteral("Zazovod EEPROM programmer: 24C02 image, read at 57600 baud. ");
     for (int i = 0; i < 256; ++i)
         image[std::size_t(i)] = i < 96 ? std::uint8_t(text[i % text.size()]) : std::uint8_t(i);
-    form.services().redrawGrid();
-    form.grid()->selectCell(3, 2);
-    bool ok = save(&form, out, QStringLiteral("main-window") + suffix);
+    window.services().redrawGrid();
+    window.grid()->selectCell(3, 2);
+    bool ok = save(&window, out, QStringLiteral("main-window") + suffix);
 
     // A Read under way: started with its button, twelve blocks in, the
     // buttons disabled until it ends.
-    OperationDialog *read = form.operationDialog(Dialog::Read);
+    OperationDialog *read = window.operationDialog(Dialog::Read);
     port.answers = 12;
     auto *progress = read->findChild<QProgressBar *>();
     QTimer waitForBlocks;
@@ -136,15 +136,15 @@ int main(int argc, char *argv[])
             return;
         waitForBlocks.stop();
         ok = save(read, out, QStringLiteral("read-dialog") + suffix) && ok;
-        form.services().closeDialog(Dialog::Read);
+        window.services().closeDialog(Dialog::Read);
     });
     QTimer::singleShot(0, [&] {
         read->button(DialogButton::Button1)->click();
         waitForBlocks.start();
     });
-    form.item(QStringLiteral("readChip"))->trigger();
+    window.item(QStringLiteral("readChip"))->trigger();
 
-    OperationDialog *reg = form.operationDialog(Dialog::Register);
+    OperationDialog *reg = window.operationDialog(Dialog::Register);
     reg->show();
     for (const char *box : {"B7", "B3", "B2"})
         reg->findChild<QCheckBox *>(QString::fromLatin1(box))->setChecked(true);
