@@ -35,7 +35,7 @@ EraseDialog::EraseDialog(Programmer &programmer, QWidget *parent) : OperationDia
     QPushButton *exit = addButton(DialogButton::Button2, QRect(154, 75, 65, 25), TextKey::SButtonExit);
     setTabSequence({erase, exit});
 
-    connect(erase, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startErase(); });
+    connect(erase, &QPushButton::clicked, this, [this] { this->programmer().startErase(); });
     connect(exit, &QPushButton::clicked, this, &EraseDialog::closeDialog);
 }
 

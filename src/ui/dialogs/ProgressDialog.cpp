@@ -18,25 +18,25 @@ constexpr QSize kProgressClient(293, 138);
 const ProgressFormRow kReadRow{
     {Dialog::Read, "readDialog", kProgressClient, false, 2, TextKey::SButtonRead, TextKey::SReadTitle, TextKey::SReadProgress},
     63,
-    [](Programmer &p) { p.blockRead().startRead(); }};
+    [](Programmer &p) { p.startRead(); }};
 
 const ProgressFormRow kWriteRow{
     {Dialog::Program, "programDialog", kProgressClient, false, 3, TextKey::SButtonWrite, TextKey::SWriteTitle,
      TextKey::SWriteProgress},
     64,
-    [](Programmer &p) { p.program().start(); }};
+    [](Programmer &p) { p.startProgram(); }};
 
 const ProgressFormRow kVerifyRow{
     {Dialog::Verify, "verifyDialog", kProgressClient, false, 5, TextKey::SVerifyCaption, TextKey::SVerifyTitle,
      TextKey::SVerifyProgress},
     64,
-    [](Programmer &p) { p.blockRead().startVerify(); }};
+    [](Programmer &p) { p.startVerify(); }};
 
 const ProgressFormRow kZeroRow{
     {Dialog::BlankCheck, "blankCheckDialog", kProgressClient, false, 15, TextKey::SBlankCheckCaption, TextKey::SBlankCheckTitle,
      TextKey::SBlankCheckProgress},
     63,
-    [](Programmer &p) { p.blockRead().startBlankCheck(); }};
+    [](Programmer &p) { p.startBlankCheck(); }};
 
 } // namespace
 

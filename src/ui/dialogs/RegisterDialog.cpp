@@ -51,8 +51,8 @@ RegisterDialog::RegisterDialog(Programmer &programmer, QWidget *parent) : Operat
     QPushButton *exit = addButton(DialogButton::Button3, QRect(196, 152, 55, 25), TextKey::SButtonExit);
     setTabSequence({read, write, box(7), box(6), box(5), box(4), box(3), box(2), box(1), box(0), exit});
 
-    connect(write, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startRegisterWrite(checkedValue()); });
-    connect(read, &QPushButton::clicked, this, [this] { this->programmer().eraseRegister().startRegisterRead(); });
+    connect(write, &QPushButton::clicked, this, [this] { this->programmer().startRegisterWrite(checkedValue()); });
+    connect(read, &QPushButton::clicked, this, [this] { this->programmer().startRegisterRead(); });
     connect(exit, &QPushButton::clicked, this, &RegisterDialog::closeDialog);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/LinkClock.h"
+#include "texts/Texts.h"
 #include "ui/system/PortDescriber.h"
 #include "ui/system/Prompts.h"
 #include "ui/presenter/WindowServices.h"
