@@ -1,7 +1,5 @@
 #include "LinkFixture.h"
 
-#include "texts/Texts.h"
-
 #include <QTest>
 
 class TestLink : public QObject {
