@@ -1,6 +1,7 @@
 #include "BenchRig.h"
 
 #include "chips/ChipCatalogue.h"
+#include "support/ProgrammerTestAccess.h"
 
 #include <QElapsedTimer>
 
@@ -61,7 +62,7 @@ BenchRig::BenchRig(const char *chipItem, LineTiming timing, bool classicBursts)
     startSimulatedBox(m_sim, timing);
 
     m_programmer = std::make_unique<Programmer>(m_port, m_clock, static_cast<OperationEvents &>(*this));
-    m_programmer->link().setClassicBursts(classicBursts);
+    m_programmer->setClassicBursts(classicBursts);
     const ChipRow *row = findChip(chipItem);
     if (!row)
         die(QStringLiteral("unknown chip ") + QString::fromLatin1(chipItem));
@@ -76,7 +77,7 @@ BenchRig::BenchRig(const char *chipItem, LineTiming timing, bool classicBursts)
     m_port.setLineKind(timing.paced ? LineKind::SerialLine : LineKind::Detect);
     if (!m_port.open(m_sim.path()))
         die(QStringLiteral("cannot open ") + m_sim.path());
-    m_programmer->state().PortOpen = true;
+    ProgrammerTestAccess::linkState(*m_programmer).PortOpen = true;
 }
 
 BenchRig::~BenchRig()
@@ -90,10 +91,10 @@ BenchResult BenchRig::run(BenchOperation op)
     const OutcomeKind expected = op == BenchOperation::BlankCheck ? OutcomeKind::NotBlank : OutcomeKind::Done;
     return runUntilEnd(benchOperationName(op), expected, [this, op] {
         switch (op) {
-        case BenchOperation::Program: m_programmer->program().start(); break;
-        case BenchOperation::Verify: m_programmer->blockRead().startVerify(); break;
-        case BenchOperation::Read: m_programmer->blockRead().startRead(); break;
-        case BenchOperation::BlankCheck: m_programmer->blockRead().startBlankCheck(); break;
+        case BenchOperation::Program: m_programmer->startProgram(); break;
+        case BenchOperation::Verify: m_programmer->startVerify(); break;
+        case BenchOperation::Read: m_programmer->startRead(); break;
+        case BenchOperation::BlankCheck: m_programmer->startBlankCheck(); break;
         }
     });
 }
@@ -105,7 +106,7 @@ BenchResult BenchRig::runStep(const QString &what, const std::function<void(Prog
 
 BenchResult BenchRig::runReadTwice()
 {
-    const auto read = [](Programmer &programmer) { programmer.blockRead().startRead(); };
+    const auto read = [](Programmer &programmer) { programmer.startRead(); };
     const BenchResult first = runStep(QStringLiteral("read"), read);
     m_programmer->keepFirstRead();
     const BenchResult second = runStep(QStringLiteral("second read"), read);

@@ -77,7 +77,7 @@ private:
     void operationProgressed(Operation, int) override {}
     void operationEnded(const OperationOutcome &outcome) override;
     void portReady() override {}
-    void portFailed(TextKey) override {}
+    void portFailed(PortFailure) override {}
 
     SimulatedBox m_box;
     BoxOnPty m_sim{m_box};

@@ -58,7 +58,7 @@ PatchBenchResult patchBench(int runs)
         QElapsedTimer timer;
         timer.start();
         const BenchResult read = rig.runStep(QStringLiteral("patch: read of the touched page"),
-                                             [&](Programmer &p) { p.blockRead().startReadBlocks(blocks); });
+                                             [&](Programmer &p) { p.startReadBlocks(blocks); });
         // The file's bytes, and the chip's own around them in the page read.
         Image &image = programmer.image().BinCode;
         const Image &onChip = programmer.image().ShadowCode;
@@ -69,9 +69,9 @@ PatchBenchResult patchBench(int runs)
             }
         }
         const BenchResult write = rig.runStep(QStringLiteral("patch: write of the page"),
-                                              [&](Programmer &p) { p.program().startPages(pages); });
+                                              [&](Programmer &p) { p.startProgramPages(pages); });
         const BenchResult verify = rig.runStep(QStringLiteral("patch: read-back of the page"),
-                                               [&](Programmer &p) { p.blockRead().startVerifyBlocks(blocks); });
+                                               [&](Programmer &p) { p.startVerifyBlocks(blocks); });
         const double seconds = timer.nsecsElapsed() / 1e9;
 
         const int exchanges = read.exchanges + write.exchanges + verify.exchanges;

@@ -3,10 +3,12 @@
 #include "chips/ChipNames.h"
 #include "chips/PagePlan.h"
 #include "chips/SizeCheck.h"
+#include "messages/PortFailureText.h"
+#include "messages/SizeSuspicionText.h"
 #include "texts/AddedTexts.h"
 #include "texts/Texts.h"
 #include "image/Crc32.h"
-#include "link/ReplyCodes.h"
+#include "link/Protocol.h"
 #include "cli/CliTexts.h"
 #include "serial/PortDoctor.h"
 #include "cli/OutcomeText.h"
@@ -88,8 +90,8 @@ BoxRun::BoxRun(const BoxJob &job) : m_job(job)
     if (!m_job.device.isEmpty())
         m_port.setDeviceOverride(m_job.port, m_job.device);
     if (m_job.simulated)
-        m_programmer->link().setSettleWaits(0, 0);
-    m_programmer->link().setSettleListener([this](int milliseconds) {
+        m_programmer->setSettleWaits(0, 0);
+    m_programmer->setSettleListener([this](int milliseconds) {
         if (onSettling)
             onSettling(m_port.devicePath(), milliseconds);
     });
@@ -121,8 +123,8 @@ void BoxRun::open(std::function<void(bool)> opened)
         return;
     }
     m_opening = true;
-    m_programmer->state().PortName = m_job.port;
-    m_programmer->link().openPortLater([this, opened](bool ok) {
+    m_programmer->choosePort(m_job.port);
+    m_programmer->openPortLater([this, opened](bool ok) {
         if (!m_opening)
             return; // interrupted while the box settled
         m_opening = false;
@@ -130,7 +132,7 @@ void BoxRun::open(std::function<void(bool)> opened)
         m_template.device = m_report.device;
         if (!ok) {
             m_report.reason = QStringLiteral("port-unavailable");
-            m_report.messages << Text(m_programmer->link().openFailure().value_or(TextKey::SErrPortBusy), cliLanguage());
+            m_report.messages << Text(portFailureText(m_programmer->openFailure().value_or(PortFailure::Busy)), cliLanguage());
             // Which device it is and why it did not open, from the port doctor.
             const PortProblem problem = portProblem(m_job.port, m_job.device, cliLanguage());
             if (m_report.device.isEmpty())
@@ -172,8 +174,7 @@ void BoxRun::start(std::function<void()> finished)
 
 void BoxRun::close()
 {
-    m_port.close();
-    m_programmer->state().PortOpen = false;
+    m_programmer->closePort();
 }
 
 void BoxRun::interrupt()
@@ -182,7 +183,7 @@ void BoxRun::interrupt()
         return;
     m_interrupted = true;
     if (m_stepRunning) {
-        m_programmer->link().requestStop(); // the step ends after its exchange or page
+        m_programmer->requestStop(); // the step ends after its exchange or page
         return;
     }
     if (m_opening) {
@@ -234,23 +235,23 @@ void BoxRun::startStep(BoxStep step)
     const bool nothingChanged = m_changedPages.empty();
     switch (step) {
     case BoxStep::Program:
-        m_programmer->program().start();
+        m_programmer->startProgram();
         break;
     case BoxStep::ReadBefore:
         m_wanted = std::make_unique<Image>(m_programmer->image().BinCode);
-        m_programmer->blockRead().startRead();
+        m_programmer->startRead();
         break;
     case BoxStep::ReadTouched:
         m_wanted = std::make_unique<Image>(m_programmer->image().BinCode);
-        m_programmer->blockRead().startReadBlocks(touchedBlocks());
+        m_programmer->startReadBlocks(touchedBlocks());
         break;
     case BoxStep::VerifyDefined:
-        m_programmer->blockRead().startVerifyBlocks(touchedBlocks(), m_job.patch);
+        m_programmer->startVerifyBlocks(touchedBlocks(), m_job.patch);
         break;
     case BoxStep::ProgramChanged:
         if (nothingChanged)
             return skipStep();
-        m_programmer->program().startPages(m_changedPages);
+        m_programmer->startProgramPages(m_changedPages);
         break;
     case BoxStep::VerifyWritten:
         // The pages not written were equal to the image when read; the
@@ -259,15 +260,15 @@ void BoxRun::startStep(BoxStep step)
             m_report.verified = true; // the read before found every page equal to the image
             return skipStep();
         }
-        m_programmer->blockRead().startVerifyBlocks(blocksOfPages(m_changedPages, m_programmer->chip()));
+        m_programmer->startVerifyBlocks(blocksOfPages(m_changedPages, m_programmer->chip()));
         break;
-    case BoxStep::Verify: m_programmer->blockRead().startVerify(); break;
+    case BoxStep::Verify: m_programmer->startVerify(); break;
     case BoxStep::Read:
-    case BoxStep::ReadAgain: m_programmer->blockRead().startRead(); break;
-    case BoxStep::BlankCheck: m_programmer->blockRead().startBlankCheck(); break;
-    case BoxStep::Erase: m_programmer->eraseRegister().startErase(); break;
-    case BoxStep::RegRead: m_programmer->eraseRegister().startRegisterRead(); break;
-    case BoxStep::RegWrite: m_programmer->eraseRegister().startRegisterWrite(m_job.registerValue); break;
+    case BoxStep::ReadAgain: m_programmer->startRead(); break;
+    case BoxStep::BlankCheck: m_programmer->startBlankCheck(); break;
+    case BoxStep::Erase: m_programmer->startErase(); break;
+    case BoxStep::RegRead: m_programmer->startRegisterRead(); break;
+    case BoxStep::RegWrite: m_programmer->startRegisterWrite(m_job.registerValue); break;
     }
 }
 

@@ -68,7 +68,7 @@ private:
     void operationProgressed(Operation op, int position) override;
     void operationEnded(const OperationOutcome &outcome) override;
     void portReady() override {}
-    void portFailed(TextKey) override {} // the open's own callback reports it
+    void portFailed(PortFailure) override {} // the open's own callback reports it
 
     void runNextStep();
     void startStep(BoxStep step);

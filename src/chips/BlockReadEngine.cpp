@@ -1,6 +1,6 @@
 #include "chips/BlockReadEngine.h"
 
-#include "link/ReplyCodes.h"
+#include "link/Protocol.h"
 
 #include <algorithm>
 

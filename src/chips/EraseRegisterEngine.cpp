@@ -1,6 +1,6 @@
 #include "chips/EraseRegisterEngine.h"
 
-#include "link/ReplyCodes.h"
+#include "link/Protocol.h"
 
 EraseRegisterEngine::EraseRegisterEngine(Link &link, const ChipParams &chip)
     : m_link(link), m_state(link.state()), m_chip(chip)

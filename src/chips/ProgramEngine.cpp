@@ -1,6 +1,6 @@
 #include "chips/ProgramEngine.h"
 
-#include "link/ReplyCodes.h"
+#include "link/Protocol.h"
 
 #include <cmath>
 

@@ -20,13 +20,3 @@ std::optional<SizeSuspicion> suspectChipSize(const std::uint8_t *data, int size,
         return SizeSuspicion::SecondHalfRepeatsFirst;
     return std::nullopt;
 }
-
-AddedText suspicionText(SizeSuspicion suspicion)
-{
-    switch (suspicion) {
-    case SizeSuspicion::SecondHalfRepeatsFirst: return AddedText::SizeSecondHalfRepeats;
-    case SizeSuspicion::AllZero: return AddedText::SizeAllZero;
-    case SizeSuspicion::AllErased: break;
-    }
-    return AddedText::SizeAllErased;
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "texts/AddedTexts.h"
-
 #include <cstdint>
 #include <optional>
 
@@ -16,6 +14,3 @@ enum class SizeSuspicion {
 // suspicious when `blankCheck` says the read was a blank check; a wrapped
 // address is looked for only in chips of 256 bytes or more.
 std::optional<SizeSuspicion> suspectChipSize(const std::uint8_t *data, int size, bool blankCheck);
-
-// What a suspicion asks the user.
-AddedText suspicionText(SizeSuspicion suspicion);

@@ -3,7 +3,7 @@
 #include "cli/CliTexts.h"
 #include "boxes/InputProblem.h"
 #include "texts/Texts.h"
-#include "image/HexFaultText.h"
+#include "messages/HexFaultText.h"
 
 QString hexFaultText(const QString &name, const HexFault &fault)
 {

@@ -1,7 +1,7 @@
 #include "cli/OutcomeText.h"
 
 #include "cli/CliTexts.h"
-#include "link/OutcomeMessages.h"
+#include "messages/OutcomeMessages.h"
 
 #include <array>
 

@@ -7,6 +7,11 @@ inline constexpr char kMakerName[] = "Zazovod工作室";
 inline constexpr char kContactAddress[] = "support@zazovod.example";
 inline constexpr char kRightsNotice[] = "© 2025";
 inline constexpr char kVersionText[] = "Ver 1.0";
+// The name the program's settings are kept under (the text
+// SRegistrySection), and the company the stored informational values name
+// (the Chinese text of SCompanyName).
+inline constexpr char kSettingsName[] = "Rodozu读写器";
+inline constexpr char kCompanyName[] = "公司名称";
 
 // The name of the desktop entry (without ".desktop") that starts the
 // program: the desktop ties the window to its entry and icon by it. The

@@ -1,7 +1,6 @@
 #include "core/ProgramSettings.h"
 
 #include "core/Identity.h"
-#include "texts/Texts.h"
 
 namespace {
 const QString kPortValue = QStringLiteral("COMPort");
@@ -14,11 +13,11 @@ const QString kWindowMaximisedValue = QStringLiteral("WindowMaximised");
 std::unique_ptr<QSettings> openProgramSettings()
 {
 #ifdef Q_OS_WIN
-    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\") + Text(TextKey::SRegistrySection, Language::Chinese),
+    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\") + QString::fromUtf8(kSettingsName),
                                        QSettings::NativeFormat);
 #else
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       Text(TextKey::SRegistrySection, Language::Chinese));
+                                       QString::fromUtf8(kSettingsName));
 #endif
 }
 
@@ -71,7 +70,7 @@ QString readStoredChip()
 bool writeShutdownValues(const QString &portName, const QString &chipItem)
 {
     const auto settings = openProgramSettings();
-    settings->setValue(QStringLiteral("版权所有："), Text(TextKey::SCompanyName, Language::Chinese));
+    settings->setValue(QStringLiteral("版权所有："), QString::fromUtf8(kCompanyName));
     settings->setValue(QStringLiteral("E-Mail："), QString::fromUtf8(kContactAddress));
     settings->setValue(QStringLiteral("作者："), QString::fromUtf8(kMakerName));
     settings->setValue(QStringLiteral("版本："), QString::fromUtf8(kVersionText));

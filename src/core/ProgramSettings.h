@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-// The program's settings: on Windows the registry key named by the text
-// SRegistrySection (its Chinese text, whatever the window shows) directly under HKEY_CURRENT_USER; elsewhere an INI file of
+// The program's settings: on Windows the registry key kSettingsName
+// (core/Identity.h) directly under HKEY_CURRENT_USER; elsewhere an INI file of
 // that name in the user's configuration folder. Opened for each use and
 // released afterwards.
 std::unique_ptr<QSettings> openProgramSettings();

@@ -1,7 +1,6 @@
 #include "link/Link.h"
 
-#include "link/ReplyCodes.h"
-#include "texts/Texts.h"
+#include "link/Protocol.h"
 
 #include <utility>
 
@@ -170,6 +169,12 @@ void Link::openPortLater(std::function<void(bool)> opened)
              std::move(opened));
 }
 
+void Link::closePort()
+{
+    m_port.close();
+    m_state.PortOpen = false;
+}
+
 void Link::openWithSettling(const Settle &settle, std::function<void(bool)> opened)
 {
     if (m_state.PortOpen)
@@ -177,8 +182,8 @@ void Link::openWithSettling(const Settle &settle, std::function<void(bool)> open
     m_openFailure.reset();
     if (!m_port.open(m_state.PortName)) {
         m_state.PortOpen = false;
-        m_openFailure = TextKey::SErrPortBusy;
-        m_events.portFailed(TextKey::SErrPortBusy);
+        m_openFailure = PortFailure::Busy;
+        m_events.portFailed(PortFailure::Busy);
         if (opened)
             opened(false);
         return;
@@ -266,8 +271,8 @@ void Link::lineLost()
         // than when the first request finds no port.
         ++m_opens;
         const auto opened = std::exchange(m_settling, {});
-        m_openFailure = TextKey::SErrNoProgrammer;
-        m_events.portFailed(TextKey::SErrNoProgrammer);
+        m_openFailure = PortFailure::NoProgrammer;
+        m_events.portFailed(PortFailure::NoProgrammer);
         opened(false);
         return;
     }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "texts/Texts.h"
 #include "link/LinkClock.h"
 #include "link/LinkState.h"
 #include "link/Operation.h"
 #include "link/OperationEvents.h"
 #include "link/Outcome.h"
+#include "link/PortFailure.h"
 #include "link/ReplyFramer.h"
 #include "link/SerialPort.h"
 
@@ -77,9 +77,8 @@ public:
     // boxes settle at once). `opened` gets true once the commands are
     // enabled, or false after the port-busy message.
     void openPortLater(std::function<void(bool)> opened);
-    // Why the last open failed (the text of its message box); nothing after
-    // an open that succeeded.
-    std::optional<TextKey> openFailure() const { return m_openFailure; }
+    // Why the last open failed; nothing after an open that succeeded.
+    std::optional<PortFailure> openFailure() const { return m_openFailure; }
     // How long the box is given to settle after the port opens: before and
     // after DTR and RTS are asserted (1 s and 3 s). A simulated box needs
     // none.
@@ -87,6 +86,8 @@ public:
     // Called when a port has opened and the settling waits begin, with
     // their total.
     void setSettleListener(std::function<void(int milliseconds)> listener) { m_settleListener = std::move(listener); }
+    // Closes the port; nothing is open afterwards.
+    void closePort();
     // Opens port COMn (n = 1..8) as the port to use.
     void openPortNumber(int n);
     // The same, with the settling waits on the event loop (openPortLater).
@@ -127,6 +128,6 @@ private:
     std::function<void(int)> m_settleListener;
     int m_settleBeforeLines = 1000;
     int m_settleAfterLines = 3000;
-    std::optional<TextKey> m_openFailure;
+    std::optional<PortFailure> m_openFailure;
     int m_opens = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/LinkState.h"
-#include "link/ReplyCodes.h"
+#include "link/Protocol.h"
 
 #include <array>
 #include <cstdint>

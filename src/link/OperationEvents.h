@@ -1,7 +1,7 @@
 #pragma once
 
-#include "texts/Texts.h"
 #include "link/Outcome.h"
+#include "link/PortFailure.h"
 
 // What the link and the chip engines tell the front end that drives them:
 // an operation started (with the total its progress counts up to), moved
@@ -22,5 +22,5 @@ public:
     virtual void portReady() = 0;
     // The port did not open (`why` says so), or the line was lost while the
     // box settled.
-    virtual void portFailed(TextKey why) = 0;
+    virtual void portFailed(PortFailure why) = 0;
 };

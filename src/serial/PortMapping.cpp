@@ -1,6 +1,6 @@
 #include "serial/PortMapping.h"
 
-#include "texts/Texts.h"
+#include "core/Identity.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -38,7 +38,7 @@ QStringList numbered(const QStringList &names, const QString &prefix)
 
 QString configuredDevice(const QString &portName)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, Text(TextKey::SRegistrySection, Language::Chinese));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(kSettingsName));
     return settings.value(QStringLiteral("Ports/") + portName).toString();
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "texts/Texts.h"
 
+#include "core/Identity.h"
+
 #include <array>
 
 namespace {

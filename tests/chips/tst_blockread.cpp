@@ -49,7 +49,7 @@ void TestBlockRead::requestBytes()
     QFETCH(Frame, bytes);
     QFETCH(int, requests);
     ProgrammerFixture f(qPrintable(chip));
-    f.programmer.blockRead().startRead();
+    f.programmer.startRead();
     f.run();
     const Frames reads = f.requestsOf(4);
     QCOMPARE(int(reads.size()), requests);
@@ -61,7 +61,7 @@ void TestBlockRead::requestBytes()
 void TestBlockRead::everyRequestCarriesItsSum()
 {
     ProgrammerFixture f("A24C02");
-    f.programmer.blockRead().startVerify();
+    f.programmer.startVerify();
     f.run();
     // Byte 9 is no request's own: the first goes out with the 0 the pack
     // started with, every later one with byte 9 of the reply before it.
@@ -83,13 +83,13 @@ void TestBlockRead::shortBlockReplyIsABadFrame()
     // is not completed from the previous reply's bytes.
     ProgrammerFixture f("A24C02");
     const Image before = f.programmer.image().BinCode;
-    f.programmer.link().setClassicBursts(true);
+    f.programmer.setClassicBursts(true);
     // Block 1's reply again without its last byte: with that byte left over
     // from block 1 the frame would pass its checksum.
     Frame cut = blockReply(&f.box.chip[8], 0x91);
     cut.pop_back();
     f.box.overrides[2] = cut;
-    f.programmer.blockRead().startRead();
+    f.programmer.startRead();
     f.run();
     QCOMPARE(f.requestsOf(4).size(), std::size_t(3));
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("返回的数据帧CRC错误"));
@@ -102,7 +102,7 @@ void TestBlockRead::smallMicroWireReadsTwoBlocks()
     ProgrammerFixture f("B93C06A");
     for (int i = 0; i < 16; ++i)
         f.box.chip[std::size_t(i)] = std::uint8_t(0x10 + i);
-    f.programmer.blockRead().startRead();
+    f.programmer.startRead();
     f.run();
     const Frames reads = f.requestsOf(4);
     QCOMPARE(int(reads.size()), 2);
@@ -120,7 +120,7 @@ void TestBlockRead::spiLeavesUpperAddressFlagInAddrBits()
     QCOMPARE(int(f.programmer.chip().AddrBits), 11);
     f.select("C25040"); // SPI selection leaves AddrBits; the builder rewrites it
     QCOMPARE(int(f.programmer.chip().AddrBits), 11);
-    f.programmer.blockRead().startBlankCheck();
+    f.programmer.startBlankCheck();
     f.run();
     QCOMPARE(int(f.programmer.chip().AddrBits), 1);
 }
@@ -130,7 +130,7 @@ void TestBlockRead::readCopiesTheWholeShadow()
     // Right after start-up the shadow is zero: a Read of a 256-byte chip
     // leaves the bytes beyond it at 00.
     ProgrammerFixture f("A24C02");
-    f.programmer.blockRead().startRead();
+    f.programmer.startRead();
     f.run();
     const Image &image = f.programmer.image().BinCode;
     QVERIFY(std::all_of(image.begin(), image.begin() + 256, [](auto b) { return b == 0xFF; }));
@@ -167,9 +167,9 @@ void TestBlockRead::outcomes()
         f.box.chip[std::size_t(chipChanges[i])] = std::uint8_t(chipChanges[i + 1]);
     const Image before = f.programmer.image().BinCode;
     if (operation == "verify")
-        f.programmer.blockRead().startVerify();
+        f.programmer.startVerify();
     else
-        f.programmer.blockRead().startBlankCheck();
+        f.programmer.startBlankCheck();
     f.run();
     QCOMPARE(f.windows.messages.size(), std::size_t(1));
     QCOMPARE(f.windows.lastMessage().caption, caption);
@@ -204,7 +204,7 @@ void TestBlockRead::failedReadLeavesImage()
     const Image before = f.programmer.image().BinCode;
     std::fill(f.box.chip.begin(), f.box.chip.end(), 0x00);
     f.box.overrides[3] = badReply;
-    f.programmer.blockRead().startRead();
+    f.programmer.startRead();
     f.run();
     QVERIFY(f.programmer.image().BinCode == before);
     QCOMPARE(f.requestsOf(4).size(), std::size_t(4));
@@ -236,7 +236,7 @@ void TestBlockRead::verifiesOnlyTheGivenBlocks()
     std::copy(f.box.chip.begin(), f.box.chip.begin() + 16, image.begin() + 16);
     std::copy(f.box.chip.begin() + 16, f.box.chip.begin() + 24, image.begin() + 65528);
     image[65530] ^= 0x40;
-    f.programmer.blockRead().startVerifyBlocks({2, 3, 8191});
+    f.programmer.startVerifyBlocks({2, 3, 8191});
     f.run();
     const Frames reads = f.requestsOf(4);
     QCOMPARE(int(reads.size()), 3);

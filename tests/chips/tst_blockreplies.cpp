@@ -59,9 +59,9 @@ void TestBlockReplies::listenerSeesEveryBlockInOrder()
     Heard heard;
     listen(f, heard);
     switch (start) {
-    case Start::Read: f.programmer.blockRead().startRead(); break;
-    case Start::Verify: f.programmer.blockRead().startVerify(); break;
-    case Start::BlankCheck: f.programmer.blockRead().startBlankCheck(); break;
+    case Start::Read: f.programmer.startRead(); break;
+    case Start::Verify: f.programmer.startVerify(); break;
+    case Start::BlankCheck: f.programmer.startBlankCheck(); break;
     }
     f.run();
     QVERIFY(f.idle());
@@ -78,7 +78,7 @@ void TestBlockReplies::errorReplyReachesTheListenerAsReceived()
     f.box.overrides[3] = {13};
     Heard heard;
     listen(f, heard);
-    f.programmer.blockRead().startVerify();
+    f.programmer.startVerify();
     f.run();
     QCOMPARE(heard.blocks, (std::vector<std::int32_t>{0, 1, 2, 3}));
     QCOMPARE(heard.counts, (std::vector<int>{12, 12, 12, 1}));

@@ -35,7 +35,7 @@ void TestEraseRegister::eraseOutcome()
     QFETCH(QString, text);
     ProgrammerFixture f("B93C46A");
     f.box.overrides[0] = reply;
-    f.programmer.eraseRegister().startErase();
+    f.programmer.startErase();
     f.run();
     QCOMPARE(f.windows.log.mid(f.windows.log.size() - 2),
              (QStringList{"message " + caption + "|" + text, "close Erase"}));
@@ -48,9 +48,9 @@ void TestEraseRegister::eraseAfterReadCarriesTheLastReply()
     ProgrammerFixture f("B93C46A");
     for (int i = 0; i < 128; ++i)
         f.box.chip[std::size_t(i)] = std::uint8_t(i + 1);
-    f.programmer.blockRead().startRead();
+    f.programmer.startRead();
     f.run();
-    f.programmer.eraseRegister().startErase();
+    f.programmer.startErase();
     f.run();
     const Frame erase = f.port.writes.back();
     // Bytes 1..5 and 8 come from the last block reply (chip bytes 121..128),
@@ -81,7 +81,7 @@ void TestEraseRegister::registerWriteSendsTheTickedBoxes()
     RegisterBits bits{};
     for (int bit : ticked)
         bits[std::size_t(bit)] = true;
-    f.programmer.eraseRegister().startRegisterWrite(registerByte(bits));
+    f.programmer.startRegisterWrite(registerByte(bits));
     f.run();
     const Frame request = f.port.writes.back();
     QCOMPARE(int(request[0]), 7);
@@ -113,7 +113,7 @@ void TestEraseRegister::registerReadSetsTheBoxes()
     for (int bit = 0; bit < 8; ++bit)
         f.windows.setRegisterBox(bit, (bit % 2) == 0); // something to clear
     f.box.overrides[0] = reply;
-    f.programmer.eraseRegister().startRegisterRead();
+    f.programmer.startRegisterRead();
     f.run();
     QCOMPARE(f.windows.lastMessage().caption, caption);
     QCOMPARE(f.windows.lastMessage().text, text);
@@ -124,7 +124,7 @@ void TestEraseRegister::registerReadSetsTheBoxes()
 void TestEraseRegister::registerDialogStaysOpenWithButtonsBack()
 {
     ProgrammerFixture f("C25010");
-    f.programmer.eraseRegister().startRegisterRead();
+    f.programmer.startRegisterRead();
     QCOMPARE(f.windows.buttons[Dialog::Register], (std::array<bool, 3>{false, false, false}));
     f.run();
     QCOMPARE(f.windows.buttons[Dialog::Register], (std::array<bool, 3>{true, true, true}));

@@ -48,7 +48,7 @@ void TestProgram::pageRequests()
     QFETCH(int, pageRequests);
     QFETCH(int, mode);
     ProgrammerFixture f(qPrintable(chip));
-    f.programmer.program().start();
+    f.programmer.startProgram();
     f.run();
     const Frames pages = f.requestsOf(2);
     QCOMPARE(int(pages.size()), pageRequests);
@@ -84,7 +84,7 @@ void TestProgram::dataPacksCarryTheImage()
     Image &image = f.programmer.image().BinCode;
     for (int i = 0; i < kImageSize; ++i)
         image[std::size_t(i)] = std::uint8_t((i * 13) ^ (i >> 8));
-    f.programmer.program().start();
+    f.programmer.startProgram();
     f.run();
     std::vector<std::uint8_t> sent;
     for (const Frame &p : f.requestsOf(3))
@@ -102,7 +102,7 @@ void TestProgram::smallMicroWireSendsTwoPacks()
     ProgrammerFixture f("B93C06A");
     for (int i = 0; i < 16; ++i)
         f.programmer.image().BinCode[std::size_t(i)] = std::uint8_t(0xA0 + i);
-    f.programmer.program().start();
+    f.programmer.startProgram();
     f.run();
     const Frames packs = f.requestsOf(3);
     QCOMPARE(packs.size(), std::size_t(2));
@@ -116,7 +116,7 @@ void TestProgram::errorReplyClosesBeforeItsMessage()
 {
     ProgrammerFixture f("A24C02");
     f.box.overrides[5] = {15}; // the fifth data pack of page 0
-    f.programmer.program().start();
+    f.programmer.startProgram();
     f.run();
     QCOMPARE(f.port.writes.size(), std::size_t(6));
     QCOMPARE(f.windows.log.mid(f.windows.log.size() - 2),
@@ -157,7 +157,7 @@ void TestProgram::neverSendsDataFromBeyondTheImage()
             reply = {code};
         return reply;
     };
-    f.programmer.program().start();
+    f.programmer.startProgram();
     f.run();
     QCOMPARE(f.programmer.state().NextByte, 0);
     QCOMPARE(int(f.requestsOf(3).size()), dataPacks);
@@ -192,7 +192,7 @@ void TestProgram::onlyThePlannedPages()
     Image &image = f.programmer.image().BinCode;
     for (int i = 0; i < kImageSize; ++i)
         image[std::size_t(i)] = std::uint8_t((i * 7) ^ (i >> 8));
-    f.programmer.program().startPages(pages);
+    f.programmer.startProgramPages(pages);
     f.run();
     const Frames sentPages = f.requestsOf(2);
     QCOMPARE(int(sentPages.size()), int(requests.size()));

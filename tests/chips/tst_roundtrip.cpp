@@ -55,27 +55,27 @@ void TestRoundTrip::programVerifyRead()
         image[std::size_t(i)] = patternByte(i);
     const Image programmed = image;
 
-    f.programmer.program().start();
+    f.programmer.startProgram();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("写入数据完成"));
     QVERIFY(std::equal(programmed.begin(), programmed.begin() + covered, f.sim.memory().begin()));
 
-    f.programmer.blockRead().startVerify();
+    f.programmer.startVerify();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("数据校验正确"));
 
     image.fill(0x00);
-    f.programmer.blockRead().startRead();
+    f.programmer.startRead();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("读芯片数据完成"));
     QVERIFY(std::equal(programmed.begin(), programmed.begin() + covered, image.begin()));
 
     image[std::size_t(size - 1)] ^= 0xFF;
-    f.programmer.blockRead().startVerify();
+    f.programmer.startVerify();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("共有错误字节 1 个"));
 
-    f.programmer.blockRead().startBlankCheck();
+    f.programmer.startBlankCheck();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("芯片不为空"));
     QVERIFY(f.idle());
@@ -86,12 +86,12 @@ void TestRoundTrip::microWireEraseThenBlankCheck()
     for (const char *item : {"B93C46A", "B93C66B", "B93C06A"}) {
         BoxFixture f(item);
         f.programmer.image().BinCode.fill(0x12);
-        f.programmer.program().start();
+        f.programmer.startProgram();
         f.run();
-        f.programmer.eraseRegister().startErase();
+        f.programmer.startErase();
         f.run();
         QCOMPARE(f.windows.lastMessage().text, QStringLiteral("擦除成功"));
-        f.programmer.blockRead().startBlankCheck();
+        f.programmer.startBlankCheck();
         f.run();
         QCOMPARE(f.windows.lastMessage().caption, QStringLiteral("信\u3000息"));
         QCOMPARE(f.windows.lastMessage().text, QStringLiteral("芯片为空"));
@@ -102,11 +102,11 @@ void TestRoundTrip::registerWriteThenRead()
 {
     BoxFixture f("C25080");
     const std::array<bool, 8> ticked{true, false, true, true, false, false, true, false};
-    f.programmer.eraseRegister().startRegisterWrite(registerByte(ticked));
+    f.programmer.startRegisterWrite(registerByte(ticked));
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("写寄存器成功"));
     f.windows.registerBoxes.fill(false);
-    f.programmer.eraseRegister().startRegisterRead();
+    f.programmer.startRegisterRead();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("读寄存器成功"));
     QCOMPARE(f.windows.registerBoxes, ticked);
@@ -119,7 +119,7 @@ void TestRoundTrip::boxErrorMidReadLeavesImage()
         f.programmer.image().BinCode[std::size_t(i)] = patternByte(i + 1);
     const Image before = f.programmer.image().BinCode;
     f.sim.setFault(BoxFault{BoxFault::Kind::ErrorCode, 1000, 14});
-    f.programmer.blockRead().startRead();
+    f.programmer.startRead();
     f.run();
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("通讯错误！"));
     QVERIFY(f.programmer.image().BinCode == before);

@@ -1,6 +1,6 @@
 #include "FileFixture.h"
 
-#include "image/HexFaultText.h"
+#include "messages/HexFaultText.h"
 #include "image/HexRecords.h"
 
 #include <QBuffer>

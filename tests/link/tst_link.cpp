@@ -1,8 +1,5 @@
 #include "LinkFixture.h"
 
-#include "texts/Texts.h"
-#include "link/ReplyCodes.h"
-
 #include <QTest>
 
 class TestLink : public QObject {
@@ -25,8 +22,6 @@ private slots:
     void switchingToAMissingPortClosesTheOldOne();
     void lostPortEndsTheWaitingOperationAtOnce();
     void lostPortWhileIdleOnlyClosesIt();
-    void replyCodeHasItsMessage_data();
-    void replyCodeHasItsMessage();
 };
 
 namespace {
@@ -298,30 +293,6 @@ void TestLink::lostPortWhileIdleOnlyClosesIt()
     f.port.lose();
     QVERIFY(!f.state.PortOpen);
     QCOMPARE(f.windows.log, before);
-}
-
-void TestLink::replyCodeHasItsMessage_data()
-{
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("message"); // empty: no message at all
-    const QString unavailable = QStringLiteral("编程器不可用或通讯错误");
-    QTest::newRow("10") << 10 << QStringLiteral("数据帧格式错误或未知的错误");
-    QTest::newRow("11") << 11 << QString();
-    QTest::newRow("12") << 12 << QStringLiteral("发送的数据帧CRC错误");
-    QTest::newRow("13") << 13 << QStringLiteral("发送命令超时");
-    QTest::newRow("14") << 14 << QStringLiteral("通讯错误！");
-    QTest::newRow("15") << 15 << QStringLiteral("IC写入失败");
-    QTest::newRow("19") << 19 << QStringLiteral("电源控制错误");
-    for (int code : {0, 4, 9, 16, 17, 18, 20, 255})
-        QTest::newRow(qPrintable(QString::number(code))) << code << unavailable;
-}
-
-void TestLink::replyCodeHasItsMessage()
-{
-    QFETCH(int, code);
-    QFETCH(QString, message);
-    const auto key = replyCodeMessage(std::uint8_t(code));
-    QCOMPARE(key ? Text(*key) : QString(), message);
 }
 
 QTEST_GUILESS_MAIN(TestLink)

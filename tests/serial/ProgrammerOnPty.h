@@ -41,7 +41,7 @@ struct ProgrammerOnPty {
             if (m_loop)
                 m_loop->quit();
         };
-        tap.next = &programmer.link();
+        tap.next = &programmer.receiver();
         tap.awaited = [this] { return awaitedBy(programmer.state()); };
         port.setReceiver(&tap);
     }
@@ -74,7 +74,7 @@ struct ProgrammerOnPty {
     {
         settings.map(1, sim.path());
         windows.markPort(1);
-        programmer.link().openPortNumber(1);
+        programmer.openPortNumber(1);
         return programmer.state().PortOpen;
     }
 

@@ -45,20 +45,20 @@ struct ColumnInfo {
 };
 
 const ColumnInfo kColumns[] = {
-    {Column::Read, "Read", "A24C01", 16, [](Programmer &p) { p.blockRead().startRead(); }, TextKey::SReadDone,
+    {Column::Read, "Read", "A24C01", 16, [](Programmer &p) { p.startRead(); }, TextKey::SReadDone,
      TextKey::SErrCommandTimeout, TextKey::SErrProgrammerUnavailable, true},
-    {Column::Verify, "Verify", "A24C01", 16, [](Programmer &p) { p.blockRead().startVerify(); }, TextKey::SVerifyOk,
+    {Column::Verify, "Verify", "A24C01", 16, [](Programmer &p) { p.startVerify(); }, TextKey::SVerifyOk,
      TextKey::SErrCommandTimeout, TextKey::SErrProgrammerUnavailable, true},
-    {Column::BlankCheck, "Blank check", "A24C01", 16, [](Programmer &p) { p.blockRead().startBlankCheck(); },
+    {Column::BlankCheck, "Blank check", "A24C01", 16, [](Programmer &p) { p.startBlankCheck(); },
      TextKey::SChipBlank, TextKey::SErrCommandTimeout, TextKey::SErrProgrammerUnavailable, true},
-    {Column::Program, "Program", "A24C01", 18, [](Programmer &p) { p.program().start(); }, TextKey::SWriteDone,
+    {Column::Program, "Program", "A24C01", 18, [](Programmer &p) { p.startProgram(); }, TextKey::SWriteDone,
      TextKey::SErrCommandTimeout, TextKey::SErrProgrammerUnavailable, false},
-    {Column::Erase, "Erase", "B93C46A", 1, [](Programmer &p) { p.eraseRegister().startErase(); }, TextKey::SEraseOk,
+    {Column::Erase, "Erase", "B93C46A", 1, [](Programmer &p) { p.startErase(); }, TextKey::SEraseOk,
      TextKey::SEraseFailed, TextKey::SEraseFailed, false},
-    {Column::RegisterRead, "register read", "C25010", 1, [](Programmer &p) { p.eraseRegister().startRegisterRead(); },
+    {Column::RegisterRead, "register read", "C25010", 1, [](Programmer &p) { p.startRegisterRead(); },
      TextKey::SRegReadOk, TextKey::SRegReadFailed, TextKey::SRegReadFailed, false},
     {Column::RegisterWrite, "register write", "C25010", 1,
-     [](Programmer &p) { p.eraseRegister().startRegisterWrite(kStatusToWrite); }, TextKey::SRegWriteOk, TextKey::SRegWriteFailed,
+     [](Programmer &p) { p.startRegisterWrite(kStatusToWrite); }, TextKey::SRegWriteOk, TextKey::SRegWriteFailed,
      TextKey::SRegWriteFailed, false},
 };
 
@@ -205,8 +205,8 @@ BoxFault faultOf(const Row &r, int atRequest)
 std::optional<bool> openWithSettling(ProgrammerOnPty &f, int timeoutMs)
 {
     std::optional<bool> opened;
-    f.programmer.state().PortName = QStringLiteral("COM1");
-    f.programmer.link().openPortLater([&opened](bool ok) { opened = ok; });
+    f.programmer.choosePort(QStringLiteral("COM1"));
+    f.programmer.openPortLater([&opened](bool ok) { opened = ok; });
     runUntil([&opened] { return opened.has_value(); }, timeoutMs);
     return opened;
 }

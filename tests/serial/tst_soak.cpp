@@ -53,15 +53,15 @@ void TestSoak::threeHundredOperationsWithHarmlessFaults()
         bool newImage; // programs a new random image
     };
     const Step round[] = {
-        {"B93C56A", [](Programmer &p) { p.program().start(); }, TextKey::SWriteDone, true},
-        {"B93C56A", [](Programmer &p) { p.blockRead().startVerify(); }, TextKey::SVerifyOk, false},
-        {"B93C56A", [](Programmer &p) { p.eraseRegister().startErase(); }, TextKey::SEraseOk, false},
-        {"B93C56A", [](Programmer &p) { p.blockRead().startBlankCheck(); }, TextKey::SChipBlank, false},
-        {"B93C56A", [](Programmer &p) { p.program().start(); }, TextKey::SWriteDone, true},
-        {"B93C56A", [](Programmer &p) { p.blockRead().startRead(); }, TextKey::SReadDone, false},
-        {"C25010", [&status](Programmer &p) { p.eraseRegister().startRegisterWrite(status); }, TextKey::SRegWriteOk,
+        {"B93C56A", [](Programmer &p) { p.startProgram(); }, TextKey::SWriteDone, true},
+        {"B93C56A", [](Programmer &p) { p.startVerify(); }, TextKey::SVerifyOk, false},
+        {"B93C56A", [](Programmer &p) { p.startErase(); }, TextKey::SEraseOk, false},
+        {"B93C56A", [](Programmer &p) { p.startBlankCheck(); }, TextKey::SChipBlank, false},
+        {"B93C56A", [](Programmer &p) { p.startProgram(); }, TextKey::SWriteDone, true},
+        {"B93C56A", [](Programmer &p) { p.startRead(); }, TextKey::SReadDone, false},
+        {"C25010", [&status](Programmer &p) { p.startRegisterWrite(status); }, TextKey::SRegWriteOk,
          false},
-        {"C25010", [](Programmer &p) { p.eraseRegister().startRegisterRead(); }, TextKey::SRegReadOk, false},
+        {"C25010", [](Programmer &p) { p.startRegisterRead(); }, TextKey::SRegReadOk, false},
     };
 
     int done = 0;
@@ -132,9 +132,9 @@ void TestSoak::programThenVerify()
     for (int round = 0; round < rounds; ++round) {
         for (int i = 0; i < size; ++i)
             image[std::size_t(i)] = std::uint8_t(random());
-        QVERIFY(f.run([](Programmer &p) { p.program().start(); }));
+        QVERIFY(f.run([](Programmer &p) { p.startProgram(); }));
         QCOMPARE(f.lastText(), Text(TextKey::SWriteDone));
-        QVERIFY(f.run([](Programmer &p) { p.blockRead().startVerify(); }));
+        QVERIFY(f.run([](Programmer &p) { p.startVerify(); }));
         QCOMPARE(f.lastText(), Text(TextKey::SVerifyOk));
         QVERIFY(f.linkIdle());
         const SimulatedBox::Memory memory = f.chip();

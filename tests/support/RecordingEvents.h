@@ -26,7 +26,7 @@ public:
             onEnded(outcome);
     }
     void portReady() override { m_presenter.portReady(); }
-    void portFailed(TextKey why) override { m_presenter.portFailed(why); }
+    void portFailed(PortFailure why) override { m_presenter.portFailed(why); }
 
 private:
     OperationPresenter m_presenter;

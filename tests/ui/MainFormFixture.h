@@ -3,6 +3,7 @@
 #include "ScriptedPrompts.h"
 #include "support/FakeLinkClock.h"
 #include "support/FakeSerialPort.h"
+#include "support/ProgrammerTestAccess.h"
 
 #include "programmer/Programmer.h"
 #include "ui/frame/MainWindow.h"
@@ -63,7 +64,7 @@ struct MainFormFixture {
         QTRY_VERIFY_WITH_TIMEOUT(form->startedUp(), 10000);
     }
     Programmer &programmer() { return form->programmer(); }
-    LinkState &state() { return form->programmer().state(); }
+    LinkState &state() { return ProgrammerTestAccess::linkState(form->programmer()); }
 };
 
 // The operation commands the window offers now, by item name.

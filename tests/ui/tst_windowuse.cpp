@@ -8,7 +8,7 @@
 
 #include "texts/AddedTexts.h"
 #include "texts/Texts.h"
-#include "image/HexFaultText.h"
+#include "messages/HexFaultText.h"
 #include "image/ImageLoader.h"
 #include "ui/grid/HexGridModel.h"
 #include "ui/grid/HexGridView.h"

@@ -214,9 +214,8 @@ void MainWindow::startUp()
     applyMenuTexts();
     // Framed by now where a window manager frames it.
     keepOnScreen(this);
-    LinkState &state = m_programmer->state();
-    state.PortName = readStoredPortName();
-    if (const int port = storedPortNumber(state.PortName))
+    m_programmer->choosePort(readStoredPortName());
+    if (const int port = storedPortNumber(m_programmer->state().PortName))
         openPort(port);
     item(QStringLiteral("readTwice"))->setChecked(readStoredReadTwice());
     // The chip chosen last; the first start, or a name no chip has, gives

@@ -5,7 +5,7 @@
 
 #include "chips/ChipCatalogue.h"
 #include "texts/AddedTexts.h"
-#include "image/HexFaultText.h"
+#include "messages/HexFaultText.h"
 #include "image/ImageFiles.h"
 #include "image/ImageLoader.h"
 

@@ -1,12 +1,13 @@
 #include "ui/presenter/OperationPresenter.h"
 
 #include "chips/RegisterBits.h"
-#include "chips/SizeCheck.h"
+#include "messages/SizeSuspicionText.h"
 #include "texts/AddedTexts.h"
 #include "core/ProgramSettings.h"
 #include "image/ByteDifferences.h"
 #include "image/HexText.h"
-#include "link/OutcomeMessages.h"
+#include "messages/OutcomeMessages.h"
+#include "messages/PortFailureText.h"
 #include "link/Protocol.h"
 #include "programmer/Programmer.h"
 #include "ui/presenter/WindowCommands.h"
@@ -176,7 +177,7 @@ bool OperationPresenter::secondReadStarted(const OperationOutcome &outcome)
     // From the event loop: the end is heard inside the reply handler, and
     // the next request must not be answered by the reply being handled.
     Programmer *programmer = m_programmer;
-    QTimer::singleShot(0, [programmer] { programmer->blockRead().startRead(); });
+    QTimer::singleShot(0, [programmer] { programmer->startRead(); });
     return true;
 }
 
@@ -297,7 +298,7 @@ void OperationPresenter::portReady()
     }
 }
 
-void OperationPresenter::portFailed(TextKey why)
+void OperationPresenter::portFailed(PortFailure why)
 {
-    m_windows.showMessage(Text(TextKey::SCaptionError), Text(why));
+    m_windows.showMessage(Text(TextKey::SCaptionError), Text(portFailureText(why)));
 }

@@ -42,7 +42,7 @@ public:
     void operationProgressed(Operation op, int position) override;
     void operationEnded(const OperationOutcome &outcome) override;
     void portReady() override;
-    void portFailed(TextKey why) override;
+    void portFailed(PortFailure why) override;
 
 private:
     void enableButtons(Operation op, bool on);

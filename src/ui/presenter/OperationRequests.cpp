@@ -10,11 +10,11 @@ struct DialogStart {
 };
 
 constexpr DialogStart kStarts[] = {
-    {Dialog::Read, [](Programmer &p) { p.blockRead().startRead(); }},
-    {Dialog::Program, [](Programmer &p) { p.program().start(); }},
-    {Dialog::Verify, [](Programmer &p) { p.blockRead().startVerify(); }},
-    {Dialog::BlankCheck, [](Programmer &p) { p.blockRead().startBlankCheck(); }},
-    {Dialog::Erase, [](Programmer &p) { p.eraseRegister().startErase(); }},
+    {Dialog::Read, [](Programmer &p) { p.startRead(); }},
+    {Dialog::Program, [](Programmer &p) { p.startProgram(); }},
+    {Dialog::Verify, [](Programmer &p) { p.startVerify(); }},
+    {Dialog::BlankCheck, [](Programmer &p) { p.startBlankCheck(); }},
+    {Dialog::Erase, [](Programmer &p) { p.startErase(); }},
 };
 
 } // namespace
@@ -29,12 +29,12 @@ void OperationRequests::start(Dialog dialog)
 
 void OperationRequests::writeRegister(std::uint8_t value)
 {
-    m_programmer.eraseRegister().startRegisterWrite(value);
+    m_programmer.startRegisterWrite(value);
 }
 
 void OperationRequests::readRegister()
 {
-    m_programmer.eraseRegister().startRegisterRead();
+    m_programmer.startRegisterRead();
 }
 
 void OperationRequests::stop()

@@ -35,7 +35,7 @@ void PortConnection::open(int n, std::function<void(bool ready)> ended)
             m_apply(command, false);
         m_connectingShown(true);
     }
-    m_programmer.link().openPortNumberLater(n, [this, ended = std::move(ended)](bool ready) { finish(ready, ended); });
+    m_programmer.openPortNumberLater(n, [this, ended = std::move(ended)](bool ready) { finish(ready, ended); });
 }
 
 void PortConnection::finish(bool ready, const std::function<void(bool)> &ended)

@@ -1,6 +1,7 @@
 #include "ProgrammerFixture.h"
 
-#include "link/OutcomeMessages.h"
+#include "messages/OutcomeMessages.h"
+#include "support/ProgrammerTestAccess.h"
 
 #include <QTest>
 
@@ -34,13 +35,13 @@ struct Expected {
 void start(Programmer &p, Start s)
 {
     switch (s) {
-    case Start::Read: p.blockRead().startRead(); break;
-    case Start::Verify: p.blockRead().startVerify(); break;
-    case Start::BlankCheck: p.blockRead().startBlankCheck(); break;
-    case Start::Program: p.program().start(); break;
-    case Start::Erase: p.eraseRegister().startErase(); break;
-    case Start::RegRead: p.eraseRegister().startRegisterRead(); break;
-    case Start::RegWrite: p.eraseRegister().startRegisterWrite(0); break;
+    case Start::Read: p.startRead(); break;
+    case Start::Verify: p.startVerify(); break;
+    case Start::BlankCheck: p.startBlankCheck(); break;
+    case Start::Program: p.startProgram(); break;
+    case Start::Erase: p.startErase(); break;
+    case Start::RegRead: p.startRegisterRead(); break;
+    case Start::RegWrite: p.startRegisterWrite(0); break;
     }
 }
 
@@ -143,7 +144,7 @@ void TestOutcomes::outcomeOfEachEnding()
     QFETCH(QString, message);
 
     ProgrammerFixture f(qPrintable(chip));
-    f.programmer.state().PortOpen = ending != Ending::WatchdogWithoutPort;
+    ProgrammerTestAccess::linkState(f.programmer).PortOpen = ending != Ending::WatchdogWithoutPort;
     f.box.overrides = overrides;
     for (std::size_t i = 0; i + 1 < chipChanges.size(); i += 2)
         f.box.chip[std::size_t(chipChanges[i])] = std::uint8_t(chipChanges[i + 1]);
@@ -156,7 +157,7 @@ void TestOutcomes::outcomeOfEachEnding()
 
     start(f.programmer, operation);
     if (ending == Ending::StopAfterStart)
-        f.programmer.link().requestStop();
+        f.programmer.requestStop();
     f.run();
     if (ending == Ending::Watchdog || ending == Ending::WatchdogWithoutPort)
         f.clock.fire();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "texts/Texts.h"
-#include "link/Protocol.h"
 
 #include <cstdint>
 #include <optional>

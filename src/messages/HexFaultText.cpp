@@ -1,4 +1,4 @@
-#include "image/HexFaultText.h"
+#include "messages/HexFaultText.h"
 
 #include "image/HexText.h"
 

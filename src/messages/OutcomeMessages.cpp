@@ -1,6 +1,7 @@
-#include "link/OutcomeMessages.h"
+#include "messages/OutcomeMessages.h"
 
-#include "link/ReplyCodes.h"
+#include "link/Protocol.h"
+#include "messages/ReplyCodeMessages.h"
 
 #include <array>
 

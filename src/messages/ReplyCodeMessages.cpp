@@ -1,4 +1,4 @@
-#include "link/ReplyCodes.h"
+#include "messages/ReplyCodeMessages.h"
 
 #include <array>
 

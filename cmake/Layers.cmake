@@ -1,0 +1,15 @@
+# zazovod_layer(<target> <folder> <source>...): the static library of the
+# layer in src/<folder> ("link", "ui/presenter"). Its headers are included
+# as "<folder>/Name.h", and only by the targets that link it, directly or
+# through a PUBLIC link: its include root holds nothing but a link named
+# <folder> to the source folder, so that a header of a layer a target does
+# not link is not found and an include that runs back up fails to compile.
+# The roots lie in the build tree, and nothing of them is installed.
+function(zazovod_layer target folder)
+    set(root ${CMAKE_BINARY_DIR}/layers/${target})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+    add_library(${target} STATIC ${ARGN})
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
+endfunction()

@@ -1,0 +1,7 @@
+#pragma once
+
+// Why the port did not become ready for operations.
+enum class PortFailure {
+    Busy,         // the port did not open
+    NoProgrammer, // the line was lost while the box settled
+};

@@ -1,0 +1,10 @@
+#include "messages/PortFailureText.h"
+
+TextKey portFailureText(PortFailure failure)
+{
+    switch (failure) {
+    case PortFailure::Busy: break;
+    case PortFailure::NoProgrammer: return TextKey::SErrNoProgrammer;
+    }
+    return TextKey::SErrPortBusy;
+}
