@@ -127,7 +127,8 @@ void BoxRun::open(std::function<void(bool)> opened)
         m_template.device = m_report.device;
         if (!ok) {
             m_report.reason = QStringLiteral("port-unavailable");
-            m_report.messages << m_sentences.portNotOpened(m_programmer->link().openFailure().value_or(TextKey::SErrPortBusy));
+            m_report.messages << m_sentences.portNotOpened(
+                m_programmer->link().openFailure().value_or(TextKey::SErrPortBusy));
             // Which device it is and why it did not open, from the port doctor.
             const PortProblem problem = m_sentences.portProblem(m_job.port, m_job.device);
             if (m_report.device.isEmpty())

@@ -145,8 +145,8 @@ QString runFilesProblemText(const RunFilesProblem &problem)
 
 Refusal keptFileRefusal(const KeptFileClash &clash)
 {
+    const QString option = QString::fromLatin1(wordsOf(clash.role).option);
+    const QString other = cliText(wordsOf(clash.otherRole).words);
     return {QStringLiteral("same-file"),
-            cliText(CliText::KeptFileIsAnother)
-                .arg(QString::fromLatin1(wordsOf(clash.role).option), clash.path, cliText(wordsOf(clash.otherRole).words),
-                     clash.otherPath)};
+            cliText(CliText::KeptFileIsAnother).arg(option, clash.path, other, clash.otherPath)};
 }
