@@ -8,11 +8,6 @@
 
 #include <memory>
 
-// The file that program and verify load, read before any box starts, so
-// that every box of a gang loads the same bytes and the file is read once.
-// "-" is standard input. It is read no further than an image of the chip
-// can need, so that an endless device or stream ends the reading.
-
 // Why the input could not be read; the front end words it, with the
 // input's name().
 struct InputFault {
@@ -26,6 +21,10 @@ struct InputFault {
     QString systemReason;
 };
 
+// The file that program and verify load, read before any box starts, so
+// that every box of a gang loads the same bytes and the file is read once.
+// "-" is standard input. It is read no further than an image of the chip
+// can need, so that an endless device or stream ends the reading.
 class InputFile {
 public:
     // Opens it and reads its first bytes (enough to tell its format); false
