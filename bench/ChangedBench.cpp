@@ -4,6 +4,7 @@
 
 #include "chips/ChipNames.h"
 #include "boxes/Gang.h"
+#include "cli/BoxTexts.h"
 #include "sim/BoxOnPty.h"
 
 #include <cstdio>
@@ -36,7 +37,7 @@ ChangedBenchResult changedBench(int changedPages)
     }
     startSimulatedBox(pty, LineTiming{true, kPacedPageWriteMs});
 
-    Gang gang;
+    Gang gang(cliBoxSentences());
     BoxJob job;
     job.port = pty.path();
     job.chip = chip;

@@ -4,6 +4,7 @@
 
 #include "chips/ChipNames.h"
 #include "boxes/Gang.h"
+#include "cli/BoxTexts.h"
 #include "sim/BoxOnPty.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ struct PacedBox {
 double runGang(int boxes)
 {
     std::vector<std::unique_ptr<PacedBox>> sims;
-    Gang gang;
+    Gang gang(cliBoxSentences());
     const ChipRow *chip = findChipByName(QStringLiteral("24C256")).row;
     for (int i = 0; i < boxes; ++i) {
         auto sim = std::make_unique<PacedBox>();

@@ -7,6 +7,7 @@
 #include "production/FileSerialAllocator.h"
 #include "production/PgSerialSpace.h"
 #include "boxes/Gang.h"
+#include "cli/BoxTexts.h"
 #include "production/RunLog.h"
 #include "production/Station.h"
 #include "sim/BoxOnPty.h"
@@ -44,7 +45,7 @@ StationBenchResult stationBench(int chips, const QString &databaseUri)
     SerialAllocator &allocator = databaseUri.isEmpty() ? static_cast<SerialAllocator &>(fileAllocator) : databaseAllocator;
     RunLogSink &log = databaseUri.isEmpty() ? static_cast<RunLogSink &>(fileLog) : databaseLog;
 
-    Gang gang;
+    Gang gang(cliBoxSentences());
     BoxJob job;
     job.port = pty.path();
     job.chip = chip;

@@ -1,17 +1,12 @@
 #include "boxes/BoxRun.h"
 
+#include "boxes/OutcomeReason.h"
 #include "chips/ChipNames.h"
 #include "chips/PagePlan.h"
 #include "chips/SizeCheck.h"
-#include "messages/PortFailureText.h"
-#include "messages/SizeSuspicionText.h"
-#include "texts/AddedTexts.h"
-#include "texts/Texts.h"
 #include "image/Crc32.h"
 #include "link/Protocol.h"
-#include "cli/CliTexts.h"
 #include "serial/PortDoctor.h"
-#include "cli/OutcomeText.h"
 
 #include <QCryptographicHash>
 #include <QTimer>
@@ -80,7 +75,7 @@ BoxResult resultOf(OutcomeKind kind)
 
 } // namespace
 
-BoxRun::BoxRun(const BoxJob &job) : m_job(job)
+BoxRun::BoxRun(const BoxJob &job, const BoxSentences &sentences) : m_job(job), m_sentences(sentences)
 {
     m_programmer = std::make_unique<Programmer>(m_port, m_clock, static_cast<OperationEvents &>(*this));
     m_programmer->image().fillBlank();
@@ -132,9 +127,10 @@ void BoxRun::open(std::function<void(bool)> opened)
         m_template.device = m_report.device;
         if (!ok) {
             m_report.reason = QStringLiteral("port-unavailable");
-            m_report.messages << Text(portFailureText(m_programmer->openFailure().value_or(PortFailure::Busy)), cliLanguage());
+            m_report.messages << m_sentences.portNotOpened(
+                m_programmer->openFailure().value_or(PortFailure::Busy));
             // Which device it is and why it did not open, from the port doctor.
-            const PortProblem problem = portProblem(m_job.port, m_job.device, cliLanguage());
+            const PortProblem problem = m_sentences.portProblem(m_job.port, m_job.device);
             if (m_report.device.isEmpty())
                 m_report.device = problem.device;
             if (!problem.reason.isEmpty())
@@ -197,7 +193,7 @@ void BoxRun::interrupt()
 void BoxRun::endBeforeFirstRequest()
 {
     m_report.reason = outcomeReason(OutcomeKind::Interrupted);
-    m_report.messages << cliText(CliText::InterruptedBeforeFirstRequest);
+    m_report.messages << m_sentences.interruptedBeforeFirstRequest();
     if (m_report.started == std::chrono::steady_clock::time_point{})
         m_report.started = std::chrono::steady_clock::now();
     QTimer::singleShot(0, &m_context, [this] { finish(BoxResult::Interrupted, ExitStatus::LinkFailed); });
@@ -207,7 +203,7 @@ void BoxRun::runNextStep()
 {
     if (m_interrupted && m_next < m_job.steps.size()) {
         m_report.reason = outcomeReason(OutcomeKind::Interrupted);
-        m_report.messages << cliText(CliText::InterruptedBeforeStep).arg(stepName(m_job.steps[m_next]));
+        m_report.messages << m_sentences.interruptedBeforeStep(stepName(m_job.steps[m_next]));
         finish(BoxResult::Interrupted, ExitStatus::LinkFailed);
         return;
     }
@@ -302,7 +298,7 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
 {
     m_stepRunning = false;
     const BoxResult result = resultOf(outcome.kind);
-    m_report.messages << outcomeText(outcome);
+    m_report.messages << m_sentences.outcome(outcome);
     m_report.reason = outcomeReason(outcome.kind);
     m_report.code = outcome.kind == OutcomeKind::BoxError && outcome.code ? std::optional<int>(*outcome.code)
                                                                           : std::nullopt;
@@ -381,13 +377,13 @@ bool BoxRun::readsAgree()
 {
     const std::vector<ByteDifference> differences = m_programmer->differencesFromFirstRead();
     if (differences.empty()) {
-        m_report.messages.last() = cliText(CliText::ReadsAgree); // in place of a second "finished"
+        m_report.messages.last() = m_sentences.readsAgree(); // in place of a second "finished"
         return true;
     }
     // One of the two reads took a late or repeated reply for another block.
     m_report.reason = QStringLiteral("reads-differ");
     m_report.messages.clear();
-    m_report.messages << Text(AddedText::ReadsDiffer, cliLanguage()).arg(differences.size());
+    m_report.messages << m_sentences.readsDiffer(differences.size());
     m_report.listsMismatches = true;
     m_report.mismatches = differences;
     m_chipKnown = false;
@@ -434,7 +430,7 @@ bool BoxRun::keepChipBefore(BoxResult result)
                          m_job.backupWait);
         } catch (const SaveError &failure) {
             m_report.reason = QStringLiteral("file-not-written");
-            m_report.messages << cliText(CliText::CannotWriteBackup).arg(m_job.backup, failure.description());
+            m_report.messages << m_sentences.backupNotWritten(m_job.backup, failure.description());
             finish(BoxResult::Error, ExitStatus::Usage);
             return false;
         }
@@ -476,12 +472,12 @@ void BoxRun::warnAboutSize()
     // A blank chip is what many a user expects (before programming it, or
     // checking that it is new): said as a plain note, not as a doubt.
     if (*suspicion == SizeSuspicion::AllErased) {
-        m_report.notes.push_back({QStringLiteral("chip-blank"), cliText(CliText::ChipIsBlank)});
+        m_report.notes.push_back({QStringLiteral("chip-blank"), m_sentences.chipBlank()});
         return;
     }
     const QString key = *suspicion == SizeSuspicion::AllZero ? QStringLiteral("chip-all-zero")
                                                              : QStringLiteral("chip-repeats-half");
-    m_report.warnings.push_back({key, Text(suspicionText(*suspicion), cliLanguage())});
+    m_report.warnings.push_back({key, m_sentences.chipSizeSuspicion(*suspicion)});
 }
 
 void BoxRun::collectBlock(std::int32_t block, const std::uint8_t *reply, int count)

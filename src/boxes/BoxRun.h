@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boxes/BoxJob.h"
+#include "boxes/BoxSentences.h"
 #include "programmer/BoxReport.h"
 
 #include "image/ImageFiles.h"
@@ -14,14 +15,15 @@
 #include <memory>
 #include <vector>
 
-// One programmer box driven from the command line: its own serial port,
-// clock and Programmer (link, chip state and image), on the caller's event
-// loop, hearing the operations' events itself. It opens the port without blocking the loop, runs
-// the job's steps through the same engines as the window, stops at the first
-// step that does not succeed, and fills in a report.
+// One programmer box run by a front end: its own serial port, clock and
+// Programmer (link, chip state and image), on the caller's event loop,
+// hearing the operations' events itself. It opens the port without blocking
+// the loop, runs the job's steps through the same engines as the window,
+// stops at the first step that does not succeed, and fills in a report, its
+// sentences in the front end's words (`sentences`, which outlives the run).
 class BoxRun : private OperationEvents {
 public:
-    explicit BoxRun(const BoxJob &job);
+    BoxRun(const BoxJob &job, const BoxSentences &sentences);
     ~BoxRun() override;
     BoxRun(const BoxRun &) = delete;
     BoxRun &operator=(const BoxRun &) = delete;
@@ -88,6 +90,7 @@ private:
     std::vector<ByteDifference> differencesInReceived(const std::function<std::uint8_t(std::size_t)> &expected) const;
 
     BoxJob m_job;
+    const BoxSentences &m_sentences;
     QSerialPortAdapter m_port;
     QtLinkClock m_clock;
     std::unique_ptr<Programmer> m_programmer;

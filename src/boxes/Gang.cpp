@@ -7,7 +7,7 @@
 
 BoxRun &Gang::add(const BoxJob &job)
 {
-    m_boxes.push_back(std::make_unique<BoxRun>(job));
+    m_boxes.push_back(std::make_unique<BoxRun>(job, m_sentences));
     return *m_boxes.back();
 }
 

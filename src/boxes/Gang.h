@@ -7,12 +7,14 @@
 
 // Several boxes at once on one event loop: every box has its own link,
 // chip state and image; their ports open and settle together, and a box
-// that fails does not stop the others.
+// that fails does not stop the others. Every box's report is in the words
+// of `sentences` (the front end's, outliving the gang).
 class Gang {
 public:
+    explicit Gang(const BoxSentences &sentences) : m_sentences(sentences) {}
+
     BoxRun &add(const BoxJob &job);
     std::vector<std::unique_ptr<BoxRun>> &boxes() { return m_boxes; }
-
 
     // Starts every box and returns when all have finished.
     void run();
@@ -39,6 +41,7 @@ public:
     int interruptedBy() const { return m_signal; }
 
 private:
+    const BoxSentences &m_sentences;
     std::vector<std::unique_ptr<BoxRun>> m_boxes;
     int m_signal = 0;
 };

@@ -1,8 +1,5 @@
 #include "boxes/InputFile.h"
 
-#include "cli/CliTexts.h"
-#include "boxes/InputProblem.h"
-#include "cli/LoadRefusalText.h"
 #include "image/ImageLoader.h"
 
 #include <QFile>
@@ -10,7 +7,7 @@
 
 #include <cstdio>
 
-bool InputFile::open(const QString &given, QString *error)
+bool InputFile::open(const QString &given, InputFault *fault)
 {
     m_given = given;
     m_name = isStandardInput() ? QStringLiteral("standard input") : given;
@@ -18,33 +15,33 @@ bool InputFile::open(const QString &given, QString *error)
     m_source = std::make_unique<QFile>();
     if (isStandardInput()) {
         if (!m_source->open(stdin, QIODevice::ReadOnly)) {
-            *error = unreadableText(m_name, QStringLiteral("it cannot be opened (%1)").arg(m_source->errorString()));
+            *fault = {InputFault::OpenFailed, {}, m_source->errorString()};
             return false;
         }
     } else {
-        const QString problem = inputOpenProblem(given);
-        if (!problem.isEmpty()) {
-            *error = unreadableText(m_name, problem);
+        const InputProblem problem = findInputProblem(given);
+        if (problem) {
+            *fault = {InputFault::NotOpened, problem, {}};
             return false;
         }
         const QFileInfo info(given);
         m_fileSize = info.isFile() ? info.size() : -1;
         m_source->setFileName(given);
         if (!m_source->open(QIODevice::ReadOnly)) {
-            *error = unreadableText(m_name, QStringLiteral("it cannot be opened (%1)").arg(m_source->errorString()));
+            *fault = {InputFault::OpenFailed, {}, m_source->errorString()};
             return false;
         }
     }
     // The first byte tells a HEX file from raw bytes.
-    return readUpTo(0, error);
+    return readUpTo(0, fault);
 }
 
-bool InputFile::readUpTo(qint64 limit, QString *error)
+bool InputFile::readUpTo(qint64 limit, InputFault *fault)
 {
     m_limit = limit;
     QString reason;
     if (!readBytesUpTo(*m_source, &m_bytes, limit, &reason)) {
-        *error = unreadableText(m_name, inputReadProblem(reason));
+        *fault = {InputFault::ReadFailed, {}, reason};
         return false;
     }
     return true;
@@ -57,27 +54,27 @@ qint64 InputFile::size() const
     return holdsMore() ? -1 : m_bytes.size();
 }
 
-FileSizeVerdict judgeFileSize(const QString &name, qint64 fileBytes, qint64 chipBytes, bool allowLarger,
-                              bool programs, bool holdsMore)
+QString FileSizeFit::warningKey() const
 {
-    if (holdsMore) {
-        if (!allowLarger)
-            return {cliText(CliText::InputTooLarge).arg(name).arg(chipBytes), {}};
-        return {{}, {QStringLiteral("input-longer"), cliText(CliText::InputLongerLeftOut).arg(chipBytes)}};
+    switch (kind) {
+    case LongerLeftOut: return QStringLiteral("file-longer");
+    case StreamLeftOut: return QStringLiteral("input-longer");
+    case Shorter: return QStringLiteral("file-shorter");
+    case Fits:
+    case TooLarge:
+    case StreamTooLarge: break;
     }
+    return {};
+}
+
+FileSizeFit fitFileSize(qint64 fileBytes, qint64 chipBytes, bool allowLarger, bool programs, bool holdsMore)
+{
+    const auto fit = [&](FileSizeFit::Kind kind) { return FileSizeFit{kind, fileBytes, chipBytes, programs}; };
+    if (holdsMore)
+        return fit(allowLarger ? FileSizeFit::StreamLeftOut : FileSizeFit::StreamTooLarge);
     if (fileBytes < 0 || fileBytes == chipBytes)
-        return {};
-    if (fileBytes > chipBytes) {
-        if (!allowLarger)
-            return {cliText(CliText::FileTooLarge).arg(name).arg(fileBytes).arg(chipBytes), {}};
-        return {{},
-                {QStringLiteral("file-longer"),
-                 cliText(CliText::FileLongerLeftOut).arg(fileBytes).arg(chipBytes).arg(fileBytes - 1)}};
-    }
-    return {{},
-            {QStringLiteral("file-shorter"),
-             cliText(programs ? CliText::FileShorterProgrammedFF : CliText::FileShorterComparedFF)
-                 .arg(fileBytes)
-                 .arg(chipBytes)
-                 .arg(chipBytes - 1)}};
+        return fit(FileSizeFit::Fits);
+    if (fileBytes > chipBytes)
+        return fit(allowLarger ? FileSizeFit::LongerLeftOut : FileSizeFit::TooLarge);
+    return fit(FileSizeFit::Shorter);
 }

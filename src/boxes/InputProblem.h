@@ -2,12 +2,27 @@
 
 #include <QString>
 
-// Why the input file at `path` cannot be opened for reading, in plain words
-// with the system's reason in brackets: "there is no such file (No such
-// file or directory)", "this user may not read it (Permission denied)", "it
-// is a folder, not a file (Is a directory)". Empty when it opens.
-QString inputOpenProblem(const QString &path);
+// Why the input file cannot be opened for reading, by the system's error
+// number; the front end words it ("there is no such file (No such file or
+// directory)").
+struct InputProblem {
+    enum Kind {
+        None,          // it opens
+        Missing,       // there is no such file
+        PathNotFolder, // a part of its path is not a folder
+        NoPermission,  // this user may not read it
+        LinkCircle,    // a link that leads round in a circle
+        NameTooLong,
+        NoDevice,      // the device behind it is not there
+        CannotOpen,    // any other error
+        IsFolder,      // a folder, not a file
+    };
+    Kind kind = None;
+    int error = 0; // the errno the system gave
 
-// Why reading an opened input failed, with the system's reason in brackets:
-// "reading it failed (Input/output error)".
-QString inputReadProblem(const QString &systemReason);
+    explicit operator bool() const { return kind != None; }
+};
+
+// Why the input file at `path` cannot be opened for reading; None when it
+// opens.
+InputProblem findInputProblem(const QString &path);

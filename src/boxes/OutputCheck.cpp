@@ -1,8 +1,5 @@
 #include "boxes/OutputCheck.h"
 
-#include "cli/CliTexts.h"
-#include "core/SystemError.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,19 +16,27 @@ QByteArray native(const QString &path)
     return QFile::encodeName(path);
 }
 
+OutputProblem problem(OutputProblem::Kind kind, const QString &folder = QString(), int error = 0)
+{
+    return {kind, folder, error};
+}
+
 // Why a new file cannot be made in the folder `dir` (the save makes its
-// temporary file there and renames it over the target), or empty.
-QString folderProblem(const QString &dir)
+// temporary file there and renames it over the target), or None.
+OutputProblem folderProblem(const QString &dir)
 {
     struct stat info {};
     if (::stat(native(dir).constData(), &info) != 0) {
-        return errno == ENOENT ? cliText(CliText::OutputFolderMissing).arg(dir)
-                               : cliText(CliText::OutputFolderUnreachable).arg(dir, systemErrorText(errno));
+        const int error = errno;
+        return error == ENOENT ? problem(OutputProblem::FolderMissing, dir)
+                               : problem(OutputProblem::FolderUnreachable, dir, error);
     }
     if (!S_ISDIR(info.st_mode))
-        return cliText(CliText::OutputNotFolder).arg(dir);
-    if (::access(native(dir).constData(), W_OK | X_OK) != 0)
-        return cliText(CliText::OutputFolderReadOnly).arg(dir, systemErrorText(errno));
+        return problem(OutputProblem::NotFolder, dir);
+    if (::access(native(dir).constData(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        return problem(OutputProblem::FolderReadOnly, dir, error);
+    }
     return {};
 }
 
@@ -42,33 +47,33 @@ QString folderOf(const QString &path)
 }
 } // namespace
 
-QString outputProblem(const QString &path)
+OutputProblem findOutputProblem(const QString &path)
 {
     if (path.isEmpty())
-        return cliText(CliText::OutputNoName);
+        return problem(OutputProblem::NoName);
     struct stat info {};
     if (::stat(native(path).constData(), &info) != 0) {
         if (errno != ENOENT)
-            return systemErrorText(errno);
+            return problem(OutputProblem::Refused, {}, errno);
         // Missing, or a link to something missing: the save makes the file
         // where the link points.
         const QFileInfo link(path);
         return folderProblem(folderOf(link.isSymLink() ? link.symLinkTarget() : path));
     }
     if (S_ISDIR(info.st_mode))
-        return cliText(CliText::OutputIsFolder);
+        return problem(OutputProblem::IsFolder);
     if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
         // Written into as it is.
         if (::access(native(path).constData(), W_OK) != 0)
-            return systemErrorText(errno);
+            return problem(OutputProblem::Refused, {}, errno);
         return {};
     }
     if (!S_ISREG(info.st_mode))
-        return cliText(CliText::OutputOddKind);
+        return problem(OutputProblem::OddKind);
     // An existing file is replaced by a new one in its folder (the link's
     // target's folder for a link), and only when it may be written.
     if (::access(native(path).constData(), W_OK) != 0)
-        return systemErrorText(errno);
+        return problem(OutputProblem::Refused, {}, errno);
     return folderProblem(folderOf(QFileInfo(path).canonicalFilePath()));
 }
 

@@ -1,79 +1,71 @@
 #include "boxes/RunFiles.h"
 
-#include "production/PgConnection.h"
-
 #include "image/FileNames.h"
 
 #include "boxes/BoxFileNames.h"
-#include "cli/CliTexts.h"
-#include "boxes/OutputCheck.h"
 #include "boxes/SameDevice.h"
 
 namespace {
 // Each box's own file: the name itself for one box.
-std::optional<QStringList> perBox(const QString &file, const QStringList &ports, QString *error)
+std::optional<QStringList> perBox(const QString &file, const QStringList &ports, RunFilesProblem *problem)
 {
     if (ports.size() == 1)
         return QStringList{file};
-    const QStringList labels = portLabels(ports, error);
-    if (labels.isEmpty())
+    QString error;
+    const QStringList labels = portLabels(ports, &error);
+    if (labels.isEmpty()) {
+        *problem = {RunFilesProblem::PortsAlike, {}, {}, {}, {}, error};
         return std::nullopt;
+    }
     QStringList files;
     for (const QString &label : labels)
         files << fileForBox(file, label);
     return files;
 }
 
-bool refuse(QString *error, const QString &why)
-{
-    *error = why;
-    return false;
-}
-
-// `cannotWrite`: the text that says which file cannot be written and why.
-bool checkSaves(const QStringList &files, CliText cannotWrite, QString *error)
+// `unwritable`: the problem of a file that cannot be written.
+bool checkSaves(const QStringList &files, RunFilesProblem::Kind unwritable, RunFilesProblem *problem)
 {
     for (const QString &file : files) {
         if (file == QLatin1String("-"))
             continue;
-        const QString problem = outputProblem(file);
-        if (!problem.isEmpty())
-            return refuse(error, cliText(cannotWrite).arg(file, problem));
+        const OutputProblem output = findOutputProblem(file);
+        if (output) {
+            *problem = {unwritable, file, {}, output, {}, {}};
+            return false;
+        }
     }
     return true;
 }
 } // namespace
 
-std::optional<RunFiles> planRunFiles(const CliOptions &options, const QString &input, QString *error)
+std::optional<RunFiles> planRunFiles(const RunFilesRequest &request, RunFilesProblem *problem)
 {
     RunFiles files;
-    const auto boxes = options.ports.size();
+    const auto boxes = request.ports.size();
     for (qsizetype i = 0; i < boxes; ++i)
         files.backups << QString();
-    if (options.command->command == CliCommand::Read) {
-        if (const auto format = otherFormatName(options.file); format && !options.hexFormat) {
-            *error = cliText(CliText::OutputFormatUnwritten)
-                         .arg(options.file, *format);
+    if (request.reads) {
+        if (const auto format = otherFormatName(request.save); format && !request.formatGiven) {
+            *problem = {RunFilesProblem::SaveFormatUnwritten, request.save, *format, {}, {}, {}};
             return std::nullopt;
         }
-        const auto saves = perBox(options.file, options.ports, error);
-        if (!saves || !checkSaves(*saves, CliText::CannotWrite, error))
+        const auto saves = perBox(request.save, request.ports, problem);
+        if (!saves || !checkSaves(*saves, RunFilesProblem::SaveUnwritable, problem))
             return std::nullopt;
         files.saves = *saves;
     }
-    if (!options.backup.isEmpty()) {
-        if (const auto format = otherFormatName(options.backup)) {
-            *error = cliText(CliText::BackupFormatUnwritten)
-                         .arg(options.backup, *format);
+    if (!request.backup.isEmpty()) {
+        if (const auto format = otherFormatName(request.backup)) {
+            *problem = {RunFilesProblem::BackupFormatUnwritten, request.backup, *format, {}, {}, {}};
             return std::nullopt;
         }
-        const auto backups = perBox(options.backup, options.ports, error);
-        if (!backups || !checkSaves(*backups, CliText::CannotWriteBackup, error))
+        const auto backups = perBox(request.backup, request.ports, problem);
+        if (!backups || !checkSaves(*backups, RunFilesProblem::BackupUnwritable, problem))
             return std::nullopt;
         for (const QString &backup : *backups) {
-            if (!input.isEmpty() && sameFile(backup, input)) {
-                *error = cliText(CliText::BackupIsInput)
-                             .arg(backup, input);
+            if (!request.input.isEmpty() && sameFile(backup, request.input)) {
+                *problem = {RunFilesProblem::BackupIsInput, backup, {}, {}, request.input, {}};
                 return std::nullopt;
             }
         }
@@ -86,48 +78,41 @@ namespace {
 // A file of the run and what it is, for the refusal.
 struct RunFile {
     QString path;
-    CliText role;
+    RunFileRole role;
 };
 } // namespace
 
-std::optional<Refusal> keptFilesApart(const CliOptions &options, const QString &input, const RunFiles &files)
+std::optional<KeptFileClash> keptFilesApart(const RunFilesRequest &request, const RunFiles &files)
 {
-    struct Kept {
-        QString option;
-        QString path;
-        CliText role;
-    };
-    std::vector<Kept> kept;
-    // A database is no file of the run.
-    if (!options.log.isEmpty() && !PgConnection::isUri(options.log))
-        kept.push_back({QStringLiteral("--log"), options.log, CliText::FileRoleLog});
-    for (const ChipField &field : options.fields) {
-        if (!field.state.isEmpty() && !PgConnection::isUri(field.state))
-            kept.push_back({QStringLiteral("--serial-state"), field.state, CliText::FileRoleSerialState});
+    std::vector<RunFile> kept;
+    if (!request.log.isEmpty())
+        kept.push_back({request.log, RunFileRole::Log});
+    for (const QString &state : request.serialStates) {
+        if (!state.isEmpty())
+            kept.push_back({state, RunFileRole::SerialState});
     }
     if (kept.empty())
         return std::nullopt;
 
     std::vector<RunFile> others;
-    if (!input.isEmpty())
-        others.push_back({input, options.command->command == CliCommand::Verify ? CliText::FileRoleVerified
-                                                                                  : CliText::FileRoleProgrammed});
+    if (!request.input.isEmpty())
+        others.push_back({request.input, request.verifies ? RunFileRole::Verified : RunFileRole::Programmed});
     for (const QString &save : files.saves) {
         if (save != QLatin1String("-"))
-            others.push_back({save, CliText::FileRoleRead});
+            others.push_back({save, RunFileRole::Read});
     }
     for (const QString &backup : files.backups) {
         if (!backup.isEmpty())
-            others.push_back({backup, CliText::FileRoleBackup});
+            others.push_back({backup, RunFileRole::Backup});
     }
-    if (!options.simMemory.isEmpty())
-        others.push_back({options.simMemory, CliText::FileRoleSimMemory});
+    if (!request.simMemory.isEmpty())
+        others.push_back({request.simMemory, RunFileRole::SimMemory});
     // A state file is replaced through FILE.new and locked through FILE.lock.
-    for (const ChipField &field : options.fields) {
-        if (field.state.isEmpty() || PgConnection::isUri(field.state))
+    for (const QString &state : request.serialStates) {
+        if (state.isEmpty())
             continue;
-        others.push_back({field.state + QStringLiteral(".new"), CliText::FileRoleSerialState});
-        others.push_back({field.state + QStringLiteral(".lock"), CliText::FileRoleSerialState});
+        others.push_back({state + QStringLiteral(".new"), RunFileRole::SerialState});
+        others.push_back({state + QStringLiteral(".lock"), RunFileRole::SerialState});
     }
 
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -136,9 +121,7 @@ std::optional<Refusal> keptFilesApart(const CliOptions &options, const QString &
             against.push_back({kept[j].path, kept[j].role});
         for (const RunFile &other : against) {
             if (sameFileName(kept[i].path, other.path))
-                return Refusal{QStringLiteral("same-file"),
-                               cliText(CliText::KeptFileIsAnother)
-                                   .arg(kept[i].option, kept[i].path, cliText(other.role), other.path)};
+                return KeptFileClash{kept[i].role, kept[i].path, other.role, other.path};
         }
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "cli/ChipRun.h"
 
+#include "cli/BoxTexts.h"
 #include "cli/CliPrint.h"
 #include "cli/CliTexts.h"
 #include "cli/FailureLines.h"
@@ -58,7 +59,7 @@ private:
     // A signal from here on stops the boxes; the report still follows.
     SignalCatcher m_catcher;
     SimulatedBoxes m_sims;
-    Gang m_gang;
+    Gang m_gang{cliBoxSentences()};
     std::unique_ptr<ProgressDisplay> m_progress;
     std::unique_ptr<Station> m_station;
 };

@@ -1,7 +1,7 @@
 #include "cli/LoadRefusalText.h"
 
 #include "cli/CliTexts.h"
-#include "boxes/InputProblem.h"
+#include "cli/FileTexts.h"
 #include "texts/Texts.h"
 #include "messages/HexFaultText.h"
 

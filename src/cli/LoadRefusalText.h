@@ -15,5 +15,5 @@ QString hexFaultText(const QString &name, const HexFault &fault);
 QString loadRefusalText(const QString &name, const LoadRefusal &refusal, int chipSize);
 
 // Why the file named `name` could not be read: `reason` in plain words with
-// the system's reason in brackets (see InputProblem.h).
+// the system's reason in brackets (see FileTexts.h).
 QString unreadableText(const QString &name, const QString &reason);

@@ -2,12 +2,12 @@
 
 #include "cli/CliPrint.h"
 #include "cli/CliTexts.h"
+#include "cli/FileTexts.h"
 #include "production/FieldsOverFile.h"
 #include "production/FileSerialAllocator.h"
 #include "cli/LargerChip.h"
 #include "cli/LoadRefusalText.h"
 #include "chips/PagePlan.h"
-#include "boxes/OutputCheck.h"
 #include "boxes/SameDevice.h"
 #include "image/FileNames.h"
 #include "image/ImageFiles.h"
@@ -69,15 +69,40 @@ std::optional<Refusal> checkDevices(const CliOptions &options)
     return std::nullopt;
 }
 
+// The files the run reads and writes, as the options give them.
+RunFilesRequest runFilesRequest(const CliOptions &options, const InputFile &input)
+{
+    RunFilesRequest request;
+    request.ports = options.ports;
+    request.reads = options.command->command == CliCommand::Read;
+    if (request.reads)
+        request.save = options.file;
+    request.formatGiven = options.hexFormat.has_value();
+    request.backup = options.backup;
+    request.input = input.path();
+    request.verifies = options.command->command == CliCommand::Verify;
+    // A database is no file of the run.
+    if (!PgConnection::isUri(options.log))
+        request.log = options.log;
+    for (const ChipField &field : options.fields) {
+        if (!field.state.isEmpty() && !PgConnection::isUri(field.state))
+            request.serialStates << field.state;
+    }
+    request.simMemory = options.simMemory;
+    return request;
+}
+
 std::optional<Refusal> planFiles(const CliOptions &options, RunPlan &plan)
 {
-    QString message;
-    std::optional<RunFiles> files =
-        planRunFiles(options, plan.input.isStandardInput() ? QString() : plan.input.path(), &message);
+    const RunFilesRequest request = runFilesRequest(options, plan.input);
+    RunFilesProblem problem;
+    std::optional<RunFiles> files = planRunFiles(request, &problem);
     if (!files)
-        return Refusal{QStringLiteral("file-not-writable"), message};
+        return Refusal{QStringLiteral("file-not-writable"), runFilesProblemText(problem)};
     plan.files = std::move(*files);
-    return keptFilesApart(options, plan.input.path(), plan.files);
+    if (const std::optional<KeptFileClash> clash = keptFilesApart(request, plan.files))
+        return keptFileRefusal(*clash);
+    return std::nullopt;
 }
 
 // The format to load the input as: --format; else Intel HEX for a name that
@@ -101,14 +126,14 @@ std::optional<Refusal> openInput(const CliOptions &options, RunPlan &plan)
 {
     if (!options.loadsFile())
         return std::nullopt;
-    QString message;
-    if (!plan.input.open(options.file, &message))
-        return fileRefused(message);
+    InputFault fault;
+    if (!plan.input.open(options.file, &fault))
+        return fileRefused(inputFaultText(plan.input.name(), fault));
     // A name of a format not read here is refused when the file loads.
     const ImageFormat format = inputFormat(options, plan.input).value_or(ImageFormat::IntelHex);
     const qint64 limit = largestImageInput(format, options.chip->BufferSize);
-    if (!plan.input.readUpTo(limit, &message))
-        return fileRefused(message);
+    if (!plan.input.readUpTo(limit, &fault))
+        return fileRefused(inputFaultText(plan.input.name(), fault));
     if (format == ImageFormat::IntelHex && plan.input.holdsMore())
         return fileRefused(QStringLiteral("%1 holds more than %2 bytes, more than an Intel HEX file of the chip's %3 "
                                           "bytes needs")

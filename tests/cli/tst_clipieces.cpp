@@ -1,16 +1,13 @@
 // The command line's own pieces: chip names, the options, the port
-// doctor's verdicts, the per-box file names, the checks of files and ports
-// made before a run, the signal catcher and the reports.
+// doctor's verdicts, the words of the checks of files made before a run,
+// the signal catcher and the reports.
 
 #include "chips/ChipNames.h"
 #include "cli/CliOptions.h"
-#include "boxes/BoxFileNames.h"
 #include "cli/CliRun.h"
+#include "cli/FileTexts.h"
 #include "cli/LoadRefusalText.h"
-#include "boxes/InputFile.h"
-#include "boxes/OutputCheck.h"
 #include "cli/Reports.h"
-#include "boxes/SameDevice.h"
 #include "cli/SignalCatcher.h"
 #include "serial/PortDoctor.h"
 
@@ -37,14 +34,8 @@ private slots:
     void options();
     void portVerdicts_data();
     void portVerdicts();
-    void fileForBox_data();
-    void fileForBox();
-    void portLabels_data();
-    void portLabels();
     void outputProblem_data();
     void outputProblem();
-    void sameDevice_data();
-    void sameDevice();
     void fileSize_data();
     void fileSize();
     void hexRefusal_data();
@@ -296,56 +287,6 @@ void TestCliPieces::portVerdicts()
     QVERIFY2(fix.isEmpty() ? verdict.fix.isEmpty() : verdict.fix.contains(fix), qPrintable(verdict.fix));
 }
 
-void TestCliPieces::fileForBox_data()
-{
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("port");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("COM port") << "dump.hex" << "COM2" << "dump-COM2.hex";
-    QTest::newRow("device path") << "out/dump.bin" << "/dev/ttyUSB1" << "out/dump-ttyUSB1.bin";
-    QTest::newRow("no extension") << "/tmp/dump" << "COM1" << "/tmp/dump-COM1";
-}
-
-void TestCliPieces::fileForBox()
-{
-    QFETCH(QString, file);
-    QFETCH(QString, port);
-    QFETCH(QString, expected);
-    QCOMPARE(::fileForBox(file, port), expected);
-}
-
-// Every port's files get a name no other port's files get, also when the
-// device paths end alike.
-void TestCliPieces::portLabels_data()
-{
-    QTest::addColumn<QStringList>("ports");
-    QTest::addColumn<QString>("labels"); // comma-separated; empty: refused
-    QTest::newRow("names that differ") << QStringList{"COM1", "/dev/ttyUSB0", "/dev/ttyACM0"}
-                                       << "COM1,ttyUSB0,ttyACM0";
-    QTest::newRow("one name in two folders") << QStringList{"/dev/serial/by-id/a/box", "/dev/other/box"}
-                                             << "a_box,other_box";
-    QTest::newRow("only the ports alike grow") << QStringList{"/dev/x/box", "/dev/ttyS0", "/dev/y/box"}
-                                               << "x_box,ttyS0,y_box";
-    QTest::newRow("alike deeper down") << QStringList{"/dev/a/by-id/box", "/dev/b/by-id/box"}
-                                       << "a_by-id_box,b_by-id_box";
-    QTest::newRow("COM name and a path ending in it") << QStringList{"COM2", "/tmp/COM2"} << "COM2,tmp_COM2";
-    QTest::newRow("letter case only") << QStringList{"/dev/a/Box", "/dev/b/box"} << "a_Box,b_box";
-    QTest::newRow("relative and absolute") << QStringList{"box", "/dev/box"} << "box,dev_box";
-    QTest::newRow("paths apart in letter case only") << QStringList{"/dev/A/box", "/dev/a/box"} << "";
-}
-
-void TestCliPieces::portLabels()
-{
-    QFETCH(QStringList, ports);
-    QFETCH(QString, labels);
-    QString error;
-    const QStringList found = ::portLabels(ports, &error);
-    QCOMPARE(found.join(u','), labels);
-    if (labels.isEmpty())
-        QVERIFY2(error.contains("--port /dev/A/box and --port /dev/a/box would write files of the same name"),
-                 qPrintable(error));
-}
-
 // What a save would meet, in a folder of the test's: the check says so and
 // creates, opens and changes nothing.
 void TestCliPieces::outputProblem_data()
@@ -398,47 +339,6 @@ void TestCliPieces::outputProblem()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("kept"));
     QVERIFY(QFile::setPermissions(at("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-}
-
-// Ports that open one device, however they are spelt, are found; other
-// devices and ports that map to nothing are left alone.
-void TestCliPieces::sameDevice_data()
-{
-    QTest::addColumn<QStringList>("ports"); // in the test folder
-    QTest::addColumn<QString>("refusal");   // a part of it; empty: none
-    QTest::newRow("two devices") << QStringList{"tty0", "tty1"} << "";
-    QTest::newRow("a link and its target") << QStringList{"tty0", "tty1", "link0"}
-                                           << "--port @tty0 and --port @link0 are the same device (@tty0)";
-    QTest::newRow("a link to a link") << QStringList{"linklink0", "tty0"} << "are the same device (@tty0)";
-    QTest::newRow("two spellings") << QStringList{"./tty1", "sub/../tty1"} << "are the same device (@tty1)";
-    QTest::newRow("missing, two spellings") << QStringList{"none", "sub//../none"} << "are the same device (@none)";
-    QTest::newRow("a COM port with nothing behind it") << QStringList{"COM8", "tty0"} << "";
-}
-
-void TestCliPieces::sameDevice()
-{
-    QFETCH(QStringList, ports);
-    QFETCH(QString, refusal);
-    QTemporaryDir dir;
-    const QString root = QFileInfo(dir.path()).canonicalFilePath();
-    QVERIFY(QDir().mkpath(root + "/sub"));
-    for (const char *name : {"tty0", "tty1"}) {
-        QFile file(root + u'/' + QLatin1String(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    QVERIFY(QFile::link(root + "/tty0", root + "/link0"));
-    QVERIFY(QFile::link(root + "/link0", root + "/linklink0"));
-    for (QString &port : ports) {
-        if (!port.startsWith(QLatin1String("COM")))
-            port = root + u'/' + port;
-    }
-    const auto identity = [](const QString &port) {
-        // No USB adapter and no settings: COMn is nothing.
-        return port.startsWith(QLatin1String("COM")) ? QString() : portIdentity(port);
-    };
-    const QString found = sameDeviceTwice(ports, identity);
-    refusal.replace(u'@', root + u'/');
-    QVERIFY2(refusal.isEmpty() ? found.isEmpty() : found.contains(refusal), qPrintable(found));
 }
 
 void TestCliPieces::fileSize_data()

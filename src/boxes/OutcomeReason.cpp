@@ -1,0 +1,32 @@
+#include "boxes/OutcomeReason.h"
+
+#include <array>
+
+namespace {
+struct ReasonRow {
+    OutcomeKind kind;
+    const char *reason;
+};
+
+constexpr std::array<ReasonRow, 10> kReasons{{
+    {OutcomeKind::Done, "done"},
+    {OutcomeKind::Mismatch, "mismatch"},
+    {OutcomeKind::NotBlank, "not-blank"},
+    {OutcomeKind::BoxError, "box-error"},
+    {OutcomeKind::BadFrame, "bad-frame"},
+    {OutcomeKind::NoReply, "no-reply"},
+    {OutcomeKind::LineLost, "line-lost"},
+    {OutcomeKind::LineEchoes, "line-echoes"},
+    {OutcomeKind::PortNotOpen, "port-not-open"},
+    {OutcomeKind::Interrupted, "interrupted"},
+}};
+} // namespace
+
+QString outcomeReason(OutcomeKind kind)
+{
+    for (const ReasonRow &row : kReasons) {
+        if (row.kind == kind)
+            return QString::fromLatin1(row.reason);
+    }
+    return {};
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "link/Outcome.h"
+
+#include <QString>
+
+// The stable key of an outcome for reports and JSON: "done", "mismatch",
+// "not-blank", "box-error", "bad-frame", "no-reply", "line-lost",
+// "line-echoes", "port-not-open" or "interrupted".
+QString outcomeReason(OutcomeKind kind);

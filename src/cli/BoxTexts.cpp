@@ -1,0 +1,48 @@
+#include "cli/BoxTexts.h"
+
+#include "cli/CliTexts.h"
+#include "cli/OutcomeText.h"
+#include "messages/PortFailureText.h"
+#include "messages/SizeSuspicionText.h"
+#include "texts/AddedTexts.h"
+#include "texts/Texts.h"
+
+namespace {
+class CliBoxSentences final : public BoxSentences {
+public:
+    QString portNotOpened(PortFailure failure) const override { return Text(portFailureText(failure), cliLanguage()); }
+    PortProblem portProblem(const QString &port, const QString &device) const override
+    {
+        return ::portProblem(port, device, cliLanguage());
+    }
+    QString outcome(const OperationOutcome &outcome) const override { return outcomeText(outcome); }
+    QString interruptedBeforeFirstRequest() const override
+    {
+        return cliText(CliText::InterruptedBeforeFirstRequest);
+    }
+    QString interruptedBeforeStep(const QString &step) const override
+    {
+        return cliText(CliText::InterruptedBeforeStep).arg(step);
+    }
+    QString readsAgree() const override { return cliText(CliText::ReadsAgree); }
+    QString readsDiffer(std::size_t differences) const override
+    {
+        return Text(AddedText::ReadsDiffer, cliLanguage()).arg(differences);
+    }
+    QString backupNotWritten(const QString &file, const QString &reason) const override
+    {
+        return cliText(CliText::CannotWriteBackup).arg(file, reason);
+    }
+    QString chipBlank() const override { return cliText(CliText::ChipIsBlank); }
+    QString chipSizeSuspicion(SizeSuspicion suspicion) const override
+    {
+        return Text(suspicionText(suspicion), cliLanguage());
+    }
+};
+} // namespace
+
+const BoxSentences &cliBoxSentences()
+{
+    static const CliBoxSentences sentences;
+    return sentences;
+}

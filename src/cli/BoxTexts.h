@@ -1,0 +1,7 @@
+#pragma once
+
+#include "boxes/BoxSentences.h"
+
+// The command line's words for what a box run reports, in the process's
+// language (see cliLanguage()).
+const BoxSentences &cliBoxSentences();

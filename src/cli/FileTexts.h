@@ -1,0 +1,42 @@
+#pragma once
+
+#include "boxes/InputFile.h"
+#include "boxes/InputProblem.h"
+#include "boxes/OutputCheck.h"
+#include "boxes/RunFiles.h"
+#include "cli/Refusal.h"
+#include "programmer/BoxReport.h"
+
+#include <QString>
+
+// The command line's words for the checks of a run's files (see
+// boxes/InputFile.h, InputProblem.h, OutputCheck.h and RunFiles.h).
+
+// Why a path cannot take a saved file ("the folder /x does not exist",
+// "it is a folder", "Permission denied"); empty when it can.
+QString outputProblemText(const OutputProblem &problem);
+// The same, looked at now for `path`.
+QString outputProblem(const QString &path);
+
+// Why the input cannot be opened, with the system's reason in brackets:
+// "there is no such file (No such file or directory)".
+QString inputProblemText(const InputProblem &problem);
+// Why reading an opened input failed, with the system's reason in
+// brackets: "reading it failed (Input/output error)".
+QString inputReadProblem(const QString &systemReason);
+// Why the input named `name` could not be read.
+QString inputFaultText(const QString &name, const InputFault &fault);
+
+// What a raw binary file's size means next to the chip's, in words.
+struct FileSizeVerdict {
+    QString refusal;      // not empty: the command does not run
+    ReportRemark warning; // a message: it runs, and the report says this
+};
+// fitFileSize() for the file named `name`, in words.
+FileSizeVerdict judgeFileSize(const QString &name, qint64 fileBytes, qint64 chipBytes, bool allowLarger,
+                              bool programs, bool holdsMore = false);
+
+// Why the run's files cannot be.
+QString runFilesProblemText(const RunFilesProblem &problem);
+// A kept file that is another file of the run: the refusal "same-file".
+Refusal keptFileRefusal(const KeptFileClash &clash);
