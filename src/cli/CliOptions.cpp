@@ -5,7 +5,7 @@
 #include "chips/TypingDistance.h"
 #include "cli/CliHelp.h"
 #include "cli/CliOptionNames.h"
-#include "production/JobFile.h"
+#include "cli/JobOptions.h"
 #include "cli/OptionRules.h"
 #include "cli/ProductionOptions.h"
 #include "cli/Refusal.h"
