@@ -9,6 +9,7 @@
 #include "cli/ProductionTexts.h"
 #include "production/JobFile.h"
 #include "cli/JsonOutput.h"
+#include "cli/ParseCliOptions.h"
 #include "cli/Refusal.h"
 #include "cli/RunPlan.h"
 

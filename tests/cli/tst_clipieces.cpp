@@ -3,7 +3,7 @@
 // made before a run, the signal catcher and the reports.
 
 #include "chips/ChipNames.h"
-#include "cli/CliOptions.h"
+#include "cli/ParseCliOptions.h"
 #include "boxes/BoxFileNames.h"
 #include "cli/CliRun.h"
 #include "cli/LoadRefusalText.h"

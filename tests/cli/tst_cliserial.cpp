@@ -1,7 +1,7 @@
 // The options that go with a production run: --serial and its kin, --log,
 // --operator, --repeat and --repeat-count.
 
-#include "cli/CliOptions.h"
+#include "cli/ParseCliOptions.h"
 
 #include <QCommandLineParser>
 #include <QTest>
