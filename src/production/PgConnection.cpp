@@ -45,7 +45,7 @@ ProductionProblem PgConnection::uriProblem(const QString &uri)
     QString error;
     PQconninfoOption *options = parsed(uri, &error);
     if (!options)
-        return systemProblem(error);
+        return error.isEmpty() ? ProductionProblem{} : systemProblem(error);
     ProductionProblem problem;
     for (PQconninfoOption *option = options; option->keyword; ++option) {
         if (qstrcmp(option->keyword, "password") == 0 && option->val && *option->val)
