@@ -40,7 +40,8 @@ StationBenchResult stationBench(int chips, const QString &databaseUri)
     const bool opened = databaseUri.isEmpty() ? fileLog.open(folder.filePath(QStringLiteral("run.log")), &error)
                                               : space.open(&refusal) && databaseLog.open(databaseUri, &error);
     if (!opened) {
-        std::fprintf(stderr, "zazovod-bench: %s\n", qPrintable(productionText(error.isNone() ? refusal.problem : error)));
+        std::fprintf(stderr, "zazovod-bench: %s\n",
+                     qPrintable(productionText(error.isNone() ? refusal.problem : error)));
         std::exit(1);
     }
     SerialAllocator &allocator = databaseUri.isEmpty() ? static_cast<SerialAllocator &>(fileAllocator) : databaseAllocator;

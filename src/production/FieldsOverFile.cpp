@@ -55,9 +55,10 @@ std::optional<SerialRefusal> fieldsOverFile(const std::vector<ChipField> &fields
         const SerialField &field = chip.field;
         const std::optional<std::pair<int, int>> under = overwrite ? std::nullopt : dataUnder(image, field);
         if (under)
-            return overDataRefusal({hex ? ProductionProblemKind::FieldOverHexData : ProductionProblemKind::FieldOverBinaryData,
-                                    {field.name, overHex(field.address), overHex(field.address + field.size() - 1), name,
-                                     overHex(under->first), overHex(under->second)}});
+            return overDataRefusal(
+                {hex ? ProductionProblemKind::FieldOverHexData : ProductionProblemKind::FieldOverBinaryData,
+                 {field.name, overHex(field.address), overHex(field.address + field.size() - 1), name,
+                  overHex(under->first), overHex(under->second)}});
         if (!field.isChecksum() || patch.empty())
             continue;
         for (int at = field.from; at <= field.to; ++at) {

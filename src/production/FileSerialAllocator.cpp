@@ -138,13 +138,15 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
     const QByteArray lockPath = path + ".lock";
     Descriptor lock(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!lock.valid())
-        return refuse("serial-state", {ProductionProblemKind::StateCannotLock, {QFile::decodeName(lockPath), systemErrorText()}});
+        return refuse("serial-state",
+                      {ProductionProblemKind::StateCannotLock, {QFile::decodeName(lockPath), systemErrorText()}});
     int locked = 0;
     do
         locked = ::flock(lock.get(), LOCK_EX);
     while (locked != 0 && errno == EINTR);
     if (locked != 0)
-        return refuse("serial-state", {ProductionProblemKind::StateCannotLock, {QFile::decodeName(lockPath), systemErrorText()}});
+        return refuse("serial-state",
+                      {ProductionProblemKind::StateCannotLock, {QFile::decodeName(lockPath), systemErrorText()}});
 
     std::optional<std::uint64_t> stored;
     ProductionProblem error;

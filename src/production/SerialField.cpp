@@ -195,7 +195,8 @@ std::optional<SerialField> parseNumbered(SerialField field, const QString &text,
         const std::uint64_t widestStep = field.format == SerialFormat::Mac ? kMacBlock : field.largest();
         const std::optional<std::uint64_t> step = plainNumber(match.captured(3));
         if (!step || *step == 0 || *step > widestStep)
-            return refuse(error, {ProductionProblemKind::FieldStepOutOfRange, {match.captured(3), QString::number(widestStep)}});
+            return refuse(error, {ProductionProblemKind::FieldStepOutOfRange,
+                                  {match.captured(3), QString::number(widestStep)}});
         field.step = *step;
     }
     return field;

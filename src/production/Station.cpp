@@ -127,7 +127,8 @@ bool Station::giveNumbers(std::vector<std::size_t> &boxes, std::vector<std::size
     if (!waiting.empty() && m_setup.fewerNumbersThanBoxes)
         m_setup.fewerNumbersThanBoxes(numbered, numbered + waiting.size());
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        m_boxes.setNextSerial(boxes[i], placeFields(m_setup.fields, *ranges, static_cast<int>(i), m_boxes.image(boxes[i])));
+        m_boxes.setNextSerial(boxes[i],
+                              placeFields(m_setup.fields, *ranges, static_cast<int>(i), m_boxes.image(boxes[i])));
     if (m_setup.station && waiting.empty())
         warnOfFewNumbers(left, numbered);
     return true;

@@ -122,7 +122,8 @@ void TestPgSerial::counterSetBackIsRefused()
     if (refused) {
         QVERIFY(!range);
         QCOMPARE(refusal.reason, QStringLiteral("serial-behind"));
-        QVERIFY2(productionText(refusal.problem).contains(QStringLiteral("1002 was already issued")), qPrintable(productionText(refusal.problem)));
+        QVERIFY2(productionText(refusal.problem).contains(QStringLiteral("1002 was already issued")),
+                 qPrintable(productionText(refusal.problem)));
         QCOMPARE(server.answer(QStringLiteral("SELECT count(*) FROM zazovod_issued")), QStringLiteral("1"));
     } else {
         QVERIFY2(range, qPrintable(productionText(refusal.problem)));
@@ -145,7 +146,8 @@ void TestPgSerial::lostConnectionTakesNothing()
     QVERIFY(!space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal));
     QCOMPARE(refusal.reason, QStringLiteral("serial-state"));
     QVERIFY(!space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal));
-    QVERIFY2(productionText(refusal.problem).contains(QStringLiteral("lost")), qPrintable(productionText(refusal.problem)));
+    QVERIFY2(productionText(refusal.problem).contains(QStringLiteral("lost")),
+             qPrintable(productionText(refusal.problem)));
     // The next run goes on after the last number issued.
     PgSerialSpace next(server.uri());
     QVERIFY(next.open(&refusal));
@@ -164,7 +166,8 @@ void TestPgSerial::passwordComesFromTheEnvironmentOnly()
     withPassword.replace(QStringLiteral("user="), QStringLiteral("password=line-secret&user="));
     PgSerialSpace inUri(withPassword);
     QVERIFY(!inUri.open(&refusal));
-    QVERIFY2(productionText(refusal.problem).contains(QStringLiteral("PGPASSWORD")), qPrintable(productionText(refusal.problem)));
+    QVERIFY2(productionText(refusal.problem).contains(QStringLiteral("PGPASSWORD")),
+             qPrintable(productionText(refusal.problem)));
     QVERIFY(!productionText(refusal.problem).contains(QStringLiteral("line-secret")));
 
     // Without it the server refuses; with PGPASSWORD it takes numbers.
