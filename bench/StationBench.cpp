@@ -8,6 +8,8 @@
 #include "production/PgSerialSpace.h"
 #include "boxes/Gang.h"
 #include "cli/BoxTexts.h"
+#include "boxes/GangStation.h"
+#include "cli/ProductionTexts.h"
 #include "production/RunLog.h"
 #include "production/Station.h"
 #include "sim/BoxOnPty.h"
@@ -26,7 +28,7 @@ StationBenchResult stationBench(int chips, const QString &databaseUri)
     startSimulatedBox(pty, LineTiming{true, kPacedPageWriteMs});
 
     QTemporaryDir folder;
-    QString error;
+    ProductionProblem error;
     std::optional<SerialField> field = parseSerialField(QStringLiteral("dec8@0x10:1000"), &error);
     field->name = QStringLiteral("serial");
     const SerialNumbering numbering{field->start, field->step, field->largest()};
@@ -39,7 +41,8 @@ StationBenchResult stationBench(int chips, const QString &databaseUri)
     const bool opened = databaseUri.isEmpty() ? fileLog.open(folder.filePath(QStringLiteral("run.log")), &error)
                                               : space.open(&refusal) && databaseLog.open(databaseUri, &error);
     if (!opened) {
-        std::fprintf(stderr, "zazovod-bench: %s\n", qPrintable(error.isEmpty() ? refusal.message : error));
+        std::fprintf(stderr, "zazovod-bench: %s\n",
+                     qPrintable(productionText(error.isNone() ? refusal.problem : error)));
         std::exit(1);
     }
     SerialAllocator &allocator = databaseUri.isEmpty() ? static_cast<SerialAllocator &>(fileAllocator) : databaseAllocator;
@@ -65,8 +68,12 @@ StationBenchResult stationBench(int chips, const QString &databaseUri)
     setup.logContext.run = QStringLiteral("bench");
     setup.station = true;
     setup.chips = chips;
-    setup.note = [](const QString &message) { std::fprintf(stderr, "zazovod-bench: %s\n", qPrintable(message)); };
-    Station station(gang, setup);
+    setup.problem = [](const ProductionProblem &problem) {
+        std::fprintf(stderr, "zazovod-bench: %s\n", qPrintable(productionText(problem)));
+    };
+    setup.describe = productionText;
+    GangStation boxes(gang);
+    Station station(boxes, setup);
     const std::vector<BoxReport> reports = station.run();
 
     if (static_cast<int>(reports.size()) != chips) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "production/NextChip.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,7 +9,6 @@
 
 class QEventLoop;
 
-enum class NextChip { Next, Stop };
 
 // Asks whether another chip follows, in station mode: the question goes to
 // `out`, the answer is a line read from `fd` (an empty line: next; q or

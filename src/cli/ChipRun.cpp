@@ -5,7 +5,9 @@
 #include "cli/CliTexts.h"
 #include "cli/FailureLines.h"
 #include "boxes/Gang.h"
+#include "boxes/GangStation.h"
 #include "cli/JsonOutput.h"
+#include "cli/ProductionTexts.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/Reports.h"
 #include "cli/SaveRead.h"
@@ -17,6 +19,15 @@
 #include <unistd.h>
 
 namespace {
+// "COM1 3 ok, 1 failed; COM2 ..." in the command line's language.
+QString tallyText(const std::vector<Station::Tally> &tally)
+{
+    QStringList boxes;
+    for (const Station::Tally &t : tally)
+        boxes << cliText(CliText::BoxTally).arg(t.port).arg(t.ok).arg(t.failed);
+    return boxes.join(QStringLiteral("; "));
+}
+
 // One run of the gang: the simulated boxes, the boxes with their files, what
 // standard error shows while they run, and the report.
 class ChipRun {
@@ -60,6 +71,7 @@ private:
     SignalCatcher m_catcher;
     SimulatedBoxes m_sims;
     Gang m_gang{cliBoxSentences()};
+    GangStation m_boxes{m_gang};
     std::unique_ptr<ProgressDisplay> m_progress;
     std::unique_ptr<Station> m_station;
 };
@@ -80,7 +92,7 @@ int ChipRun::run()
     if (const std::optional<Refusal> refusal = startBoxes())
         return refuseRun(m_out, m_err, m_options.json, QString::fromLatin1(m_options.command->name), *refusal);
     watchBoxes();
-    m_station = std::make_unique<Station>(m_gang, stationSetup());
+    m_station = std::make_unique<Station>(m_boxes, stationSetup());
     return report(m_station->run());
 }
 
@@ -187,8 +199,16 @@ StationSetup ChipRun::stationSetup()
     setup.chips = m_options.repeatCount;
     if (m_plan.prompt)
         setup.askNext = [this] { return m_plan.prompt->ask(cliText(CliText::NextChipPrompt)); };
-    setup.note = [this](const QString &message) { printNote(m_err, message); };
-    setup.afterChip = [this](std::size_t index, BoxRun &box) { afterChip(index, box); };
+    setup.boxLeft = [this](const QString &port) { printNote(m_err, cliText(CliText::BoxLeavesStation).arg(port)); };
+    setup.fewerNumbersThanBoxes = [this](std::size_t numbered, std::size_t boxes) {
+        printNote(m_err, cliText(CliText::FieldsFewerThanBoxes).arg(numbered).arg(boxes));
+    };
+    setup.numbersLow = [this](std::uint64_t remaining, const QString &field, const QString &last) {
+        printNote(m_err, cliText(CliText::FieldsFewLeft).arg(remaining).arg(field, last));
+    };
+    setup.problem = [this](const ProductionProblem &problem) { printNote(m_err, productionText(problem)); };
+    setup.describe = productionText;
+    setup.afterChip = [this](std::size_t index) { afterChip(index, *m_gang.boxes()[index]); };
     setup.roundStarts = [this] { roundStarts(); };
     setup.roundDone = [this](const std::vector<BoxReport> &round) { roundDone(round); };
     return setup;
@@ -291,7 +311,7 @@ int ChipRun::report(const std::vector<BoxReport> &reports)
     if (m_options.station() && !m_options.quiet)
         printNote(m_err, cliText(m_station->rounds() == 1 ? CliText::StationSummaryOneChip : CliText::StationSummary)
                              .arg(m_station->rounds())
-                             .arg(m_station->tallyText()));
+                             .arg(tallyText(m_station->tally())));
     const int status = m_station->exitStatus();
     if (m_options.json)
         printText(m_reportTo, QString::fromUtf8(jsonText(

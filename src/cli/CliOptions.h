@@ -1,42 +1,13 @@
 #pragma once
 
-#include "boxes/BoxJob.h"
+#include "cli/CliCommands.h"
 #include "cli/Reports.h"
 #include "production/SerialField.h"
 
-#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-// The commands of zazovod-cli, in the order the help lists them.
-enum class CliCommand { Read, Program, Verify, Blank, Erase, RegRead, RegWrite, Chips, Ports, JobCheck, DbInit };
-
-struct CliCommandInfo {
-    CliCommand command;
-    const char *name;
-    enum Argument { None, File, Value, Pattern /* optional */ } argument;
-    bool onChip;             // runs on the boxes, needs --chip
-    std::vector<BoxStep> steps;
-};
-
-const std::vector<CliCommandInfo> &cliCommands();
-
-// Other names for commands, as users of other programmers type them.
-struct CliCommandAlias {
-    const char *alias;
-    CliCommand command;
-};
-
-const std::vector<CliCommandAlias> &cliCommandAliases();
-
-// The command of a name or an alias; null when there is none.
-const CliCommandInfo *findCliCommand(const QString &name);
-
-// The command names and aliases nearest to `typed` in any letter case,
-// within two typing slips of it (one for a name of four letters or fewer).
-QStringList nearestCommandNames(const QString &typed);
 
 // A command line that makes sense.
 struct CliOptions {
@@ -90,11 +61,3 @@ struct CliOptions {
     // only part of the chip and is not padded.
     std::vector<BoxStep> steps(bool patch = false) const;
 };
-
-// Declares the options on `parser` (with --help and --version) and reads
-// `arguments` (the program name first). Nothing, with a reason, for a
-// command line that cannot run; the caller shows help itself when asked for.
-// `reason` gets a stable key for the refusal: "usage", "unknown-chip" or
-// "serial-refused".
-std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStringList &arguments, QString *error,
-                                          QString *reason = nullptr);

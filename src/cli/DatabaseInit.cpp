@@ -3,6 +3,7 @@
 #include "cli/CliPrint.h"
 #include "cli/CliTexts.h"
 #include "cli/JsonOutput.h"
+#include "cli/ProductionTexts.h"
 #include "production/PgConnection.h"
 #include "production/PgSchema.h"
 #include "cli/Refusal.h"
@@ -16,10 +17,11 @@ int runDatabaseInit(const CliOptions &options, std::FILE *out, std::FILE *err)
         return refuseRun(out, err, options.json, command,
                          usageRefusal(cliText(CliText::DatabaseNotUri).arg(uri)));
     PgConnection connection;
-    QString problem;
+    ProductionProblem problem;
     if (!openLineDatabase(connection, uri, &problem))
         return refuseRun(out, err, options.json, command,
-                         {QStringLiteral("database-refused"), cliText(CliText::DatabaseCannotInit).arg(shown, problem)});
+                         {QStringLiteral("database-refused"),
+                          cliText(CliText::DatabaseCannotInit).arg(shown, productionText(problem))});
     if (options.json)
         printText(out, QString::fromUtf8(jsonText(jsonOutput(command, ExitStatus::Ok), out)));
     else

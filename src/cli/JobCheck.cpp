@@ -5,8 +5,11 @@
 #include "production/ChipFields.h"
 #include "cli/CliPrint.h"
 #include "cli/CliTexts.h"
+#include "cli/JobOptions.h"
+#include "cli/ProductionTexts.h"
 #include "production/JobFile.h"
 #include "cli/JsonOutput.h"
+#include "cli/ParseCliOptions.h"
 #include "cli/Refusal.h"
 #include "cli/RunPlan.h"
 
@@ -46,16 +49,15 @@ QStringList fieldLines(const CliOptions &job, const RunPlan &plan)
 int runJobCheck(const CliOptions &options, std::FILE *out, std::FILE *err)
 {
     const QString command = QStringLiteral("job-check");
-    QStringList reasons;
-    const std::optional<JobFile> job = readJobFile(options.file, &reasons);
+    std::vector<ProductionProblem> problems;
+    const std::optional<JobFile> job = readJobFile(options.file, &problems);
     if (!job)
-        return refuseRun(out, err, options.json, command,
-                         {QStringLiteral("job-refused"), reasons.join(QStringLiteral("; "))});
+        return refuseRun(out, err, options.json, command, {QStringLiteral("job-refused"), productionTexts(problems)});
     QCommandLineParser parser;
     QString error;
     QString reason;
     std::optional<CliOptions> jobOptions =
-        parseCliOptions(parser, QStringList{QStringLiteral("zazovod-cli")} + job->arguments, &error, &reason);
+        parseCliOptions(parser, QStringList{QStringLiteral("zazovod-cli")} + jobArguments(*job), &error, &reason);
     if (!jobOptions)
         return refuseRun(out, err, options.json, command, {reason, error});
     jobOptions->fileSha256 = job->fileSha256;

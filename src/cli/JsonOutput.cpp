@@ -17,11 +17,6 @@ QJsonObject jsonOutput(const QString &command, int status)
     };
 }
 
-QJsonValue textOrNull(const QString &text)
-{
-    return text.isEmpty() ? QJsonValue() : QJsonValue(text);
-}
-
 QByteArray jsonText(const QJsonObject &output, std::FILE *to)
 {
     const bool terminal = ::isatty(::fileno(to)) == 1;

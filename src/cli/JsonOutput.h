@@ -1,5 +1,7 @@
 #pragma once
 
+#include "production/NullableText.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -17,9 +19,6 @@ inline constexpr int kJsonSchemaVersion = 1;
 //    "summary": null, "boxes": []}
 // `command` empty: the command line named none that is known (null).
 QJsonObject jsonOutput(const QString &command, int status);
-
-// `text`, or null when it is empty: JSON says "absent" with null, never "".
-QJsonValue textOrNull(const QString &text);
 
 // The output as text with a line end: indented for a person when `to` is a
 // terminal, else compact on one line, for the program that reads it.

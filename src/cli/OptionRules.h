@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/CliOptions.h"
+#include "cli/CliCommands.h"
 
 #include <QString>
 

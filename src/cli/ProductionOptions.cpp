@@ -3,6 +3,7 @@
 #include "production/PgConnection.h"
 
 #include "cli/CliTexts.h"
+#include "cli/ProductionTexts.h"
 
 #include "chips/ChipNames.h"
 #include "cli/CliOptionNames.h"
@@ -114,10 +115,10 @@ std::optional<Refusal> fieldsApart(const std::vector<ChipField> &fields)
 // A FIELD read with its state and end.
 std::optional<Refusal> readField(const GivenField &given, const std::vector<ChipField> &before, ChipField &chip)
 {
-    QString why;
+    ProductionProblem why;
     std::optional<SerialField> field = parseSerialField(given.text, &why);
     if (!field)
-        return serialRefusal(why);
+        return serialRefusal(productionText(why));
     chip.field = *field;
     if (chip.field.name.isEmpty())
         chip.field.name = defaultFieldName(chip.field, before);

@@ -4,6 +4,7 @@
 #include "cli/CliTexts.h"
 #include "cli/FileTexts.h"
 #include "production/FieldsOverFile.h"
+#include "cli/ProductionTexts.h"
 #include "production/FileSerialAllocator.h"
 #include "cli/LargerChip.h"
 #include "cli/LoadRefusalText.h"
@@ -255,7 +256,7 @@ std::optional<Refusal> planSerialSpace(const CliOptions &options, RunPlan &plan)
     plan.space = std::make_unique<PgSerialSpace>(uri, plan.logContext.host, plan.logContext.run);
     SerialRefusal refusal;
     if (!plan.space->open(&refusal))
-        return Refusal{refusal.reason, refusal.message};
+        return refusalOf(refusal);
     if (allThere)
         plan.roundStore = plan.space.get();
     return std::nullopt;
@@ -278,7 +279,7 @@ std::optional<Refusal> planSerials(const CliOptions &options, RunPlan &plan)
                 *plan.space, chip.field.name, SerialNumbering{chip.field.start, chip.field.step, chip.last}));
             SerialRefusal refusal;
             if (!plan.allocators.back()->peek(1, &refusal))
-                return Refusal{refusal.reason, refusal.message};
+                return refusalOf(refusal);
             continue;
         }
         const QString problem = outputProblem(chip.state);
@@ -291,7 +292,7 @@ std::optional<Refusal> planSerials(const CliOptions &options, RunPlan &plan)
         // The log holds the numbers that reached chips: none may come again.
         if (RunLog *log = plan.log.get()) {
             plan.allocators.back()->setRecordedElsewhere(
-                [log, field](std::optional<SerialRecord> *highest, QString *error) {
+                [log, field](std::optional<SerialRecord> *highest, ProductionProblem *error) {
                     std::optional<std::uint64_t> value;
                     if (!log->highestSerial(field, &value, error))
                         return false;
@@ -302,7 +303,7 @@ std::optional<Refusal> planSerials(const CliOptions &options, RunPlan &plan)
         }
         SerialRefusal refusal;
         if (!plan.allocators.back()->peek(1, &refusal))
-            return Refusal{refusal.reason, refusal.message};
+            return refusalOf(refusal);
     }
     return std::nullopt;
 }
@@ -312,9 +313,9 @@ std::optional<Refusal> planSerials(const CliOptions &options, RunPlan &plan)
 std::optional<Refusal> placeSerials(const CliOptions &options, RunPlan &plan)
 {
     if (plan.image) {
-        if (const std::optional<Refusal> refusal =
+        if (const std::optional<SerialRefusal> refusal =
                 fieldsOverFile(options.fields, *plan.image, plan.patch, options.fieldsOverwrite, plan.input.name()))
-            return refusal;
+            return refusalOf(*refusal);
     }
     // The fields are written like the file's own bytes, also into a patch.
     for (const ChipField &chip : options.fields) {
@@ -348,18 +349,18 @@ std::optional<Refusal> openLog(const CliOptions &options, RunPlan &plan, std::FI
     plan.logContext = logContext(options, plan.input);
     if (PgConnection::isUri(options.log)) {
         plan.databaseLog = std::make_unique<DatabaseLog>();
-        QString message;
-        if (!plan.databaseLog->open(options.log, &message))
-            return Refusal{QStringLiteral("log-not-writable"), message};
+        ProductionProblem problem;
+        if (!plan.databaseLog->open(options.log, &problem))
+            return Refusal{QStringLiteral("log-not-writable"), productionText(problem)};
         return std::nullopt;
     }
     plan.log = std::make_unique<RunLog>();
-    QString message;
+    ProductionProblem problem;
     QString reason;
-    if (!plan.log->open(options.log, &message, &reason))
-        return Refusal{reason, message};
-    if (!plan.log->repair().isEmpty())
-        printNote(err, plan.log->repair());
+    if (!plan.log->open(options.log, &problem, &reason))
+        return Refusal{reason, productionText(problem)};
+    if (!plan.log->repair().isNone())
+        printNote(err, productionText(plan.log->repair()));
     return std::nullopt;
 }
 } // namespace

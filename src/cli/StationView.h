@@ -1,16 +1,11 @@
 #pragma once
 
+#include "production/ShiftCount.h"
 #include "programmer/BoxReport.h"
 
 #include <QString>
 
 #include <vector>
-
-// The chips of a shift so far, on every box together.
-struct ShiftCount {
-    int pass = 0;
-    int fail = 0;
-};
 
 // What the operator of a station reads after each round, fitted to 80
 // columns so that a gang of four stays six lines a chip:

@@ -3,7 +3,7 @@
 
 #include "cli/CliTexts.h"
 #include "cli/CliOptionNames.h"
-#include "cli/CliOptions.h"
+#include "cli/ParseCliOptions.h"
 #include "cli/CliRun.h"
 #include "programmer/BoxReport.h"
 #include "cli/Refusal.h"

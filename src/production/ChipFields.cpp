@@ -27,7 +27,7 @@ FieldsLeft fieldsLeft(const std::vector<StationField> &fields)
         const std::uint64_t count = next ? countFrom(*next, field.last, field.field.step) : 0;
         left.perField.push_back(count);
         if (count == 0 && !left.refusal)
-            left.refusal = next ? SerialRefusal{QStringLiteral("serial-used-up"), QString()} : refusal;
+            left.refusal = next ? SerialRefusal{QStringLiteral("serial-used-up"), {}} : refusal;
         left.chips = std::min(left.chips, count);
     }
     return left;

@@ -46,5 +46,6 @@ ChipSerial placeFields(const std::vector<StationField> &fields, const std::vecto
 // 10 % of the numbers a field may issue from its start to its last.
 std::uint64_t shiftOfNumbers(const SerialField &field, std::uint64_t last);
 
-// The report of a box the round had no number for: it ran nothing.
+// The report of a box the round had no number for: it ran nothing;
+// `message` says so in the front end's words.
 BoxReport notRunReport(const BoxReport &before, const QString &message);

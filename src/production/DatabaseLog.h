@@ -12,8 +12,8 @@ class DatabaseLog : public RunLogSink {
 public:
     // Connects and creates the tables when they are missing; false with a
     // reason ("log-not-writable").
-    bool open(const QString &uri, QString *error);
-    bool append(const QByteArray &line, QString *error) override;
+    bool open(const QString &uri, ProductionProblem *error);
+    bool append(const QByteArray &line, ProductionProblem *error) override;
 
 private:
     PgConnection m_connection;

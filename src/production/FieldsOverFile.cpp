@@ -1,16 +1,14 @@
 #include "production/FieldsOverFile.h"
 
-#include "cli/CliTexts.h"
-
 namespace {
 QString overHex(int value)
 {
     return QString::number(value, 16).toUpper();
 }
 
-Refusal overDataRefusal(const QString &message)
+SerialRefusal overDataRefusal(ProductionProblem problem)
 {
-    return {QStringLiteral("serial-over-data"), message};
+    return {QStringLiteral("serial-over-data"), std::move(problem)};
 }
 
 // Whether the file gives the byte at `at` a value of its own.
@@ -49,22 +47,23 @@ bool fieldGives(const std::vector<ChipField> &fields, int at)
 }
 } // namespace
 
-std::optional<Refusal> fieldsOverFile(const std::vector<ChipField> &fields, const LoadedImage &image,
-                                      const std::vector<bool> &patch, bool overwrite, const QString &name)
+std::optional<SerialRefusal> fieldsOverFile(const std::vector<ChipField> &fields, const LoadedImage &image,
+                                            const std::vector<bool> &patch, bool overwrite, const QString &name)
 {
     const bool hex = image.format == ImageFormat::IntelHex;
     for (const ChipField &chip : fields) {
         const SerialField &field = chip.field;
         const std::optional<std::pair<int, int>> under = overwrite ? std::nullopt : dataUnder(image, field);
         if (under)
-            return overDataRefusal(cliText(hex ? CliText::FieldOverHexData : CliText::FieldOverBinaryData)
-                               .arg(field.name, overHex(field.address), overHex(field.address + field.size() - 1), name,
-                                    overHex(under->first), overHex(under->second)));
+            return overDataRefusal(
+                {hex ? ProductionProblemKind::FieldOverHexData : ProductionProblemKind::FieldOverBinaryData,
+                 {field.name, overHex(field.address), overHex(field.address + field.size() - 1), name,
+                  overHex(under->first), overHex(under->second)}});
         if (!field.isChecksum() || patch.empty())
             continue;
         for (int at = field.from; at <= field.to; ++at) {
             if (!patch[static_cast<std::size_t>(at)] && !fieldGives(fields, at))
-                return overDataRefusal(cliText(CliText::FieldChecksumGap).arg(field.name, overHex(at), name));
+                return overDataRefusal({ProductionProblemKind::FieldChecksumGap, {field.name, overHex(at), name}});
         }
     }
     return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/Refusal.h"
+#include "production/SerialAllocator.h"
 #include "production/SerialField.h"
 #include "image/ImageLoader.h"
 
@@ -13,6 +13,7 @@
 // `overwrite` says it is meant, and in a patch (a HEX file that defines
 // only part of the chip) a checksum may cover only bytes the file or a
 // field gives, as the chip's own bytes are not known before it is read.
-// `name` is the file's name for the message.
-std::optional<Refusal> fieldsOverFile(const std::vector<ChipField> &fields, const LoadedImage &image,
-                                      const std::vector<bool> &patch, bool overwrite, const QString &name);
+// `name` is the file's name for the problem; a refusal's reason is
+// "serial-over-data".
+std::optional<SerialRefusal> fieldsOverFile(const std::vector<ChipField> &fields, const LoadedImage &image,
+                                            const std::vector<bool> &patch, bool overwrite, const QString &name);

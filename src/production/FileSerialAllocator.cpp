@@ -1,6 +1,5 @@
 #include "production/FileSerialAllocator.h"
 
-#include "cli/CliTexts.h"
 #include "production/DurableFiles.h"
 #include "core/SystemError.h"
 
@@ -50,13 +49,13 @@ private:
 
 // The state file's number; nothing in `*number` for an empty or missing
 // file. False when it cannot be read or holds something else.
-bool readState(const QByteArray &path, std::optional<std::uint64_t> *number, QString *error)
+bool readState(const QByteArray &path, std::optional<std::uint64_t> *number, ProductionProblem *error)
 {
     Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
         if (errno == ENOENT)
             return true;
-        *error = systemErrorText();
+        *error = systemProblem(systemErrorText());
         return false;
     }
     char buffer[64];
@@ -65,7 +64,7 @@ bool readState(const QByteArray &path, std::optional<std::uint64_t> *number, QSt
         n = ::read(fd.get(), buffer, sizeof buffer);
     while (n < 0 && errno == EINTR);
     if (n < 0) {
-        *error = systemErrorText();
+        *error = systemProblem(systemErrorText());
         return false;
     }
     const QByteArray text = QByteArray(buffer, static_cast<qsizetype>(n)).trimmed();
@@ -76,7 +75,7 @@ bool readState(const QByteArray &path, std::optional<std::uint64_t> *number, QSt
         ok = ok && c >= '0' && c <= '9';
     const std::uint64_t value = ok ? text.toULongLong(&ok, 10) : 0;
     if (!ok) {
-        *error = cliText(CliText::StateNotANumber);
+        *error = {ProductionProblemKind::StateNotANumber};
         return false;
     }
     *number = value;
@@ -85,7 +84,7 @@ bool readState(const QByteArray &path, std::optional<std::uint64_t> *number, QSt
 
 // Replaces the state file with `number`, durably: a temporary file beside
 // it, synced, renamed over it, and the folder synced.
-bool writeState(const QString &statePath, std::uint64_t number, QString *error)
+bool writeState(const QString &statePath, std::uint64_t number, ProductionProblem *error)
 {
     const QByteArray path = QFile::encodeName(statePath);
     const QByteArray temporary = path + ".new";
@@ -93,18 +92,18 @@ bool writeState(const QString &statePath, std::uint64_t number, QString *error)
         Descriptor fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (!fd.valid() || !writeWhole(fd.get(), QByteArray::number(static_cast<qulonglong>(number)) + '\n')
             || ::fsync(fd.get()) != 0) {
-            *error = systemErrorText();
+            *error = systemProblem(systemErrorText());
             ::unlink(temporary.constData());
             return false;
         }
     }
     if (::rename(temporary.constData(), path.constData()) != 0) {
-        *error = systemErrorText();
+        *error = systemProblem(systemErrorText());
         ::unlink(temporary.constData());
         return false;
     }
     if (!syncFolderOf(statePath)) {
-        *error = systemErrorText();
+        *error = systemProblem(systemErrorText());
         return false;
     }
     return true;
@@ -131,26 +130,28 @@ std::optional<SerialRange> FileSerialAllocator::take(int count, SerialRefusal *r
 
 std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, SerialRefusal *refusal)
 {
-    const auto refuse = [&](const char *reason, const QString &message) -> std::optional<SerialRange> {
-        *refusal = {QLatin1String(reason), message};
+    const auto refuse = [&](const char *reason, ProductionProblem problem) -> std::optional<SerialRange> {
+        *refusal = {QLatin1String(reason), std::move(problem)};
         return std::nullopt;
     };
     const QByteArray path = QFile::encodeName(m_state);
     const QByteArray lockPath = path + ".lock";
     Descriptor lock(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!lock.valid())
-        return refuse("serial-state", cliText(CliText::StateCannotLock).arg(QFile::decodeName(lockPath), systemErrorText()));
+        return refuse("serial-state",
+                      {ProductionProblemKind::StateCannotLock, {QFile::decodeName(lockPath), systemErrorText()}});
     int locked = 0;
     do
         locked = ::flock(lock.get(), LOCK_EX);
     while (locked != 0 && errno == EINTR);
     if (locked != 0)
-        return refuse("serial-state", cliText(CliText::StateCannotLock).arg(QFile::decodeName(lockPath), systemErrorText()));
+        return refuse("serial-state",
+                      {ProductionProblemKind::StateCannotLock, {QFile::decodeName(lockPath), systemErrorText()}});
 
     std::optional<std::uint64_t> stored;
-    QString error;
+    ProductionProblem error;
     if (!readState(path, &stored, &error))
-        return refuse("serial-state", cliText(CliText::StateUnreadable).arg(m_state, error));
+        return refuse("serial-state", {ProductionProblemKind::StateUnreadable, {m_state}, error});
     const std::uint64_t next = std::max(stored.value_or(m_numbering.start), m_numbering.start);
     if (std::optional<SerialRefusal> behind = behindRecords(next)) {
         *refusal = *behind;
@@ -160,15 +161,13 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
     const std::optional<SerialTake> taken = takeFrom(next, count, m_numbering);
     if (!taken)
         return refuse("serial-used-up",
-                      count == 1 ? cliText(CliText::StateNoneLeft)
-                                       .arg(next)
-                                       .arg(m_numbering.last)
-                                 : cliText(CliText::StateFewLeft)
-                                       .arg(count)
-                                       .arg(next)
-                                       .arg(m_numbering.last));
+                      count == 1 ? ProductionProblem{ProductionProblemKind::StateNoneLeft,
+                                                   {QString::number(next), QString::number(m_numbering.last)}}
+                                 : ProductionProblem{ProductionProblemKind::StateFewLeft,
+                                                   {QString::number(count), QString::number(next),
+                                                    QString::number(m_numbering.last)}});
     if (write && !writeState(m_state, taken->after, &error))
-        return refuse("serial-state", cliText(CliText::StateCannotWrite).arg(m_state, error));
+        return refuse("serial-state", {ProductionProblemKind::StateCannotWrite, {m_state}, error});
     if (write)
         issued(taken->range);
     return taken->range;
@@ -185,12 +184,12 @@ std::optional<SerialRefusal> FileSerialAllocator::behindRecords(std::uint64_t ne
     // This run's own numbers first: they say the file changed under it.
     if (mine && next <= *mine && (!logged || *mine >= logged->value))
         return SerialRefusal{QStringLiteral("serial-behind"),
-                             cliText(CliText::SerialBehindRun)
-                                 .arg(m_state, QString::number(next), QString::number(*mine), above(*mine))};
+                             ProductionProblem{ProductionProblemKind::StateBehindRun,
+                                               {m_state, QString::number(next), QString::number(*mine), above(*mine)}}};
     if (logged && next <= logged->value)
         return SerialRefusal{QStringLiteral("serial-behind"),
-                             cliText(CliText::SerialBehindLog)
-                                 .arg(m_state, QString::number(next), logged->where, QString::number(logged->value),
-                                      above(logged->value))};
+                             ProductionProblem{ProductionProblemKind::StateBehindLog,
+                                               {m_state, QString::number(next), logged->where,
+                                                QString::number(logged->value), above(logged->value)}}};
     return std::nullopt;
 }

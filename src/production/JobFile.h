@@ -1,13 +1,12 @@
 #pragma once
 
-#include "cli/Refusal.h"
+#include "production/ProductionProblem.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-class QCommandLineParser;
+#include <vector>
 
 // A production job in one small JSON file, so that an operator runs it as
 // it was written and cannot change it by a typo:
@@ -22,21 +21,27 @@ class QCommandLineParser;
 // command (program or verify), chip, file and file_sha256 are needed; the
 // rest may be left out. Paths are relative to the job file's folder. The
 // program verifies what it wrote, always.
+// A field of the job, as written; a path in the job's folder made whole.
+// A member left out is a null string.
+struct JobField {
+    QString field;
+    QString state;
+    QString end;
+};
+
 struct JobFile {
     QString path;          // the job file's absolute path
     QString sha256;        // of its bytes
+    QString command;       // program or verify
+    QString file;          // the file to program, in the job's folder
+    QString chip;
     QString fileSha256;    // the SHA-256 the file to program must have
-    QStringList arguments; // the command line the job stands for, command first
+    std::vector<JobField> fields;
+    bool overwrites = false;      // the fields may be written over the file's data
+    std::optional<qint64> warn;   // warn when fewer numbers than this are left
+    QString log;           // the run log (a path in the job's folder, or a database); empty: none
 };
 
-// Reads the job at `path`; nothing, with every reason found, when it
-// cannot be read or does not describe a job.
-std::optional<JobFile> readJobFile(const QString &path, QStringList *reasons);
-
-// A command line with --job FILE: the arguments it stands for (the
-// program's name, the job's command line, then the ports, --sim,
-// --repeat, --repeat-count and --operator given with it) in `expanded`.
-// Nothing when there is no --job; the refusal when other options or a
-// command are given with it, or the job does not read.
-std::optional<Refusal> expandJob(const QCommandLineParser &parser, const QString &program, QStringList *expanded,
-                                 JobFile *job);
+// Reads the job at `path`; nothing, with every problem found in the order
+// found, when it cannot be read or does not describe a job.
+std::optional<JobFile> readJobFile(const QString &path, std::vector<ProductionProblem> *problems);

@@ -1,6 +1,5 @@
 #include "production/PgConnection.h"
 
-#include "cli/CliTexts.h"
 
 #include <libpq-fe.h>
 
@@ -41,16 +40,16 @@ bool PgConnection::isUri(const QString &text)
     return text.startsWith(QLatin1String("postgresql:")) || text.startsWith(QLatin1String("postgres:"));
 }
 
-QString PgConnection::uriProblem(const QString &uri)
+ProductionProblem PgConnection::uriProblem(const QString &uri)
 {
     QString error;
     PQconninfoOption *options = parsed(uri, &error);
     if (!options)
-        return error;
-    QString problem;
+        return error.isEmpty() ? ProductionProblem{} : systemProblem(error);
+    ProductionProblem problem;
     for (PQconninfoOption *option = options; option->keyword; ++option) {
         if (qstrcmp(option->keyword, "password") == 0 && option->val && *option->val)
-            problem = cliText(CliText::DatabasePasswordInUri);
+            problem = {ProductionProblemKind::DatabasePasswordInUri};
     }
     PQconninfoFree(options);
     return problem;

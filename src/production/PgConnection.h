@@ -1,5 +1,7 @@
 #pragma once
 
+#include "production/ProductionProblem.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +34,8 @@ public:
     // "postgresql:" or "postgres:").
     static bool isUri(const QString &text);
     // Why the URI cannot be used (it is malformed, or holds a password);
-    // empty when it can.
-    static QString uriProblem(const QString &uri);
+    // none when it can.
+    static ProductionProblem uriProblem(const QString &uri);
     // The URI without anything secret, to name the database in messages.
     static QString shownUri(const QString &uri);
 

@@ -44,9 +44,15 @@ bool createLineTables(PgConnection &connection, QString *error)
 
 } // namespace
 
-bool openLineDatabase(PgConnection &connection, const QString &uri, QString *reason)
+bool openLineDatabase(PgConnection &connection, const QString &uri, ProductionProblem *reason)
 {
     *reason = PgConnection::uriProblem(uri);
-    return reason->isEmpty() && connection.connect(uri, reason) && createLineTables(connection, reason);
+    if (!reason->isNone())
+        return false;
+    QString error;
+    if (connection.connect(uri, &error) && createLineTables(connection, &error))
+        return true;
+    *reason = systemProblem(error);
+    return false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "production/ProductionProblem.h"
+
 #include <QString>
 
 class PgConnection;
@@ -12,4 +14,4 @@ class PgConnection;
 // Connects to the line's database at `uri` and makes sure its tables are
 // there; false with the reason (the URI cannot be used, the server refuses,
 // the tables cannot be made).
-bool openLineDatabase(PgConnection &connection, const QString &uri, QString *reason);
+bool openLineDatabase(PgConnection &connection, const QString &uri, ProductionProblem *reason);

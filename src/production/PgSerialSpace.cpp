@@ -1,6 +1,5 @@
 #include "production/PgSerialSpace.h"
 
-#include "cli/CliTexts.h"
 #include "production/PgSchema.h"
 
 #include <algorithm>
@@ -29,10 +28,10 @@ PgSerialSpace::PgSerialSpace(QString uri, QString host, QString run)
 
 bool PgSerialSpace::open(SerialRefusal *refusal)
 {
-    QString reason;
+    ProductionProblem reason;
     if (!openLineDatabase(m_connection, m_uri, &reason)) {
         *refusal = {QStringLiteral("serial-state"),
-                    cliText(CliText::DatabaseCannotUse).arg(PgConnection::shownUri(m_uri), reason)};
+                    {ProductionProblemKind::DatabaseCannotUse, {PgConnection::shownUri(m_uri)}, reason}};
         return false;
     }
     m_opened = true;
@@ -46,8 +45,7 @@ bool PgSerialSpace::ready(SerialRefusal *refusal)
     if (m_connection.connected())
         return true;
     *refusal = {QStringLiteral("serial-state"),
-                cliText(CliText::DatabaseConnectionLost)
-                    .arg(PgConnection::shownUri(m_uri))};
+                {ProductionProblemKind::DatabaseConnectionLost, {PgConnection::shownUri(m_uri)}}};
     return false;
 }
 
@@ -69,16 +67,16 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector
     if (!ready(refusal))
         return std::nullopt;
     QString error;
-    const auto failed = [&](const char *reason, const QString &message) -> std::optional<std::vector<SerialRange>> {
+    const auto failed = [&](const char *reason, ProductionProblem problem) -> std::optional<std::vector<SerialRange>> {
         QString ignored;
         if (m_connection.connected())
             m_connection.run("ROLLBACK", {}, &ignored);
-        *refusal = {QLatin1String(reason), message};
+        *refusal = {QLatin1String(reason), std::move(problem)};
         return std::nullopt;
     };
     const auto lost = [&] {
-        return failed("serial-state", cliText(CliText::DatabaseDidNotTake)
-                                          .arg(PgConnection::shownUri(m_uri), error));
+        return failed("serial-state", ProductionProblem{ProductionProblemKind::DatabaseDidNotTake,
+                                                            {PgConnection::shownUri(m_uri), error}});
     };
     // A take locks each counter's row, so that what it reads of the ranges
     // issued is what the last holder of the lock committed; a look locks
@@ -124,13 +122,14 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector
         const std::uint64_t next = std::max(stored.value_or(request.numbering.start), request.numbering.start);
         if (anyIssued && next <= highest)
             return failed("serial-behind",
-                          cliText(CliText::DatabaseBehind).arg(request.field, number(next), number(highest)));
+                          ProductionProblem{ProductionProblemKind::DatabaseBehind,
+                                            {request.field, number(next), number(highest)}});
         const std::optional<SerialTake> taken = takeFrom(next, request.count, request.numbering);
         if (!taken)
             return failed("serial-used-up",
-                          cliText(CliText::DatabaseUsedUp)
-                              .arg(request.count)
-                              .arg(request.field, number(next), number(request.numbering.last)));
+                          ProductionProblem{ProductionProblemKind::DatabaseUsedUp,
+                                            {QString::number(request.count), request.field, number(next),
+                                             number(request.numbering.last)}});
         const SerialRange &range = taken->range;
         if (write
             && (!m_connection.run("UPDATE zazovod_counters SET next = $2, changed_at = now() WHERE field = $1",

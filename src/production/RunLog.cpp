@@ -1,8 +1,7 @@
 #include "production/RunLog.h"
 
-#include "cli/CliTexts.h"
 #include "production/DurableFiles.h"
-#include "cli/JsonOutput.h"
+#include "production/NullableText.h"
 #include "core/SystemError.h"
 
 #include <QDateTime>
@@ -146,7 +145,7 @@ RunLog::~RunLog()
         ::close(m_fd);
 }
 
-bool RunLog::open(const QString &path, QString *error, QString *reason)
+bool RunLog::open(const QString &path, ProductionProblem *error, QString *reason)
 {
     QString ignored;
     if (!reason)
@@ -155,13 +154,13 @@ bool RunLog::open(const QString &path, QString *error, QString *reason)
     m_path = path;
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (m_fd < 0) {
-        *error = cliText(CliText::LogCannotOpen).arg(path, systemErrorText());
+        *error = {ProductionProblemKind::LogCannotOpen, {path, systemErrorText()}};
         return false;
     }
     Locked lock(m_fd);
     struct stat info {};
     if (::fstat(m_fd, &info) != 0) {
-        *error = cliText(CliText::LogCannotOpen).arg(path, systemErrorText());
+        *error = {ProductionProblemKind::LogCannotOpen, {path, systemErrorText()}};
         return false;
     }
     // A pipe or a device only takes lines: there is nothing to read back.
@@ -173,24 +172,24 @@ bool RunLog::open(const QString &path, QString *error, QString *reason)
     constexpr off_t kFirstLine = 64 * 1024;
     QByteArray head;
     if (!readAt(m_fd, 0, std::min<off_t>(kFirstLine, info.st_size), &head)) {
-        *error = cliText(CliText::LogCannotOpen).arg(path, systemErrorText());
+        *error = {ProductionProblemKind::LogCannotOpen, {path, systemErrorText()}};
         return false;
     }
     const qsizetype firstEnd = head.indexOf('\n');
     const bool torn = firstEnd < 0 && info.st_size <= kFirstLine && head.trimmed().startsWith('{');
     if (!torn && (firstEnd < 0 || !isJsonObject(head.left(firstEnd)))) {
         *reason = QStringLiteral("not-a-log");
-        *error = cliText(CliText::LogNotALog).arg(path);
+        *error = {ProductionProblemKind::LogNotALog, {path}};
         return false;
     }
     return mendTornLine(info.st_size, error);
 }
 
-bool RunLog::mendTornLine(off_t size, QString *error)
+bool RunLog::mendTornLine(off_t size, ProductionProblem *error)
 {
     QByteArray last;
     if (!readAt(m_fd, size - 1, 1, &last)) {
-        *error = cliText(CliText::LogCannotOpen).arg(m_path, systemErrorText());
+        *error = {ProductionProblemKind::LogCannotOpen, {m_path, systemErrorText()}};
         return false;
     }
     if (last == "\n")
@@ -198,16 +197,16 @@ bool RunLog::mendTornLine(off_t size, QString *error)
     const off_t lineStart = afterLastLineEnd(m_fd, size);
     QByteArray tail;
     if (lineStart < 0 || !readAt(m_fd, lineStart, size - lineStart, &tail)) {
-        *error = cliText(CliText::LogCannotOpen).arg(m_path, systemErrorText());
+        *error = {ProductionProblemKind::LogCannotOpen, {m_path, systemErrorText()}};
         return false;
     }
     // A whole line that only lacks its end (a copy, an editor) is ended.
     if (isJsonObject(tail)) {
         if (!writeWhole(m_fd, QByteArrayLiteral("\n")) || ::fsync(m_fd) != 0) {
-            *error = cliText(CliText::LogCannotMend).arg(m_path, systemErrorText());
+            *error = {ProductionProblemKind::LogCannotMend, {m_path, systemErrorText()}};
             return false;
         }
-        m_repair = cliText(CliText::LogLineEnded).arg(m_path);
+        m_repair = {ProductionProblemKind::LogLineEnded, {m_path}};
         return true;
     }
     // A line cut short is moved aside whole, and only once it is safely
@@ -220,18 +219,18 @@ bool RunLog::mendTornLine(off_t size, QString *error)
     if (torn >= 0)
         ::close(torn);
     if (!moved || !syncFolderOf(tornPath)) {
-        *error = cliText(CliText::LogCannotMend).arg(m_path, why);
+        *error = {ProductionProblemKind::LogCannotMend, {m_path, why}};
         return false;
     }
     if (::ftruncate(m_fd, lineStart) != 0 || ::fsync(m_fd) != 0) {
-        *error = cliText(CliText::LogCannotMend).arg(m_path, systemErrorText());
+        *error = {ProductionProblemKind::LogCannotMend, {m_path, systemErrorText()}};
         return false;
     }
-    m_repair = cliText(CliText::LogLineMovedAside).arg(m_path).arg(tail.size()).arg(tornPath);
+    m_repair = {ProductionProblemKind::LogLineMovedAside, {m_path, QString::number(tail.size()), tornPath}};
     return true;
 }
 
-bool RunLog::append(const QByteArray &line, QString *error)
+bool RunLog::append(const QByteArray &line, ProductionProblem *error)
 {
     const QByteArray whole = line + '\n';
     Locked lock(m_fd);
@@ -244,21 +243,22 @@ bool RunLog::append(const QByteArray &line, QString *error)
     if (written != whole.size()) {
         // A line cut short (a full disk) must not stay: this run's next line
         // would follow it on its line. Only this write's own bytes go.
-        *error = cliText(CliText::LogCannotWrite)
-                     .arg(m_path, written < 0 ? systemErrorText() : cliText(CliText::LogPartOfLine));
+        *error = {ProductionProblemKind::LogCannotWrite, {m_path},
+                  written < 0 ? systemProblem(systemErrorText())
+                              : ProductionProblem{ProductionProblemKind::LogWrotePartOfLine}};
         if (written > 0 && regular)
             (void)::ftruncate(m_fd, before.st_size);
         return false;
     }
     // A pipe or a terminal cannot be synced and needs not be.
     if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) {
-        *error = cliText(CliText::LogCannotSync).arg(m_path, systemErrorText());
+        *error = {ProductionProblemKind::LogCannotSync, {m_path, systemErrorText()}};
         return false;
     }
     return true;
 }
 
-bool RunLog::highestSerial(const SerialField &field, std::optional<std::uint64_t> *highest, QString *error)
+bool RunLog::highestSerial(const SerialField &field, std::optional<std::uint64_t> *highest, ProductionProblem *error)
 {
     constexpr off_t kChunk = 64 * 1024;
     FieldScan &scan = m_scans[field.name];
@@ -270,7 +270,7 @@ bool RunLog::highestSerial(const SerialField &field, std::optional<std::uint64_t
             n = ::pread(m_fd, chunk.data(), static_cast<std::size_t>(kChunk), scan.scanned + pending.size());
         while (n < 0 && errno == EINTR);
         if (n < 0) {
-            *error = cliText(CliText::LogCannotRead).arg(m_path, systemErrorText());
+            *error = {ProductionProblemKind::LogCannotRead, {m_path, systemErrorText()}};
             return false;
         }
         if (n == 0)
@@ -286,7 +286,7 @@ bool RunLog::highestSerial(const SerialField &field, std::optional<std::uint64_t
             QJsonParseError parsed{};
             const QJsonDocument document = QJsonDocument::fromJson(line, &parsed);
             if (parsed.error != QJsonParseError::NoError || !document.isObject()) {
-                *error = cliText(CliText::LogLineNotJson).arg(scan.lineNumber).arg(m_path);
+                *error = {ProductionProblemKind::LogLineNotJson, {QString::number(scan.lineNumber), m_path}};
                 return false;
             }
             if (const std::optional<std::uint64_t> value = loggedValueOf(document.object(), field))

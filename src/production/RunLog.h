@@ -34,12 +34,12 @@ public:
     // Opens (or creates) the log; false with a reason ("not-a-log": the file
     // is something else, left as it is; "log-not-writable": it cannot be
     // opened or mended).
-    bool open(const QString &path, QString *error, QString *reason = nullptr);
+    bool open(const QString &path, ProductionProblem *error, QString *reason = nullptr);
     // Appends `line` (one JSON object, no line end) and its line end.
-    bool append(const QByteArray &line, QString *error) override;
-    // What open() did to a torn last line, for the operator; empty when it
+    bool append(const QByteArray &line, ProductionProblem *error) override;
+    // What open() did to a torn last line, for the operator; none when it
     // found none.
-    const QString &repair() const { return m_repair; }
+    const ProductionProblem &repair() const { return m_repair; }
     const QString &path() const { return m_path; }
 
     // The highest number among the lines of `field` (its entry in a line's
@@ -48,14 +48,14 @@ public:
     // appended since the last call, by this run or by any other; nothing
     // when there is none. False, with a reason, when a line cannot be read
     // as JSON: its number would be unknown.
-    bool highestSerial(const SerialField &field, std::optional<std::uint64_t> *highest, QString *error);
+    bool highestSerial(const SerialField &field, std::optional<std::uint64_t> *highest, ProductionProblem *error);
 
 private:
-    bool mendTornLine(off_t size, QString *error);
+    bool mendTornLine(off_t size, ProductionProblem *error);
 
     int m_fd = -1;
     QString m_path;
-    QString m_repair;
+    ProductionProblem m_repair;
     bool m_readable = false; // a regular file, whose lines can be read back
     // What highestSerial() has read for a field, by the field's name.
     struct FieldScan {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "production/ProductionProblem.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,5 +12,5 @@ public:
     virtual ~RunLogSink() = default;
     // Appends one line (one JSON object, no line end) so that it is kept
     // before the next chip starts; false with the reason.
-    virtual bool append(const QByteArray &line, QString *error) = 0;
+    virtual bool append(const QByteArray &line, ProductionProblem *error) = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "production/ProductionProblem.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -53,10 +55,11 @@ inline std::optional<SerialTake> takeFrom(std::uint64_t next, int count, const S
 // fewer numbers left than asked for; "serial-state": the store cannot be
 // read or written; "serial-behind": the store's next number is at or below
 // one already recorded elsewhere or issued by this run; "log-unreadable":
-// the record elsewhere cannot be read) and a sentence.
+// the record elsewhere cannot be read) and the problem itself (none for a
+// numbering that is simply used up).
 struct SerialRefusal {
     QString reason;
-    QString message;
+    ProductionProblem problem;
 };
 
 // Where serial numbers come from. A number that take() has returned is
@@ -86,7 +89,7 @@ public:
     // Where else the numbers used are recorded: `highest` is asked before
     // every look and take for the highest number recorded there (nothing:
     // none), or fails with a reason.
-    using RecordedElsewhere = std::function<bool(std::optional<SerialRecord> *highest, QString *error)>;
+    using RecordedElsewhere = std::function<bool(std::optional<SerialRecord> *highest, ProductionProblem *error)>;
     void setRecordedElsewhere(RecordedElsewhere highest) { m_elsewhere = std::move(highest); }
 
 protected:
@@ -96,7 +99,7 @@ protected:
     // refusal, when it cannot be read.
     bool recordedHighest(std::optional<SerialRecord> *highest, SerialRefusal *refusal) const
     {
-        QString error;
+        ProductionProblem error;
         if (!m_elsewhere || m_elsewhere(highest, &error))
             return true;
         *refusal = {QStringLiteral("log-unreadable"), error};

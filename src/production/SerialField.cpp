@@ -1,6 +1,6 @@
 #include "production/SerialField.h"
 
-#include "cli/CliTexts.h"
+#include "production/ProductionProblem.h"
 #include "image/Crc32.h"
 
 #include <QRegularExpression>
@@ -76,9 +76,9 @@ std::optional<std::uint64_t> macNumber(const QString &text)
     return value;
 }
 
-std::optional<SerialField> refuse(QString *error, const QString &why)
+std::optional<SerialField> refuse(ProductionProblem *error, ProductionProblem why)
 {
-    *error = why;
+    *error = std::move(why);
     return std::nullopt;
 }
 
@@ -96,7 +96,7 @@ std::uint16_t crc16CcittFalse(const std::uint8_t *data, std::size_t size)
 }
 
 // The settings after the place: prefix=TEXT and name=NAME, each once.
-bool readSettings(const QStringList &settings, SerialField &field, QString *error)
+bool readSettings(const QStringList &settings, SerialField &field, ProductionProblem *error)
 {
     static const QRegularExpression printable(QStringLiteral("^[\\x21-\\x7E]+$"));
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]{0,31}$"));
@@ -105,22 +105,22 @@ bool readSettings(const QStringList &settings, SerialField &field, QString *erro
         const QString value = setting.section(u'=', 1);
         if (key == QLatin1String("prefix") && field.prefix.isEmpty()) {
             if (field.format != SerialFormat::Decimal && field.format != SerialFormat::Hex) {
-                *error = cliText(CliText::FieldPrefixFormat);
+                *error = {ProductionProblemKind::FieldPrefixNeedsNumber};
                 return false;
             }
             if (!printable.match(value).hasMatch()) {
-                *error = cliText(CliText::FieldPrefixText).arg(value);
+                *error = {ProductionProblemKind::FieldPrefixNotPrintable, {value}};
                 return false;
             }
             field.prefix = value;
         } else if (key == QLatin1String("name") && field.name.isEmpty()) {
             if (!plainName.match(value).hasMatch()) {
-                *error = cliText(CliText::FieldNameText).arg(value);
+                *error = {ProductionProblemKind::FieldNameNotPlain, {value}};
                 return false;
             }
             field.name = value;
         } else {
-            *error = cliText(CliText::FieldSettingUnknown).arg(setting);
+            *error = {ProductionProblemKind::FieldSettingUnknown, {setting}};
             return false;
         }
     }
@@ -128,75 +128,75 @@ bool readSettings(const QStringList &settings, SerialField &field, QString *erro
 }
 
 // crc16@ADDRESS:FROM-TO and its kin.
-std::optional<SerialField> parseChecksum(SerialField field, const QString &place, QString *error)
+std::optional<SerialField> parseChecksum(SerialField field, const QString &place, ProductionProblem *error)
 {
     static const QRegularExpression shape(QStringLiteral("^([^:]+):([^-]+)-(.+)$"));
     const QRegularExpressionMatch match = shape.match(place);
     const QString name = field.formatName();
     if (!match.hasMatch())
-        return refuse(error, cliText(CliText::FieldChecksumForm).arg(name));
+        return refuse(error, {ProductionProblemKind::FieldChecksumShape, {name}});
     const std::optional<std::uint64_t> address = plainNumber(match.captured(1));
     if (!address || *address > 0xFFFFFF)
-        return refuse(error, cliText(CliText::SerialAddress).arg(match.captured(1)));
+        return refuse(error, {ProductionProblemKind::FieldAddressNotNumber, {match.captured(1)}});
     const std::optional<std::uint64_t> from = plainNumber(match.captured(2));
     const std::optional<std::uint64_t> to = plainNumber(match.captured(3));
     if (!from || !to || *from > *to || *to > 0xFFFFFF)
-        return refuse(error, cliText(CliText::FieldChecksumForm).arg(name));
+        return refuse(error, {ProductionProblemKind::FieldChecksumShape, {name}});
     field.address = static_cast<int>(*address);
     field.from = static_cast<int>(*from);
     field.to = static_cast<int>(*to);
     if (field.from < field.address + field.size() && field.address <= field.to)
-        return refuse(error, cliText(CliText::FieldChecksumCoversItself)
-                                 .arg(name, QString::number(field.address, 16).toUpper(),
-                                      QString::number(field.address + field.size() - 1, 16).toUpper()));
+        return refuse(error, {ProductionProblemKind::FieldChecksumCoversItself,
+                              {name, QString::number(field.address, 16).toUpper(),
+                               QString::number(field.address + field.size() - 1, 16).toUpper()}});
     return field;
 }
 
 // FORMAT@ADDRESS:START[+STEP] of a numbered field.
 std::optional<SerialField> parseNumbered(SerialField field, const QString &text, const QString &width,
-                                         const QString &place, const FormatName &found, QString *error)
+                                         const QString &place, const FormatName &found, ProductionProblem *error)
 {
     static const QRegularExpression shape(QStringLiteral("^([^:]+):([^+]+)(?:\\+(.+))?$"));
-    const QString form = cliText(CliText::SerialForm);
     const QRegularExpressionMatch match = shape.match(place);
     if (!match.hasMatch())
-        return refuse(error, cliText(CliText::SerialNotPlace).arg(text, form));
+        return refuse(error, {ProductionProblemKind::FieldShapeUnknown, {text}});
     const QString name = QLatin1String(found.name);
     if (field.format == SerialFormat::Mac) {
         if (!width.isEmpty())
-            return refuse(error, cliText(CliText::SerialMacNoWidth));
+            return refuse(error, {ProductionProblemKind::FieldMacHasNoWidth});
         field.width = 6;
     } else {
         bool ok = false;
         field.width = width.toInt(&ok);
         if (!ok || field.width < 1 || field.width > found.widest)
-            return refuse(error, cliText(CliText::SerialWidth)
-                                     .arg(name)
-                                     .arg(found.widest)
-                                     .arg(field.format == SerialFormat::Decimal ? 8 : 4));
+            return refuse(error, {ProductionProblemKind::FieldWidthOutOfRange,
+                                  {name, QString::number(found.widest),
+                                   QString::number(field.format == SerialFormat::Decimal ? 8 : 4)}});
     }
 
     const std::optional<std::uint64_t> address = plainNumber(match.captured(1));
     if (!address || *address > 0xFFFFFF)
-        return refuse(error, cliText(CliText::SerialAddress).arg(match.captured(1)));
+        return refuse(error, {ProductionProblemKind::FieldAddressNotNumber, {match.captured(1)}});
     field.address = static_cast<int>(*address);
 
     const std::optional<std::uint64_t> start = parseSerialValue(field, match.captured(2));
     if (!start) {
-        const QString what = field.format == SerialFormat::Mac
-                                 ? cliText(CliText::SerialStartMac)
-                                 : cliText(CliText::SerialStartNumber).arg(field.largest());
-        return refuse(error, cliText(CliText::SerialStartNot).arg(match.captured(2), what));
+        const ProductionProblem what =
+            field.format == SerialFormat::Mac
+                ? ProductionProblem{ProductionProblemKind::FieldStartMustBeMac}
+                : ProductionProblem{ProductionProblemKind::FieldStartMustBeNumber, {QString::number(field.largest())}};
+        return refuse(error, {ProductionProblemKind::FieldStartNot, {match.captured(2)}, what});
     }
     field.start = *start;
     if (field.format == SerialFormat::Mac && (field.start & kMacGroupBit) != 0)
-        return refuse(error, cliText(CliText::FieldMacGroup).arg(field.text(field.start)));
+        return refuse(error, {ProductionProblemKind::FieldMacIsGroup, {field.text(field.start)}});
     if (match.hasCaptured(3)) {
         // A MAC address steps within its vendor block.
         const std::uint64_t widestStep = field.format == SerialFormat::Mac ? kMacBlock : field.largest();
         const std::optional<std::uint64_t> step = plainNumber(match.captured(3));
         if (!step || *step == 0 || *step > widestStep)
-            return refuse(error, cliText(CliText::SerialStep).arg(match.captured(3)).arg(widestStep));
+            return refuse(error, {ProductionProblemKind::FieldStepOutOfRange,
+                                  {match.captured(3), QString::number(widestStep)}});
         field.step = *step;
     }
     return field;
@@ -307,15 +307,14 @@ std::optional<std::uint64_t> parseSerialValue(const SerialField &field, const QS
     return value;
 }
 
-std::optional<SerialField> parseSerialField(const QString &text, QString *error)
+std::optional<SerialField> parseSerialField(const QString &text, ProductionProblem *error)
 {
     static const QRegularExpression shape(QStringLiteral("^([A-Za-z]+)([0-9]*)@(.+)$"));
-    const QString form = cliText(CliText::SerialForm);
     QStringList settings = text.split(u',');
     const QString main = settings.takeFirst();
     const QRegularExpressionMatch match = shape.match(main);
     if (!match.hasMatch())
-        return refuse(error, cliText(CliText::SerialNotPlace).arg(text, form));
+        return refuse(error, {ProductionProblemKind::FieldShapeUnknown, {text}});
 
     SerialField field;
     const QString name = match.captured(1).toLower();
@@ -328,7 +327,7 @@ std::optional<SerialField> parseSerialField(const QString &text, QString *error)
             found = &f;
     }
     if (!found)
-        return refuse(error, cliText(CliText::SerialUnknownFormat).arg(name, form));
+        return refuse(error, {ProductionProblemKind::FieldFormatUnknown, {name}});
     field.format = found->format;
     std::optional<SerialField> parsed;
     if (field.isChecksum()) {

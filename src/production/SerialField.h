@@ -1,5 +1,7 @@
 #pragma once
 
+#include "production/ProductionProblem.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -69,7 +71,7 @@ struct SerialField {
 
 // Reads a --serial FIELD; nothing with a reason when it does not parse or its
 // START or STEP does not fit the field.
-std::optional<SerialField> parseSerialField(const QString &text, QString *error);
+std::optional<SerialField> parseSerialField(const QString &text, ProductionProblem *error);
 
 // A number as a FIELD writes START: a MAC address for mac, else decimal or
 // 0x hexadecimal; nothing when it is not one or does not fit the field.

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "production/ChipFields.h"
-#include "cli/ChipPrompt.h"
-#include "boxes/Gang.h"
+#include "production/NextChip.h"
+#include "production/ProductionProblem.h"
 #include "production/RunLog.h"
 #include "production/SerialAllocator.h"
 #include "production/SerialField.h"
 #include "production/SerialStore.h"
-#include "cli/StationView.h"
+#include "production/ShiftCount.h"
+#include "production/StationBoxes.h"
 
 #include <functional>
 #include <optional>
@@ -23,16 +24,28 @@ struct StationSetup {
     int chips = 0;                     // in station mode: this many, without asking; 0: ask
     std::function<NextChip()> askNext; // in station mode without `chips`: another chip?
 
-    // Called for each box (its place in the gang, and the box) once its
-    // chip is done, before its report is taken (a read saves its file here).
-    std::function<void(std::size_t, BoxRun &)> afterChip;
+    // Called for each box (its place among the boxes) once its chip is
+    // done, before its report is taken (a read saves its file here).
+    std::function<void(std::size_t)> afterChip;
     // Called before each round of chips starts, and with the reports of
     // each round once it is done (the boxes whose ports did not open come
     // first, as a round of their own).
     std::function<void()> roundStarts;
     std::function<void(const std::vector<BoxReport> &)> roundDone;
-    // Something the operator should read (standard error).
-    std::function<void(const QString &)> note;
+
+    // What the operator should know, as it happens:
+    // a box whose port was lost leaves the station (its port);
+    std::function<void(const QString &port)> boxLeft;
+    // a round has numbers for fewer boxes than are open;
+    std::function<void(std::size_t numbered, std::size_t boxes)> fewerNumbersThanBoxes;
+    // a field has fewer numbers left than it warns below (once per field
+    // and run: how many, the field's name, its last number as written);
+    std::function<void(std::uint64_t remaining, const QString &field, const QString &last)> numbersLow;
+    // a problem that ends the station or fails a chip's log line.
+    std::function<void(const ProductionProblem &)> problem;
+    // The words of a problem in a box's report (its messages), in the
+    // front end's language.
+    std::function<QString(const ProductionProblem &)> describe;
 };
 
 // A run of chips on a gang of boxes (one box or several): the ports open
@@ -48,7 +61,7 @@ struct StationSetup {
 // it before the next chip.
 class Station {
 public:
-    Station(Gang &gang, StationSetup setup);
+    Station(StationBoxes &boxes, StationSetup setup);
 
     // Every chip's report, in order; the boxes whose ports did not open first.
     std::vector<BoxReport> run();
@@ -67,18 +80,18 @@ public:
     // The chips of every box together (not the boxes whose ports did not
     // open: they touched no chip).
     ShiftCount shift() const { return m_shift; }
-    // "COM1 3 ok, 1 failed; COM2 ..." in the command line's language.
-    QString tallyText() const;
     int rounds() const { return m_rounds; }
 
 private:
-    bool giveNumbers(std::vector<BoxRun *> &boxes, std::vector<BoxRun *> &waiting);
+    bool giveNumbers(std::vector<std::size_t> &boxes, std::vector<std::size_t> &waiting);
     bool numbersForAnotherChip();
     void warnOfFewNumbers(const FieldsLeft &left, std::uint64_t taken);
-    void record(BoxRun &box, std::size_t index, std::vector<BoxReport> &round);
+    void record(std::size_t box, std::vector<BoxReport> &round);
+    void tell(const ProductionProblem &problem) const;
+    QString describe(const ProductionProblem &problem) const;
     bool anotherChip();
 
-    Gang &m_gang;
+    StationBoxes &m_boxes;
     StationSetup m_setup;
     std::vector<Tally> m_tally;
     ShiftCount m_shift;

@@ -4,6 +4,7 @@
 
 #include "chips/ChipNames.h"
 #include "cli/CliOptions.h"
+#include "cli/ParseCliOptions.h"
 #include "cli/CliRun.h"
 #include "cli/FileTexts.h"
 #include "cli/LoadRefusalText.h"

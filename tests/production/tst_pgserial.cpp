@@ -5,6 +5,7 @@
 
 #include "support/PostgresServer.h"
 
+#include "cli/ProductionTexts.h"
 #include "production/PgSerialSpace.h"
 
 #include <QTest>
@@ -37,14 +38,14 @@ void TestPgSerial::pcsOnOneDatabaseNeverShareANumber()
     PgSerialSpace first(server.uri(), QStringLiteral("pc1"), QStringLiteral("run1"));
     PgSerialSpace second(server.uri(), QStringLiteral("pc2"), QStringLiteral("run2"));
     SerialRefusal refusal;
-    QVERIFY2(first.open(&refusal), qPrintable(refusal.message));
-    QVERIFY2(second.open(&refusal), qPrintable(refusal.message));
+    QVERIFY2(first.open(&refusal), qPrintable(productionText(refusal.problem)));
+    QVERIFY2(second.open(&refusal), qPrintable(productionText(refusal.problem)));
 
     std::vector<std::uint64_t> numbers;
     for (int round = 0; round < 5; ++round) {
         for (PgSerialSpace *pc : {&first, &second}) {
             const auto ranges = pc->takeTogether({Request{QStringLiteral("serial"), kNumbers, 3}}, &refusal);
-            QVERIFY2(ranges, qPrintable(refusal.message));
+            QVERIFY2(ranges, qPrintable(productionText(refusal.problem)));
             for (int i = 0; i < ranges->front().count; ++i)
                 numbers.push_back(ranges->front().value(i));
         }
@@ -69,7 +70,7 @@ void TestPgSerial::aRoundTakesEveryFieldOrNone()
     const SerialNumbering macs{0x001122FFFFFD, 1, 0x001122FFFFFF};
     // Two boxes: a serial number and a MAC address each.
     auto round = space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 2}, Request{QStringLiteral("mac"), macs, 2}}, &refusal);
-    QVERIFY2(round, qPrintable(refusal.message));
+    QVERIFY2(round, qPrintable(productionText(refusal.problem)));
     QCOMPARE(round->at(0).first, std::uint64_t{1000});
     QCOMPARE(round->at(1).first, std::uint64_t{0x001122FFFFFD});
 
@@ -121,10 +122,11 @@ void TestPgSerial::counterSetBackIsRefused()
     if (refused) {
         QVERIFY(!range);
         QCOMPARE(refusal.reason, QStringLiteral("serial-behind"));
-        QVERIFY2(refusal.message.contains(QStringLiteral("1002 was already issued")), qPrintable(refusal.message));
+        QVERIFY2(productionText(refusal.problem).contains(QStringLiteral("1002 was already issued")),
+                 qPrintable(productionText(refusal.problem)));
         QCOMPARE(server.answer(QStringLiteral("SELECT count(*) FROM zazovod_issued")), QStringLiteral("1"));
     } else {
-        QVERIFY2(range, qPrintable(refusal.message));
+        QVERIFY2(range, qPrintable(productionText(refusal.problem)));
         QCOMPARE(range->front().first, std::uint64_t{start});
     }
 }
@@ -144,12 +146,13 @@ void TestPgSerial::lostConnectionTakesNothing()
     QVERIFY(!space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal));
     QCOMPARE(refusal.reason, QStringLiteral("serial-state"));
     QVERIFY(!space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal));
-    QVERIFY2(refusal.message.contains(QStringLiteral("lost")), qPrintable(refusal.message));
+    QVERIFY2(productionText(refusal.problem).contains(QStringLiteral("lost")),
+             qPrintable(productionText(refusal.problem)));
     // The next run goes on after the last number issued.
     PgSerialSpace next(server.uri());
     QVERIFY(next.open(&refusal));
     const auto range = next.takeTogether({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal);
-    QVERIFY2(range, qPrintable(refusal.message));
+    QVERIFY2(range, qPrintable(productionText(refusal.problem)));
     QCOMPARE(range->front().first, std::uint64_t{1001});
 }
 
@@ -163,8 +166,9 @@ void TestPgSerial::passwordComesFromTheEnvironmentOnly()
     withPassword.replace(QStringLiteral("user="), QStringLiteral("password=line-secret&user="));
     PgSerialSpace inUri(withPassword);
     QVERIFY(!inUri.open(&refusal));
-    QVERIFY2(refusal.message.contains(QStringLiteral("PGPASSWORD")), qPrintable(refusal.message));
-    QVERIFY(!refusal.message.contains(QStringLiteral("line-secret")));
+    QVERIFY2(productionText(refusal.problem).contains(QStringLiteral("PGPASSWORD")),
+             qPrintable(productionText(refusal.problem)));
+    QVERIFY(!productionText(refusal.problem).contains(QStringLiteral("line-secret")));
 
     // Without it the server refuses; with PGPASSWORD it takes numbers.
     qunsetenv("PGPASSWORD");
@@ -174,7 +178,7 @@ void TestPgSerial::passwordComesFromTheEnvironmentOnly()
     PgSerialSpace withEnvironment(server.uri());
     const bool opened = withEnvironment.open(&refusal);
     qunsetenv("PGPASSWORD");
-    QVERIFY2(opened, qPrintable(refusal.message));
+    QVERIFY2(opened, qPrintable(productionText(refusal.problem)));
 }
 
 QTEST_MAIN(TestPgSerial)

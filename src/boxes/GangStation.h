@@ -1,0 +1,25 @@
+#pragma once
+
+#include "boxes/Gang.h"
+#include "production/StationBoxes.h"
+
+// A gang of boxes as a station's boxes.
+class GangStation : public StationBoxes {
+public:
+    explicit GangStation(Gang &gang) : m_gang(gang) {}
+
+    std::size_t count() const override;
+    std::vector<std::size_t> open() override;
+    void runChips(const std::vector<std::size_t> &boxes) override;
+    bool isOpen(std::size_t box) const override;
+    void closeAll() override;
+    int interruptedBy() const override;
+    Image &image(std::size_t box) override;
+    void setNextSerial(std::size_t box, const std::optional<ChipSerial> &serial) override;
+    BoxReport &report(std::size_t box) override;
+
+private:
+    BoxRun &box(std::size_t index) const { return *m_gang.boxes()[index]; }
+
+    Gang &m_gang;
+};

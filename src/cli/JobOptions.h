@@ -1,0 +1,24 @@
+#pragma once
+
+#include "cli/Refusal.h"
+#include "production/JobFile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QCommandLineParser;
+
+// The command line a job stands for, command first: the command, the file,
+// --chip, each field's --serial (--serial-state, --serial-end),
+// --serial-overwrites, --serial-warn and --log.
+QStringList jobArguments(const JobFile &job);
+
+// A command line with --job FILE: the arguments it stands for (the
+// program's name, the job's command line, then the ports, --sim,
+// --repeat, --repeat-count and --operator given with it) in `expanded`.
+// Nothing when there is no --job; the refusal when other options or a
+// command are given with it, or the job does not read.
+std::optional<Refusal> expandJob(const QCommandLineParser &parser, const QString &program, QStringList *expanded,
+                                 JobFile *job);

@@ -1,0 +1,135 @@
+#include "cli/ProductionTexts.h"
+
+#include "cli/CliTexts.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+using Kind = ProductionProblemKind;
+
+// How the values fill the text's %1, %2 ...: all at once, or one after the
+// other (where a value may hold a % of its own that the next one fills).
+enum class Fill { Together, InTurn };
+
+struct ProblemText {
+    Kind kind;
+    CliText text;
+    Fill fill = Fill::Together;
+};
+
+// The text of each kind; the values, then what each cause says, fill it.
+constexpr ProblemText kProblemTexts[] = {
+    {Kind::FieldPrefixNeedsNumber, CliText::FieldPrefixFormat},
+    {Kind::FieldPrefixNotPrintable, CliText::FieldPrefixText},
+    {Kind::FieldNameNotPlain, CliText::FieldNameText},
+    {Kind::FieldSettingUnknown, CliText::FieldSettingUnknown},
+    {Kind::FieldChecksumShape, CliText::FieldChecksumForm},
+    {Kind::FieldAddressNotNumber, CliText::SerialAddress},
+    {Kind::FieldChecksumCoversItself, CliText::FieldChecksumCoversItself},
+    {Kind::FieldShapeUnknown, CliText::SerialNotPlace},
+    {Kind::FieldMacHasNoWidth, CliText::SerialMacNoWidth},
+    {Kind::FieldWidthOutOfRange, CliText::SerialWidth, Fill::InTurn},
+    {Kind::FieldStartNot, CliText::SerialStartNot},
+    {Kind::FieldStartMustBeMac, CliText::SerialStartMac},
+    {Kind::FieldStartMustBeNumber, CliText::SerialStartNumber},
+    {Kind::FieldMacIsGroup, CliText::FieldMacGroup},
+    {Kind::FieldStepOutOfRange, CliText::SerialStep, Fill::InTurn},
+    {Kind::FieldFormatUnknown, CliText::SerialUnknownFormat},
+    {Kind::FieldOverHexData, CliText::FieldOverHexData},
+    {Kind::FieldOverBinaryData, CliText::FieldOverBinaryData},
+    {Kind::FieldChecksumGap, CliText::FieldChecksumGap},
+    {Kind::StateNotANumber, CliText::StateNotANumber},
+    {Kind::StateCannotLock, CliText::StateCannotLock},
+    {Kind::StateUnreadable, CliText::StateUnreadable},
+    {Kind::StateNoneLeft, CliText::StateNoneLeft, Fill::InTurn},
+    {Kind::StateFewLeft, CliText::StateFewLeft, Fill::InTurn},
+    {Kind::StateCannotWrite, CliText::StateCannotWrite},
+    {Kind::StateBehindRun, CliText::SerialBehindRun},
+    {Kind::StateBehindLog, CliText::SerialBehindLog},
+    {Kind::DatabasePasswordInUri, CliText::DatabasePasswordInUri},
+    {Kind::DatabaseCannotUse, CliText::DatabaseCannotUse},
+    {Kind::DatabaseConnectionLost, CliText::DatabaseConnectionLost},
+    {Kind::DatabaseDidNotTake, CliText::DatabaseDidNotTake},
+    {Kind::DatabaseBehind, CliText::DatabaseBehind},
+    {Kind::DatabaseUsedUp, CliText::DatabaseUsedUp, Fill::InTurn},
+    {Kind::DatabaseLogCannotKeep, CliText::DatabaseLogCannotKeep},
+    {Kind::DatabaseLogNotReached, CliText::DatabaseLogNotReached},
+    {Kind::DatabaseLost, CliText::DatabaseLost},
+    {Kind::LogCannotOpen, CliText::LogCannotOpen},
+    {Kind::LogNotALog, CliText::LogNotALog},
+    {Kind::LogCannotMend, CliText::LogCannotMend},
+    {Kind::LogLineEnded, CliText::LogLineEnded},
+    {Kind::LogLineMovedAside, CliText::LogLineMovedAside, Fill::InTurn},
+    {Kind::LogCannotWrite, CliText::LogCannotWrite},
+    {Kind::LogWrotePartOfLine, CliText::LogPartOfLine},
+    {Kind::LogCannotSync, CliText::LogCannotSync},
+    {Kind::LogCannotRead, CliText::LogCannotRead},
+    {Kind::LogLineNotJson, CliText::LogLineNotJson, Fill::InTurn},
+    {Kind::JobUnknownMember, CliText::JobUnknownMember},
+    {Kind::JobCommandNotKnown, CliText::JobCommand},
+    {Kind::JobSha256NotHex, CliText::JobSha256},
+    {Kind::JobNotBool, CliText::JobNotBool},
+    {Kind::JobNotCount, CliText::JobNotCount},
+    {Kind::JobMissing, CliText::JobMissing},
+    {Kind::JobNotText, CliText::JobNotText},
+    {Kind::JobNotList, CliText::JobNotList},
+    {Kind::JobFieldNotObject, CliText::JobFieldNotObject},
+    {Kind::JobNotThere, CliText::JobNotThere},
+    {Kind::JobCannotRead, CliText::JobCannotRead},
+    {Kind::JobNotJson, CliText::JobNotJson, Fill::InTurn},
+    {Kind::BoxNotRun, CliText::FieldBoxNotRun},
+    {Kind::NumbersUsedUp, CliText::FieldsUsedUp},
+};
+
+// The field's shapes, named after the value in the texts that list them.
+bool endsWithFieldForms(Kind kind)
+{
+    return kind == Kind::FieldShapeUnknown || kind == Kind::FieldFormatUnknown;
+}
+} // namespace
+
+QString productionText(const ProductionProblem &problem)
+{
+    if (problem.kind == Kind::None)
+        return {};
+    if (problem.kind == Kind::SystemText)
+        return problem.values.value(0);
+    const auto row = std::find_if(std::begin(kProblemTexts), std::end(kProblemTexts),
+                                  [&problem](const ProblemText &entry) { return entry.kind == problem.kind; });
+    if (row == std::end(kProblemTexts))
+        return {};
+    QStringList values = problem.values;
+    for (const ProductionProblem &cause : problem.causes)
+        values << productionText(cause);
+    if (endsWithFieldForms(problem.kind))
+        values << cliText(CliText::SerialForm);
+    QString text = cliText(row->text);
+    if (row->fill == Fill::InTurn) {
+        for (const QString &value : values)
+            text = text.arg(value);
+        return text;
+    }
+    switch (values.size()) {
+    case 0: return text;
+    case 1: return text.arg(values[0]);
+    case 2: return text.arg(values[0], values[1]);
+    case 3: return text.arg(values[0], values[1], values[2]);
+    case 4: return text.arg(values[0], values[1], values[2], values[3]);
+    case 5: return text.arg(values[0], values[1], values[2], values[3], values[4]);
+    default: return text.arg(values[0], values[1], values[2], values[3], values[4], values[5]);
+    }
+}
+
+Refusal refusalOf(const SerialRefusal &refusal)
+{
+    return {refusal.reason, productionText(refusal.problem)};
+}
+
+QString productionTexts(const std::vector<ProductionProblem> &problems)
+{
+    QStringList texts;
+    for (const ProductionProblem &problem : problems)
+        texts << productionText(problem);
+    return texts.join(QStringLiteral("; "));
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// What went wrong on the production line, one kind per meaning. Each kind
+// names its data in order (paths, names, numbers as written); "system" is
+// the error text the system or the database server gave. A front end
+// renders a problem in its own words; nothing below it holds a sentence.
+enum class ProductionProblemKind {
+    None, // no problem (a used-up numbering that says nothing more)
+    SystemText, // the system's or the server's own words: system
+
+    // A field given with --serial or in a job.
+    FieldPrefixNeedsNumber,    // prefix= on a format that is not decimal or hex
+    FieldPrefixNotPrintable,   // prefix value
+    FieldNameNotPlain,         // name value
+    FieldSettingUnknown,       // the setting
+    FieldChecksumShape,        // the checksum's format name
+    FieldAddressNotNumber,     // the address as written
+    FieldChecksumCoversItself, // format name, first byte, last byte (hex)
+    FieldShapeUnknown,         // the field as written
+    FieldMacHasNoWidth,
+    FieldWidthOutOfRange,      // format name, widest, digits of the example
+    FieldStartNot,             // the start as written; cause: what it must be
+    FieldStartMustBeMac,
+    FieldStartMustBeNumber,    // the largest number
+    FieldMacIsGroup,           // the MAC address
+    FieldStepOutOfRange,       // the step as written, the widest step
+    FieldFormatUnknown,        // the format as written
+    FieldOverHexData,          // field, first, last (hex), file, first, last of the file's data there (hex)
+    FieldOverBinaryData,       // same
+    FieldChecksumGap,          // checksum, the byte not given (hex), file
+
+    // A state file of serial numbers.
+    StateNotANumber,
+    StateCannotLock,    // lock file, system
+    StateUnreadable,    // state file; cause: why
+    StateNoneLeft,      // next, last
+    StateFewLeft,       // count, next, last
+    StateCannotWrite,   // state file; cause: why
+    StateBehindRun,     // state file, its next, this run's highest, the number after it
+    StateBehindLog,     // state file, its next, where recorded, the recorded value, the number after it
+
+    // The line's database.
+    DatabasePasswordInUri,
+    DatabaseCannotUse,     // the database (shown URI); cause: why
+    DatabaseConnectionLost, // the database
+    DatabaseDidNotTake,    // the database, system
+    DatabaseBehind,        // field, next, highest issued
+    DatabaseUsedUp,        // count, field, next, last
+    DatabaseLogCannotKeep, // the database; cause: why
+    DatabaseLogNotReached, // the database; cause: why
+    DatabaseLost,          // the connection went without a word from the server
+
+    // A run log.
+    LogCannotOpen,      // path, system
+    LogNotALog,         // path
+    LogCannotMend,      // path, system
+    LogLineEnded,       // path: a torn last line was ended
+    LogLineMovedAside,  // path, bytes, where they went: a torn last line was moved aside
+    LogCannotWrite,     // path; cause: why
+    LogWrotePartOfLine, // the system took only part of the line
+    LogCannotSync,      // path, system
+    LogCannotRead,      // path, system
+    LogLineNotJson,     // line number, path
+
+    // A job file.
+    JobUnknownMember,   // where, member
+    JobCommandNotKnown, // job
+    JobSha256NotHex,    // job
+    JobNotBool,         // where, member
+    JobNotCount,        // where, member
+    JobMissing,         // where, member
+    JobNotText,         // where, member
+    JobNotList,         // where, member
+    JobFieldNotObject,  // where
+    JobNotThere,        // path
+    JobCannotRead,      // path, system
+    JobNotJson,         // path, the character where it goes wrong
+
+    // A station's rounds.
+    BoxNotRun,          // no number was left for the box
+    NumbersUsedUp,      // the station stops before the next chip
+};
+
+struct ProductionProblem {
+    ProductionProblemKind kind = ProductionProblemKind::None;
+    QStringList values;                    // its data, in the order its kind names them
+    std::vector<ProductionProblem> causes; // what it stems from, when it stems from another
+
+    ProductionProblem() = default;
+    ProductionProblem(ProductionProblemKind k, QStringList v = {}) : kind(k), values(std::move(v)) {}
+    ProductionProblem(ProductionProblemKind k, QStringList v, ProductionProblem cause)
+        : kind(k), values(std::move(v)), causes{std::move(cause)}
+    {
+    }
+    bool isNone() const { return kind == ProductionProblemKind::None; }
+};
+
+// The system's own words as a problem.
+inline ProductionProblem systemProblem(const QString &text)
+{
+    return {ProductionProblemKind::SystemText, {text}};
+}

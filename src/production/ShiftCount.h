@@ -1,0 +1,7 @@
+#pragma once
+
+// The chips of a shift so far, on every box together.
+struct ShiftCount {
+    int pass = 0;
+    int fail = 0;
+};
