@@ -6,10 +6,16 @@
 # not link is not found and an include that runs back up fails to compile.
 # The roots lie in the build tree, and nothing of them is installed.
 function(zazovod_layer target folder)
+    add_library(${target} STATIC ${ARGN})
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${CMAKE_BINARY_DIR}/layers/${target}>)
+    zazovod_layer_folder(${target} ${folder})
+endfunction()
+
+# zazovod_layer_folder(<target> <folder>): one more folder of the layer
+# <target> ("ui/grid" beside "ui/frame"), seen by the same targets.
+function(zazovod_layer_folder target folder)
     set(root ${CMAKE_BINARY_DIR}/layers/${target})
     get_filename_component(parent ${root}/${folder} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
-    add_library(${target} STATIC ${ARGN})
-    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
 endfunction()
