@@ -129,9 +129,9 @@ void BoxRun::open(std::function<void(bool)> opened)
             m_report.reason = QStringLiteral("port-unavailable");
             m_report.messages << m_sentences.portNotOpened(
                 m_programmer->openFailure().value_or(PortFailure::Busy));
-            // Which device it is and why it did not open, from the port doctor.
-            // (`m_job.device`: the run's own device for the port; empty:
-            // the port's mapping.)
+            // Which device it is and why it did not open, from the port
+            // doctor: on the run's own device for the port, or else on the
+            // port's mapping.
             const PortDiagnosis found = examinePort(m_job.port, m_job.device);
             if (m_report.device.isEmpty())
                 m_report.device = found.facts.device;

@@ -9,7 +9,7 @@
 
 // What a path that exists is when it is no serial device.
 enum class NotSerial {
-    No,                // a character device that is a terminal: a serial device
+    No,                // nothing says it is none: a character device (a terminal, where it could be opened)
     RegularFile,
     Directory,
     NoCharacterDevice, // anything else that is no character device
@@ -41,7 +41,7 @@ struct PortFacts {
 };
 
 // What the doctor finds on a port: first those that keep it from being
-// used, then those that let it be used.
+// used, then those that let it be used (usable() counts on that order).
 enum class PortFinding {
     NoDevice,         // the port maps to no device
     Missing,          // its device does not exist
