@@ -129,13 +129,15 @@ void BoxRun::open(std::function<void(bool)> opened)
             m_report.reason = QStringLiteral("port-unavailable");
             m_report.messages << m_sentences.portNotOpened(
                 m_programmer->openFailure().value_or(PortFailure::Busy));
-            // Which device it is and why it did not open, from the port doctor.
-            const PortProblem problem = m_sentences.portProblem(m_job.port, m_job.device);
+            // Which device it is and why it did not open, from the port
+            // doctor: on the run's own device for the port, or else on the
+            // port's mapping.
+            const PortDiagnosis found = examinePort(m_job.port, m_job.device);
             if (m_report.device.isEmpty())
-                m_report.device = problem.device;
-            if (!problem.reason.isEmpty())
-                m_report.messages << problem.reason;
-            m_report.portProblem = problem.problem;
+                m_report.device = found.facts.device;
+            if (!found.verdict.usable())
+                m_report.messages << m_sentences.portProblem(found);
+            m_report.portProblem = portProblemName(found.verdict.finding);
             m_report.started = m_report.ended = std::chrono::steady_clock::now();
             finish(BoxResult::Error, ExitStatus::PortFailed);
             return;

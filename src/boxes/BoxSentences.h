@@ -12,17 +12,17 @@
 // The sentences a box run puts in its report, in the words of the front end
 // that runs it: the run says what happened, the front end says it in its
 // own language. Given to the run when it is made; each call gives one
-// sentence (or, for a port that did not open, the port doctor's finding).
+// sentence.
 class BoxSentences {
 public:
     virtual ~BoxSentences() = default;
 
     // The port did not open: what the link found.
     virtual QString portNotOpened(PortFailure failure) const = 0;
-    // Which device the port opens and why it did not open, from the port
-    // doctor (`device`: the run's own device for the port; empty: the
-    // port's mapping).
-    virtual PortProblem portProblem(const QString &port, const QString &device) const = 0;
+    // Why the port did not open, as the port doctor found it: one line of
+    // what is wrong and what to do (asked only when it found something
+    // wrong).
+    virtual QString portProblem(const PortDiagnosis &diagnosis) const = 0;
     // How a step ended.
     virtual QString outcome(const OperationOutcome &outcome) const = 0;
     virtual QString interruptedBeforeFirstRequest() const = 0;

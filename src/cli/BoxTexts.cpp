@@ -2,6 +2,7 @@
 
 #include "cli/CliTexts.h"
 #include "cli/OutcomeText.h"
+#include "messages/PortDoctorText.h"
 #include "messages/PortFailureText.h"
 #include "messages/SizeSuspicionText.h"
 #include "texts/AddedTexts.h"
@@ -11,9 +12,9 @@ namespace {
 class CliBoxSentences final : public BoxSentences {
 public:
     QString portNotOpened(PortFailure failure) const override { return Text(portFailureText(failure), cliLanguage()); }
-    PortProblem portProblem(const QString &port, const QString &device) const override
+    QString portProblem(const PortDiagnosis &diagnosis) const override
     {
-        return ::portProblem(port, device, cliLanguage());
+        return portProblemText(diagnosis, cliLanguage());
     }
     QString outcome(const OperationOutcome &outcome) const override { return outcomeText(outcome); }
     QString interruptedBeforeFirstRequest() const override

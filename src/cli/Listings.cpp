@@ -4,6 +4,7 @@
 #include "programmer/BoxReport.h"
 #include "cli/CliTexts.h"
 #include "cli/JsonOutput.h"
+#include "messages/PortDoctorText.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -112,7 +113,7 @@ std::vector<PortCheck> checkPorts(const QStringList &asked)
     std::vector<PortCheck> checks;
     for (const QString &port : ports) {
         PortFacts facts = probePort(port);
-        PortVerdict verdict = diagnosePort(facts, cliLanguage());
+        PortVerdict verdict = diagnosePort(facts);
         checks.push_back({std::move(facts), std::move(verdict)});
     }
     return checks;
@@ -125,12 +126,13 @@ QString portListing(const std::vector<PortCheck> &checks)
         width = std::max(width, check.facts.port.size());
     QString out;
     for (const PortCheck &check : checks) {
+        const PortVerdictText words = portVerdictText(check.facts, check.verdict, cliLanguage());
         out += QStringLiteral("%1  %2  %3\n")
                    .arg(check.facts.port, -static_cast<int>(width))
-                   .arg(check.verdict.usable ? cliText(CliText::PortOk) : cliText(CliText::PortProblem),
-                        check.verdict.state);
-        if (!check.verdict.fix.isEmpty())
-            out += QStringLiteral("      ") + cliText(CliText::PortFix).arg(check.verdict.fix) + u'\n';
+                   .arg(check.verdict.usable() ? cliText(CliText::PortOk) : cliText(CliText::PortProblem),
+                        words.state);
+        if (!words.fix.isEmpty())
+            out += QStringLiteral("      ") + cliText(CliText::PortFix).arg(words.fix) + u'\n';
     }
     return out;
 }
@@ -140,11 +142,12 @@ QJsonArray portListingJson(const std::vector<PortCheck> &checks)
     QJsonArray array;
     for (const PortCheck &check : checks) {
         const PortFacts &facts = check.facts;
+        const PortVerdictText words = portVerdictText(facts, check.verdict, cliLanguage());
         array.append(QJsonObject{
             {QStringLiteral("port"), facts.port},
             {QStringLiteral("device"), textOrNull(facts.device)},
             {QStringLiteral("exists"), facts.exists},
-            {QStringLiteral("serial_device"), facts.exists && facts.notSerial.isEmpty()},
+            {QStringLiteral("serial_device"), facts.exists && facts.notSerial == NotSerial::No},
             {QStringLiteral("accessible"), facts.accessible},
             {QStringLiteral("busy"), facts.busy},
             {QStringLiteral("group"), textOrNull(facts.group)},
@@ -152,10 +155,10 @@ QJsonArray portListingJson(const std::vector<PortCheck> &checks)
             {QStringLiteral("lock_file"), textOrNull(facts.lockFile)},
             {QStringLiteral("latency_timer_ms"),
              facts.latencyTimerMs < 0 ? QJsonValue() : QJsonValue(facts.latencyTimerMs)},
-            {QStringLiteral("usable"), check.verdict.usable},
-            {QStringLiteral("problem"), textOrNull(check.verdict.problem)},
-            {QStringLiteral("state"), check.verdict.state},
-            {QStringLiteral("fix"), textOrNull(check.verdict.fix)},
+            {QStringLiteral("usable"), check.verdict.usable()},
+            {QStringLiteral("problem"), textOrNull(portProblemName(check.verdict.finding))},
+            {QStringLiteral("state"), words.state},
+            {QStringLiteral("fix"), textOrNull(words.fix)},
         });
     }
     return array;
@@ -166,7 +169,7 @@ int portsStatus(const QStringList &asked, const std::vector<PortCheck> &checks)
     if (asked.isEmpty())
         return ExitStatus::Ok;
     const bool problem = std::any_of(checks.begin(), checks.end(),
-                                     [](const PortCheck &check) { return !check.verdict.usable; });
+                                     [](const PortCheck &check) { return !check.verdict.usable(); });
     return problem ? ExitStatus::PortFailed : ExitStatus::Ok;
 }
 

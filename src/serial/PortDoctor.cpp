@@ -1,13 +1,13 @@
 #include "serial/PortDoctor.h"
 
-#include "texts/AddedTexts.h"
 #include "core/ProgramSettings.h"
-#include "texts/Texts.h"
 #include "serial/PortMapping.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -179,17 +179,17 @@ void probeLatencyTimer(PortFacts &facts, const QString &usbSerialDevices)
     }
 }
 
-// What a path that exists is when it is no serial device; empty for a
+// What a path that exists is when it is no serial device; No for a
 // character device (whether it is a terminal needs it opened).
-QString kindOfFile(const struct stat &st)
+NotSerial kindOfFile(const struct stat &st)
 {
     if (S_ISCHR(st.st_mode))
-        return QString();
+        return NotSerial::No;
     if (S_ISREG(st.st_mode))
-        return Text(AddedText::DoctorRegularFile, Language::English);
+        return NotSerial::RegularFile;
     if (S_ISDIR(st.st_mode))
-        return Text(AddedText::DoctorDirectory, Language::English);
-    return Text(AddedText::DoctorNoCharacterDevice, Language::English);
+        return NotSerial::Directory;
+    return NotSerial::NoCharacterDevice;
 }
 
 // Opens the device as the program would, without taking it: an exclusive
@@ -204,7 +204,7 @@ void tryOpen(PortFacts &facts, const QByteArray &path)
         return;
     }
     if (!::isatty(fd))
-        facts.notSerial = Text(AddedText::DoctorNoTerminal, Language::English);
+        facts.notSerial = NotSerial::NoTerminal;
 #ifdef TIOCGEXCL
     int exclusive = 0;
     if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
@@ -262,7 +262,7 @@ void probeFile(PortFacts &facts, const DoctorPaths &paths)
     if (!facts.exists)
         return;
     facts.notSerial = kindOfFile(st);
-    if (!facts.notSerial.isEmpty())
+    if (facts.notSerial != NotSerial::No)
         return;
     facts.accessible = ::access(path.constData(), R_OK | W_OK) == 0;
     if (const group *gr = ::getgrgid(st.st_gid)) {
@@ -287,7 +287,7 @@ void probeFile(PortFacts &facts, const DoctorPaths &paths)
     probeLatencyTimer(facts, paths.usbSerialDevices);
     // Only a line no other program uses (a pseudo-terminal's own server
     // aside) is written to.
-    if (facts.accessible && !facts.busy && facts.notSerial.isEmpty()
+    if (facts.accessible && !facts.busy && facts.notSerial == NotSerial::No
         && (facts.holders.isEmpty() || facts.pseudoTerminal))
         facts.echoes = echoesRequest(path, paths.echoWaitMs);
 }
@@ -333,90 +333,66 @@ PortFacts probeDevice(const QString &portName, const QString &device, const Doct
 }
 
 namespace {
-// What a path that is no serial device is, in `language`: the facts say it
-// in English.
-QString kindInLanguage(const QString &kind, Language language)
+// The finding before the adapter's latency timer is looked at.
+PortFinding openFinding(const PortFacts &f)
 {
-    for (AddedText key : {AddedText::DoctorRegularFile, AddedText::DoctorDirectory,
-                          AddedText::DoctorNoCharacterDevice, AddedText::DoctorNoTerminal}) {
-        if (kind == Text(key, Language::English))
-            return Text(key, language);
-    }
-    return kind;
-}
-
-// The verdict before the adapter's latency timer is looked at.
-PortVerdict openVerdict(const PortFacts &f, Language language)
-{
-    const auto text = [language](AddedText key) { return Text(key, language); };
-    // A port name that maps to a device (COMn) can be mapped to another one;
-    // a device path is the device.
-    const bool mapped = f.port != f.device;
-    const QString mapHint = mapped ? text(AddedText::DoctorMapHint).arg(f.port, f.settingsFile) : QString();
     if (f.device.isEmpty())
-        return {false, text(AddedText::DoctorNoDevice), text(AddedText::DoctorPlugIn) + mapHint,
-                QStringLiteral("no-device")};
+        return PortFinding::NoDevice;
     if (!f.exists)
-        return {false, text(AddedText::DoctorMissing).arg(f.device), text(AddedText::DoctorCheckCable) + mapHint,
-                QStringLiteral("missing")};
-    if (!f.notSerial.isEmpty())
-        return {false, text(AddedText::DoctorNotSerial).arg(f.device, kindInLanguage(f.notSerial, language)),
-                text(AddedText::DoctorGiveDevice) + mapHint, QStringLiteral("not-serial")};
+        return PortFinding::Missing;
+    if (f.notSerial != NotSerial::No)
+        return PortFinding::NotSerialDevice;
     if (!f.accessible) {
-        const QString state = text(AddedText::DoctorPermission).arg(f.device, f.user, f.group);
-        const QString problem = QStringLiteral("permission");
         if (!f.groupMayUse)
-            return {false, state, text(AddedText::DoctorGroupMayNot), problem};
+            return PortFinding::GroupMayNotUse;
         if (f.inGroupListed && !f.inGroupNow)
-            return {false, state, text(AddedText::DoctorLogInAgain).arg(f.user, f.group), problem};
-        return {false, state, text(AddedText::DoctorJoinGroup).arg(f.group, f.user), problem};
+            return PortFinding::NotInThisSession;
+        return PortFinding::NotInGroup;
     }
-    const QString holders = f.holders.join(QStringLiteral(", "));
-    if (f.busy) {
-        const QString lock = f.lockAlive ? text(AddedText::DoctorLockOf).arg(f.lockFile) : QString();
-        return {false,
-                text(AddedText::DoctorHeld)
-                    .arg(f.device, holders.isEmpty() ? QString() : text(AddedText::DoctorStateAndFix).arg(QString(), holders), lock),
-                text(AddedText::DoctorCloseHolder), QStringLiteral("busy")};
-    }
+    if (f.busy)
+        return PortFinding::Busy;
     if (f.echoes)
-        return {false, text(AddedText::DoctorStateAndFix).arg(f.device, Text(TextKey::SErrLineEchoes, language)),
-                text(AddedText::DoctorConnectBox), QStringLiteral("line-echoes")};
+        return PortFinding::LineEchoes;
     if (!f.lockFile.isEmpty())
-        return {true,
-                text(AddedText::DoctorStaleLock)
-                    .arg(f.device, f.lockFile,
-                         f.lockPid > 0 ? text(AddedText::DoctorEndedProcess).arg(f.lockPid)
-                                       : text(AddedText::DoctorNoProcess)),
-                text(AddedText::DoctorRemoveLock).arg(f.lockFile), QString()};
-    if (!f.holders.isEmpty() && f.pseudoTerminal)
-        return {true, text(AddedText::DoctorPseudoTerminal).arg(f.device, holders), QString(), QString()};
+        return PortFinding::StaleLock;
     if (!f.holders.isEmpty())
-        return {true, text(AddedText::DoctorAlsoOpen).arg(f.device, holders), text(AddedText::DoctorCloseOther),
-                QString()};
-    return {true, text(AddedText::DoctorCanOpen).arg(f.device), QString(), QString()};
+        return f.pseudoTerminal ? PortFinding::PseudoTerminal : PortFinding::AlsoOpen;
+    return PortFinding::CanOpen;
 }
 } // namespace
 
-PortVerdict diagnosePort(const PortFacts &f, Language language)
+QString portProblemName(PortFinding finding)
 {
-    PortVerdict verdict = openVerdict(f, language);
+    switch (finding) {
+    case PortFinding::NoDevice: return QStringLiteral("no-device");
+    case PortFinding::Missing: return QStringLiteral("missing");
+    case PortFinding::NotSerialDevice: return QStringLiteral("not-serial");
+    case PortFinding::GroupMayNotUse:
+    case PortFinding::NotInThisSession:
+    case PortFinding::NotInGroup: return QStringLiteral("permission");
+    case PortFinding::Busy: return QStringLiteral("busy");
+    case PortFinding::LineEchoes: return QStringLiteral("line-echoes");
+    case PortFinding::StaleLock:
+    case PortFinding::PseudoTerminal:
+    case PortFinding::AlsoOpen:
+    case PortFinding::CanOpen: break;
+    }
+    return QString();
+}
+
+PortVerdict diagnosePort(const PortFacts &f)
+{
+    PortVerdict verdict;
+    verdict.finding = openFinding(f);
     // An adapter holds received bytes until its latency timer runs out, and
     // every exchange waits for a reply of a few bytes.
-    if (verdict.usable && f.latencyTimerMs > 1) {
-        verdict.state += Text(AddedText::DoctorLatency, language).arg(f.latencyTimerMs);
-        const QString fix = Text(AddedText::DoctorLatencyFix, language).arg(f.latencyTimerFile);
-        verdict.fix = verdict.fix.isEmpty() ? fix : verdict.fix + Text(AddedText::DoctorJoin, language) + fix;
-    }
+    verdict.slowAdapter = verdict.usable() && f.latencyTimerMs > 1;
     return verdict;
 }
 
-PortProblem portProblem(const QString &portName, const QString &device, Language language)
+PortDiagnosis examinePort(const QString &portName, const QString &device)
 {
-    const PortFacts facts = device.isEmpty() ? probePort(portName) : probeDevice(portName, device);
-    const PortVerdict verdict = diagnosePort(facts, language);
-    if (verdict.usable)
-        return {facts.device, QString(), QString()};
-    return {facts.device, Text(AddedText::DoctorStateAndFix, language).arg(verdict.state, verdict.fix),
-            verdict.problem};
+    PortFacts facts = device.isEmpty() ? probePort(portName) : probeDevice(portName, device);
+    const PortVerdict verdict = diagnosePort(facts);
+    return {std::move(facts), verdict};
 }

@@ -1,18 +1,27 @@
 #pragma once
 
-#include "texts/Texts.h"
-
 #include <QString>
 #include <QStringList>
 
-// Why a port of the program can or cannot be opened.
+// Why a port of the program can or cannot be opened. The doctor reports
+// what it found as values; the front ends say it in their words
+// (messages/PortDoctorText.h).
+
+// What a path that exists is when it is no serial device.
+enum class NotSerial {
+    No,                // nothing says it is none: a character device (a terminal, where it could be opened)
+    RegularFile,
+    Directory,
+    NoCharacterDevice, // anything else that is no character device
+    NoTerminal,        // a character device that is no terminal
+};
 
 // What the system says about one port name's device.
 struct PortFacts {
     QString port;               // "COM1"
     QString device;             // the device it maps to; empty: none
     bool exists = false;
-    QString notSerial;          // what the path is when it is no serial device ("a regular file"); empty otherwise
+    NotSerial notSerial = NotSerial::No; // what the path is when it is no serial device
     bool accessible = false;    // this user may read and write it
     bool busy = false;          // another process has it for itself (exclusive open or a lock file)
     QString group;              // the device's group
@@ -31,13 +40,36 @@ struct PortFacts {
     QString latencyTimerFile;   // where it was read
 };
 
-struct PortVerdict {
-    bool usable = false;
-    QString state;   // one line on the port
-    QString fix;     // what to do about it; empty when nothing is needed
-    QString problem; // for a port that cannot be used: no-device, missing, not-serial, permission, busy,
-                     // line-echoes
+// What the doctor finds on a port: first those that keep it from being
+// used, then those that let it be used (usable() counts on that order).
+enum class PortFinding {
+    NoDevice,         // the port maps to no device
+    Missing,          // its device does not exist
+    NotSerialDevice,  // its device is no serial device (PortFacts::notSerial says what it is)
+    GroupMayNotUse,   // permission denied, and the device's group may not use it either
+    NotInThisSession, // permission denied; the user is in the group, but not in this login session
+    NotInGroup,       // permission denied; the user is not in the device's group
+    Busy,             // another process has it for itself
+    LineEchoes,       // what is written to it comes back: no box behind it
+    StaleLock,        // it can be opened; a lock file names a process that has ended, or none
+    PseudoTerminal,   // it can be opened, a pseudo-terminal served by the processes that hold it
+    AlsoOpen,         // it can be opened; other processes have it open too
+    CanOpen,          // it can be opened
 };
+
+struct PortVerdict {
+    PortFinding finding = PortFinding::NoDevice;
+    // It can be used, and its USB adapter holds received bytes longer than
+    // a millisecond (PortFacts::latencyTimerMs), which slows every exchange.
+    bool slowAdapter = false;
+
+    bool usable() const { return finding >= PortFinding::StaleLock; }
+};
+
+// The name of a finding that keeps a port from being used, as the reports
+// give it (no-device, missing, not-serial, permission, busy, line-echoes);
+// empty for one that lets it be used.
+QString portProblemName(PortFinding finding);
 
 // Where the doctor looks besides the device itself; a test gives it
 // folders of its own.
@@ -65,16 +97,15 @@ PortFacts probeDevice(const QString &portName, const QString &device, const Doct
 // here first.
 bool heldByAnotherProcess(const QString &device, const DoctorPaths &paths = {});
 
-// The verdict on the facts, its sentences in `language`.
-PortVerdict diagnosePort(const PortFacts &facts, Language language = Language::English);
+// The verdict on the facts.
+PortVerdict diagnosePort(const PortFacts &facts);
 
-// Why a port cannot be opened, for the report of an open that failed.
-struct PortProblem {
-    QString device;  // the device the port opens; empty: none
-    QString reason;  // one line: what is wrong and what to do; empty when nothing is found wrong
-    QString problem; // as PortVerdict::problem
+// What the system says about a port and the verdict on it.
+struct PortDiagnosis {
+    PortFacts facts;
+    PortVerdict verdict;
 };
-// `device`: the device the run opened for the port when it is not the
-// port's own mapping (an override); empty: the port's mapping.
-PortProblem portProblem(const QString &portName, const QString &device = QString(),
-                        Language language = Language::English);
+// Looks at a port and gives the verdict, for the report of an open that
+// failed. `device`: the device the run opened for the port when it is not
+// the port's own mapping (an override); empty: the port's mapping.
+PortDiagnosis examinePort(const QString &portName, const QString &device = QString());

@@ -10,6 +10,7 @@
 #include "cli/LoadRefusalText.h"
 #include "cli/Reports.h"
 #include "cli/SignalCatcher.h"
+#include "messages/PortDoctorText.h"
 #include "serial/PortDoctor.h"
 
 #include <QDir>
@@ -283,9 +284,10 @@ void TestCliPieces::portVerdicts()
     QFETCH(QString, state);
     QFETCH(QString, fix);
     const PortVerdict verdict = diagnosePort(facts);
-    QCOMPARE(verdict.usable, usable);
-    QVERIFY2(verdict.state.contains(state), qPrintable(verdict.state));
-    QVERIFY2(fix.isEmpty() ? verdict.fix.isEmpty() : verdict.fix.contains(fix), qPrintable(verdict.fix));
+    const PortVerdictText words = portVerdictText(facts, verdict);
+    QCOMPARE(verdict.usable(), usable);
+    QVERIFY2(words.state.contains(state), qPrintable(words.state));
+    QVERIFY2(fix.isEmpty() ? words.fix.isEmpty() : words.fix.contains(fix), qPrintable(words.fix));
 }
 
 // What a save would meet, in a folder of the test's: the check says so and

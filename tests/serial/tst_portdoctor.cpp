@@ -2,6 +2,7 @@
 // own, with lock files and a USB serial adapter's attributes in folders of
 // the test's, and the request for low latency an opened device gets.
 
+#include "messages/PortDoctorText.h"
 #include "serial/PortDoctor.h"
 #include "serial/SerialDevice.h"
 
@@ -153,13 +154,14 @@ void TestPortDoctor::verdictOnAPath()
     const PortVerdict verdict = diagnosePort(facts);
     holder.kill();
     holder.waitForFinished();
-    QCOMPARE(verdict.usable, usable);
-    QCOMPARE(verdict.problem, problem);
-    QVERIFY2(verdict.state.contains(state), qPrintable(verdict.state));
-    QVERIFY2(fix.isEmpty() ? verdict.fix.isEmpty() : verdict.fix.contains(fix), qPrintable(verdict.fix));
+    const PortVerdictText words = portVerdictText(facts, verdict);
+    QCOMPARE(verdict.usable(), usable);
+    QCOMPARE(portProblemName(verdict.finding), problem);
+    QVERIFY2(words.state.contains(state), qPrintable(words.state));
+    QVERIFY2(fix.isEmpty() ? words.fix.isEmpty() : words.fix.contains(fix), qPrintable(words.fix));
     // The latency command names the adapter's own attribute file.
-    if (verdict.fix.contains("tee"))
-        QVERIFY2(verdict.fix.contains(dir.filePath("usb-serial/ttyUSB7/latency_timer")), qPrintable(verdict.fix));
+    if (words.fix.contains("tee"))
+        QVERIFY2(words.fix.contains(dir.filePath("usb-serial/ttyUSB7/latency_timer")), qPrintable(words.fix));
 }
 
 // The one line a run reports when a port does not open: the device and
@@ -170,22 +172,23 @@ void TestPortDoctor::problemOfAFailedOpen()
     QVERIFY(dir.isValid());
     const QString file = dir.filePath("box");
     QVERIFY(QFile(file).open(QIODevice::WriteOnly));
-    const PortProblem notSerial = portProblem("COM3", file);
-    QCOMPARE(notSerial.device, file);
-    QCOMPARE(notSerial.problem, QString("not-serial"));
+    const PortDiagnosis notSerial = examinePort("COM3", file);
+    const QString reason = portProblemText(notSerial);
+    QCOMPARE(notSerial.facts.device, file);
+    QCOMPARE(portProblemName(notSerial.verdict.finding), QString("not-serial"));
     const QString expected = QString("%1 is a regular file, not a serial device: give the adapter's device "
                                      "(/dev/ttyUSB0, /dev/serial/by-id/...), or name a device for it: "
                                      "COM3=/dev/ttyUSB0 under [Ports] in ")
                                  .arg(file);
-    QVERIFY2(notSerial.reason.startsWith(expected), qPrintable(notSerial.reason));
-    QVERIFY(!notSerial.reason.contains(u'\n'));
+    QVERIFY2(reason.startsWith(expected), qPrintable(reason));
+    QVERIFY(!reason.contains(u'\n'));
 
     PseudoTerminal pty;
     QVERIFY(!pty.path.isEmpty());
-    const PortProblem none = portProblem(pty.path);
-    QCOMPARE(none.device, pty.path);
-    QCOMPARE(none.reason, QString());
-    QCOMPARE(none.problem, QString());
+    const PortDiagnosis none = examinePort(pty.path);
+    QCOMPARE(none.facts.device, pty.path);
+    QCOMPARE(portProblemText(none), QString());
+    QCOMPARE(portProblemName(none.verdict.finding), QString());
 }
 
 void TestPortDoctor::lowLatency_data()

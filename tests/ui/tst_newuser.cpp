@@ -168,7 +168,7 @@ void TestNewUser::reasonFromTheDoctor_data()
     held.holders = {"4242 (minicom)"};
     QTest::newRow("held by another program") << held << QStringList{"/dev/ttyUSB0", "其他程序占用", "4242 (minicom)"};
     PortFacts plain = ready;
-    plain.notSerial = "a regular file";
+    plain.notSerial = NotSerial::RegularFile;
     QTest::newRow("not a serial device") << plain << QStringList{"/dev/ttyUSB0", "不是串口设备"};
 }
 
