@@ -5,7 +5,7 @@
 #include "messages/PortDoctorText.h"
 #include "messages/PortFailureText.h"
 #include "messages/SizeSuspicionText.h"
-#include "texts/AddedTexts.h"
+#include "texts/FindingTexts.h"
 #include "texts/Texts.h"
 
 namespace {
@@ -28,7 +28,7 @@ public:
     QString readsAgree() const override { return cliText(CliText::ReadsAgree); }
     QString readsDiffer(std::size_t differences) const override
     {
-        return Text(AddedText::ReadsDiffer, cliLanguage()).arg(differences);
+        return Text(FindingText::ReadsDiffer, cliLanguage()).arg(differences);
     }
     QString backupNotWritten(const QString &file, const QString &reason) const override
     {

@@ -6,17 +6,13 @@
 
 // Keys of the command line's own report texts; the texts are in CliTexts.inc.
 enum class CliText {
-#define CLI_TEXT(key, english, chinese) key,
+#define TEXT(key, chinese, english) key,
 #include "cli/CliTexts.inc"
-#undef CLI_TEXT
+#undef TEXT
 };
 
-// The language of the command line: Chinese when the locale's language is
-// Simplified Chinese (the first of LC_ALL, LC_MESSAGES and LANG that is set
-// and not empty begins with "zh", and is not zh_TW, zh_HK, zh_MO or one
-// naming the Hant script, for which there is no table), English otherwise.
-Language languageOfLocale(const QString &lcAll, const QString &lcMessages, const QString &lang);
-// The language of this process's environment, read once.
+// The language of this process's environment for the command line
+// (texts/Language.h says the rule), read once.
 Language cliLanguage();
 
 // A command-line text in the process's language.

@@ -1,11 +1,12 @@
 #include "messages/SizeSuspicionText.h"
+#include "texts/FindingTexts.h"
 
-AddedText suspicionText(SizeSuspicion suspicion)
+FindingText suspicionText(SizeSuspicion suspicion)
 {
     switch (suspicion) {
-    case SizeSuspicion::SecondHalfRepeatsFirst: return AddedText::SizeSecondHalfRepeats;
-    case SizeSuspicion::AllZero: return AddedText::SizeAllZero;
+    case SizeSuspicion::SecondHalfRepeatsFirst: return FindingText::SizeSecondHalfRepeats;
+    case SizeSuspicion::AllZero: return FindingText::SizeAllZero;
     case SizeSuspicion::AllErased: break;
     }
-    return AddedText::SizeAllErased;
+    return FindingText::SizeAllErased;
 }

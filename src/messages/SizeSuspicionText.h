@@ -1,7 +1,8 @@
 #pragma once
 
 #include "chips/SizeCheck.h"
-#include "texts/AddedTexts.h"
+#include "texts/FindingTexts.h"
+#include "texts/Texts.h"
 
 // What a suspicion asks the user.
-AddedText suspicionText(SizeSuspicion suspicion);
+FindingText suspicionText(SizeSuspicion suspicion);

@@ -1,19 +1,14 @@
 #include "texts/Texts.h"
 
 #include "core/Identity.h"
+#include "texts/TextEntry.h"
 
 #include <array>
 
 namespace {
 
-struct TextEntry {
-    const char *name;
-    const char *utf8;
-    const char *english;
-};
-
 constexpr std::array<TextEntry, kTextCount> kTexts{{
-#define TEXT(key, text, english) {#key, text, english},
+#define TEXT(key, chinese, english) {#key, chinese, english},
 #include "texts/TextTable.inc"
 #undef TEXT
 }};
@@ -39,8 +34,7 @@ QString Text(TextKey key)
 
 QString Text(TextKey key, Language language)
 {
-    const TextEntry &entry = kTexts[static_cast<std::size_t>(key)];
-    return QString::fromUtf8(language == Language::Chinese ? entry.utf8 : entry.english);
+    return textIn(kTexts[static_cast<std::size_t>(key)], language);
 }
 
 const char *textKeyName(TextKey key)

@@ -1,23 +1,24 @@
 #pragma once
 
+#include "texts/Language.h"
+
 #include <QString>
 
-// Keys of the text table; the texts themselves are in TextTable.inc.
+// Keys of the window's texts: its menus, dialogs and message boxes, which
+// the command line words its outcomes with too; the texts are in
+// TextTable.inc.
 enum class TextKey {
-#define TEXT(key, text, english) key,
+#define TEXT(key, chinese, english) key,
 #include "texts/TextTable.inc"
 #undef TEXT
 };
 
 inline constexpr int kTextCount = 0
-#define TEXT(key, text, english) +1
+#define TEXT(key, chinese, english) +1
 #include "texts/TextTable.inc"
 #undef TEXT
     ;
 
-// The languages of the table: the window speaks Chinese unless its user
-// asks for English; the command line chooses by the locale.
-enum class Language { Chinese, English };
 
 // The language the program shows its texts in: Chinese until set.
 void setShownLanguage(Language language);

@@ -15,7 +15,8 @@
 #include "ui/grid/HexGridModel.h"
 #include "ui/grid/HexGridView.h"
 #include "ui/dialogs/RegisterDialog.h"
-#include "texts/AddedTexts.h"
+#include "texts/FindingTexts.h"
+#include "texts/WindowTexts.h"
 #include "texts/Texts.h"
 
 #include <QAction>
@@ -294,7 +295,7 @@ void TestWholeProgram::unpluggedBoxIsFoundAgain()
         QTRY_VERIFY(p.form->item(QStringLiteral("readChip"))->isEnabled());
     }
     // A blank chip: the second line asks whether the type is wrong.
-    QCOMPARE(p.runDialog("readChip"), Text(TextKey::SReadDone) + u'\r' + Text(AddedText::SizeAllErased));
+    QCOMPARE(p.runDialog("readChip"), Text(TextKey::SReadDone) + u'\r' + Text(FindingText::SizeAllErased));
     QVERIFY(p.programmer().state().PortOpen);
     QVERIFY(std::all_of(image.begin(), image.begin() + 128, [](std::uint8_t b) { return b == 0xFF; }));
 }
@@ -376,7 +377,7 @@ void TestWholeProgram::cancelStopsAfterTheExchangeUnderWay()
     });
     p.form->item(command)->trigger();
 
-    QCOMPARE(exitWhileRunning, Text(AddedText::CancelButton));
+    QCOMPARE(exitWhileRunning, Text(WindowText::CancelButton));
     QVERIFY(exitEnabledWhileRunning);
     QVERIFY2(lineWhileRunning.contains(QStringLiteral("%")) && lineWhileRunning.contains(QStringLiteral("/8192")),
              qPrintable(lineWhileRunning));
@@ -391,8 +392,8 @@ void TestWholeProgram::cancelStopsAfterTheExchangeUnderWay()
         const QRegularExpressionMatch number = QRegularExpression(QStringLiteral("(\\d+)")).match(message);
         QVERIFY2(number.hasMatch(), qPrintable(message));
         const int written = number.captured(1).toInt();
-        QCOMPARE(message, Text(AddedText::OperationCancelled) + u'\r'
-                              + Text(AddedText::PagesWrittenBeforeCancel).arg(written));
+        QCOMPARE(message, Text(WindowText::OperationCancelled) + u'\r'
+                              + Text(WindowText::PagesWrittenBeforeCancel).arg(written));
         QVERIFY(written >= 8 && written < 64);
         // The chip holds exactly the pages the message names, the rest is blank.
         const SimulatedBox::Memory chip = p.sim.line().withBox([](SimulatedBox &b) { return b.memory(); });
@@ -401,7 +402,7 @@ void TestWholeProgram::cancelStopsAfterTheExchangeUnderWay()
         QVERIFY(std::all_of(chip.begin() + writtenBytes, chip.begin() + size,
                             [](std::uint8_t b) { return b == 0xFF; }));
     } else {
-        QCOMPARE(message, Text(AddedText::OperationCancelled));
+        QCOMPARE(message, Text(WindowText::OperationCancelled));
     }
     QVERIFY(image == before);
     QCOMPARE(p.form->statusText(StatusPanel::Checksum), checksumBefore);

@@ -1,3 +1,4 @@
+#include "texts/Language.h"
 #include "texts/Texts.h"
 
 #include <QSet>
@@ -10,6 +11,8 @@ private slots:
     void exactTexts_data();
     void exactTexts();
     void mainCaptionHasItsParts();
+    void localeChoosesEachFrontEndsLanguage_data();
+    void localeChoosesEachFrontEndsLanguage();
 };
 
 void TestTexts::tableIsCompleteAndUnique()
@@ -80,6 +83,39 @@ void TestTexts::mainCaptionHasItsParts()
         QVERIFY(!part.trimmed().isEmpty());
     QVERIFY(parts[2].contains(QLatin1Char('@')));
     QVERIFY(Text(TextKey::SContactMail).contains(QLatin1Char('@')));
+}
+
+// One rule for both front ends, with each one's part: the window speaks
+// Chinese under any Chinese locale and under none; the command line only
+// under a Simplified Chinese one.
+void TestTexts::localeChoosesEachFrontEndsLanguage_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("windowChinese");
+    QTest::addColumn<bool>("commandLineChinese");
+    QTest::newRow("zh_CN") << "zh_CN.UTF-8" << true << true;
+    QTest::newRow("zh_SG") << "zh_SG" << true << true;
+    QTest::newRow("zh") << "zh" << true << true;
+    QTest::newRow("zh_TW") << "zh_TW.UTF-8" << true << false;
+    QTest::newRow("zh_HK") << "zh_HK.UTF-8" << true << false;
+    QTest::newRow("zh_MO") << "zh_MO" << true << false;
+    QTest::newRow("zh_Hant") << "zh_Hant_TW.UTF-8" << true << false;
+    QTest::newRow("C") << "C" << true << false;
+    QTest::newRow("C.UTF-8") << "C.UTF-8" << true << false;
+    QTest::newRow("POSIX") << "POSIX" << true << false;
+    QTest::newRow("none") << "" << true << false;
+    QTest::newRow("en_US") << "en_US.UTF-8" << false << false;
+    QTest::newRow("de_DE") << "de_DE.UTF-8" << false << false;
+    QTest::newRow("Chinese spelled out") << "Chinese" << false << false;
+}
+
+void TestTexts::localeChoosesEachFrontEndsLanguage()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, windowChinese);
+    QFETCH(bool, commandLineChinese);
+    QCOMPARE(languageOfLocale(setting, FrontEnd::Window) == Language::Chinese, windowChinese);
+    QCOMPARE(languageOfLocale(setting, FrontEnd::CommandLine) == Language::Chinese, commandLineChinese);
 }
 
 QTEST_GUILESS_MAIN(TestTexts)

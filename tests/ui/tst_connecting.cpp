@@ -7,7 +7,7 @@
 #include "support/DeferringClock.h"
 
 #include "chips/ChipCatalogue.h"
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 #include "texts/Texts.h"
 #include "ui/dialogs/OperationDialog.h"
 
@@ -71,7 +71,7 @@ void TestConnecting::windowAnswersWhileTheBoxSettles()
     f.startActive();
     QVERIFY(f.port.isOpen);
     QVERIFY(!f.settling->pending.empty());
-    QCOMPARE(f.statusMessage(), Text(AddedText::ConnectingToBox));
+    QCOMPARE(f.statusMessage(), Text(WindowText::ConnectingToBox));
     // The start-up has not ended: the caption comes once the box is ready.
     QVERIFY(f.form->windowTitle() != Text(TextKey::SMainCaption));
     QCOMPARE(enabledCommands(*f.form), QStringList());
@@ -131,7 +131,7 @@ void TestConnecting::commandsAfterAnotherPortIsChosen()
     f.form->item(QStringLiteral("COM2"))->trigger();
     QVERIFY(f.form->item(QStringLiteral("COM2"))->isChecked());
     if (happens != QLatin1String("refused")) {
-        QCOMPARE(f.statusMessage(), Text(AddedText::ConnectingToBox));
+        QCOMPARE(f.statusMessage(), Text(WindowText::ConnectingToBox));
         QCOMPARE(enabledCommands(*f.form), QStringList());
         QCOMPARE(f.pressF5(), QString());
     }
@@ -167,7 +167,7 @@ void TestConnecting::reopenedPortShowsTheDialogOnceReady()
     // F5 reopens the port; the dialog waits for the box to settle.
     f.activate();
     QTest::keyClick(f.form.get(), Qt::Key_F5);
-    QCOMPARE(f.statusMessage(), Text(AddedText::ConnectingToBox));
+    QCOMPARE(f.statusMessage(), Text(WindowText::ConnectingToBox));
     QVERIFY(!QApplication::activeModalWidget());
     QString opened;
     whenModal([&opened](QWidget *modal) {

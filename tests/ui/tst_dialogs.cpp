@@ -3,7 +3,7 @@
 #include "ui/dialogs/OperationDialog.h"
 #include "ui/dialogs/RegisterDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 #include "texts/Texts.h"
 
 #include <QAction>
@@ -351,7 +351,7 @@ void TestDialogs::watchdogClosesTheRunningDialog()
     f.form->item("verifyChip")->trigger();
 
     QVERIFY(startLockedWhileRunning);
-    QCOMPARE(exitWhileRunning, Text(AddedText::CancelButton));
+    QCOMPARE(exitWhileRunning, Text(WindowText::CancelButton));
     QCOMPARE(form->button(DialogButton::Button2)->text(), Text(TextKey::SButtonExit));
     QVERIFY(!form->isVisible());
     QCOMPARE(f.prompts->messages.back().first, Text(TextKey::SCaptionError));
@@ -391,10 +391,10 @@ void TestDialogs::languageChangeKeepsCancelAndProgress()
     f.form->item("verifyChip")->trigger();
 
     QCOMPARE(lineWhenIdle, QString());
-    QCOMPARE(exitAfterChange, Text(AddedText::CancelButton));
+    QCOMPARE(exitAfterChange, Text(WindowText::CancelButton));
     // The first block request has gone out: 8 of the 24C01's 128 bytes.
     QCOMPARE(lineAfterChange,
-             Text(AddedText::ProgressDone).arg(QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("128")));
+             Text(WindowText::ProgressDone).arg(QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("128")));
     QCOMPARE(exit->text(), Text(TextKey::SButtonExit));
 }
 
@@ -450,11 +450,11 @@ void TestDialogs::cancelledReadTwiceKeepsTheImage()
     whenModal([&](QWidget *) { QTest::mouseClick(form->button(DialogButton::Button1), Qt::LeftButton); });
     f.form->item("readChip")->trigger();
 
-    QCOMPARE(exitWhenCancelled, Text(AddedText::CancelButton));
+    QCOMPARE(exitWhenCancelled, Text(WindowText::CancelButton));
     QCOMPARE(requests, cancelAt);
     QVERIFY(!form->isVisible());
     QCOMPARE(f.prompts->messages.back().first, Text(TextKey::SCaptionInfo));
-    QCOMPARE(f.prompts->messages.back().second, Text(AddedText::OperationCancelled));
+    QCOMPARE(f.prompts->messages.back().second, Text(WindowText::OperationCancelled));
     QVERIFY(image == before);
     QCOMPARE(f.form->statusText(StatusPanel::Checksum), checksumBefore);
     QVERIFY(linkIdle(f.state()));

@@ -4,7 +4,7 @@
 
 #include "MainFormFixture.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 #include "image/HexText.h"
 #include "image/ImageEdits.h"
 #include "ui/grid/FindDialog.h"
@@ -158,15 +158,15 @@ void TestGridEditing::typingChangesBytes_data()
     QTest::newRow("undo finishes a half-typed byte first") << "A24C01" << 1 << 1 << QStringList{"12", "3", "<Ctrl+Z>"} << Bytes{{0x00, 0x12}} << 0x01 << none;
     QTest::newRow("a new change drops what was undone") << "A24C01" << 1 << 1 << QStringList{"12", "<Ctrl+Z>", "<Left>", "34", "<Ctrl+Y>"} << Bytes{{0x00, 0x34}} << 0x01 << none;
     QTest::newRow("the last byte of the chip stays selected") << "A24C01" << 16 << 8 << QStringList{"5A", "6B"} << Bytes{{0x7F, 0x6B}} << 0x7F << none;
-    QTest::newRow("past the chip nothing changes") << "B93C06A" << 13 << 1 << QStringList{"12"} << Bytes{} << 0x0C << Text(AddedText::EditPastChip).arg("000C");
+    QTest::newRow("past the chip nothing changes") << "B93C06A" << 13 << 1 << QStringList{"12"} << Bytes{} << 0x0C << Text(WindowText::EditPastChip).arg("000C");
     QTest::newRow("the last byte of a 12-byte chip") << "B93C06A" << 12 << 1 << QStringList{"12"} << Bytes{{0x0B, 0x12}} << 0x0B << none;
     QTest::newRow("characters in the character column") << "A24C01" << 17 << 2 << QStringList{"Hi!"} << Bytes{{0x10, 'H'}, {0x11, 'i'}, {0x12, '!'}} << 0x13 << none;
     QTest::newRow("characters go on into the next row") << "A24C01" << 16 << 1 << QStringList{"<Right>", "0123456789abcdefZ"} << Bytes{{0x00, '0'}, {0x01, '1'}, {0x02, '2'}, {0x03, '3'}, {0x04, '4'}, {0x05, '5'}, {0x06, '6'}, {0x07, '7'}, {0x08, '8'}, {0x09, '9'}, {0x0A, 'a'}, {0x0B, 'b'}, {0x0C, 'c'}, {0x0D, 'd'}, {0x0E, 'e'}, {0x0F, 'f'}, {0x10, 'Z'}} << 0x11 << none;
     QTest::newRow("undo of a character") << "A24C01" << 17 << 1 << QStringList{"ab", "<Ctrl+Z>"} << Bytes{{0x00, 'a'}} << 0x01 << none;
     const QStringList elevenRight(11, QStringLiteral("<Right>"));
     QTest::newRow("the last character of a 12-byte chip") << "B93C06A" << 17 << 1 << elevenRight + QStringList{"xyz"} << Bytes{{0x0B, 'z'}} << 0x0B << none;
-    QTest::newRow("a character past a 12-byte chip") << "B93C06A" << 17 << 1 << elevenRight + QStringList{"<Right>", "x"} << Bytes{} << 0x0C << Text(AddedText::EditPastChip).arg("000C");
-    QTest::newRow("a character without a byte") << "A24C01" << 17 << 1 << QStringList{"中"} << Bytes{} << 0x00 << Text(AddedText::EditNotByteChar).arg(QStringLiteral("中"));
+    QTest::newRow("a character past a 12-byte chip") << "B93C06A" << 17 << 1 << elevenRight + QStringList{"<Right>", "x"} << Bytes{} << 0x0C << Text(WindowText::EditPastChip).arg("000C");
+    QTest::newRow("a character without a byte") << "A24C01" << 17 << 1 << QStringList{"中"} << Bytes{} << 0x00 << Text(WindowText::EditNotByteChar).arg(QStringLiteral("中"));
 }
 
 void TestGridEditing::typingChangesBytes()
@@ -266,7 +266,7 @@ void TestGridEditing::undoPastASmallerChipIsRefused()
     press(*f.form, {"<Ctrl+Z>"});
     QCOMPARE(image[0x80], std::uint8_t(0x22));
     QCOMPARE(image[0x10], std::uint8_t(0x11));
-    QCOMPARE(f.form->statusMessage(), Text(AddedText::UndoPastChip).arg("0080"));
+    QCOMPARE(f.form->statusMessage(), Text(WindowText::UndoPastChip).arg("0080"));
 
     // Back on the larger chip both changes can be taken back.
     f.form->item(QStringLiteral("A24C02"))->trigger();
@@ -288,14 +288,14 @@ void TestGridEditing::goTo_data()
     QTest::newRow("h behind, lower case") << "A24C512" << "1a0h" << 0x1A0 << QString();
     QTest::newRow("the last byte of 64 KiB") << "A24C512" << "FFFF" << 0xFFFF << QString();
     QTest::newRow("spaces around") << "A24C01" << " 7f " << 0x7F << QString();
-    QTest::newRow("one past a 24C01") << "A24C01" << "80" << -1 << Text(AddedText::GoToPastChip).arg("0080", "128", "007F");
-    QTest::newRow("past 64 KiB") << "A24C512" << "10000" << -1 << Text(AddedText::GoToPastChip).arg("10000", "65536", "FFFF");
-    QTest::newRow("past a 12-byte chip") << "B93C06A" << "C" << -1 << Text(AddedText::GoToPastChip).arg("000C", "12", "000B");
-    QTest::newRow("not hex") << "A24C01" << "1G" << -1 << Text(AddedText::GoToNotHex).arg("1G");
-    QTest::newRow("a sign") << "A24C01" << "-1" << -1 << Text(AddedText::GoToNotHex).arg("-1");
-    QTest::newRow("nothing") << "A24C01" << "" << -1 << Text(AddedText::GoToNotHex).arg("");
-    QTest::newRow("only 0x") << "A24C01" << "0x" << -1 << Text(AddedText::GoToNotHex).arg("0x");
-    QTest::newRow("two numbers") << "A24C01" << "1 2" << -1 << Text(AddedText::GoToNotHex).arg("1 2");
+    QTest::newRow("one past a 24C01") << "A24C01" << "80" << -1 << Text(WindowText::GoToPastChip).arg("0080", "128", "007F");
+    QTest::newRow("past 64 KiB") << "A24C512" << "10000" << -1 << Text(WindowText::GoToPastChip).arg("10000", "65536", "FFFF");
+    QTest::newRow("past a 12-byte chip") << "B93C06A" << "C" << -1 << Text(WindowText::GoToPastChip).arg("000C", "12", "000B");
+    QTest::newRow("not hex") << "A24C01" << "1G" << -1 << Text(WindowText::GoToNotHex).arg("1G");
+    QTest::newRow("a sign") << "A24C01" << "-1" << -1 << Text(WindowText::GoToNotHex).arg("-1");
+    QTest::newRow("nothing") << "A24C01" << "" << -1 << Text(WindowText::GoToNotHex).arg("");
+    QTest::newRow("only 0x") << "A24C01" << "0x" << -1 << Text(WindowText::GoToNotHex).arg("0x");
+    QTest::newRow("two numbers") << "A24C01" << "1 2" << -1 << Text(WindowText::GoToNotHex).arg("1 2");
 }
 
 void TestGridEditing::goTo()
@@ -337,23 +337,23 @@ void TestGridEditing::find_data()
     QTest::addColumn<QString>("problem"); // the find dialog refuses
 
     const QString none;
-    const QString notFound = Text(AddedText::FindNotFound).arg("128");
+    const QString notFound = Text(WindowText::FindNotFound).arg("128");
     QTest::newRow("hex bytes") << "DE AD BE EF" << false << 0 << 0 << 0x20 << none << none;
     QTest::newRow("hex without spaces, lower case") << "deadbeef" << false << 0 << 0 << 0x20 << none << none;
     QTest::newRow("from the byte after the selected one") << "DE AD BE EF" << false << 0x20 << 0 << 0x60 << none << none;
     QTest::newRow("F3 finds the next") << "DE AD BE EF" << false << 0 << 1 << 0x60 << none << none;
-    QTest::newRow("F3 goes round once and says so") << "DE AD BE EF" << false << 0 << 2 << 0x20 << Text(AddedText::FindWrapped).arg("0020") << none;
+    QTest::newRow("F3 goes round once and says so") << "DE AD BE EF" << false << 0 << 2 << 0x20 << Text(WindowText::FindWrapped).arg("0020") << none;
     QTest::newRow("text") << "Hello" << true << 0 << 0 << 0x40 << none << none;
     QTest::newRow("text is exact about case") << "hello" << true << 0 << 0 << 0 << notFound.arg(QStringLiteral("“hello”")) << none;
-    QTest::newRow("the same text as hex") << "48 65 6C 6C 6F" << false << 0x50 << 0 << 0x40 << Text(AddedText::FindWrapped).arg("0040") << none;
+    QTest::newRow("the same text as hex") << "48 65 6C 6C 6F" << false << 0x50 << 0 << 0x40 << Text(WindowText::FindWrapped).arg("0040") << none;
     QTest::newRow("not found") << "12 34" << false << 0x33 << 0 << 0x33 << notFound.arg("12 34") << none;
     QTest::newRow("not found again with F3") << "12 34" << false << 0x33 << 1 << 0x33 << notFound.arg("12 34") << none;
     QTest::newRow("bytes across the chip's end are not in it") << "CA FE" << false << 0 << 0 << 0 << notFound.arg("CA FE") << none;
     QTest::newRow("bytes past the chip are not in it") << "12 34 56" << false << 0 << 0 << 0 << notFound.arg("12 34 56") << none;
-    QTest::newRow("a digit short") << "DE A" << false << 0 << 0 << 0 << none << Text(AddedText::FindNotHex).arg("DE A");
-    QTest::newRow("no hex") << "DX" << false << 0 << 0 << 0 << none << Text(AddedText::FindNotHex).arg("DX");
-    QTest::newRow("no text") << "" << true << 0 << 0 << 0 << none << Text(AddedText::FindNotText);
-    QTest::newRow("a character of two bytes") << "中" << true << 0 << 0 << 0 << none << Text(AddedText::FindNotText);
+    QTest::newRow("a digit short") << "DE A" << false << 0 << 0 << 0 << none << Text(WindowText::FindNotHex).arg("DE A");
+    QTest::newRow("no hex") << "DX" << false << 0 << 0 << 0 << none << Text(WindowText::FindNotHex).arg("DX");
+    QTest::newRow("no text") << "" << true << 0 << 0 << 0 << none << Text(WindowText::FindNotText);
+    QTest::newRow("a character of two bytes") << "中" << true << 0 << 0 << 0 << none << Text(WindowText::FindNotText);
 }
 
 void TestGridEditing::find()

@@ -3,7 +3,7 @@
 
 #include "MainFormFixture.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 #include "texts/Texts.h"
 #include "ui/dialogs/HelpWindow.h"
 
@@ -78,7 +78,7 @@ void TestHelp::f1AndTheMenuOpenTheHelp()
     QTest::keyClick(f.form.get(), Qt::Key_F1);
     QVERIFY(f.form->helpWindow());
     QTRY_VERIFY(f.form->helpWindow()->isVisible());
-    QCOMPARE(f.form->helpWindow()->windowTitle(), Text(AddedText::HelpCaption));
+    QCOMPARE(f.form->helpWindow()->windowTitle(), Text(WindowText::HelpCaption));
     // A window beside the main window, not a modal one.
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(helpText(*f.form).contains(QStringLiteral("dialout")));
@@ -109,12 +109,12 @@ void TestHelp::helpExplainsEveryResult()
         if (!text.contains(Text(key, lang)))
             QFAIL(qPrintable(QStringLiteral("the help does not explain %1: %2").arg(textKeyName(key), Text(key, lang))));
     }
-    QVERIFY(text.contains(Text(AddedText::ConnectingToBox, lang)));
+    QVERIFY(text.contains(Text(WindowText::ConnectingToBox, lang)));
     // A cancelled operation's message, with the pages of a cancelled Program
     // as the help's example gives them, and the button that cancels.
-    for (const QString &cancel : {Text(AddedText::OperationCancelled, lang),
-                                  Text(AddedText::PagesWrittenBeforeCancel, lang).arg(12),
-                                  Text(AddedText::CancelButton, lang)}) {
+    for (const QString &cancel : {Text(WindowText::OperationCancelled, lang),
+                                  Text(WindowText::PagesWrittenBeforeCancel, lang).arg(12),
+                                  Text(WindowText::CancelButton, lang)}) {
         if (!text.contains(cancel))
             QFAIL(qPrintable(QStringLiteral("the help does not explain %1").arg(cancel)));
     }

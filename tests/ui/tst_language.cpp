@@ -7,7 +7,7 @@
 
 #include "MainFormFixture.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 #include "texts/Texts.h"
 #include "ui/dialogs/AboutBox.h"
 #include "ui/dialogs/OperationDialog.h"
@@ -217,7 +217,7 @@ void TestLanguage::everyTextInTheLocalesLanguage()
         QVERIFY(!withChinese(shownTexts(new QFileDialog(f.form.get()))).isEmpty());
     }
     QCOMPARE(f.form->windowTitle(), Text(TextKey::SMainCaption, language));
-    QVERIFY(f.form->chipLabelText().startsWith(Text(AddedText::CurrentChip, language)));
+    QVERIFY(f.form->chipLabelText().startsWith(Text(WindowText::CurrentChip, language)));
     QVERIFY(f.form->statusText(StatusPanel::Checksum).startsWith(Text(TextKey::SChecksum, language)));
 }
 

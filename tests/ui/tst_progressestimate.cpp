@@ -4,7 +4,7 @@
 
 #include "ui/presenter/ProgressEstimate.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 
 #include <QTest>
 
@@ -77,7 +77,7 @@ void TestProgressEstimate::percentageAndBytes()
     QCOMPARE(estimate.total(), total);
     QCOMPARE(estimate.percent(), percent);
     QCOMPARE(estimate.done(), done);
-    QCOMPARE(progressLine(estimate), Text(AddedText::ProgressDone)
+    QCOMPARE(progressLine(estimate), Text(WindowText::ProgressDone)
                                          .arg(QString::number(percent), QString::number(done), QString::number(total)));
 }
 
@@ -113,7 +113,7 @@ void TestProgressEstimate::steadyRateGivesTheTimeLeft()
     QCOMPARE(op.now, std::int64_t(16384));
     QCOMPARE(op.estimate.percent(), 50);
     QCOMPARE(op.estimate.millisecondsLeft(), std::optional<std::int64_t>(16384));
-    QCOMPARE(progressLine(op.estimate), Text(AddedText::ProgressWithTimeLeft)
+    QCOMPARE(progressLine(op.estimate), Text(WindowText::ProgressWithTimeLeft)
                                             .arg(QStringLiteral("50"), QStringLiteral("32768"),
                                                  QStringLiteral("65536"), QStringLiteral("0:17")));
     // The time left counts down with the bytes.

@@ -1,6 +1,6 @@
 #include "MainFormFixture.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/FindingTexts.h"
 
 #include "texts/Texts.h"
 #include "ui/grid/HexGridModel.h"
@@ -206,7 +206,7 @@ void TestUserInput::redrawKeepsTheRowsInView()
         press(f.form.get(), Qt::Key_F5);
         // A chip of one byte value repeats its first half: the second line asks about it.
         QCOMPARE(f.prompts->messages.back().second,
-                 Text(TextKey::SReadDone) + u'\r' + Text(AddedText::SizeSecondHalfRepeats));
+                 Text(TextKey::SReadDone) + u'\r' + Text(FindingText::SizeSecondHalfRepeats));
         QCOMPARE(f.programmer().image().BinCode[65535], std::uint8_t(0x44));
         break;
     }

@@ -4,7 +4,7 @@
 // with_x_session.sh with QT_SCALE_FACTOR=2 (CMake sets it).
 #include "PersonAtTheDesk.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/Texts.h"
 #include "image/HexText.h"
 #include "ui/grid/GoToDialog.h"
 #include "ui/grid/HexGridModel.h"

@@ -6,7 +6,8 @@
 
 #include "support/EchoingLine.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/FindingTexts.h"
+#include "texts/WindowTexts.h"
 #include "texts/Texts.h"
 #include "messages/HexFaultText.h"
 #include "image/ImageLoader.h"
@@ -219,7 +220,7 @@ void TestWindowUse::boxGoneWhileIdleIsOpenedAgain()
 
     QVERIFY2(failed.endsWith(QStringLiteral("\n下次操作前将重新打开串口 COM1。")), qPrintable(failed));
     // The chip is blank: the read asks whether the type is wrong.
-    QCOMPARE(read, shown(Text(TextKey::SReadDone) + u'\r' + Text(AddedText::SizeAllErased)));
+    QCOMPARE(read, shown(Text(TextKey::SReadDone) + u'\r' + Text(FindingText::SizeAllErased)));
 }
 
 void TestWindowUse::failedVerifyMarksWhere()
@@ -476,7 +477,7 @@ void TestWindowUse::escapeCancelsARunningRead()
     desk.answerBox(steps, &cancelled, QStringLiteral("Return"));
     QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
 
-    QCOMPARE(cancelled, Text(AddedText::OperationCancelled));
+    QCOMPARE(cancelled, Text(WindowText::OperationCancelled));
     QVERIFY2(lineWhenCancelled.contains(QStringLiteral("/8192 字节")), qPrintable(lineWhenCancelled));
     QVERIFY(image == before);
     QCOMPARE(desk.window->statusText(StatusPanel::Checksum), checksumBefore);

@@ -1,6 +1,6 @@
 #include "ui/dialogs/AboutBox.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 
 #include "core/Identity.h"
 #include "ui/frame/Pictures.h"
@@ -89,13 +89,13 @@ AboutBox::AboutBox(QWidget *parent)
 
 void AboutBox::applyTexts()
 {
-    setWindowTitle(Text(AddedText::AboutCaption));
-    m_product->setText(Text(AddedText::AboutProduct));
+    setWindowTitle(Text(WindowText::AboutCaption));
+    m_product->setText(Text(WindowText::AboutProduct));
     m_product->adjustSize();
     m_product->setFixedHeight(kPanelHeight - 71);
-    m_author->setText(Text(AddedText::AboutAuthor));
+    m_author->setText(Text(WindowText::AboutAuthor));
     m_author->adjustSize();
-    m_close->setText(Text(AddedText::AboutClose));
+    m_close->setText(Text(WindowText::AboutClose));
 }
 
 void AboutBox::changeEvent(QEvent *event)

@@ -1,4 +1,5 @@
 #include "ui/dialogs/EraseDialog.h"
+#include "texts/WindowTexts.h"
 
 #include "ui/frame/Pictures.h"
 #include "ui/frame/UiFont.h"

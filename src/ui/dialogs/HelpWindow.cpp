@@ -1,6 +1,6 @@
 #include "ui/dialogs/HelpWindow.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 
 #include <QEvent>
 #include <QFile>
@@ -32,7 +32,7 @@ HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent, Qt::Window)
 
 void HelpWindow::load(Language language)
 {
-    setWindowTitle(Text(AddedText::HelpCaption, language));
+    setWindowTitle(Text(WindowText::HelpCaption, language));
     m_browser->setHtml(helpPage(language));
 }
 

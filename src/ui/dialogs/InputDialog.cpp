@@ -1,6 +1,6 @@
 #include "ui/dialogs/InputDialog.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 #include "ui/frame/WindowFrame.h"
 
 #include <QDialogButtonBox>
@@ -60,8 +60,8 @@ void InputDialog::accept()
 
 void InputDialog::retranslate()
 {
-    m_ok->setText(Text(AddedText::DialogOk));
-    m_cancel->setText(Text(AddedText::DialogCancel));
+    m_ok->setText(Text(WindowText::DialogOk));
+    m_cancel->setText(Text(WindowText::DialogCancel));
 }
 
 void InputDialog::changeEvent(QEvent *event)

@@ -1,6 +1,6 @@
 #include "ui/dialogs/ProgressDialog.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 #include "ui/presenter/OperationRequests.h"
 
 #include <QEvent>
@@ -103,7 +103,7 @@ void ProgressDialog::applyProgressTexts()
 {
     m_line->setText(m_running ? progressLine(m_estimate) : QString());
     if (m_cancelOffered)
-        button(DialogButton::Button2)->setText(Text(AddedText::CancelButton));
+        button(DialogButton::Button2)->setText(Text(WindowText::CancelButton));
     else if (m_running)
         button(DialogButton::Button2)->setText(Text(TextKey::SButtonExit));
 }

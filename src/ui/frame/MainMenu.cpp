@@ -1,7 +1,7 @@
 #include "ui/frame/MainMenu.h"
 
 #include "ui/frame/Pictures.h"
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 #include "texts/Texts.h"
 
 #include <QActionGroup>
@@ -77,7 +77,7 @@ constexpr MoreKeys kMoreKeys[] = {
 
 struct MenuText {
     const char *name;
-    std::variant<TextKey, AddedText> key;
+    std::variant<TextKey, WindowText> key;
 };
 
 // The captions applied at start-up and whenever the language changes, in
@@ -89,11 +89,11 @@ constexpr MenuText kMenuTexts[] = {
     {"blankCheck", TextKey::SMenuBlankCheck}, {"statusRegister", TextKey::SMenuRegister},  {"settingsMenu", TextKey::SMenuSettings},
     {"chipTypeMenu", TextKey::SMenuChipType},  {"portMenu", TextKey::SMenuSerialPort}, {"helpMenu", TextKey::SMenuHelp},
     {"help", TextKey::SMenuHelpItem},  {"about", TextKey::SMenuAbout},
-    {"editMenu", AddedText::MenuEdit},  {"undo", AddedText::MenuUndo},  {"redo", AddedText::MenuRedo},
-    {"find", AddedText::MenuFind},  {"findNext", AddedText::MenuFindNext},  {"goToAddress", AddedText::MenuGoTo},
-    {"clearBuffer", AddedText::MenuClearBuffer},         {"readTwice", AddedText::MenuReadTwice},
-    {"languageMenu", AddedText::MenuLanguage},           {"languageSystem", AddedText::MenuLanguageSystem},
-    {"languageChinese", AddedText::MenuLanguageChinese}, {"languageEnglish", AddedText::MenuLanguageEnglish},
+    {"editMenu", WindowText::MenuEdit},  {"undo", WindowText::MenuUndo},  {"redo", WindowText::MenuRedo},
+    {"find", WindowText::MenuFind},  {"findNext", WindowText::MenuFindNext},  {"goToAddress", WindowText::MenuGoTo},
+    {"clearBuffer", WindowText::MenuClearBuffer},         {"readTwice", WindowText::MenuReadTwice},
+    {"languageMenu", WindowText::MenuLanguage},           {"languageSystem", WindowText::MenuLanguageSystem},
+    {"languageChinese", WindowText::MenuLanguageChinese}, {"languageEnglish", WindowText::MenuLanguageEnglish},
 };
 
 // The language items: radio items, one of them marked.

@@ -4,7 +4,7 @@
 #include "image/ImageFiles.h"
 #include "link/QtLinkClock.h"
 #include "programmer/Programmer.h"
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 #include "ui/dialogs/OperationDialog.h"
 #include "ui/frame/MainMenu.h"
 #include "ui/frame/MainWindowSize.h"
@@ -275,8 +275,8 @@ void MainWindow::showTextsInShownLanguage()
                                      std::pair{StatusPanel::Checksum, TextKey::SChecksum},
                                      std::pair{StatusPanel::FileName, TextKey::SFileName}})
         m_status->setPanelText(panel, rewordedFrom(from, statusText(panel), key));
-    m_status->setToolTip(rewordedFrom(from, statusHint(), AddedText::FileNameHint));
-    m_toolBar->chipLabel()->setText(rewordedFrom(from, chipLabelText(), AddedText::CurrentChip));
+    m_status->setToolTip(rewordedFrom(from, statusHint(), WindowText::FileNameHint));
+    m_toolBar->chipLabel()->setText(rewordedFrom(from, chipLabelText(), WindowText::CurrentChip));
     setWindowTitle(rewordedFrom(from, windowTitle(), TextKey::SMainCaption));
     m_status->showConnecting(m_connection->connecting());
 }

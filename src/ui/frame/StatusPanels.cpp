@@ -1,6 +1,6 @@
 #include "ui/frame/StatusPanels.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 
 #include <QLabel>
 
@@ -55,7 +55,7 @@ void StatusPanels::showPassingMessage(const QString &text)
 void StatusPanels::showConnecting(bool connecting)
 {
     if (connecting)
-        showMessage(Text(AddedText::ConnectingToBox));
+        showMessage(Text(WindowText::ConnectingToBox));
     else
         clearMessage();
 }

@@ -2,7 +2,7 @@
 
 #include "ui/frame/MainMenu.h"
 #include "ui/frame/Pictures.h"
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 
 #include <QAction>
 #include <QEvent>
@@ -21,17 +21,17 @@ struct ButtonRow {
     const char *name;
     int left;
     int picture;
-    std::optional<AddedText> hint; // none: the button shows no hint
+    std::optional<WindowText> hint; // none: the button shows no hint
     const char *item; // the menu item it runs, or the submenu it drops down
 };
 
 constexpr ButtonRow kButtons[] = {
-    {"ToolButton1", 4, 0, AddedText::HintOpen, "openFile"},
+    {"ToolButton1", 4, 0, WindowText::HintOpen, "openFile"},
     {"ToolButton13", 43, 12, std::nullopt, "saveFile"},
-    {"ToolButton4", 97, 2, AddedText::HintRead, "readChip"},
-    {"ToolButton5", 136, 3, AddedText::HintProgram, "programChip"},
-    {"ToolButton6", 175, 4, AddedText::HintErase, "eraseChip"},
-    {"ToolButton7", 214, 5, AddedText::HintVerify, "verifyChip"},
+    {"ToolButton4", 97, 2, WindowText::HintRead, "readChip"},
+    {"ToolButton5", 136, 3, WindowText::HintProgram, "programChip"},
+    {"ToolButton6", 175, 4, WindowText::HintErase, "eraseChip"},
+    {"ToolButton7", 214, 5, WindowText::HintVerify, "verifyChip"},
     {"ToolButton2", 253, 15, std::nullopt, "blankCheck"},
     {"ToolButton8", 292, 14, std::nullopt, "statusRegister"},
     {"ToolButton14", 346, 9, std::nullopt, "portMenu"},
@@ -75,7 +75,7 @@ ToolBar::ToolBar(const MainMenu &menu, QWidget *parent) : QWidget(parent)
     panel->setObjectName(QStringLiteral("Panel3"));
     panel->setFrameShape(QFrame::NoFrame);
     panel->setGeometry(kPanelLeft, 0, 10000, kHeight);
-    m_label = new QLabel(Text(AddedText::CurrentChip), panel);
+    m_label = new QLabel(Text(WindowText::CurrentChip), panel);
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->move(kLabelPos);
     m_label->setMinimumWidth(200);
@@ -84,7 +84,7 @@ ToolBar::ToolBar(const MainMenu &menu, QWidget *parent) : QWidget(parent)
 bool ToolBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && m_hints.contains(watched)) {
-        const std::optional<AddedText> key = m_hints.value(watched);
+        const std::optional<WindowText> key = m_hints.value(watched);
         const QString hint = key ? Text(*key) : QString();
         auto *help = static_cast<QHelpEvent *>(event);
         if (hint.isEmpty())

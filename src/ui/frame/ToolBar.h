@@ -1,6 +1,7 @@
 #pragma once
 
-#include "texts/AddedTexts.h"
+#include "texts/Texts.h"
+#include "texts/WindowTexts.h"
 
 #include <QHash>
 #include <QWidget>
@@ -30,6 +31,6 @@ protected:
 
 private:
     QHash<QString, QToolButton *> m_buttons;
-    QHash<QObject *, std::optional<AddedText>> m_hints; // looked up when shown
+    QHash<QObject *, std::optional<WindowText>> m_hints; // looked up when shown
     QLabel *m_label = nullptr;
 };

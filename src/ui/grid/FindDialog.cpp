@@ -1,6 +1,6 @@
 #include "ui/grid/FindDialog.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 #include "image/ByteSearch.h"
 
 #include <QLabel>
@@ -32,7 +32,7 @@ QString FindDialog::check()
     const QString typed = line()->text();
     const std::optional<QByteArray> bytes = m_hex->isChecked() ? parseHexBytes(typed) : textBytes(typed);
     if (!bytes)
-        return m_hex->isChecked() ? Text(AddedText::FindNotHex).arg(typed.trimmed()) : Text(AddedText::FindNotText);
+        return m_hex->isChecked() ? Text(WindowText::FindNotHex).arg(typed.trimmed()) : Text(WindowText::FindNotText);
     m_bytes = *bytes;
     m_sought = m_hex->isChecked() ? QString::fromLatin1(bytes->toHex(' ').toUpper())
                                   : u'\u201C' + typed + u'\u201D';
@@ -42,8 +42,8 @@ QString FindDialog::check()
 void FindDialog::retranslate()
 {
     InputDialog::retranslate();
-    setWindowTitle(Text(AddedText::FindCaption));
-    prompt()->setText(Text(AddedText::FindPrompt));
-    m_hex->setText(Text(AddedText::FindAsHex));
-    m_text->setText(Text(AddedText::FindAsText));
+    setWindowTitle(Text(WindowText::FindCaption));
+    prompt()->setText(Text(WindowText::FindPrompt));
+    m_hex->setText(Text(WindowText::FindAsHex));
+    m_text->setText(Text(WindowText::FindAsText));
 }

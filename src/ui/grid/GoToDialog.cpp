@@ -1,6 +1,6 @@
 #include "ui/grid/GoToDialog.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 #include "image/ByteSearch.h"
 #include "image/HexText.h"
 
@@ -25,9 +25,9 @@ QString GoToDialog::check()
     const QString typed = line()->text().trimmed();
     const std::optional<int> address = parseHexAddress(typed);
     if (!address)
-        return Text(AddedText::GoToNotHex).arg(typed);
+        return Text(WindowText::GoToNotHex).arg(typed);
     if (*address >= m_chipSize)
-        return Text(AddedText::GoToPastChip)
+        return Text(WindowText::GoToPastChip)
             .arg(upperHex(*address, 4), QString::number(m_chipSize), upperHex(std::max(0, m_chipSize - 1), 4));
     m_address = *address;
     return {};
@@ -36,6 +36,6 @@ QString GoToDialog::check()
 void GoToDialog::retranslate()
 {
     InputDialog::retranslate();
-    setWindowTitle(Text(AddedText::GoToCaption));
-    prompt()->setText(Text(AddedText::GoToPrompt).arg(upperHex(std::max(0, m_chipSize - 1), 4)));
+    setWindowTitle(Text(WindowText::GoToCaption));
+    prompt()->setText(Text(WindowText::GoToPrompt).arg(upperHex(std::max(0, m_chipSize - 1), 4)));
 }

@@ -1,6 +1,6 @@
 #include "ui/grid/GridEditor.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 #include "image/ByteSearch.h"
 #include "image/HexText.h"
 #include "ui/grid/FindDialog.h"
@@ -17,7 +17,7 @@ GridEditor::GridEditor(Image &image, HexGridView &grid, QWidget *window, std::fu
 {
     m_grid.gridModel()->setEdits(&m_edits);
     m_grid.setEditor([this](int address, std::uint8_t value) { return change(address, value); },
-                     [this](QChar c) { m_say(Text(AddedText::EditNotByteChar).arg(c)); });
+                     [this](QChar c) { m_say(Text(WindowText::EditNotByteChar).arg(c)); });
 }
 
 void GridEditor::onHistoryChanged(std::function<void(bool, bool)> changed)
@@ -29,7 +29,7 @@ void GridEditor::onHistoryChanged(std::function<void(bool, bool)> changed)
 bool GridEditor::change(int address, std::uint8_t value)
 {
     if (!m_edits.change(address, value, m_grid.gridModel()->chipSize())) {
-        m_say(Text(AddedText::EditPastChip).arg(upperHex(address, 4)));
+        m_say(Text(WindowText::EditPastChip).arg(upperHex(address, 4)));
         return false;
     }
     changedAt(address);
@@ -61,7 +61,7 @@ void GridEditor::stepThroughHistory(int (ImageEdits::*next)() const, int (ImageE
     const int address = (m_edits.*step)(m_grid.gridModel()->chipSize());
     if (address < 0) {
         if (pending >= 0)
-            m_say(Text(AddedText::UndoPastChip).arg(upperHex(pending, 4)));
+            m_say(Text(WindowText::UndoPastChip).arg(upperHex(pending, 4)));
         return;
     }
     changedAt(address);
@@ -101,12 +101,12 @@ void GridEditor::findFromSelected()
     const int size = m_grid.gridModel()->chipSize();
     const auto found = findBytes(m_image, size, m_sought, m_grid.currentAddress() + 1);
     if (!found) {
-        m_say(Text(AddedText::FindNotFound).arg(QString::number(size), m_soughtName));
+        m_say(Text(WindowText::FindNotFound).arg(QString::number(size), m_soughtName));
         return;
     }
     m_grid.selectAddress(found->address);
     if (found->wrapped)
-        m_say(Text(AddedText::FindWrapped).arg(upperHex(found->address, 4)));
+        m_say(Text(WindowText::FindWrapped).arg(upperHex(found->address, 4)));
     else
         m_say(QString());
 }

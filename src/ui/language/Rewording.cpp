@@ -1,4 +1,5 @@
 #include "ui/language/Rewording.h"
+#include "texts/WindowTexts.h"
 
 namespace {
 template <typename Key>
@@ -14,7 +15,7 @@ QString rewordedFrom(Language from, const QString &shown, TextKey key)
     return reworded(from, shown, key);
 }
 
-QString rewordedFrom(Language from, const QString &shown, AddedText key)
+QString rewordedFrom(Language from, const QString &shown, WindowText key)
 {
     return reworded(from, shown, key);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "texts/AddedTexts.h"
+#include "texts/Texts.h"
+#include "texts/WindowTexts.h"
 #include "texts/Texts.h"
 
 #include <QString>
@@ -10,4 +11,4 @@
 // another language: the same text, begun with the table text of the shown
 // language instead of `from`'s. A text that does not begin so stays as it is.
 QString rewordedFrom(Language from, const QString &shown, TextKey key);
-QString rewordedFrom(Language from, const QString &shown, AddedText key);
+QString rewordedFrom(Language from, const QString &shown, WindowText key);

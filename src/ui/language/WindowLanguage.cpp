@@ -22,30 +22,16 @@ constexpr StoredChoice kStoredChoices[] = {
     {LanguageChoice::English, "en"},
 };
 
-bool namesNoLocale(const QString &setting)
-{
-    return setting == QLatin1String("C") || setting == QLatin1String("POSIX") || setting.startsWith(QLatin1String("C."))
-           || setting.startsWith(QLatin1String("C@"));
-}
-
-// The window's language for the locale setting that decides it; none set
-// is no locale, as C is.
-Language languageOfSetting(const QString &setting)
-{
-    return setting.isEmpty() || setting.startsWith(QLatin1String("zh")) || namesNoLocale(setting) ? Language::Chinese
-                                                                                                 : Language::English;
-}
-
 } // namespace
 
 Language windowLanguageOfLocale(const QString &lcAll, const QString &lcMessages, const QString &lang)
 {
-    return languageOfSetting(messagesLocale(lcAll, lcMessages, lang));
+    return languageOfLocale(messagesLocale(lcAll, lcMessages, lang), FrontEnd::Window);
 }
 
 Language systemWindowLanguage()
 {
-    return languageOfSetting(messagesLocale());
+    return languageOfLocale(FrontEnd::Window);
 }
 
 Language languageOf(LanguageChoice choice)

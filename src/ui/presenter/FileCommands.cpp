@@ -4,7 +4,8 @@
 #include "ui/presenter/FileCommands.h"
 
 #include "chips/ChipCatalogue.h"
-#include "texts/AddedTexts.h"
+#include "texts/FindingTexts.h"
+#include "texts/WindowTexts.h"
 #include "messages/HexFaultText.h"
 #include "image/ImageFiles.h"
 #include "image/ImageLoader.h"
@@ -53,7 +54,7 @@ void FileCommands::loadBinaryBytes(const QString &path, const QByteArray &bytes)
     // A binary file is never refused for what it holds.
     const auto loaded = std::get<LoadedImage>(loadImage(bytes, ImageFormat::Binary, usedSize()));
     if (loaded.fileBytes > usedSize()) {
-        const QString longer = Text(AddedText::AskCutLongFile)
+        const QString longer = Text(FindingText::AskCutLongFile)
                                    .arg(loaded.fileBytes)
                                    .arg(usedSize())
                                    .arg(loaded.fileBytes - usedSize());
@@ -93,8 +94,8 @@ QString FileCommands::chipHolding(std::optional<qint64> size) const
     if (!m_chip.row || !size || *size == 0)
         return {};
     if (const ChipRow *fits = smallestChipHolding(*m_chip.row, *size))
-        return Text(AddedText::SmallestChipFits).arg(QString::fromUtf8(fits->caption));
-    return Text(AddedText::NoChipFits);
+        return Text(FindingText::SmallestChipFits).arg(QString::fromUtf8(fits->caption));
+    return Text(FindingText::NoChipFits);
 }
 
 void FileCommands::showLoaded(const QString &path)
@@ -105,7 +106,7 @@ void FileCommands::showLoaded(const QString &path)
     m_windows.imageReplaced();
     m_windows.setStatusText(StatusPanel::FileName, panel);
     // The hint's prefix is a text of its own, beside the table's.
-    m_windows.setStatusHint(Text(AddedText::FileNameHint) + panel);
+    m_windows.setStatusHint(Text(WindowText::FileNameHint) + panel);
 }
 
 void FileCommands::reportOpenError(const QString &path)

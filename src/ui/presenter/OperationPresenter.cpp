@@ -2,7 +2,8 @@
 
 #include "chips/RegisterBits.h"
 #include "messages/SizeSuspicionText.h"
-#include "texts/AddedTexts.h"
+#include "texts/FindingTexts.h"
+#include "texts/WindowTexts.h"
 #include "core/ProgramSettings.h"
 #include "image/ByteDifferences.h"
 #include "image/HexText.h"
@@ -79,12 +80,12 @@ QString differenceList(const std::vector<ByteDifference> &differences)
     QStringList named;
     for (std::size_t i = 0; i < differences.size() && i < kDifferencesNamed; ++i) {
         const ByteDifference &d = differences[i];
-        named << Text(AddedText::DifferenceAt).arg(upperHex(d.address, 4), upperHex(d.expected, 2), upperHex(d.actual, 2));
+        named << Text(WindowText::DifferenceAt).arg(upperHex(d.address, 4), upperHex(d.expected, 2), upperHex(d.actual, 2));
     }
-    QString list = named.join(Text(AddedText::ListSeparator));
+    QString list = named.join(Text(FindingText::ListSeparator));
     if (differences.size() > kDifferencesNamed)
         list += QStringLiteral(" …");
-    return Text(AddedText::FirstDifferences).arg(list);
+    return Text(FindingText::FirstDifferences).arg(list);
 }
 
 } // namespace
@@ -143,7 +144,7 @@ QString OperationPresenter::moreAbout(const OperationOutcome &outcome)
         if (storedPortNumber(port) == 0)
             return {};
         m_reopenPort = true;
-        return Text(AddedText::WillReopenPort).arg(port);
+        return Text(FindingText::WillReopenPort).arg(port);
     }
     switch (outcome.kind) {
     case OutcomeKind::Mismatch:
@@ -197,7 +198,7 @@ bool OperationPresenter::readsDisagree(const OperationOutcome &outcome)
         return false;
     const QString where = markDifferences(differences);
     m_windows.showMessage(Text(TextKey::SCaptionError),
-                          Text(AddedText::ReadsDiffer).arg(differences.size()) + u'\r' + where);
+                          Text(FindingText::ReadsDiffer).arg(differences.size()) + u'\r' + where);
     m_windows.closeDialog(Dialog::Read);
     m_windows.redrawGrid();
     return true;
@@ -277,9 +278,9 @@ void OperationPresenter::reportCancel(const OperationOutcome &outcome)
 {
     // The image, its marks and the grid stay as they were: a cancelled Read
     // received into the shadow only, and a cancelled check passed nothing.
-    QString text = Text(AddedText::OperationCancelled);
+    QString text = Text(WindowText::OperationCancelled);
     if (outcome.operation == Operation::Write)
-        text += u'\r' + Text(AddedText::PagesWrittenBeforeCancel).arg(outcome.progress.pagesAcknowledged);
+        text += u'\r' + Text(WindowText::PagesWrittenBeforeCancel).arg(outcome.progress.pagesAcknowledged);
     m_windows.showMessage(Text(TextKey::SCaptionInfo), text);
     m_windows.closeDialog(dialogOf(outcome.operation));
 }

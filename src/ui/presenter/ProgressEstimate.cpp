@@ -1,6 +1,6 @@
 #include "ui/presenter/ProgressEstimate.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 
 #include <algorithm>
 
@@ -70,6 +70,6 @@ QString progressLine(const ProgressEstimate &estimate)
     const QString done = QString::number(estimate.done());
     const QString total = QString::number(estimate.total());
     if (const auto left = estimate.millisecondsLeft())
-        return Text(AddedText::ProgressWithTimeLeft).arg(percent, done, total, minutesAndSeconds(*left));
-    return Text(AddedText::ProgressDone).arg(percent, done, total);
+        return Text(WindowText::ProgressWithTimeLeft).arg(percent, done, total, minutesAndSeconds(*left));
+    return Text(WindowText::ProgressDone).arg(percent, done, total);
 }

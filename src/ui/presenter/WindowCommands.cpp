@@ -1,6 +1,6 @@
 #include "ui/presenter/WindowCommands.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 #include "texts/Texts.h"
 #include "programmer/Programmer.h"
 
@@ -12,7 +12,7 @@ void chooseChip(Programmer &programmer, WindowServices &windows, const ChipRow &
     windows.setStatusText(StatusPanel::BufferSize, Text(TextKey::SBufferSize) + QString::fromUtf8(row.sizeText));
     windows.enableCommand(Command::Erase, row.erase);
     windows.enableCommand(Command::Register, row.reg);
-    windows.setChipLabel(Text(AddedText::CurrentChip) + windows.chipCaption(QString::fromUtf8(row.item)));
+    windows.setChipLabel(Text(WindowText::CurrentChip) + windows.chipCaption(QString::fromUtf8(row.item)));
 }
 
 void clearImage(Programmer &programmer, WindowServices &windows)

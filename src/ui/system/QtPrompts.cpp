@@ -1,6 +1,6 @@
 #include "ui/system/QtPrompts.h"
 
-#include "texts/AddedTexts.h"
+#include "texts/WindowTexts.h"
 #include "core/Identity.h"
 
 #include "ui/frame/WindowFrame.h"
@@ -96,11 +96,11 @@ void dropCompletion(QFileDialog *dialog)
 
 // The kinds of file a dialog offers, in the shown language; the kind chosen
 // stays chosen when the language changes. `last` is a kind of no language.
-void setNameFilters(QFileDialog *dialog, std::initializer_list<AddedText> kinds, const QString &last = {})
+void setNameFilters(QFileDialog *dialog, std::initializer_list<WindowText> kinds, const QString &last = {})
 {
     const int chosen = std::max<int>(0, dialog->nameFilters().indexOf(dialog->selectedNameFilter()));
     QStringList filters;
-    for (AddedText kind : kinds)
+    for (WindowText kind : kinds)
         filters << Text(kind);
     if (!last.isEmpty())
         filters << last;
@@ -110,12 +110,12 @@ void setNameFilters(QFileDialog *dialog, std::initializer_list<AddedText> kinds,
 
 void offerKindsToOpen(QFileDialog *dialog)
 {
-    setNameFilters(dialog, {AddedText::FilterBin, AddedText::FilterHex, AddedText::FilterTxt, AddedText::FilterAll});
+    setNameFilters(dialog, {WindowText::FilterBin, WindowText::FilterHex, WindowText::FilterTxt, WindowText::FilterAll});
 }
 
 void offerKindsToSave(QFileDialog *dialog)
 {
-    setNameFilters(dialog, {AddedText::FilterBin, AddedText::FilterHex}, QStringLiteral("*.*"));
+    setNameFilters(dialog, {WindowText::FilterBin, WindowText::FilterHex}, QStringLiteral("*.*"));
 }
 
 std::optional<QString> run(QFileDialog *dialog)
