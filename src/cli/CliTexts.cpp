@@ -37,11 +37,6 @@ Language languageOfSetting(const QString &setting)
 }
 } // namespace
 
-Language languageOfLocale(const QString &lcAll, const QString &lcMessages, const QString &lang)
-{
-    return languageOfSetting(messagesLocale(lcAll, lcMessages, lang));
-}
-
 Language cliLanguage()
 {
     static const Language language = languageOfSetting(messagesLocale());

@@ -11,12 +11,11 @@ enum class CliText {
 #undef CLI_TEXT
 };
 
-// The language of the command line: Chinese when the locale's language is
-// Simplified Chinese (the first of LC_ALL, LC_MESSAGES and LANG that is set
-// and not empty begins with "zh", and is not zh_TW, zh_HK, zh_MO or one
-// naming the Hant script, for which there is no table), English otherwise.
-Language languageOfLocale(const QString &lcAll, const QString &lcMessages, const QString &lang);
-// The language of this process's environment, read once.
+// The language of the command line, read once from this process's
+// environment: Chinese when the locale's language is Simplified Chinese (the
+// first of LC_ALL, LC_MESSAGES and LANG that is set and not empty begins with
+// "zh", and is not zh_TW, zh_HK, zh_MO or one naming the Hant script, for
+// which there is no table), English otherwise.
 Language cliLanguage();
 
 // A command-line text in the process's language.

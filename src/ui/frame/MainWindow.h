@@ -4,6 +4,7 @@
 #include "ui/system/PortDescriber.h"
 #include "ui/system/Prompts.h"
 #include "ui/presenter/WindowServices.h"
+#include "texts/Texts.h"
 
 #include <QMainWindow>
 
