@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds every target, the tests and the benchmark included, one source file
+# per run of the compiler (-DCMAKE_UNITY_BUILD=OFF), with every warning an
+# error: a header that uses what it does not include fails here, while the
+# unity build, where the files of a library share one run, hides it.
+# Usage: scripts/file-by-file.sh [BUILD_DIR] (default build-files); JOBS=N
+# compiles N files at once (default: one per core).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build-files}
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 -DCMAKE_UNITY_BUILD=OFF \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DZAZOVOD_TESTS=ON -DZAZOVOD_BENCH=ON
+cmake --build "$dir" -j "${JOBS:-$(nproc)}"
