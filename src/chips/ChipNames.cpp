@@ -97,12 +97,6 @@ QString chipName(const ChipRow &row)
     return prefixShared(row) ? captionPrefix(row) + organisation(row) : captionPrefix(row);
 }
 
-QString catalogueSpelling(const QString &name)
-{
-    const PartSpelling spelling = spellPartName(name);
-    return spelling.refused ? QString() : spelling.name;
-}
-
 ChipLookup findChipByName(const QString &typed)
 {
     const PartSpelling spelling = spellPartName(typed);

@@ -33,9 +33,3 @@ struct ChipLookup {
 // that fits nothing gets the catalogue names within a small number of
 // typing slips of it as suggestions.
 ChipLookup findChipByName(const QString &name);
-
-// The catalogue's spelling of a name written as on a chip ("24LC256" ->
-// "24C256", "AT93C46x16" -> "93C46x16"); the name itself when no rule of
-// makers' names applies; empty when a rule applies but that chip differs
-// from the catalogue row of the same number (see ChipNames.cpp).
-QString catalogueSpelling(const QString &name);

@@ -9,6 +9,7 @@
 #include "CliProcess.h"
 
 #include "support/PostgresServer.h"
+#include "support/TestSeed.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -16,6 +17,7 @@
 #include <signal.h>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -71,12 +73,12 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
     QFETCH(bool, twoFields);
     PostgresServer server;
     START_SERVER(server);
-    const quint32 seed = QRandomGenerator::global()->generate();
-    qInfo("seed %u", seed);
-    QRandomGenerator random(seed);
+    const TestSeed seed;
+    QRandomGenerator random(seed.value());
 
     std::array<std::unique_ptr<CliChild>, 3> stations;
     QStringList endings;
+    std::array<QString, 3> lastEndings; // how each station's last run ended
     int killed = 0;
     const auto startStation = [&](std::size_t i) {
         stations[i] = std::make_unique<CliChild>();
@@ -87,6 +89,7 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
         if (stations[i] && stations[i]->process.state() == QProcess::NotRunning) {
             const CliResult ended = stations[i]->finish();
             endings << QStringLiteral("%1 %2").arg(ended.status).arg(ended.err.trimmed());
+            lastEndings[i] = endings.back();
             stations[i].reset();
         }
     };
@@ -132,6 +135,7 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
                      || (ending.startsWith(QLatin1String("2 ")) && ending.contains(QLatin1String("connection"))),
                  qPrintable(ending));
 
+    std::map<QByteArray, std::vector<std::pair<quint64, quint64>>> issuedOf;
     for (const char *field : {"serial", "mac"}) {
         if (!twoFields && QByteArray(field) == "mac")
             continue;
@@ -142,7 +146,7 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
                                                    .arg(QLatin1String(field)))
                                        .split(u'\n', Qt::SkipEmptyParts);
         QVERIFY(ranges.size() >= 25);
-        std::vector<std::pair<quint64, quint64>> issued;
+        std::vector<std::pair<quint64, quint64>> &issued = issuedOf[field];
         for (const QString &row : ranges) {
             const QStringList values = row.split(u'|');
             issued.emplace_back(values[0].toULongLong(), values[1].toULongLong());
@@ -171,18 +175,35 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
         }
     }
     // The chips the stations left: each holds a number of its own, one the
-    // database issued and logged.
+    // database issued. A number is spent once it may reach a chip, and a
+    // log line is committed after its chip: the last chip of a run that was
+    // killed or lost the server may hold a number no line logs. The last
+    // chip of a run that ended done is logged, once.
     std::set<QByteArray> inChips;
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < stations.size(); ++i) {
         const QByteArray chip = readFile(path(QStringLiteral("chip%1.bin").arg(i)));
         if (chip.size() < 0x18 || chip.mid(0x10, 8) == QByteArray(8, '\xFF'))
             continue;
         const QByteArray serial = chip.mid(0x10, 8);
         QVERIFY2(inChips.insert(serial).second, serial.constData());
-        QCOMPARE(server.answer(QStringLiteral("SELECT count(*) FROM zazovod_log, jsonb_array_elements(line->'fields') f "
-                                            "WHERE f->>'name' = 'serial' AND f->>'text' = '%1'")
-                                 .arg(QString::fromLatin1(serial))),
-                 QStringLiteral("1"));
+        bool isNumber = false;
+        const quint64 number = serial.toULongLong(&isNumber);
+        QVERIFY2(isNumber, serial.constData());
+        const auto &issued = issuedOf[QByteArrayLiteral("serial")];
+        QVERIFY2(std::any_of(issued.begin(), issued.end(),
+                             [number](const auto &range) { return number >= range.first && number <= range.second; }),
+                 serial.constData());
+        const QString logged =
+            server.answer(QStringLiteral("SELECT count(*) FROM zazovod_log, jsonb_array_elements(line->'fields') f "
+                                       "WHERE f->>'name' = 'serial' AND f->>'text' = '%1'")
+                            .arg(QString::fromLatin1(serial)));
+        const QString why = QStringLiteral("chip %1 holds %2, logged %3 times; its last run ended %4")
+                                .arg(i)
+                                .arg(QString::fromLatin1(serial), logged, lastEndings[i]);
+        if (lastEndings[i].startsWith(QLatin1String("0 ")))
+            QVERIFY2(logged == QLatin1String("1"), qPrintable(why));
+        else
+            QVERIFY2(logged == QLatin1String("0") || logged == QLatin1String("1"), qPrintable(why));
     }
 }
 

@@ -6,6 +6,8 @@
 #include "CliProcess.h"
 #include "ProductionLog.h"
 
+#include "support/TestSeed.h"
+
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
@@ -114,9 +116,8 @@ void TestCliProduction::twoStationsNeverShareANumber()
 void TestCliProduction::killedAtAnyMomentIssuesNoNumberTwice()
 {
     constexpr int kRounds = 5;
-    const quint32 seed = QRandomGenerator::global()->generate();
-    QRandomGenerator random(seed);
-    qInfo("seed %u", seed);
+    const TestSeed seed;
+    QRandomGenerator random(seed.value());
     std::array<qint64, kRounds> chips{};
     std::array<QList<qint64>, kRounds> loggedIn; // the numbers each round logged
     int linesBefore = 0;

@@ -1,5 +1,7 @@
 #include "ProgrammerOnPty.h"
 
+#include "support/TestSeed.h"
+
 #include <QTest>
 
 #include <functional>
@@ -30,8 +32,9 @@ void TestSoak::threeHundredOperationsWithHarmlessFaults()
 {
     ProgrammerOnPty f;
     QVERIFY(f.up(LineTiming{}, LineKind::Detect));
-    f.sim.line().withBox([](SimulatedBox &box) { box.setRandomFaults(kFaultPercent, 20261216); });
-    std::mt19937 random(7);
+    const TestSeed seed(20261216);
+    f.sim.line().withBox([&](SimulatedBox &box) { box.setRandomFaults(kFaultPercent, seed.value()); });
+    std::mt19937 random(seed.value() * 7919u);
     Image &image = f.programmer.image().BinCode;
     auto randomImage = [&] {
         for (int i = 0; i < kChipSize; ++i)
@@ -105,7 +108,7 @@ void TestSoak::programThenVerify_data()
 {
     QTest::addColumn<QString>("chip");
     QTest::addColumn<int>("percent");
-    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("rowSeed");
     QTest::addColumn<int>("rounds");
     QTest::newRow("24C02, a fault in ten requests") << "A24C02" << 10 << 1 << 8;
     QTest::newRow("93C56, a fault in five requests") << "B93C56A" << 20 << 2 << 6;
@@ -120,14 +123,15 @@ void TestSoak::programThenVerify()
     // chip equal to the image.
     QFETCH(QString, chip);
     QFETCH(int, percent);
-    QFETCH(int, seed);
+    QFETCH(int, rowSeed);
     QFETCH(int, rounds);
+    const TestSeed seed{quint32(rowSeed)};
     ProgrammerOnPty f;
     QVERIFY(f.up(LineTiming{}, LineKind::Detect));
     f.select(qPrintable(chip));
     const int size = findChip(qPrintable(chip))->BufferSize;
-    f.sim.line().withBox([&](SimulatedBox &box) { box.setRandomFaults(percent, std::uint32_t(seed)); });
-    std::mt19937 random(std::uint32_t(seed) * 7919u);
+    f.sim.line().withBox([&](SimulatedBox &box) { box.setRandomFaults(percent, seed.value()); });
+    std::mt19937 random(seed.value() * 7919u);
     Image &image = f.programmer.image().BinCode;
     for (int round = 0; round < rounds; ++round) {
         for (int i = 0; i < size; ++i)

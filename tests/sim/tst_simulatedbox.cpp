@@ -1,5 +1,6 @@
 #include "sim/SimulatedBox.h"
 #include "support/Packs.h"
+#include "support/TestSeed.h"
 
 #include <QTest>
 
@@ -330,12 +331,13 @@ void TestSimulatedBox::randomFaultsAreHarmlessAndRepeatable()
     // only faults that fit its reply; the same seed gives the same faults.
     QFETCH(int, percent);
     QFETCH(bool, blockReads);
+    const TestSeed seed(42);
     std::vector<int> runs[2];
     for (std::vector<int> &deliveries : runs) {
         SimulatedBox box;
         fillWithPattern(box);
         SimulatedBox reference = box;
-        box.setRandomFaults(percent, 42);
+        box.setRandomFaults(percent, seed.value());
         for (int i = 0; i < 200; ++i) {
             const Reply request = blockReads ? pack({4, i >> 5, (i * 8) & 0xFF, 0, 0, 0, I2C, 2})
                                              : pack({7, i, 0, 0, 0, 0, SPI, 0});
