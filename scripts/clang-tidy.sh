@@ -17,9 +17,6 @@ for argument in "$@"; do
 done
 
 case $source in
-# clang-tidy 14 cannot read a lambda that captures a structured binding
-# (C++20; clang reads it from version 16 on), which this file does.
-"$root"/src/ui/frame/MainWindow.cpp) exit 0 ;;
 "$root"/src/*) ;;
 *) exit 0 ;;
 esac

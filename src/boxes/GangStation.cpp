@@ -21,6 +21,7 @@ std::vector<std::size_t> GangStation::open()
 void GangStation::runChips(const std::vector<std::size_t> &boxes)
 {
     std::vector<BoxRun *> runs;
+    runs.reserve(boxes.size());
     for (std::size_t index : boxes)
         runs.push_back(&box(index));
     m_gang.runChips(runs);

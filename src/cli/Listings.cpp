@@ -113,8 +113,8 @@ std::vector<PortCheck> checkPorts(const QStringList &asked)
     std::vector<PortCheck> checks;
     for (const QString &port : ports) {
         PortFacts facts = probePort(port);
-        PortVerdict verdict = diagnosePort(facts);
-        checks.push_back({std::move(facts), std::move(verdict)});
+        const PortVerdict verdict = diagnosePort(facts);
+        checks.push_back({std::move(facts), verdict});
     }
     return checks;
 }

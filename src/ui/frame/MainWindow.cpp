@@ -130,7 +130,8 @@ void MainWindow::connectCommands()
         {"clearBuffer", [this] { clearImage(*m_programmer, *m_services); }},
     };
     for (const auto &[name, command] : commands)
-        connect(item(QString::fromLatin1(name)), &QAction::triggered, this, [this, command] { runCommand(command); });
+        connect(item(QString::fromLatin1(name)), &QAction::triggered, this,
+                [this, command = command] { runCommand(command); });
     // Read twice and compare: a setting of its own, kept as soon as it changes.
     QAction *readTwice = item(QStringLiteral("readTwice"));
     readTwice->setCheckable(true);
