@@ -229,7 +229,8 @@ void ChipRun::afterChip(std::size_t index, BoxRun &box)
         // What was read may be a part of the chip: nothing is saved.
         box.report().messages << cliText(CliText::NotWrittenInterrupted).arg(path);
     } else if (box.report().result == BoxResult::Ok) {
-        const QString why = saveRead(box, path, m_options.hexFormat, m_out, pipeReaderWait(path, m_err, m_options.quiet));
+        const QString why =
+            saveRead(box, path, m_options.hexFormat, m_out, pipeReaderWait(path, m_err, m_options.quiet));
         if (!why.isEmpty())
             box.report().messages << cliText(CliText::CannotWrite).arg(path, why);
     }

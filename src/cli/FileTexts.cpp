@@ -138,8 +138,9 @@ Refusal inputPlanRefusal(const InputPlanProblem &problem, const InputRequest &re
     const auto refused = [](const QString &message) { return Refusal{QStringLiteral("file-refused"), message}; };
     // An empty input gives nothing to program or compare.
     const QString command = request.programs ? QStringLiteral("program") : QStringLiteral("verify");
-    const QString allowed = request.programs ? QStringLiteral("(--allow-empty or --pad programs the chip as all 0xFF)")
-                                             : QStringLiteral("(--allow-empty or --pad compares the chip with all 0xFF)");
+    const QString allowed = request.programs
+                                ? QStringLiteral("(--allow-empty or --pad programs the chip as all 0xFF)")
+                                : QStringLiteral("(--allow-empty or --pad compares the chip with all 0xFF)");
     switch (problem.kind) {
     case InputPlanProblem::Unreadable: return refused(inputFaultText(name, problem.fault));
     case InputPlanProblem::HexTooLong:

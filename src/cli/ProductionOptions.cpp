@@ -79,15 +79,7 @@ std::optional<Refusal> readSerial(const QCommandLineParser &parser, CliOptions &
     std::vector<GivenField> given;
     if (std::optional<Refusal> refusal = pairFieldOptions(parser, given))
         return refusal;
-    for (std::size_t i = 0; i < given.size(); ++i) {
-        ChipField chip;
-        if (std::optional<Refusal> refusal = fieldRefusal(readChipField(given[i], options.fields, chip)))
-            return refusal;
-        options.fields.push_back(chip);
-    }
-    if (std::optional<Refusal> refusal = fieldRefusal(fieldsKeptApart(options.fields)))
-        return refusal;
-    if (std::optional<Refusal> refusal = fieldRefusal(fieldsDoNotOverlap(options.fields)))
+    if (std::optional<Refusal> refusal = fieldRefusal(readChipFields(given, options.fields)))
         return refusal;
     return readSerialWarn(parser, options);
 }

@@ -55,8 +55,8 @@ QString defaultFieldName(const SerialField &field, const std::vector<ChipField> 
     const auto same = std::count_if(before.begin(), before.end(), [&](const ChipField &c) { return kind(c.field) == base; });
     return same == 0 ? base : base + QStringLiteral("-") + QString::number(same + 1);
 }
-} // namespace
 
+// The field `given` read into `chip`, after the fields `before` it.
 ProductionProblem readChipField(const GivenField &given, const std::vector<ChipField> &before, ChipField &chip)
 {
     ProductionProblem why;
@@ -78,6 +78,7 @@ ProductionProblem readChipField(const GivenField &given, const std::vector<ChipF
     return readFieldEnd(given.end, chip);
 }
 
+// No two fields of one name, nor two numbered fields on one state file.
 ProductionProblem fieldsKeptApart(const std::vector<ChipField> &fields)
 {
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -91,6 +92,7 @@ ProductionProblem fieldsKeptApart(const std::vector<ChipField> &fields)
     return {};
 }
 
+// No field lies on another, and no checksum covers one computed after it.
 ProductionProblem fieldsDoNotOverlap(const std::vector<ChipField> &fields)
 {
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -106,6 +108,20 @@ ProductionProblem fieldsDoNotOverlap(const std::vector<ChipField> &fields)
         }
     }
     return {};
+}
+} // namespace
+
+ProductionProblem readChipFields(const std::vector<GivenField> &given, std::vector<ChipField> &fields)
+{
+    for (const GivenField &one : given) {
+        ChipField chip;
+        if (ProductionProblem problem = readChipField(one, fields, chip); !problem.isNone())
+            return problem;
+        fields.push_back(chip);
+    }
+    if (ProductionProblem problem = fieldsKeptApart(fields); !problem.isNone())
+        return problem;
+    return fieldsDoNotOverlap(fields);
 }
 
 ProductionProblem fieldsFitChip(const std::vector<ChipField> &fields, const ChipRow &chip)

@@ -18,16 +18,13 @@ struct GivenField {
     QString end;
 };
 
-// The field `given` read into `chip`: its place and format, its default
-// name when it has none (after the fields `before` it), where its numbers
-// are kept and the last it may issue. A checksum has no numbers.
-ProductionProblem readChipField(const GivenField &given, const std::vector<ChipField> &before, ChipField &chip);
-
-// No two fields of one name, nor two numbered fields on one state file (a
-// database keeps every field's numbers apart, by the field's name).
-ProductionProblem fieldsKeptApart(const std::vector<ChipField> &fields);
-// No field lies on another, and no checksum covers one computed after it.
-ProductionProblem fieldsDoNotOverlap(const std::vector<ChipField> &fields);
+// The fields `given` read in order into `fields`: each its place and
+// format, its default name when it has none, where its numbers are kept and
+// the last it may issue (a checksum has no numbers). Then no two fields of
+// one name, nor two numbered fields on one state file (a database keeps
+// every field's numbers apart, by the field's name); no field lies on
+// another, and no checksum covers one computed after it.
+ProductionProblem readChipFields(const std::vector<GivenField> &given, std::vector<ChipField> &fields);
 // Every field, and every byte a checksum covers, lies within `chip`.
 ProductionProblem fieldsFitChip(const std::vector<ChipField> &fields, const ChipRow &chip);
 // The run log (empty: none) is no field's state file; one database keeps
