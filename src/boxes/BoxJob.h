@@ -23,6 +23,20 @@ enum class BoxStep {
     ReadBefore, ReadTouched, ProgramChanged, VerifyWritten, VerifyDefined, ReadAgain
 };
 
+// The steps a box runs for a command whose own steps are `command`, as the
+// front end was asked for them.
+struct StepsRequest {
+    std::vector<BoxStep> command;
+    bool programs = false;      // the command is program
+    bool verifies = false;      // the command is verify
+    bool patch = false;         // the file defines only part of the chip and is not padded
+    bool onlyChanged = false;   // program only the pages that differ
+    bool backup = false;        // the chip is saved first
+    bool verifyAfter = false;   // program verifies what it wrote
+    bool readTwice = false;     // read reads the chip a second time and compares
+};
+std::vector<BoxStep> boxSteps(const StepsRequest &request);
+
 // What one box is to do.
 struct BoxJob {
     QString port;   // as given: "COM1".."COM8" or a device path

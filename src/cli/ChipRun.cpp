@@ -10,8 +10,8 @@
 #include "cli/ProductionTexts.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/Reports.h"
-#include "cli/SaveRead.h"
 #include "cli/SignalCatcher.h"
+#include "boxes/SaveRead.h"
 #include "boxes/SimulatedBoxes.h"
 #include "production/Station.h"
 #include "cli/StationView.h"
@@ -19,6 +19,19 @@
 #include <unistd.h>
 
 namespace {
+// How the command line waits for a program to read the named pipe `path`:
+// it says so on `err` (unless `quiet`), and a signal ends the wait.
+PipeReaderWait pipeReaderWait(const QString &path, std::FILE *err, bool quiet)
+{
+    PipeReaderWait wait;
+    wait.waiting = [path, err, quiet, seconds = wait.timeoutMs / 1000] {
+        if (!quiet)
+            printNote(err, cliText(CliText::WaitingForReader).arg(path).arg(seconds));
+    };
+    wait.stop = [] { return SignalCatcher::signalArrived(); };
+    return wait;
+}
+
 // "COM1 3 ok, 1 failed; COM2 ..." in the command line's language.
 QString tallyText(const std::vector<Station::Tally> &tally)
 {
@@ -80,7 +93,7 @@ ChipRun::ChipRun(const CliOptions &options, RunPlan &plan, std::FILE *out, std::
     : m_options(options), m_plan(plan), m_out(out), m_err(err),
       // With the chip's bytes on standard output, the report goes to
       // standard error so that the two never mix.
-      m_reportTo(plan.files.saves.value(0) == QLatin1String("-") ? err : out),
+      m_reportTo(plan.run.files.saves.value(0) == QLatin1String("-") ? err : out),
       m_terminal(::isatty(::fileno(err)) == 1), m_showProgress(!options.quiet && (m_terminal || options.progress)),
       m_finishesChip(options.station() || options.command->command == CliCommand::Program),
       m_catcher(m_finishesChip ? 2 : 1)
@@ -117,14 +130,14 @@ void ChipRun::addBoxes()
         job.port = m_options.ports[i];
         job.device = m_options.sim ? m_sims.path(i) : QString();
         job.simulated = m_options.sim;
-        if (m_plan.image)
-            job.image = m_plan.image->bytes;
-        job.patch = m_plan.patch;
+        if (m_plan.run.input.image)
+            job.image = m_plan.run.input.image->bytes;
+        job.patch = m_plan.run.input.patch;
         job.chip = m_options.chip;
         job.command = QString::fromLatin1(m_options.command->name);
-        job.steps = m_options.steps(!m_plan.patch.empty());
+        job.steps = m_options.steps(!m_plan.run.input.patch.empty());
         job.registerValue = m_options.registerValue;
-        job.backup = m_plan.files.backups[i];
+        job.backup = m_plan.run.files.backups[i];
         job.backupWait = pipeReaderWait(job.backup, m_err, m_options.quiet);
         job.keepPortOpen = m_options.station();
         m_gang.add(job);
@@ -134,14 +147,10 @@ void ChipRun::addBoxes()
 // program and verify: what each box's report says of the file.
 void ChipRun::describeFile()
 {
-    if (!m_plan.image)
+    if (!m_plan.run.input.image)
         return;
     for (const std::unique_ptr<BoxRun> &box : m_gang.boxes()) {
-        box->report().file = m_options.file;
-        if (m_plan.image->fileBytes >= 0) // unknown for a stream longer than the chip
-            box->report().fileSize = m_plan.image->fileBytes;
-        if (!m_plan.patch.empty())
-            box->report().fileDefines = m_plan.image->definedCount();
+        describeInput(box->report(), m_options.file, m_plan.run.input);
         if (!m_plan.sizeWarning.message.isEmpty())
             box->report().warnings.push_back(m_plan.sizeWarning);
     }
@@ -187,14 +196,10 @@ void ChipRun::signalArrived(int signalNumber)
 StationSetup ChipRun::stationSetup()
 {
     StationSetup setup;
-    for (std::size_t i = 0; i < m_options.fields.size(); ++i) {
-        const ChipField &chip = m_options.fields[i];
-        setup.fields.push_back({chip.field, m_plan.allocators[i].get(), chip.last,
-                                m_options.serialWarn.value_or(shiftOfNumbers(chip.field, chip.last))});
-    }
-    setup.store = m_plan.roundStore;
-    setup.log = m_plan.logSink();
-    setup.logContext = m_plan.logContext;
+    setup.fields = m_plan.run.serials.stationFields(m_options.fields, m_options.serialWarn);
+    setup.store = m_plan.run.serials.roundStore;
+    setup.log = m_plan.run.logs.sink();
+    setup.logContext = m_plan.run.logContext;
     setup.station = m_options.station();
     setup.chips = m_options.repeatCount;
     if (m_plan.prompt)
@@ -219,12 +224,15 @@ void ChipRun::afterChip(std::size_t index, BoxRun &box)
 {
     if (m_options.command->command != CliCommand::Read)
         return;
-    const QString &path = m_plan.files.saves[static_cast<qsizetype>(index)];
+    const QString &path = m_plan.run.files.saves[static_cast<qsizetype>(index)];
     if (m_gang.interruptedBy() != 0) {
         // What was read may be a part of the chip: nothing is saved.
         box.report().messages << cliText(CliText::NotWrittenInterrupted).arg(path);
     } else if (box.report().result == BoxResult::Ok) {
-        saveRead(box, path, m_options.hexFormat, m_out, pipeReaderWait(path, m_err, m_options.quiet));
+        const QString why =
+            saveRead(box, path, m_options.hexFormat, m_out, pipeReaderWait(path, m_err, m_options.quiet));
+        if (!why.isEmpty())
+            box.report().messages << cliText(CliText::CannotWrite).arg(path, why);
     }
 }
 

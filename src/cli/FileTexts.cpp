@@ -1,6 +1,7 @@
 #include "cli/FileTexts.h"
 
 #include "cli/CliTexts.h"
+#include "cli/LargerChip.h"
 #include "cli/LoadRefusalText.h"
 #include "core/SystemError.h"
 
@@ -102,13 +103,12 @@ QString inputFaultText(const QString &name, const InputFault &fault)
     return {};
 }
 
-FileSizeVerdict judgeFileSize(const QString &name, qint64 fileBytes, qint64 chipBytes, bool allowLarger,
-                              bool programs, bool holdsMore)
+FileSizeVerdict fileSizeVerdict(const QString &name, const FileSizeFit &fit)
 {
-    const FileSizeFit fit = fitFileSize(fileBytes, chipBytes, allowLarger, programs, holdsMore);
     const auto warning = [&fit](const QString &message) {
         return FileSizeVerdict{{}, {fit.warningKey(), message}};
     };
+    const qint64 fileBytes = fit.fileBytes, chipBytes = fit.chipBytes;
     switch (fit.kind) {
     case FileSizeFit::Fits: break;
     case FileSizeFit::StreamTooLarge: return {cliText(CliText::InputTooLarge).arg(name).arg(chipBytes), {}};
@@ -118,10 +118,59 @@ FileSizeVerdict judgeFileSize(const QString &name, qint64 fileBytes, qint64 chip
     case FileSizeFit::LongerLeftOut:
         return warning(cliText(CliText::FileLongerLeftOut).arg(fileBytes).arg(chipBytes).arg(fileBytes - 1));
     case FileSizeFit::Shorter:
-        return warning(cliText(programs ? CliText::FileShorterProgrammedFF : CliText::FileShorterComparedFF)
+        return warning(cliText(fit.programs ? CliText::FileShorterProgrammedFF : CliText::FileShorterComparedFF)
                            .arg(fileBytes)
                            .arg(chipBytes)
                            .arg(chipBytes - 1));
+    }
+    return {};
+}
+
+FileSizeVerdict judgeFileSize(const QString &name, qint64 fileBytes, qint64 chipBytes, bool allowLarger,
+                              bool programs, bool holdsMore)
+{
+    return fileSizeVerdict(name, fitFileSize(fileBytes, chipBytes, allowLarger, programs, holdsMore));
+}
+
+Refusal inputPlanRefusal(const InputPlanProblem &problem, const InputRequest &request, const InputPlan &plan)
+{
+    const QString name = plan.input.name();
+    const auto refused = [](const QString &message) { return Refusal{QStringLiteral("file-refused"), message}; };
+    // An empty input gives nothing to program or compare.
+    const QString command = request.programs ? QStringLiteral("program") : QStringLiteral("verify");
+    const QString allowed = request.programs
+                                ? QStringLiteral("(--allow-empty or --pad programs the chip as all 0xFF)")
+                                : QStringLiteral("(--allow-empty or --pad compares the chip with all 0xFF)");
+    switch (problem.kind) {
+    case InputPlanProblem::Unreadable: return refused(inputFaultText(name, problem.fault));
+    case InputPlanProblem::HexTooLong:
+        return refused(QStringLiteral("%1 holds more than %2 bytes, more than an Intel HEX file of the chip's %3 "
+                                      "bytes needs")
+                           .arg(name)
+                           .arg(problem.limit)
+                           .arg(request.chip->BufferSize));
+    case InputPlanProblem::Sha256Changed:
+        return {QStringLiteral("job-file-changed"),
+                cliText(CliText::JobFileChanged).arg(name, problem.sha256, request.fileSha256)};
+    case InputPlanProblem::FormatNotRead:
+        return refused(QStringLiteral("%1: %2 files are not read here (--format hex or bin reads it as one "
+                                      "of those)")
+                           .arg(name, problem.format));
+    case InputPlanProblem::LoadRefused: {
+        QString text = loadRefusalText(name, problem.load, request.chip->BufferSize);
+        if (problem.reach)
+            text += QStringLiteral("; ") + largerChipAdvice(*request.chip, *problem.reach);
+        return refused(text);
+    }
+    case InputPlanProblem::MergeNeedsHex:
+        return usageRefusal(
+            QStringLiteral("--merge needs an Intel HEX file: a binary file gives every address a byte"));
+    case InputPlanProblem::NoDataRecord:
+        return refused(
+            QStringLiteral("%1 has no data record: there is nothing to %2 %3").arg(name, command, allowed));
+    case InputPlanProblem::Empty:
+        return refused(QStringLiteral("%1 is empty: there is nothing to %2 %3").arg(name, command, allowed));
+    case InputPlanProblem::SizeRefused: return refused(fileSizeVerdict(name, problem.size).refusal);
     }
     return {};
 }

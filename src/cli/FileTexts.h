@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boxes/InputFile.h"
+#include "boxes/InputPlan.h"
 #include "boxes/InputProblem.h"
 #include "boxes/OutputCheck.h"
 #include "boxes/RunFiles.h"
@@ -32,9 +33,15 @@ struct FileSizeVerdict {
     QString refusal;      // not empty: the command does not run
     ReportRemark warning; // a message: it runs, and the report says this
 };
+// How the file named `name` fits the chip, in words.
+FileSizeVerdict fileSizeVerdict(const QString &name, const FileSizeFit &fit);
 // fitFileSize() for the file named `name`, in words.
 FileSizeVerdict judgeFileSize(const QString &name, qint64 fileBytes, qint64 chipBytes, bool allowLarger,
                               bool programs, bool holdsMore = false);
+
+// Why the input cannot be run, as the refusal of the run: "file-refused",
+// "job-file-changed" or, for --merge with a binary file, "usage".
+Refusal inputPlanRefusal(const InputPlanProblem &problem, const InputRequest &request, const InputPlan &plan);
 
 // Why the run's files cannot be.
 QString runFilesProblemText(const RunFilesProblem &problem);

@@ -33,10 +33,10 @@ QStringList fieldLines(const CliOptions &job, const RunPlan &plan)
                          .arg(field.name, field.formatName(), jobHex(field.address), jobHex(field.from), jobHex(field.to));
             continue;
         }
-        const std::vector<StationField> one{{field, plan.allocators[i].get(), chip.last, 0}};
+        const std::vector<StationField> one{{field, plan.run.serials.allocators[i].get(), chip.last, 0}};
         const FieldsLeft left = fieldsLeft(one);
         SerialRefusal refusal;
-        const std::optional<std::uint64_t> next = plan.allocators[i]->peek(1, &refusal);
+        const std::optional<std::uint64_t> next = plan.run.serials.allocators[i]->peek(1, &refusal);
         lines << cliText(CliText::JobCheckNumbers)
                      .arg(field.name, field.formatName(), jobHex(field.address), field.text(next.value_or(0)))
                      .arg(left.chips)

@@ -33,6 +33,20 @@ enum class ProductionProblemKind {
     FieldOverHexData,          // field, first, last (hex), file, first, last of the file's data there (hex)
     FieldOverBinaryData,       // same
     FieldChecksumGap,          // checksum, the byte not given (hex), file
+    FieldEndNotNumber,         // the end as written, the largest number of the field
+    FieldEndBelowStart,        // end, start
+    FieldEndPastBlock,         // end, the highest number the field may issue
+    FieldChecksumHasNumbers,   // the checksum as written: it takes no state or end
+    FirstFieldNeedsState,      // the first numbered field has no state
+    FieldNeedsState,           // the field as written
+    FieldNameTwice,            // name
+    FieldsShareState,          // first field, second field, state file
+    FieldsOverlap,             // field, its bytes, other field, its bytes (0x10..0x17)
+    FieldChecksumOrder,        // checksum, the later checksum it covers
+    FieldOutsideChip,          // first, last (hex), chip, chip bytes, its last address (hex)
+    LogIsSerialState,          // the log is a field's state file
+    DatabaseTwoSpaces,         // one database, another (shown URIs)
+    StateCannotKeep,           // state file; cause: why
 
     // A state file of serial numbers.
     StateNotANumber,

@@ -1,10 +1,6 @@
-#include "cli/SaveRead.h"
+#include "boxes/SaveRead.h"
 
 #include "boxes/BoxRun.h"
-#include "cli/CliPrint.h"
-#include "cli/CliTexts.h"
-#include "cli/SignalCatcher.h"
-#include "image/ImageFiles.h"
 #include "image/HexWriter.h"
 
 namespace {
@@ -18,19 +14,8 @@ void writeStream(std::FILE *to, const QByteArray &bytes)
 }
 } // namespace
 
-PipeReaderWait pipeReaderWait(const QString &path, std::FILE *err, bool quiet)
-{
-    PipeReaderWait wait;
-    wait.waiting = [path, err, quiet, seconds = wait.timeoutMs / 1000] {
-        if (!quiet)
-            printNote(err, cliText(CliText::WaitingForReader).arg(path).arg(seconds));
-    };
-    wait.stop = [] { return SignalCatcher::signalArrived(); };
-    return wait;
-}
-
-void saveRead(BoxRun &box, const QString &path, std::optional<bool> hexFormat, std::FILE *out,
-              const PipeReaderWait &wait)
+QString saveRead(BoxRun &box, const QString &path, std::optional<bool> hexFormat, std::FILE *out,
+                 const PipeReaderWait &wait)
 {
     Programmer &programmer = box.programmer();
     const std::uint8_t *data = programmer.image().BinCode.data();
@@ -57,6 +42,7 @@ void saveRead(BoxRun &box, const QString &path, std::optional<bool> hexFormat, s
         report.bytes = 0;
         report.crc32.reset();
         report.sha256.clear();
-        report.messages << cliText(CliText::CannotWrite).arg(path, failure.description());
+        return failure.description();
     }
+    return {};
 }

@@ -1,0 +1,39 @@
+#include "production/RunLogs.h"
+
+#include "production/PgConnection.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSysInfo>
+
+RunLogContext newRunLogContext(const RunLogSubject &subject)
+{
+    RunLogContext context;
+    context.host = QSysInfo::machineHostName();
+    context.run = QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, u'0');
+    context.started = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    context.version = QCoreApplication::applicationVersion();
+    context.operatorName = subject.operatorName;
+    if (subject.loadsFile) {
+        context.file = subject.file == QLatin1String("-") ? subject.file : QFileInfo(subject.file).absoluteFilePath();
+        context.fileSha256 =
+            QString::fromLatin1(QCryptographicHash::hash(subject.fileBytes, QCryptographicHash::Sha256).toHex());
+    }
+    context.jobPath = subject.jobPath;
+    context.jobSha256 = subject.jobSha256;
+    return context;
+}
+
+bool RunLogs::open(const QString &where, LogRefusal *refusal)
+{
+    if (PgConnection::isUri(where)) {
+        database = std::make_unique<DatabaseLog>();
+        refusal->reason = QStringLiteral("log-not-writable");
+        return database->open(where, &refusal->problem);
+    }
+    file = std::make_unique<RunLog>();
+    return file->open(where, &refusal->problem, &refusal->reason);
+}
