@@ -10,6 +10,27 @@
 #include <QSettings>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+
+namespace {
+// Removes the lock files (as QSerialPort writes them) of `device` whose
+// process is gone.
+void removeStaleLocks(const QString &device)
+{
+    const QString name = QStringLiteral("LCK..") + device.mid(5).replace(u'/', u'_');
+    for (const char *folder : {"/run/lock", "/var/lock"}) {
+        QFile lock(QString::fromLatin1(folder) + u'/' + name);
+        if (!lock.open(QIODevice::ReadOnly))
+            continue;
+        const qint64 pid = QString::fromLatin1(lock.readLine()).trimmed().toLongLong();
+        lock.close();
+        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            lock.remove();
+    }
+}
+} // namespace
+
 class TestCli : public CliTestCase {
     Q_OBJECT
 private slots:
@@ -299,6 +320,11 @@ void TestCli::listings()
     QVERIFY(sim.start(path("box")));
     QSettings(config() + QStringLiteral("/Rodozu读写器.ini"), QSettings::IniFormat)
         .setValue(QStringLiteral("Ports/COM2"), sim.link);
+    // A process killed elsewhere on this machine may have left a lock file
+    // for a pseudo-terminal of the same number: the port doctor rightly
+    // names it (and the next open removes it). The simulator's terminal is
+    // new, so such a lock is stale; it goes first.
+    removeStaleLocks(QFileInfo(sim.link).canonicalFilePath());
     const CliResult ports = runCli({"--json", "ports"}, config());
     QCOMPARE(ports.status, 0);
     QCOMPARE(ports.output()["command"].toString(), QStringLiteral("ports"));
@@ -313,7 +339,7 @@ void TestCli::listings()
     // The simulator keeps its own pseudo-terminal open.
     QVERIFY2(com2["holders"].toArray().contains(QStringLiteral("%1 (zazovod-sim)").arg(sim.process.processId())),
              qPrintable(QJsonDocument(com2).toJson()));
-    QVERIFY(com2["fix"].isNull());
+    QVERIFY2(com2["fix"].isNull(), qPrintable(QJsonDocument(com2).toJson()));
     QVERIFY(com2["problem"].isNull());
 }
 
