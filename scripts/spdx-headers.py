@@ -19,8 +19,7 @@ OTHER_LICENCE = {"packaging/zazovod.metainfo.xml.in": "CC0-1.0"}
 LINE = {
     (".cpp", ".h", ".inc"): "// {}",
     (".sh", ".py", ".cmake", ".txt", ".dict", ".clang-format", ".clang-tidy",
-     ".gitignore", ".desktop.in", "start-with-simulated-box.in", ".install",
-     ".lintian-overrides"): "# {}",
+     ".gitignore", ".desktop.in", "start-with-simulated-box.in", ".install"): "# {}",
     (".xml", ".xml.in", ".md", ".html"): "<!-- {} -->",
     (".1",): '.\\" {}',
 }
