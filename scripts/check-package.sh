@@ -3,8 +3,9 @@
 # again: scripts/check-package.sh path/to/zazovod_*.changes (as root, or
 # with sudo).
 #
-# - runs lintian on the source and binary packages (pedantic), which must
-#   find no error and no warning;
+# - runs lintian on the source and binary packages (pedantic, with info
+#   and experimental tags), which must find no error, no warning and no
+#   info tag;
 # - installs zazovod-cli alone and checks that it brought no desktop
 #   library, then zazovod, with apt-get, which pulls in what they depend on;
 # - validates the desktop entry and the AppStream metadata, checks that the
@@ -35,13 +36,14 @@ bash scripts/deps.sh desktop-file-utils appstream lintian devscripts libglib2.0-
 fail() { echo "check-package: $*" >&2; exit 1; }
 step() { echo "check-package: $*"; }
 
-# Errors and warnings fail; the tags the package keeps, each with its reason,
-# are in the packages' lintian overrides (debian/*.lintian-overrides) and
-# are shown too.
-step "lintian --pedantic"
-lintian_tags=$(lintian --pedantic --display-info --show-overrides "$changes" 2>&1 | grep -v '^running with root privileges')
+# Errors, warnings and info tags fail (an override no longer needed is an
+# info tag too); the tags the package keeps, each with its reason, are in
+# the packages' lintian overrides (debian/*.lintian-overrides) and are shown
+# too, as are the pedantic and experimental tags.
+step "lintian --pedantic -I -E"
+lintian_tags=$(lintian --pedantic -I -E --show-overrides "$changes" 2>&1 | grep -v '^running with root privileges')
 [ -z "$lintian_tags" ] || echo "$lintian_tags"
-! grep -q '^[EW]:' <<<"$lintian_tags" || fail "lintian found errors or warnings"
+! grep -q '^[EWI]:' <<<"$lintian_tags" || fail "lintian found errors, warnings or info tags"
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)

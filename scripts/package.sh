@@ -6,7 +6,8 @@
 # The folder gets a fresh copy of the tree, the upstream tarball made from
 # it, and what dpkg-buildpackage makes; the last line of the output is the
 # path of the .changes file. Installs the Build-Depends first when they are
-# missing.
+# missing. With ZAZOVOD_TARBALL_ONLY=1 it stops after the upstream tarball
+# and prints its path instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(readlink -m "${1:-build-package}")
@@ -29,13 +30,21 @@ git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' 
     [ -e "$file" ] && printf '%s\0' "$file"
 done | tar --null -T - -cf - | tar -xf - -C "$source"
 
-# The upstream tarball: everything but debian/, with the changelog's time
-# on every file, so that the same tree gives the same tarball.
-tar -C "$out" --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \
-    --exclude="zazovod-$upstream/debian" -cJf "$out/zazovod_$upstream.orig.tar.xz" "zazovod-$upstream"
+# The upstream tarball: everything but debian/, in name order, owned by
+# 0:0, with the changelog's time on every file and without group and other
+# write permission, so that the same commit gives the same tarball under
+# any umask (the copy above and the checkout took their modes from it).
+tar -C "$out" --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner --mode=go-w \
+    --exclude="zazovod-$upstream/debian" -cf - "zazovod-$upstream" | xz -6 -T1 >"$out/zazovod_$upstream.orig.tar.xz"
+[ -z "${ZAZOVOD_TARBALL_ONLY:-}" ] || { echo "$out/zazovod_$upstream.orig.tar.xz"; exit 0; }
 
-# On every core, unless DEB_BUILD_OPTIONS says otherwise.
-export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)}
+# On every core, unless DEB_BUILD_OPTIONS says otherwise (nocheck, also
+# honoured, builds and runs no tests).
+case " ${DEB_BUILD_OPTIONS:-} " in
+    *" parallel="*) ;;
+    *) DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)" ;;
+esac
+export DEB_BUILD_OPTIONS
 (cd "$source" && dpkg-buildpackage -us -uc)
 changes=("$out"/zazovod_*.changes)
 [ -f "${changes[0]}" ] || { echo "dpkg-buildpackage made no .changes" >&2; exit 1; }

@@ -4,6 +4,7 @@
 #include "serial/PortDoctor.h"
 #include "serial/QSerialPortAdapter.h"
 #include "core/Identity.h"
+#include "core/ShowVersion.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/system/PortProblemText.h"
 #include "ui/frame/UiFont.h"
@@ -21,7 +22,7 @@ int main(int argc, char *argv[])
         WindowCommandLine commandLine;
         commandLine.parser.process(core);
         if (commandLine.parser.isSet(commandLine.version))
-            commandLine.parser.showVersion();
+            showVersionAndLicence();
         return 0;
     }
 

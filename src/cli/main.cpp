@@ -7,6 +7,7 @@
 #include "cli/CliRun.h"
 #include "programmer/BoxReport.h"
 #include "cli/Refusal.h"
+#include "core/ShowVersion.h"
 
 #include <QCoreApplication>
 
@@ -47,6 +48,6 @@ int main(int argc, char *argv[])
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
     if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+        showVersionAndLicence();
     return runCli(*options);
 }

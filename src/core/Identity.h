@@ -7,6 +7,9 @@ inline constexpr char kMakerName[] = "Zazovod工作室";
 inline constexpr char kContactAddress[] = "support@zazovod.example";
 inline constexpr char kRightsNotice[] = "© 2025";
 inline constexpr char kVersionText[] = "Ver 1.0";
+// The licence, in the words --version prints it in a line of its own.
+inline constexpr char kLicenceLine[] =
+    "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>";
 // The name the program's settings are kept under (the text
 // SRegistrySection), and the company the stored informational values name
 // (the Chinese text of SCompanyName).

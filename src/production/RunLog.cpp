@@ -246,8 +246,10 @@ bool RunLog::append(const QByteArray &line, ProductionProblem *error)
         *error = {ProductionProblemKind::LogCannotWrite, {m_path},
                   written < 0 ? systemProblem(systemErrorText())
                               : ProductionProblem{ProductionProblemKind::LogWrotePartOfLine}};
-        if (written > 0 && regular)
-            (void)::ftruncate(m_fd, before.st_size);
+        // When the part line cannot be cut off again, the system's words for
+        // that follow as a second cause: the log then ends in it.
+        if (written > 0 && regular && ::ftruncate(m_fd, before.st_size) != 0)
+            error->causes.push_back(systemProblem(systemErrorText()));
         return false;
     }
     // A pipe or a terminal cannot be synced and needs not be.

@@ -5,6 +5,7 @@
 #include "sim/PseudoTerminal.h"
 #include "sim/SimOptions.h"
 #include "sim/StableLink.h"
+#include "core/ShowVersion.h"
 
 #include <QCoreApplication>
 
@@ -53,7 +54,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
     if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+        showVersionAndLicence();
 
     SimulatedBox box;
     if (!options->memoryFile.isEmpty() && !loadMemoryFile(options->memoryFile, box.memory(), &error))

@@ -159,9 +159,12 @@ void TestCliHabits::simVersion()
     QVERIFY(sim.waitForFinished(20000));
     QCOMPARE(sim.exitCode(), status);
     const QString said = QString::fromLocal8Bit(sim.readAllStandardOutput() + sim.readAllStandardError());
-    if (status == 0)
+    if (status == 0) {
         QVERIFY2(said.startsWith("zazovod-sim "), qPrintable(said));
-    else
+        // The licence follows, in a line of its own.
+        QVERIFY2(said.endsWith("\nLicense GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>\n"),
+                 qPrintable(said));
+    } else
         QVERIFY2(said.contains("Unknown option 'v'"), qPrintable(said));
 }
 

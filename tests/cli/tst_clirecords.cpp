@@ -372,6 +372,7 @@ void TestCliRecords::logLineSaysWhatWasChecked()
     QVERIFY(line.contains(QStringLiteral("job")) && line["job"].isNull());
     QVERIFY(!line["version"].toString().isEmpty());
     QVERIFY2(version.text().contains(line["version"].toString()), qPrintable(version.text()));
+    QVERIFY2(version.text().contains(QStringLiteral("\nLicense GPL-3.0-or-later: ")), qPrintable(version.text()));
     const QDateTime started = QDateTime::fromString(line["started"].toString(), Qt::ISODateWithMs);
     const QDateTime time = QDateTime::fromString(line["time"].toString(), Qt::ISODateWithMs);
     QVERIFY2(started.isValid() && started.timeSpec() == Qt::UTC, qPrintable(line["started"].toString()));

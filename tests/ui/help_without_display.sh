@@ -17,5 +17,6 @@ for asking in --help -h --help-all --version; do
     ! LC_ALL=C grep -q '[^ -~]' <<<"$said" || fail "$asking printed other than English: $said"
 done
 grep -q -- '--port <COMn=device>' <<<"$(asked --help)" || fail "--help does not describe --port: $(asked --help)"
-[ "$(asked --version)" = "zazovod $version" ] || fail "--version says: $(asked --version)"
+expected=$(printf 'zazovod %s\nLicense GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>' "$version")
+[ "$(asked --version)" = "$expected" ] || fail "--version says: $(asked --version)"
 echo "help and version without a display: passed"

@@ -217,6 +217,8 @@ void TestLanguage::everyTextInTheLocalesLanguage()
         QVERIFY(!withChinese(shownTexts(new QFileDialog(f.form.get()))).isEmpty());
     }
     QCOMPARE(f.form->windowTitle(), Text(TextKey::SMainCaption, language));
+    // The About box names the licence, in the locale's language.
+    QVERIFY(shown.contains(Text(WindowText::AboutLicence, language)));
     QVERIFY(f.form->chipLabelText().startsWith(Text(WindowText::CurrentChip, language)));
     QVERIFY(f.form->statusText(StatusPanel::Checksum).startsWith(Text(TextKey::SChecksum, language)));
 }

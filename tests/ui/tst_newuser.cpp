@@ -105,6 +105,7 @@ private slots:
     void groupCaptionsSitOnTheirFrames();
     void registerNoteInsideItsFrame();
     void aboutTitleClearOfTheLogo();
+    void aboutLicenceInALineOfItsOwn();
 };
 
 void TestNewUser::failedOpenNamesDeviceAndReason()
@@ -478,6 +479,28 @@ void TestNewUser::aboutTitleClearOfTheLogo()
     QVERIFY(firstInk >= 0);
     QVERIFY2(textTop > logoInkBottom, qPrintable(QStringLiteral("text top %1, logo ink to %2").arg(textTop).arg(logoInkBottom)));
     QVERIFY(title->y() + title->height() <= about->findChild<QWidget *>("Panel1")->height());
+}
+
+// The licence line is whole inside the box, clear of the other texts and
+// of the Close button.
+void TestNewUser::aboutLicenceInALineOfItsOwn()
+{
+    MainFormFixture f;
+    f.start();
+    AboutBox *about = f.form->aboutBox();
+    about->show();
+    auto *licence = about->findChild<QLabel *>("Licence");
+    QVERIFY(licence);
+    QVERIFY2(licence->text().contains(QStringLiteral("GPL")), qPrintable(licence->text()));
+    const QWidget *group = licence->parentWidget();
+    const QRect inGroup = licence->geometry();
+    QVERIFY(group->rect().contains(inGroup));
+    QVERIFY(inGroup.width() >= licence->fontMetrics().horizontalAdvance(licence->text()));
+    for (const char *other : {"Label3", "Label4", "Label5", "Button1"}) {
+        const auto *widget = group->findChild<QWidget *>(other);
+        QVERIFY2(widget && !widget->geometry().intersects(inGroup), other);
+    }
+    about->hide();
 }
 
 QTEST_MAIN(TestNewUser)

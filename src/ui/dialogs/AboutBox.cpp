@@ -69,6 +69,8 @@ AboutBox::AboutBox(QWidget *parent)
     m_author = label(group, "Label3", QString(), QPoint(40, 16), font());
     label(group, "Label5", QString::fromUtf8(kRightsNotice), QPoint(178, 16), font());
     label(group, "Label2", QString(), QPoint(32, 64), msSansSerifFont(13, true));
+    // The licence, in a line of its own below the contact address.
+    m_licence = label(group, "Licence", QString(), QPoint(16, 68), font());
 
     QFont linkFont = msSansSerifFont(11);
     linkFont.setUnderline(true);
@@ -95,6 +97,8 @@ void AboutBox::applyTexts()
     m_product->setFixedHeight(kPanelHeight - 71);
     m_author->setText(Text(WindowText::AboutAuthor));
     m_author->adjustSize();
+    m_licence->setText(Text(WindowText::AboutLicence));
+    m_licence->adjustSize();
     m_close->setText(Text(WindowText::AboutClose));
 }
 

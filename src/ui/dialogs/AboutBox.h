@@ -25,6 +25,7 @@ private:
 
     QLabel *m_product = nullptr;
     QLabel *m_author = nullptr;
+    QLabel *m_licence = nullptr;
     QPushButton *m_close = nullptr;
     QLabel *m_mail = nullptr;
 };
