@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A patch on the wire: a HEX file that gives four bytes of a paced 24C512

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Station mode: chip after chip of a 24C02 on one paced box with the port

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zazovod-bench: whole chip operations through the real serial adapter
 // against the simulated box on a pseudo-terminal, measured against the
 // wire's own limit at 57600 baud, and the grid redraw and HEX load of a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zazovod_layer(<target> <folder> <source>...): the static library of the
 # layer in src/<folder> ("link", "ui/presenter"). Its headers are included
 # as "<folder>/Name.h", and only by the targets that link it, directly or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a file for the image loader, as Intel HEX, as raw
 // binary and as whatever its first byte makes it.
 //

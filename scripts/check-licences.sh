@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every file names its licence: each source, script and build
 # file in a licence line of its own (scripts/spdx-headers.py --check), the
 # rest in .reuse/dep5, and that `reuse lint` (Debian's reuse) finds the

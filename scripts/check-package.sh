@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Debian packages as a user would meet them, then removes them
 # again: scripts/check-package.sh path/to/zazovod_*.changes (as root, or
 # with sudo).

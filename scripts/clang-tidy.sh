@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # clang-tidy as the file-by-file build runs it (CMAKE_CXX_CLANG_TIDY in the
 # "tidy" preset): the program's own sources under src/ with the checks of
 # .clang-tidy; the files moc generates in the build folder are not looked at.

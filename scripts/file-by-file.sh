@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds every target, the tests and the benchmark included, one source file
 # per run of the compiler (-DCMAKE_UNITY_BUILD=OFF), with every warning an
 # error: a header that uses what it does not include fails here, while the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer target of the file loaders with clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs it for a bounded
 # time: scripts/fuzz.sh [seconds, default 60]. Exits non-zero on any finding;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian source package and its binary packages (zazovod, the
 # window; zazovod-cli, the command line and the simulated box; and their
 # debug symbols) with dpkg-buildpackage from the files of this work tree:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that two builds of the same tree made the same Debian packages:
 #   scripts/same-packages.sh FOLDER-A FOLDER-B
 # Every .deb of the first folder must be in the second, byte for byte. For

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that the upstream tarball does not depend on the umask: clones
 # the current commit twice, under umask 0022 and under umask 0002, makes
 # the tarball of each clone with scripts/package.sh and compares the two

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Puts the licence line (SPDX-License-Identifier) at the top of each tracked
 # source, script and build file that has none, in the comment syntax of its
 # type, after a shebang line or an XML declaration where there is one:

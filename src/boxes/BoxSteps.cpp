@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "boxes/BoxJob.h"
 
 std::vector<BoxStep> boxSteps(const StepsRequest &request)

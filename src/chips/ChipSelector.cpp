@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chips/ChipSelector.h"
 
 void selectChip(ChipParams &chip, const ChipRow &row)

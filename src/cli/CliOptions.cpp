@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliOptions.h"
 
 std::vector<BoxStep> CliOptions::steps(bool patch) const

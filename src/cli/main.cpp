@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zazovod-cli: the programmer's chip operations from a terminal, on one
 // box or several at once.
 

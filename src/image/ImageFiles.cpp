@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving chip contents: atomically, into devices and pipes as they are,
 // as raw binary or Intel HEX.
 

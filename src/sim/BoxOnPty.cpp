@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/BoxOnPty.h"
 
 bool BoxOnPty::start(const LineTiming &timing, const BoxFault &fault, QString *error,

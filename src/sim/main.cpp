@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zazovod-sim: the simulated programmer box on a pseudo-terminal.
 
 #include "sim/BoxLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The boxes' file names and ports: the name each box's file carries, and
 // the ports that open one device, found before any box starts.
 

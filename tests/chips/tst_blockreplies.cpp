@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Programmer hands every block reply of Read, Verify and Blank check to
 // a listener before the engine takes it, numbered as the engine counts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chip names as typed: the catalogue's own, the names printed on the chips,
 // and the suggestions for a name that fits nothing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chips/PagePlan.h"
 #include "chips/SizeCheck.h"
 #include "image/ImageBuffer.h"

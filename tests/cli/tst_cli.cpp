@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zazovod-cli as a user runs it: the program in its own process, against
 // zazovod-sim processes on pseudo-terminals (or its own --sim box).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zazovod-cli program --only-changed and --backup as a user runs them: the
 // program in its own process against zazovod-sim on a pseudo-terminal.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zazovod-cli behaves as flashrom, avrdude and minipro taught its users:
 // standard output holds only the report while progress goes to standard
 // error (bars on a terminal), program verifies unless told not to, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line of several PCs on one PostgreSQL database, through the real
 // command line against simulated boxes and a server the test starts itself:
 // three stations killed at random moments, and the server restarted under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zazovod-cli at the edges: a line that is not a box (it echoes), one device
 // under two spellings, inputs that are empty or never end, a named pipe no
 // program reads, a relative port path, a read that checks itself, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zazovod-cli's failures where a script looks for them: every box that
 // failed or warned has a line on standard error, whatever standard output
 // holds, and standard output holds only the report.

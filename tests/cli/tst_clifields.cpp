@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields a production run writes into every chip, through zazovod-cli
 // on simulated boxes: several fields in one pass, each with its own
 // numbers; a MAC address that stays in its vendor block; fields that would

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zazovod-cli's files and ports as a user meets them: what is refused before
 // any box starts, where each box's file goes, the standard streams, devices
 // and pipes as FILE, and files of another size than the chip.

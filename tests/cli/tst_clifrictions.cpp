@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small things a user of the command line meets: the register value under
 // -q, the way to erase a chip without an erase command, the box's code in
 // the text report, a station of one chip, and the documentation of where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zazovod-cli as users of avrdude and minipro type it: one-letter options,
 // other names for commands, a hint for a misspelt command, and -v that
 // means one thing in both programs.

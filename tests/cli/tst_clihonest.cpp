@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zazovod-cli reports only what happened: against zazovod-sim failing at a
 // chosen request, the report's counts, digests, mismatches and messages are
 // those of the data really read or acknowledged, and no failure passes for

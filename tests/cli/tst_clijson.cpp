@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --json: one object of one shape for every command, whatever happened;
 // null, never "", for what is absent; compact on a pipe; --max-mismatches.
 // (Every JSON output of the suite is also validated against the shipped

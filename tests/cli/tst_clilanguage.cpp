@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One language per run: under a Simplified Chinese locale every line a run
 // prints is Chinese (the report's labels, notes and warnings, the port
 // doctor's reasons, file errors); a traditional Chinese locale gets

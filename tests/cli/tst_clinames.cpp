@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zazovod-cli takes chips by the names printed on them and says what is
 // wrong with a name that fits no chip; `chips PATTERN` lists a part of the
 // catalogue; `ports --port X` checks the ports asked for and fails when one

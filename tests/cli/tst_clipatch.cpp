@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zazovod-cli with an Intel HEX file that defines only a part of the chip,
 // as a user runs it: program changes only the file's bytes and writes only
 // the pages they touch, verify compares only those bytes; --pad fills the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's own pieces: chip names, the options, the port
 // doctor's verdicts, the words of the checks of files made before a run,
 // the signal catcher and the reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serial numbers are never issued twice: two stations on one state file at
 // once, zazovod-cli killed with SIGKILL at random moments, and a chip that
 // fails. The chips are zazovod-sim processes with memory files, which

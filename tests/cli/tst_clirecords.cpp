@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records of a production run keep their word: the log and the state
 // file are never another file of the run, the log only grows, a state file
 // that went back issues no number twice, and each log line says what was

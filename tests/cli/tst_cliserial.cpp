@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options that go with a production run: --serial and its kin, --log,
 // --operator, --repeat and --repeat-count.
 

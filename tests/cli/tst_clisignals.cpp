@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zazovod-cli and the signals that end a run (SIGINT, SIGTERM, SIGHUP): the
 // report still comes, the exit status is 128 + the signal, and a read that
 // was cut short saves nothing. A program run or a station finishes the chip

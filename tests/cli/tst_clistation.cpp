@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Station mode on simulated boxes: a gang's numbers, the question before
 // each chip, the end of the number range, a signal between chips, and what
 // the operator reads after each round.

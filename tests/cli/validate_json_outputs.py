@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Validates every JSON output the command-line tests kept against the
 schema zazovod-cli ships.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window, offscreen, with the real serial adapter, talking to
 // the simulated box on a pseudo-terminal that the settings map to COM1.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Intel HEX writer, the CRC-32 and the byte comparisons used to report
 // on chip data.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "texts/Texts.h"
 #include "image/ImageBuffer.h"
 #include "programmer/Programmer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the port without blocking: the same steps as openPort, with the
 // settling waits left to the clock's timers so that an event loop (several
 // boxes at once) keeps running.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reply watchdog on the Qt event loop never acts before its time: a
 // coarse timer may fire up to 5 % early, which would refuse replies that
 // arrive within the time the box is given.

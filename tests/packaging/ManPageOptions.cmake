@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DPROGRAM=<program> -DPAGE=<man page source> -P ManPageOptions.cmake
 #
 # Fails when the man page and the program's --help disagree on the long

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the simulated-box launcher twice at once as a normal user (nobody,
 # when run as root) with a home and a runtime folder of its own, windows
 # offscreen, and checks that:

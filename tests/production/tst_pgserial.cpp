@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line's serial numbers on a PostgreSQL server of the test's own: PCs
 // that share one database never share a number, a round takes all its
 // fields or none, a counter set back or lost is refused, a lost connection

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of a production run: the --serial FIELD and its formats, the
 // state file that hands out numbers, and the run log.
 

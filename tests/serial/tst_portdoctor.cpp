@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port doctor on files, folders and pseudo-terminals of the test's
 // own, with lock files and a USB serial adapter's attributes in folders of
 // the test's, and the request for low latency an opened device gets.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A damaged Intel HEX file opened in the real window under a real X server
 # with a window manager, driven by xdotool as a person types: the question
 # whether to open it as binary comes up; No, and Enter by habit, leave the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The open and the save dialog under a real X server with a window manager,
 # driven by xdotool as a person types: a path typed fast and Enter closes
 # the dialog, and afterwards nothing of it stays on screen; its key opens the

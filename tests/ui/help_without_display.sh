@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zazovod --help and --version as typed on a console without a display, in
 # a Chinese locale: each answers, ends with status 0 and prints English only.
 # usage: help_without_display.sh <zazovod> <version>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window while a port opens and the box settles (four seconds with a
 // real box): it answers the user at once, offers no operation until the box
 // is ready, says what it waits for, and ends with the commands standing as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid as an editor, through the real window and its keys: bytes typed
 // over in place, undo and redo, go to an address, find bytes or a text, and
 // the window's size kept from one start to the next.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help: F1 and 帮助 → 帮助 open it, and it explains every menu item and
 // every result message the window can show, in the window's language.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's language: the locale's (Chinese under a Chinese locale or
 // none, English under any other), or the one chosen under 设置 → 语言 /
 // Language, which changes every text at once and is kept for the next start.

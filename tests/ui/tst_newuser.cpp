@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a new user meets in the window's first hour: the port named and
 // explained, the window drawn while the port settles, files from anywhere,
 // the keyboard in the operation dialogs, and dialogs drawn as laid out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress line of the Read, Program, Verify and Blank-check dialogs:
 // percentage, bytes and the time left at the measured rate, on a clock the
 // test moves by hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a small screen at a scale factor of 2, through a real X
 // server with a window manager: it starts within the screen with its status
 // bar on it, and a byte is found by its address and typed over with the keys. Run under

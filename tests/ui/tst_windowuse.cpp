@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as people use it, through a real X server with a window
 // manager: files that are not what they seem, the port chosen again, a box
 // that went away, checks that fail, the status fields, and the chip

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program under a real X server and window manager (openbox), with the
 # simulated box on COM1, driven by xdotool as a person uses the keyboard:
 # - the main window is on screen before the port has settled;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on an X server of its own with a window manager, as a
 # person's desktop has one:
 #   with_x_session.sh COMMAND [ARGS...]

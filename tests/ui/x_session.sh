@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the tests that drive the real window under Xvfb with xdotool share:
 # waiting for a condition, as a person watching the screen would.
 #   within CMD...          CMD succeeds within twenty seconds

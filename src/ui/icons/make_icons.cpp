@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's pictures into PNG files: the sixteen 32 x 32 entries
 // of the toolbar and menu image list, the dialogs' extra pictures, the About
 // box logo and the window icon, and the window icon once more as a scalable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's file unit: the open and save commands, and the loads rendered
 // in the windows.
 

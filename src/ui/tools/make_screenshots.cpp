@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the main window and two dialogs to PNG files for the README:
 //   QT_QPA_PLATFORM=offscreen zazovod_make_screenshots <output folder> [en]
 // With "en" the window speaks English and the files' names end in "-en".
