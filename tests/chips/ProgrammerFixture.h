@@ -7,6 +7,7 @@
 #include "support/RecordingEvents.h"
 #include "ui/presenter/WindowCommands.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -31,14 +32,17 @@ struct ScriptedBox {
 
 inline Frame blockReply(const std::uint8_t *data, std::uint8_t byte9 = 0)
 {
-    Frame reply{4};
-    reply.insert(reply.end(), data, data + 8);
-    reply.push_back(byte9);
+    // Filled in place rather than grown: GCC 12 at -O2 takes the insert of
+    // eight bytes into a one-byte vector for a write out of bounds.
+    Frame reply(12);
+    reply[0] = 4;
+    std::copy(data, data + 8, reply.begin() + 1);
+    reply[9] = byte9;
     int sum = 0;
-    for (std::uint8_t b : reply)
-        sum += b;
-    reply.push_back(std::uint8_t(sum >> 8));
-    reply.push_back(std::uint8_t(sum & 0xFF));
+    for (int i = 0; i < 10; ++i)
+        sum += reply[std::size_t(i)];
+    reply[10] = std::uint8_t(sum >> 8);
+    reply[11] = std::uint8_t(sum & 0xFF);
     return reply;
 }
 
