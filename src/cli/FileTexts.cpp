@@ -127,12 +127,6 @@ FileSizeVerdict fileSizeVerdict(const QString &name, const FileSizeFit &fit)
     return {};
 }
 
-FileSizeVerdict judgeFileSize(const QString &name, qint64 fileBytes, qint64 chipBytes, bool allowLarger,
-                              bool programs, bool holdsMore)
-{
-    return fileSizeVerdict(name, fitFileSize(fileBytes, chipBytes, allowLarger, programs, holdsMore));
-}
-
 Refusal inputPlanRefusal(const InputPlanProblem &problem, const InputRequest &request, const InputPlan &plan)
 {
     const QString name = plan.input.name();

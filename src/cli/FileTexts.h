@@ -36,9 +36,6 @@ struct FileSizeVerdict {
 };
 // How the file named `name` fits the chip, in words.
 FileSizeVerdict fileSizeVerdict(const QString &name, const FileSizeFit &fit);
-// fitFileSize() for the file named `name`, in words.
-FileSizeVerdict judgeFileSize(const QString &name, qint64 fileBytes, qint64 chipBytes, bool allowLarger,
-                              bool programs, bool holdsMore = false);
 
 // Why the input cannot be run, as the refusal of the run: "file-refused",
 // "job-file-changed" or, for --merge with a binary file, "usage".

@@ -3,6 +3,7 @@
 // doctor's verdicts, the words of the checks of files made before a run,
 // the signal catcher and the reports.
 
+#include "boxes/InputFile.h"
 #include "chips/ChipNames.h"
 #include "cli/CliOptions.h"
 #include "cli/ParseCliOptions.h"
@@ -375,7 +376,8 @@ void TestCliPieces::fileSize()
     QFETCH(bool, programs);
     QFETCH(QString, refusal);
     QFETCH(QString, warning);
-    const FileSizeVerdict verdict = judgeFileSize("a.bin", fileBytes, 512, allowLarger, programs);
+    const FileSizeVerdict verdict =
+        fileSizeVerdict(QStringLiteral("a.bin"), fitFileSize(fileBytes, 512, allowLarger, programs, false));
     QCOMPARE(verdict.refusal, refusal);
     QCOMPARE(verdict.warning.message, warning);
     QCOMPARE(verdict.warning.key.isEmpty(), warning.isEmpty());
