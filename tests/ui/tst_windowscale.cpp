@@ -47,9 +47,11 @@ void TestWindowScale::smallScreenKeepsTheStatusBar()
                                 .arg(window.frameGeometry().y())
                                 .arg(window.frameGeometry().width())
                                 .arg(window.frameGeometry().height())));
-    QVERIFY(area.contains(person::globalRect(window.statusBar())));
+    // The frame settles before the layout inside it does: wait for the
+    // status bar and the rows as a person waits for them to be drawn.
+    QTRY_VERIFY(area.contains(person::globalRect(window.statusBar())));
     QVERIFY(window.statusText(StatusPanel::Checksum).startsWith(Text(TextKey::SChecksum)));
-    QVERIFY(rowsInView(grid) > 5);
+    QTRY_VERIFY(rowsInView(grid) > 5);
 
     Steps steps;
     steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
