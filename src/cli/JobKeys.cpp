@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/JobKeys.h"
 
+#include "cli/CliTexts.h"
 #include "cli/ProductionTexts.h"
 #include "core/ProgramSettings.h"
 
@@ -35,12 +36,14 @@ std::optional<Refusal> lockRefusal(const JobFile &job, const QString &keyPath)
         checkJobLock(QFileInfo(job.path).fileName(), job.members, key ? &*key : nullptr);
     if (problems.empty())
         return std::nullopt;
-    // The first problem says what is wrong; those after it name the values.
-    QStringList values;
-    for (std::size_t i = 1; i < problems.size(); ++i)
-        values << productionText(problems[i]);
-    QString message = productionText(problems.front());
-    if (!values.isEmpty())
-        message += QStringLiteral(": ") + values.join(QStringLiteral(", "));
-    return Refusal{QStringLiteral("job-lock-refused"), message};
+    // The first problem says what is wrong; those after it name the values
+    // that differ, which its text lists.
+    ProductionProblem first = problems.front();
+    if (problems.size() > 1) {
+        QStringList values;
+        for (std::size_t i = 1; i < problems.size(); ++i)
+            values << productionText(problems[i]);
+        first.values << values.join(cliText(CliText::ListComma));
+    }
+    return Refusal{QStringLiteral("job-lock-refused"), productionText(first)};
 }

@@ -108,7 +108,7 @@ enum class ProductionProblemKind {
     JobLockedNoKey,      // job, the lock's key id
     JobLockOtherKey,     // job, the lock's key id, the key file, its id
     JobLockBroken,       // job, the lock's key id: the lock is not as it was made
-    JobLockChanged,      // job, the lock's key id; the values that differ follow
+    JobLockChanged,      // job, the lock's key id; the problems of the values that differ follow it
     JobLockValueChanged, // the value's place ("fields[1].field")
     JobLockValueAdded,   // same
     JobLockValueRemoved, // same
