@@ -17,7 +17,9 @@ QString jobKeyPath(const QString &option)
 std::optional<JobKey> jobKey(const QString &path, const JobFile &job, Refusal *refusal)
 {
     ProductionProblem problem;
-    std::optional<JobKey> key = readJobKey(path, QFileInfo(job.path).absolutePath(), &problem);
+    const QFileInfo named(job.path);
+    const QStringList folders{named.absolutePath(), QFileInfo(named.canonicalFilePath()).absolutePath()};
+    std::optional<JobKey> key = readJobKey(path, folders, &problem);
     if (!key)
         *refusal = {QStringLiteral("job-key-refused"), productionText(problem)};
     return key;

@@ -125,7 +125,7 @@ std::vector<ProductionProblem> changedValues(const JobKey &key, const JobValues 
 }
 } // namespace
 
-std::optional<JobKey> readJobKey(const QString &path, const QString &jobFolder, ProductionProblem *problem)
+std::optional<JobKey> readJobKey(const QString &path, const QStringList &jobFolders, ProductionProblem *problem)
 {
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -137,23 +137,26 @@ std::optional<JobKey> readJobKey(const QString &path, const QString &jobFolder, 
         *problem = {Kind::JobKeyNotFile, {path}};
         return std::nullopt;
     }
-    const QString folder = QFileInfo(jobFolder).canonicalFilePath();
-    if (!folder.isEmpty() && (real.startsWith(folder + u'/') || folder == QLatin1String("/"))) {
-        *problem = {Kind::JobKeyInJobFolder, {path, QDir::toNativeSeparators(jobFolder)}};
+    for (const QString &jobFolder : jobFolders) {
+        const QString folder = QFileInfo(jobFolder).canonicalFilePath();
+        if (!folder.isEmpty() && (real.startsWith(folder + u'/') || folder == QLatin1String("/"))) {
+            *problem = {Kind::JobKeyInJobFolder, {path, QDir::toNativeSeparators(jobFolder)}};
+            return std::nullopt;
+        }
+    }
+    QFile file(real);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = {Kind::JobKeyCannotRead, {path, systemErrorText()}};
         return std::nullopt;
     }
+    // The mode of the file opened, the one that is read.
     struct stat status {};
-    if (::stat(QFile::encodeName(real).constData(), &status) != 0) {
+    if (::fstat(file.handle(), &status) != 0) {
         *problem = {Kind::JobKeyCannotRead, {path, systemErrorText()}};
         return std::nullopt;
     }
     if ((status.st_mode & 077) != 0) {
         *problem = {Kind::JobKeyOpen, {path, QStringLiteral("%1").arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'))}};
-        return std::nullopt;
-    }
-    QFile file(real);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *problem = {Kind::JobKeyCannotRead, {path, systemErrorText()}};
         return std::nullopt;
     }
     JobKey key;

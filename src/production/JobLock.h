@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -34,10 +35,11 @@ struct JobKey {
 // The fewest bytes a key may have.
 inline constexpr int kJobKeyLeast = 16;
 
-// Reads the key at `path` for a job in `jobFolder`. Nothing, and why, when
-// it is missing, not a plain file, inside the job's folder, open to anyone
+// Reads the key at `path` for a job in `jobFolders` (the folder it is
+// named in and, for a link, the folder it lies in). Nothing, and why, when
+// it is missing, not a plain file, inside a job's folder, open to anyone
 // but its owner (as ssh refuses a private key) or shorter than kJobKeyLeast.
-std::optional<JobKey> readJobKey(const QString &path, const QString &jobFolder, ProductionProblem *problem);
+std::optional<JobKey> readJobKey(const QString &path, const QStringList &jobFolders, ProductionProblem *problem);
 
 // The lock of `job` (its members but "lock") under `key`.
 QJsonObject makeJobLock(const QJsonObject &job, const JobKey &key);

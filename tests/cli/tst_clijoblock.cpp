@@ -238,19 +238,22 @@ void TestCliJobLock::keyRefused_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("bytes");      // its size; 0: no key file there
     QTest::addColumn<QString>("link");   // a link to it that is given as the key; empty: none
+    QTest::addColumn<QString>("jobLink"); // a link to the job that is given as the job; empty: none
     QTest::addColumn<QString>("says");
     const QString inFolder = QStringLiteral("the key %1 lies in the job's folder");
     const QString open = QStringLiteral("the key %2 is open to others than its owner (mode %1) and is refused");
-    QTest::newRow("in the job's folder") << "line/supervisor.key" << 0600 << 32 << "" << inFolder;
-    QTest::newRow("in a folder inside the job's") << "line/keys/supervisor.key" << 0600 << 32 << "" << inFolder;
-    QTest::newRow("in the job's folder through a link") << "line/supervisor.key" << 0600 << 32 << "keys/link.key"
+    QTest::newRow("in the job's folder") << "line/supervisor.key" << 0600 << 32 << "" << "" << inFolder;
+    QTest::newRow("in a folder inside the job's") << "line/keys/supervisor.key" << 0600 << 32 << "" << "" << inFolder;
+    QTest::newRow("in the job's folder through a link") << "line/supervisor.key" << 0600 << 32 << "keys/link.key" << ""
                                                         << inFolder;
-    QTest::newRow("readable by all") << "keys/open.key" << 0644 << 32 << "" << open.arg("0644");
-    QTest::newRow("readable by the group") << "keys/group.key" << 0640 << 32 << "" << open.arg("0640");
-    QTest::newRow("writable by others") << "keys/written.key" << 0602 << 32 << "" << open.arg("0602");
-    QTest::newRow("too short") << "keys/short.key" << 0600 << 8 << ""
+    QTest::newRow("beside the job a link names") << "line/supervisor.key" << 0600 << 32 << "" << "elsewhere/job.json"
+                                                 << inFolder;
+    QTest::newRow("readable by all") << "keys/open.key" << 0644 << 32 << "" << "" << open.arg("0644");
+    QTest::newRow("readable by the group") << "keys/group.key" << 0640 << 32 << "" << "" << open.arg("0640");
+    QTest::newRow("writable by others") << "keys/written.key" << 0602 << 32 << "" << "" << open.arg("0602");
+    QTest::newRow("too short") << "keys/short.key" << 0600 << 8 << "" << ""
                                << "the key %1 has 8 bytes, fewer than 16";
-    QTest::newRow("not there") << "keys/missing.key" << 0600 << 0 << "" << "the key %1 does not exist";
+    QTest::newRow("not there") << "keys/missing.key" << 0600 << 0 << "" << "" << "the key %1 does not exist";
 }
 
 // A key that anyone but its owner may read, or that lies where the job
@@ -262,7 +265,14 @@ void TestCliJobLock::keyRefused()
     QFETCH(int, mode);
     QFETCH(int, bytes);
     QFETCH(QString, link);
+    QFETCH(QString, jobLink);
     QFETCH(QString, says);
+    QString named = job();
+    if (!jobLink.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(path(jobLink)).absolutePath()));
+        QVERIFY(QFile::link(job(), path(jobLink)));
+        named = path(jobLink);
+    }
     if (bytes > 0) {
         QVERIFY(QDir().mkpath(QFileInfo(path(where)).absolutePath()));
         QVERIFY(writeFile(path(where), QByteArray(bytes, 'k')));
@@ -274,17 +284,17 @@ void TestCliJobLock::keyRefused()
     says = says.arg(given);
 
     const QByteArray unlocked = readFile(job());
-    const CliResult lock = runCli({"job-lock", job(), "--key", given}, config());
+    const CliResult lock = runCli({"job-lock", named, "--key", given}, config());
     QCOMPARE(lock.status, 2);
     QVERIFY2(lock.err.contains(says), qPrintable(lock.err));
     QCOMPARE(readFile(job()), unlocked);
 
     lockJob();
-    const CliResult run = runCli({"--job", job(), "--key", given, "--sim", "--repeat-count", "1"}, config());
+    const CliResult run = runCli({"--job", named, "--key", given, "--sim", "--repeat-count", "1"}, config());
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(says), qPrintable(run.err));
     nothingTaken();
-    const CliResult check = runCli({"job-check", job(), "--key", given, "--json"}, config());
+    const CliResult check = runCli({"job-check", named, "--key", given, "--json"}, config());
     QCOMPARE(check.status, 2);
     QCOMPARE(check.error()["reason"].toString(), QStringLiteral("job-key-refused"));
     QVERIFY2(check.error()["message"].toString().contains(says), qPrintable(check.error()["message"].toString()));
