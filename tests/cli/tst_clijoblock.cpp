@@ -40,11 +40,13 @@ private:
         QVERIFY(writeFile(where, bytes));
         QCOMPARE(::chmod(QFile::encodeName(where).constData(), 0600), 0);
     }
-    // job-lock with the supervisor's key.
+    // job-lock with the supervisor's key, as a script runs it.
     void lockJob() const
     {
-        const CliResult lock = runCli({"job-lock", job(), "--key", key()}, config());
+        const CliResult lock = runCli({"job-lock", job(), "--key", key(), "--json"}, config());
         QVERIFY2(lock.status == 0, qPrintable(lock.err));
+        QCOMPARE(lock.output()["command"].toString(), QStringLiteral("job-lock"));
+        QVERIFY(lock.output()["error"].isNull());
     }
     QString sha256(const QByteArray &bytes) const
     {
@@ -284,8 +286,9 @@ void TestCliJobLock::keyRefused()
     says = says.arg(given);
 
     const QByteArray unlocked = readFile(job());
-    const CliResult lock = runCli({"job-lock", named, "--key", given}, config());
+    const CliResult lock = runCli({"job-lock", named, "--key", given, "--json"}, config());
     QCOMPARE(lock.status, 2);
+    QCOMPARE(lock.error()["reason"].toString(), QStringLiteral("job-key-refused"));
     QVERIFY2(lock.err.contains(says), qPrintable(lock.err));
     QCOMPARE(readFile(job()), unlocked);
 
