@@ -3,7 +3,8 @@
 // zazovod-sim: a locked job runs with its key; an edited one is refused
 // with the value that changed named, before any port opens and with no
 // number taken; a key in the job's folder or open to others is refused; a
-// job that needs an operator's name runs only with one, and logs it.
+// job that needs an operator's name runs only with one, and logs it; a
+// job edited on purpose runs once it is locked again.
 
 #include "CliProcess.h"
 #include "ProductionLog.h"
@@ -26,6 +27,7 @@ private slots:
     void keyRefused();
     void operatorRequired_data();
     void operatorRequired();
+    void lockedAgainAfterAnEdit();
 
 private:
     QString job() const { return path("line/job.json"); }
@@ -351,6 +353,39 @@ void TestCliJobLock::operatorRequired()
         QCOMPARE(lines.last()["operator"].toString(), QStringLiteral("Li Wei"));
         QCOMPARE(lines.last()["serial"].toString(), locked ? QStringLiteral("00001001") : QStringLiteral("00001000"));
     }
+}
+
+// The supervisor's round: a job named through a link is locked where it
+// lies (the link stays a link, the file keeps its mode); an edit is
+// refused until the job is locked again, and then it runs as edited.
+void TestCliJobLock::lockedAgainAfterAnEdit()
+{
+    QVERIFY(QDir().mkpath(path("shared")));
+    QVERIFY(QFile::link(job(), path("shared/job.json")));
+    QCOMPARE(::chmod(QFile::encodeName(job()).constData(), 0640), 0);
+    const CliResult lock = runCli({"job-lock", path("shared/job.json"), "--key", key()}, config());
+    QVERIFY2(lock.status == 0, qPrintable(lock.err));
+    QVERIFY(QFileInfo(path("shared/job.json")).isSymLink());
+    QVERIFY(readJob().contains(QStringLiteral("lock")));
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(job()).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0640));
+
+    QJsonObject members = readJob();
+    members.insert("fields", QJsonArray{QJsonObject{{"field", "dec8@0x10:1000"}, {"state", "sn.state"}, {"end", "1500"}},
+                                        QJsonObject{{"field", "crc16@0x7E:0x00-0x7D"}}});
+    writeJob(members);
+    const CliResult edited = runCli({"job-check", job(), "--key", key()}, config());
+    QCOMPARE(edited.status, 2);
+    QVERIFY2(edited.err.contains(QStringLiteral("\"fields[0].end\" changed")), qPrintable(edited.err));
+
+    lockJob();
+    const CliResult check = runCli({"job-check", job(), "--key", key()}, config());
+    QVERIFY2(check.status == 0, qPrintable(check.err));
+    QVERIFY2(check.text().contains(QStringLiteral("the last 00001500")), qPrintable(check.text()));
+    const CliResult run = runCli({"--job", job(), "--key", key(), "--sim", "--repeat-count", "1"}, config());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(readFile(path("line/sn.state")), QByteArray("1001\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCliJobLock)
