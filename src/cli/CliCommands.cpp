@@ -18,6 +18,7 @@ const std::vector<CliCommandInfo> &cliCommands()
         {CliCommand::Chips, "chips", CliCommandInfo::Pattern, false, {}},
         {CliCommand::Ports, "ports", CliCommandInfo::None, false, {}},
         {CliCommand::JobCheck, "job-check", CliCommandInfo::File, false, {}},
+        {CliCommand::JobLock, "job-lock", CliCommandInfo::File, false, {}},
         {CliCommand::DbInit, "db-init", CliCommandInfo::File, false, {}},
     };
     return commands;

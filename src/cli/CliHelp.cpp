@@ -116,8 +116,13 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("N")},
         {optionNames(Job),
          QStringLiteral("Run the job described in the JSON file FILE (command, chip, file and its SHA-256, "
-                        "fields, log); only --port, --sim, --repeat, --repeat-count and --operator may be "
-                        "given with it. `zazovod-cli job-check FILE` checks a job without a box."),
+                        "fields, log); only --port, --sim, --repeat, --repeat-count, --operator and --key may "
+                        "be given with it. `zazovod-cli job-check FILE` checks a job without a box."),
+         QStringLiteral("FILE")},
+        {optionNames(Key),
+         QStringLiteral("The supervisor's key a locked job is checked with (--job, job-check) or locked with "
+                        "(job-lock): a file outside the job's folder that only its owner may read; without "
+                        "--key, the file the setting JobKey names. With a key, only a job locked by it runs."),
          QStringLiteral("FILE")},
         {optionNames(Log),
          QStringLiteral("Append one JSON line per chip to FILE: time and start of the run (UTC), host, "
@@ -174,6 +179,8 @@ QString cliDescription()
         "                   exit status 3 when a --port asked for has a problem\n"
         "  job-check JOB    check the job file JOB (see --job) without a box: its\n"
         "                   file and SHA-256, its fields and their numbers left\n"
+        "  job-lock JOB     lock the job file JOB with the key of --key: it then\n"
+        "                   runs only unchanged, checked with the same key\n"
         "  db-init URI      create the tables of a line's database (postgresql:\n"
         "                   URI; see --serial-state) when they are missing\n"
         "\n"

@@ -30,6 +30,7 @@ inline const QString SerialEnd = QStringLiteral("serial-end");
 inline const QString SerialOverwrites = QStringLiteral("serial-overwrites");
 inline const QString SerialWarn = QStringLiteral("serial-warn");
 inline const QString Job = QStringLiteral("job");
+inline const QString Key = QStringLiteral("key");
 inline const QString Log = QStringLiteral("log");
 inline const QString Operator = QStringLiteral("operator");
 inline const QString Repeat = QStringLiteral("repeat");

@@ -7,6 +7,7 @@
 #include "cli/CliPrint.h"
 #include "cli/DatabaseInit.h"
 #include "cli/JobCheck.h"
+#include "cli/JobLockCommand.h"
 #include "cli/JsonOutput.h"
 #include "cli/Listings.h"
 #include "cli/Refusal.h"
@@ -56,6 +57,8 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
 {
     if (options.command->command == CliCommand::JobCheck)
         return runJobCheck(options, out, err);
+    if (options.command->command == CliCommand::JobLock)
+        return runJobLock(options, out, err);
     if (options.command->command == CliCommand::DbInit)
         return runDatabaseInit(options, out, err);
     if (!options.command->onChip)

@@ -6,6 +6,7 @@
 #include "production/ChipFields.h"
 #include "cli/CliPrint.h"
 #include "cli/CliTexts.h"
+#include "cli/JobKeys.h"
 #include "cli/JobOptions.h"
 #include "cli/ProductionTexts.h"
 #include "production/JobFile.h"
@@ -54,6 +55,8 @@ int runJobCheck(const CliOptions &options, std::FILE *out, std::FILE *err)
     const std::optional<JobFile> job = readJobFile(options.file, &problems);
     if (!job)
         return refuseRun(out, err, options.json, command, {QStringLiteral("job-refused"), productionTexts(problems)});
+    if (const std::optional<Refusal> locked = lockRefusal(*job, jobKeyPath(options.jobKey)))
+        return refuseRun(out, err, options.json, command, *locked);
     QCommandLineParser parser;
     QString error;
     QString reason;
@@ -77,6 +80,10 @@ int runJobCheck(const CliOptions &options, std::FILE *out, std::FILE *err)
     lines << fieldLines(*jobOptions, *plan);
     if (!jobOptions->log.isEmpty())
         lines << cliText(CliText::JobCheckLog).arg(jobOptions->log);
+    if (job->operatorRequired)
+        lines << cliText(CliText::JobCheckOperator);
+    if (const QString keyId = jobLockKeyId(job->members); !keyId.isEmpty())
+        lines << cliText(CliText::JobCheckLocked).arg(keyId);
     printText(out, lines.join(u'\n') + u'\n');
     return ExitStatus::Ok;
 }

@@ -3,14 +3,16 @@
 
 #include "cli/CliOptionNames.h"
 #include "cli/CliTexts.h"
+#include "cli/JobKeys.h"
 #include "cli/ProductionTexts.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace {
 // The options that may come with --job: which boxes, how many chips, who.
 const QStringList kWithJob{CliOption::Job, CliOption::Port, QStringLiteral("p"), CliOption::Sim,
-                           CliOption::Repeat, CliOption::RepeatCount, QStringLiteral("operator")};
+                           CliOption::Repeat, CliOption::RepeatCount, CliOption::Operator, CliOption::Key};
 } // namespace
 
 QStringList jobArguments(const JobFile &job)
@@ -51,6 +53,11 @@ std::optional<Refusal> expandJob(const QCommandLineParser &parser, const QString
     const std::optional<JobFile> read = readJobFile(parser.value(Job), &problems);
     if (!read)
         return Refusal{QStringLiteral("job-refused"), productionTexts(problems)};
+    if (std::optional<Refusal> locked = lockRefusal(*read, jobKeyPath(parser.value(Key))))
+        return locked;
+    if (read->operatorRequired && !parser.isSet(Operator))
+        return Refusal{QStringLiteral("operator-required"),
+                       cliText(CliText::JobNeedsOperator).arg(QFileInfo(read->path).fileName())};
     *job = *read;
     *expanded = QStringList{program} + jobArguments(*job);
     for (const QString &port : parser.values(Port))
@@ -61,7 +68,7 @@ std::optional<Refusal> expandJob(const QCommandLineParser &parser, const QString
         *expanded << QStringLiteral("--repeat");
     if (parser.isSet(RepeatCount))
         *expanded << QStringLiteral("--repeat-count") << parser.value(RepeatCount);
-    if (parser.optionNames().contains(QStringLiteral("operator")))
-        *expanded << QStringLiteral("--operator") << parser.value(QStringLiteral("operator"));
+    if (parser.isSet(Operator))
+        *expanded << QStringLiteral("--operator") << parser.value(Operator);
     return std::nullopt;
 }

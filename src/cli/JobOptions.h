@@ -20,6 +20,8 @@ QStringList jobArguments(const JobFile &job);
 // program's name, the job's command line, then the ports, --sim,
 // --repeat, --repeat-count and --operator given with it) in `expanded`.
 // Nothing when there is no --job; the refusal when other options or a
-// command are given with it, or the job does not read.
+// command are given with it, the job does not read, its lock does not
+// hold with the key of --key or the setting JobKey (JobKeys.h), or it
+// needs an operator's name and --operator is not given.
 std::optional<Refusal> expandJob(const QCommandLineParser &parser, const QString &program, QStringList *expanded,
                                  JobFile *job);

@@ -38,7 +38,7 @@ const std::vector<OptionRule> &optionRules()
 {
     using namespace CliOption;
     constexpr CliCommand read = CliCommand::Read, program = CliCommand::Program, verify = CliCommand::Verify,
-                         erase = CliCommand::Erase;
+                         erase = CliCommand::Erase, jobCheck = CliCommand::JobCheck, jobLock = CliCommand::JobLock;
     const QString stationOnChip = cliText(CliText::UsageRepeatOnChip);
     const QString stationRead = cliText(CliText::UsageRepeatRead);
     const QString stationBackup =
@@ -64,6 +64,7 @@ const std::vector<OptionRule> &optionRules()
         {SerialEnd,       {},                      Serial},
         {SerialOverwrites, {},                     Serial},
         {SerialWarn,      {},                      Serial},
+        {Key,             {jobCheck, jobLock}},
         {Log,             chipCommands()},
         {Operator,        chipCommands()},
         {Repeat,          {},                      {},          RepeatCount,

@@ -16,7 +16,8 @@
 
 namespace {
 // What a job reads: the members it knows, and those of each field.
-const QStringList kMembers{"command", "chip", "file", "file_sha256", "fields", "overwrites", "warn", "log"};
+const QStringList kMembers{"command", "chip", "file", "file_sha256", "fields", "overwrites", "warn", "log",
+                           "operator_required", "lock"};
 const QStringList kFieldMembers{"field", "state", "end"};
 
 // Reads the job's members, noting each problem.
@@ -51,6 +52,11 @@ public:
                 complain({ProductionProblemKind::JobNotBool, {m_name, QStringLiteral("overwrites")}});
             else
                 job->overwrites = m_job.value(QStringLiteral("overwrites")).toBool();
+        }
+        if (m_job.contains(QStringLiteral("operator_required"))) {
+            if (!m_job.value(QStringLiteral("operator_required")).isBool())
+                complain({ProductionProblemKind::JobNotBool, {m_name, QStringLiteral("operator_required")}});
+            job->operatorRequired = m_job.value(QStringLiteral("operator_required")).toBool();
         }
         if (m_job.contains(QStringLiteral("warn"))) {
             const QJsonValue warn = m_job.value(QStringLiteral("warn"));
@@ -155,6 +161,7 @@ std::optional<JobFile> readJobFile(const QString &path, std::vector<ProductionPr
     job.sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     const std::size_t before = reasons->size();
     const QJsonObject object = document.object();
+    job.members = object;
     JobReader(path, object, reasons).read(&job);
     if (reasons->size() > before)
         return std::nullopt;

@@ -3,6 +3,7 @@
 
 #include "production/ProductionProblem.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -17,11 +18,12 @@
 //    "fields": [{"field": "dec8@0x10:1000", "state": "sn.state", "end": "1999"},
 //               {"field": "mac@0xFA:00-11-22-00-00-00", "state": "mac.state"},
 //               {"field": "crc16@0xFE:0x00-0xFD"}],
-//    "overwrites": false, "warn": 100, "log": "run.log"}
+//    "overwrites": false, "warn": 100, "log": "run.log",
+//    "operator_required": true, "lock": {...}}
 //
 // command (program or verify), chip, file and file_sha256 are needed; the
 // rest may be left out. Paths are relative to the job file's folder. The
-// program verifies what it wrote, always.
+// program verifies what it wrote, always. The lock is JobLock.h's.
 // A field of the job, as written; a path in the job's folder made whole.
 // A member left out is a null string.
 struct JobField {
@@ -41,6 +43,8 @@ struct JobFile {
     bool overwrites = false;      // the fields may be written over the file's data
     std::optional<qint64> warn;   // warn when fewer numbers than this are left
     QString log;           // the run log (a path in the job's folder, or a database); empty: none
+    bool operatorRequired = false; // a run needs --operator
+    QJsonObject members;   // the job as read, for its lock
 };
 
 // Reads the job at `path`; nothing, with every problem found in the order

@@ -96,6 +96,23 @@ enum class ProductionProblemKind {
     JobCannotRead,      // path, system
     JobNotJson,         // path, the character where it goes wrong
 
+    // A job's lock and the key it is checked with.
+    JobKeyNotThere,      // key file
+    JobKeyNotFile,       // key file
+    JobKeyCannotRead,    // key file, system
+    JobKeyInJobFolder,   // key file, the job's folder
+    JobKeyOpen,          // key file, its mode (0644)
+    JobKeyTooShort,      // key file, its bytes, the fewest
+    JobNotLocked,        // job, the key's id: a key is given, the job has no lock
+    JobLockNotReadable,  // job
+    JobLockedNoKey,      // job, the lock's key id
+    JobLockOtherKey,     // job, the lock's key id, the key file, its id
+    JobLockBroken,       // job, the lock's key id: the lock is not as it was made
+    JobLockChanged,      // job, the lock's key id; the problems of the values that differ follow it
+    JobLockValueChanged, // the value's place ("fields[1].field")
+    JobLockValueAdded,   // same
+    JobLockValueRemoved, // same
+
     // A station's rounds.
     BoxNotRun,          // no number was left for the box
     NumbersUsedUp,      // the station stops before the next chip

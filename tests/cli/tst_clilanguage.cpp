@@ -48,6 +48,17 @@ void TestCliLanguage::init()
     QVERIFY(writeFile(path("behind.state"), "1001\n"));
     QVERIFY(writeFile(path("behind.log"), "{\"serial\":\"00001002\",\"serial_value\":1002}\n"));
     QVERIFY(writeFile(path("torn.log"), "{\"a\":1}\n{\"b\""));
+    // A job with a lock in a folder of its own, and two keys beside it.
+    QVERIFY(QDir().mkpath(path("line")));
+    QVERIFY(writeFile(path("line/locked.json"),
+                      "{\"command\": \"program\", \"chip\": \"24C02\", \"file\": \"short.bin\", \"file_sha256\": \""
+                          + QByteArray(64, '0') + "\", \"lock\": {\"key_id\": \"0123456789abcdef\", \"members\": {}, "
+                          "\"mac\": \"" + QByteArray(64, '0') + "\"}}"));
+    QVERIFY(writeFile(path("open.key"), QByteArray(32, 'k')));
+    QVERIFY(QFile::setPermissions(path("open.key"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(writeFile(path("other.key"), QByteArray(32, 'o')));
+    QVERIFY(QFile::setPermissions(path("other.key"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
 void TestCliLanguage::everyLineInOneLanguage_data()
@@ -89,6 +100,9 @@ void TestCliLanguage::everyLineInOneLanguage_data()
          sim + QStringList{"program", "@short.bin", "--serial", "mac@0:01-00-5E-00-00-01", "--serial-state", "@m.state"}, 2},
         {"an option with a job", QStringList{"--job", "@job.json", "--no-verify"}, 2},
         {"a job that is no JSON", QStringList{"job-check", "@plain"}, 2},
+        {"a locked job without a key", QStringList{"job-check", "@line/locked.json"}, 2},
+        {"a key open to others", QStringList{"job-check", "@line/locked.json", "--key", "@open.key"}, 2},
+        {"a job locked by another key", QStringList{"job-check", "@line/locked.json", "--key", "@other.key"}, 2},
         {"a database URI with a password",
          sim + QStringList{"program", "@short.bin", "--serial", "dec8@0x10:1", "--serial-state",
                            "postgresql:///line?host=/nowhere&password=secret"},
