@@ -19,6 +19,8 @@ private slots:
     void init();
     void jobWritesTheWholeChip_data();
     void jobWritesTheWholeChip();
+    void padThatIsNoFlagRefused_data();
+    void padThatIsNoFlagRefused();
     void errorBehindNoiseLogsTheBoxCode_data();
     void errorBehindNoiseLogsTheBoxCode();
 };
@@ -195,6 +197,34 @@ void TestCliWholeChip::jobWritesTheWholeChip()
     if (!readsFirst)
         QCOMPARE(lines[0]["chip_sha256"].toString(),
                  QString::fromLatin1(QCryptographicHash::hash(expected, QCryptographicHash::Sha256).toHex()));
+}
+
+void TestCliWholeChip::padThatIsNoFlagRefused_data()
+{
+    QTest::addColumn<QJsonValue>("pad");
+    QTest::newRow("text") << QJsonValue(QStringLiteral("yes"));
+    QTest::newRow("number") << QJsonValue(1);
+    QTest::newRow("null") << QJsonValue(QJsonValue::Null);
+}
+
+// "pad" is true or false: anything else refuses the job, named, before a
+// number is taken.
+void TestCliWholeChip::padThatIsNoFlagRefused()
+{
+    QFETCH(QJsonValue, pad);
+    const QByteArray hex = hexOf({{0x20, 0x10}});
+    QVERIFY(writeFile(path("image.hex"), hex));
+    const QJsonObject job{{"command", "program"},
+                          {"chip", "24C02"},
+                          {"file", "image.hex"},
+                          {"file_sha256", QString::fromLatin1(QCryptographicHash::hash(hex, QCryptographicHash::Sha256).toHex())},
+                          {"fields", QJsonArray{QJsonObject{{"field", kSerial.field}, {"state", kSerial.state}}}},
+                          {"pad", pad}};
+    QVERIFY(writeFile(path("line.job"), QJsonDocument(job).toJson()));
+    const CliResult run = runCli({"--job", path("line.job"), "--sim"}, config());
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("line.job: \"pad\" must be true or false")), qPrintable(run.err));
+    QVERIFY(!QFile::exists(path(kSerial.state)));
 }
 
 void TestCliWholeChip::errorBehindNoiseLogsTheBoxCode_data()
