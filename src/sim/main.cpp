@@ -66,7 +66,8 @@ int main(int argc, char *argv[])
     // Each line is out before the box answers its request: whoever has seen
     // the reply finds the line.
     QFile requests(options->requestsFile);
-    if (!options->requestsFile.isEmpty() && !requests.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (!options->requestsFile.isEmpty()
+        && !requests.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return fail(QStringLiteral("cannot write %1: %2").arg(options->requestsFile, requests.errorString()), 2);
 
     PseudoTerminal terminal;
@@ -100,7 +101,9 @@ int main(int argc, char *argv[])
         return terminal.masterFd();
     };
     if (requests.isOpen())
-        line.onRequest = [&requests](const std::vector<std::uint8_t> &request) { requests.write(requestLogLine(request)); };
+        line.onRequest = [&requests](const std::vector<std::uint8_t> &request) {
+            requests.write(requestLogLine(request));
+        };
     if (!options->memoryFile.isEmpty()) {
         line.onSettled = [&](const SimulatedBox &settled) {
             QString saveError;

@@ -76,6 +76,11 @@ QByteArray hexOf(const Spans &given)
     return text + ":00000001FF\n";
 }
 
+QString sha256Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
 // The commands of the requests the simulator took, in order.
 QStringList requestCommands(const QString &log)
 {
@@ -110,11 +115,13 @@ void TestCliWholeChip::init()
 
 void TestCliWholeChip::jobWritesTheWholeChip_data()
 {
-    QTest::addColumn<Spans>("given");          // the addresses the HEX file gives
+    QTest::addColumn<Spans>("given"); // the addresses the HEX file gives
     QTest::addColumn<QList<JobField>>("fields");
     QTest::addColumn<bool>("pad");
-    QTest::addColumn<bool>("readsFirst");      // a block read comes before the first page write
-    QTest::addColumn<QByteArray>("gapBecomes"); // what a byte neither the file nor a field gives holds: 0xFF or the chip's own
+    QTest::addColumn<bool>("readsFirst"); // a block read comes before the first page write
+    // What a byte neither the file nor a field gives holds: 0xFF, or
+    // (empty) the chip's own.
+    QTest::addColumn<QByteArray>("gapBecomes");
 
     const QByteArray ff(1, char(0xFF));
     QTest::newRow("the number fills the file's gap")
@@ -151,7 +158,7 @@ void TestCliWholeChip::jobWritesTheWholeChip()
     QJsonObject job{{"command", "program"},
                     {"chip", "24C02"},
                     {"file", "image.hex"},
-                    {"file_sha256", QString::fromLatin1(QCryptographicHash::hash(hex, QCryptographicHash::Sha256).toHex())},
+                    {"file_sha256", sha256Of(hex)},
                     {"fields", jobFields},
                     {"log", "run.log"}};
     if (pad)
@@ -195,8 +202,7 @@ void TestCliWholeChip::jobWritesTheWholeChip()
     QCOMPARE(lines[0]["verified"].toBool(), true);
     // A chip written whole and read back whole: the log names what it holds.
     if (!readsFirst)
-        QCOMPARE(lines[0]["chip_sha256"].toString(),
-                 QString::fromLatin1(QCryptographicHash::hash(expected, QCryptographicHash::Sha256).toHex()));
+        QCOMPARE(lines[0]["chip_sha256"].toString(), sha256Of(expected));
 }
 
 void TestCliWholeChip::padThatIsNoFlagRefused_data()
@@ -217,7 +223,7 @@ void TestCliWholeChip::padThatIsNoFlagRefused()
     const QJsonObject job{{"command", "program"},
                           {"chip", "24C02"},
                           {"file", "image.hex"},
-                          {"file_sha256", QString::fromLatin1(QCryptographicHash::hash(hex, QCryptographicHash::Sha256).toHex())},
+                          {"file_sha256", sha256Of(hex)},
                           {"fields", QJsonArray{QJsonObject{{"field", kSerial.field}, {"state", kSerial.state}}}},
                           {"pad", pad}};
     QVERIFY(writeFile(path("line.job"), QJsonDocument(job).toJson()));

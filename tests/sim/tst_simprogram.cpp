@@ -191,7 +191,8 @@ void TestSimProgram::logsEachRequest_data()
     // Without an open page it is refused (10), and still logged as taken.
     QTest::newRow("data pack") << request({3, 1, 2, 3, 4, 5, 6, 7, 8, 0}) << 1
                                << "data 03 01 02 03 04 05 06 07 08 00 00 27";
-    QTest::newRow("erase") << request({5, 0, 0, 0, 0, 0, 1, 0, 0, 0}) << 1 << "erase 05 00 00 00 00 00 01 00 00 00 00 06";
+    QTest::newRow("erase") << request({5, 0, 0, 0, 0, 0, 1, 0, 0, 0}) << 1
+                           << "erase 05 00 00 00 00 00 01 00 00 00 00 06";
     QTest::newRow("register read") << request({6, 0, 0, 0, 0, 0, 3, 0, 0, 0}) << 1
                                    << "register-read 06 00 00 00 00 00 03 00 00 00 00 09";
     QTest::newRow("register write") << request({7, 0x8C, 0, 0, 0, 0, 3, 0, 0, 0}) << 1
@@ -280,7 +281,8 @@ void TestSimProgram::helpListsTheOptions()
     QCOMPARE(process.exitCode(), 0);
     const QString help = QString::fromLocal8Bit(process.readAllStandardOutput());
     for (const char *option : {"--memory", "--paced", "--page-write-time", "--fault ", "--fault-at", "--error-code",
-                               "--error-noise", "--fault-delay", "--random-faults", "--seed", "--replug-after", "--requests",
+                               "--error-noise", "--fault-delay", "--random-faults", "--seed", "--replug-after",
+                               "--requests",
                                "[link]"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     for (const char *kind : {"error-code", "bad-checksum", "silence", "data-refused", "read-refused", "noisy-error",
