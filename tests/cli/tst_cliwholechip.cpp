@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <algorithm>
+
 class TestCliWholeChip : public CliTestCase {
     Q_OBJECT
 private slots:
@@ -81,15 +83,29 @@ QString sha256Of(const QByteArray &bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-// The commands of the requests the simulator took, in order.
-QStringList requestCommands(const QString &log)
+// A request the simulator took: its command and, for a 24C02's block read,
+// the address it reads (bytes 1 and 2).
+struct Taken {
+    QString command;
+    int address = 0;
+};
+
+// The requests the simulator took, in order, from its log.
+QList<Taken> requestsTaken(const QString &log)
 {
-    QStringList commands;
+    QList<Taken> taken;
     for (const QByteArray &line : readFile(log).split('\n')) {
-        if (!line.isEmpty())
-            commands << QString::fromLatin1(line.left(line.indexOf(' ')));
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() < 4)
+            continue;
+        taken.append({QString::fromLatin1(words[0]), words[2].toInt(nullptr, 16) << 8 | words[3].toInt(nullptr, 16)});
     }
-    return commands;
+    return taken;
+}
+
+qsizetype countOf(const QList<Taken> &taken, const QString &command)
+{
+    return std::count_if(taken.begin(), taken.end(), [&](const Taken &t) { return t.command == command; });
 }
 
 // A field of a job: the --serial text, its address and length, and the
@@ -118,7 +134,9 @@ void TestCliWholeChip::jobWritesTheWholeChip_data()
     QTest::addColumn<Spans>("given"); // the addresses the HEX file gives
     QTest::addColumn<QList<JobField>>("fields");
     QTest::addColumn<bool>("pad");
-    QTest::addColumn<bool>("readsFirst"); // a block read comes before the first page write
+    // Before the first page write, a block is read that holds no byte of a
+    // field (the field's own blocks may be read to see what the chip holds there).
+    QTest::addColumn<bool>("readsFirst");
     // What a byte neither the file nor a field gives holds: 0xFF, or
     // (empty) the chip's own.
     QTest::addColumn<QByteArray>("gapBecomes");
@@ -171,16 +189,24 @@ void TestCliWholeChip::jobWritesTheWholeChip()
     const CliResult run = runCli({"--job", path("line.job"), "--port", sim.link}, config());
     QVERIFY2(run.status == 0, qPrintable(run.text() + run.err));
 
-    const QStringList commands = requestCommands(path("requests.log"));
-    const qsizetype firstWrite = commands.indexOf(QStringLiteral("page-write"));
-    QVERIFY(firstWrite >= 0);
-    QCOMPARE(commands.mid(0, firstWrite).contains(QStringLiteral("block-read")), readsFirst);
+    const QList<Taken> taken = requestsTaken(path("requests.log"));
+    const auto firstWrite = std::find_if(taken.begin(), taken.end(), [](const Taken &t) {
+        return t.command == QLatin1String("page-write");
+    });
+    QVERIFY(firstWrite != taken.end());
+    const bool readBeyondFields = std::any_of(taken.begin(), firstWrite, [&](const Taken &t) {
+        return t.command == QLatin1String("block-read") && std::none_of(fields.begin(), fields.end(), [&](const JobField &f) {
+                   return t.address < f.span.from + f.span.count && f.span.from < t.address + 8;
+               });
+    });
+    QCOMPARE(readBeyondFields, readsFirst);
     if (!readsFirst) {
-        // Both pages written, each with its 16 data packs, then the closing
-        // page request and the whole chip read back.
-        QCOMPARE(commands.count(QStringLiteral("page-write")), kChip / 128 + 1);
-        QCOMPARE(commands.count(QStringLiteral("data")), kChip / 8);
-        QCOMPARE(commands.count(QStringLiteral("block-read")), kChip / 8);
+        // Both pages written, each with its 16 data packs, and the closing
+        // page request; then the whole chip read back.
+        QCOMPARE(countOf(taken, QStringLiteral("page-write")), kChip / 128 + 1);
+        QCOMPARE(countOf(taken, QStringLiteral("data")), kChip / 8);
+        const QList<Taken> after = taken.mid(std::distance(taken.begin(), firstWrite));
+        QCOMPARE(countOf(after, QStringLiteral("block-read")), kChip / 8);
     }
 
     sim.stop();
