@@ -201,6 +201,12 @@ StationBenchResult stationBench(const StationBenchRun &run)
     setup.chips = run.rounds;
     setup.problem = [](const ProductionProblem &problem) { stationFailed(productionText(problem)); };
     setup.describe = productionText;
+    if (run.blankChips) {
+        setup.roundStarts = [&threadBoxes] {
+            for (const std::unique_ptr<ThreadBox> &box : threadBoxes)
+                box->pty.line().withBox([](SimulatedBox &chip) { chip.memory().fill(0xFF); });
+        };
+    }
     GangStation boxes(gang);
     Station station(boxes, setup);
     const double cpuBefore = cpuSecondsOfThisProcess();

@@ -16,6 +16,10 @@ struct StationBenchRun {
     // number fills, planned as a run plans its input (the file loaded, the
     // field placed, the box's steps chosen); else it is the whole chip.
     bool hexJob = false;
+    // Every chip is blank when its round starts, as a new chip on the line
+    // (boxes on threads only); else each chip holds what the last one was
+    // given.
+    bool blankChips = false;
     // Each box is a zazovod-sim process of its own, so that the bench's CPU
     // time is the program's alone; else a thread of the bench.
     bool simulatorProcesses = false;

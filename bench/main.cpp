@@ -310,11 +310,13 @@ int main(int argc, char *argv[])
                         seconds(station.perChip), seconds(station.wirePerChip) + QStringLiteral(" wire"),
                         *stationRatio});
         // A HEX job whose one gap the serial number fills, planned as a run
-        // plans it: the whole chip, written without a read first.
+        // plans it, on a blank chip each time: the whole chip, written
+        // without a read first.
         StationBenchRun hexJob;
         hexJob.hexJob = true;
+        hexJob.blankChips = true;
         const StationBenchResult hex = stationBench(hexJob);
-        rows.push_back({QStringLiteral("paced 24C02 station, HEX job the number completes, %1 chips, per chip%2")
+        rows.push_back({QStringLiteral("paced 24C02 station, HEX job the number completes, %1 blank chips, per chip%2")
                             .arg(hex.chips)
                             .arg(hex.readsFirst ? QStringLiteral(", READ FIRST") : QString()),
                         seconds(hex.perChip), seconds(hex.wirePerChip) + QStringLiteral(" wire"),
