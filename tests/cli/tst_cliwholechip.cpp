@@ -135,7 +135,8 @@ void TestCliWholeChip::jobWritesTheWholeChip_data()
     QTest::addColumn<QList<JobField>>("fields");
     QTest::addColumn<bool>("pad");
     // Before the first page write, a block is read that holds no byte of a
-    // field (the field's own blocks may be read to see what the chip holds there).
+    // field (a field's own blocks may be read to see what the chip holds
+    // there).
     QTest::addColumn<bool>("readsFirst");
     // What a byte neither the file nor a field gives holds: 0xFF, or
     // (empty) the chip's own.
@@ -194,10 +195,13 @@ void TestCliWholeChip::jobWritesTheWholeChip()
         return t.command == QLatin1String("page-write");
     });
     QVERIFY(firstWrite != taken.end());
+    const auto holdsAField = [&fields](int block) {
+        return std::any_of(fields.begin(), fields.end(), [block](const JobField &f) {
+            return block < f.span.from + f.span.count && f.span.from < block + 8;
+        });
+    };
     const bool readBeyondFields = std::any_of(taken.begin(), firstWrite, [&](const Taken &t) {
-        return t.command == QLatin1String("block-read") && std::none_of(fields.begin(), fields.end(), [&](const JobField &f) {
-                   return t.address < f.span.from + f.span.count && f.span.from < t.address + 8;
-               });
+        return t.command == QLatin1String("block-read") && !holdsAField(t.address);
     });
     QCOMPARE(readBeyondFields, readsFirst);
     if (!readsFirst) {
