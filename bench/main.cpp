@@ -66,6 +66,12 @@ struct Spread {
     double worst;
 };
 
+// A ratio the bench holds to a bound, and the row's short name.
+struct KeptRatio {
+    QString name;
+    double ratio;
+};
+
 template <typename SecondsOfOneRun> Spread timeRuns(int runs, SecondsOfOneRun secondsOfOneRun)
 {
     Spread spread{};
@@ -85,6 +91,12 @@ constexpr double kMostAboveFloor = 1.03;
 // A patch (a page read, written and read back) may take at most this much
 // more than its wire time.
 constexpr double kMostAbovePatchWire = 1.10;
+// A station's chip with a HEX job the fields complete may take at most this
+// much more than its wire time, and a round of sixteen boxes this much more
+// than one box's chip.
+constexpr double kMostAboveStationWire = 1.10;
+// The boxes of the many-box station row.
+constexpr int kStationBoxes = 16;
 // The time left shown half-way through a read may be off the real time by
 // at most this share of it.
 constexpr double kMostTimeLeftError = 0.20;
@@ -108,11 +120,16 @@ int main(int argc, char *argv[])
                     "  --changed     only the changed-only rows: program --only-changed --verify\n"
                     "                of a 24C512 with 1 and with 51 of its 512 pages changed, against\n"
                     "                a plain Program and Verify on the wire (about three minutes)\n"
-                    "  --station     only the station row: 20 chips of a 24C02 with a serial number\n"
+                    "  --station     only the station rows: 20 chips of a 24C02 with a serial number\n"
                     "                and a log, the port kept open, against the wire's Program and\n"
-                    "                Verify of each chip (about ten seconds); then the same row\n"
-                    "                with the numbers and the log in PostgreSQL: a server of its\n"
-                    "                own on a Unix socket when PostgreSQL's server is installed\n"
+                    "                Verify of each chip (about ten seconds); the same with a HEX\n"
+                    "                job whose gap the number fills (at most %.2f times the wire);\n"
+                    "                the same with the numbers and the log in PostgreSQL: a server\n"
+                    "                of its own on a Unix socket when PostgreSQL's server is\n"
+                    "                installed; then one box and %d boxes, each a zazovod-sim\n"
+                    "                process of its own, a round of %d against one box's chip (at\n"
+                    "                most %.2f times), and the program's and the simulators' CPU\n"
+                    "                time per chip (about twenty seconds)\n"
                     "  --patch       only the patch row: four bytes of a HEX file into a paced\n"
                     "                24C512, its page read, written and read back as a patch run\n"
                     "                does, the best of %d runs against that page's wire time\n"
@@ -123,9 +140,10 @@ int main(int argc, char *argv[])
                     "                shows half-way through a paced 24C512, against the rest's real\n"
                     "                time (about forty seconds)\n"
                     "Exits with 1 when a paced ratio is more than %.2f times the floor's, the\n"
-                    "patch's more than %.2f times its wire time, or the time left is off by more\n"
-                    "than %.0f%%.\n",
-                    kShortRuns, kShortRuns, kMostAboveFloor, kMostAbovePatchWire, kMostTimeLeftError * 100);
+                    "patch's more than %.2f times its wire time, the time left is off by more\n"
+                    "than %.0f%%, or a station ratio held above is exceeded.\n",
+                    kMostAboveStationWire, kStationBoxes, kStationBoxes, kMostAboveStationWire, kShortRuns,
+                    kShortRuns, kMostAboveFloor, kMostAbovePatchWire, kMostTimeLeftError * 100);
         return 0;
     }
     const bool pacedOnly = arguments.contains(QStringLiteral("--paced-only"));
@@ -284,12 +302,26 @@ int main(int argc, char *argv[])
     // serial number taken from a synced state file and a synced log line,
     // against the wire's Program and Verify of each chip.
     std::optional<double> stationRatio;
+    std::vector<KeptRatio> stationKept; // the station rows held to kMostAboveStationWire
     if (sectionRuns(stationOnly)) {
         const StationBenchResult station = stationBench(20);
         stationRatio = station.perChip / station.wirePerChip;
         rows.push_back({QStringLiteral("paced 24C02 station, %1 chips, per chip").arg(station.chips),
                         seconds(station.perChip), seconds(station.wirePerChip) + QStringLiteral(" wire"),
                         *stationRatio});
+        // A HEX job whose one gap the serial number fills, planned as a run
+        // plans it, on a blank chip each time: the whole chip, written
+        // without a read first.
+        StationBenchRun hexJob;
+        hexJob.hexJob = true;
+        hexJob.blankChips = true;
+        const StationBenchResult hex = stationBench(hexJob);
+        rows.push_back({QStringLiteral("paced 24C02 station, HEX job the number completes, %1 blank chips, per chip%2")
+                            .arg(hex.chips)
+                            .arg(hex.readsFirst ? QStringLiteral(", READ FIRST") : QString()),
+                        seconds(hex.perChip), seconds(hex.wirePerChip) + QStringLiteral(" wire"),
+                        hex.perChip / hex.wirePerChip});
+        stationKept.push_back({QStringLiteral("HEX job"), rows.back().ratio});
         // The same with the line's database on this machine.
         PostgresServer server;
         QString error;
@@ -302,6 +334,33 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "zazovod-bench: no station row on PostgreSQL: %s\n",
                          qPrintable(error.isEmpty() ? QStringLiteral("PostgreSQL's server is not installed") : error));
         }
+        // Sixteen boxes on one PC, each simulator a process of its own so
+        // that the program's own CPU time is measured apart from theirs: a
+        // round of sixteen chips against one box's chip, in wall time.
+        StationBenchRun alone;
+        alone.simulatorProcesses = true;
+        const StationBenchResult one = stationBench(alone);
+        rows.push_back({QStringLiteral("paced 24C02 station, 1 box (zazovod-sim process), per chip"),
+                        seconds(one.perChip), seconds(one.wirePerChip) + QStringLiteral(" wire"),
+                        one.perChip / one.wirePerChip});
+        StationBenchRun gang = alone;
+        gang.boxes = kStationBoxes;
+        gang.rounds = 10;
+        const StationBenchResult many = stationBench(gang);
+        rows.push_back({QStringLiteral("paced 24C02 station, %1 boxes (%1 processes), per chip (a round), %2 rounds")
+                            .arg(gang.boxes)
+                            .arg(gang.rounds),
+                        seconds(many.perChip), seconds(one.perChip) + QStringLiteral(" 1 box"),
+                        many.perChip / one.perChip});
+        stationKept.push_back({QStringLiteral("%1 boxes").arg(gang.boxes), rows.back().ratio});
+        // What a chip costs on this PC: the program's CPU time, and apart
+        // from it the simulators', each as a share of the chip's wire time.
+        rows.push_back({QStringLiteral("  the program's CPU per chip, %1 boxes").arg(gang.boxes),
+                        seconds(many.cpuPerChip), seconds(many.wirePerChip) + QStringLiteral(" wire"),
+                        many.cpuPerChip / many.wirePerChip});
+        rows.push_back({QStringLiteral("  the simulators' CPU per chip, %1 boxes").arg(gang.boxes),
+                        seconds(many.simulatorCpuPerChip), seconds(many.wirePerChip) + QStringLiteral(" wire"),
+                        many.simulatorCpuPerChip / many.wirePerChip});
     }
 
     // 8. A patch: the blocks of the one page a four-byte HEX file touches
@@ -352,7 +411,10 @@ int main(int argc, char *argv[])
     printTable(rows);
     const bool patchKept = !patchRatio || *patchRatio <= kMostAbovePatchWire;
     const bool timeLeftKept = !timeLeftRatio || std::abs(*timeLeftRatio - 1) <= kMostTimeLeftError;
-    const bool kept = worstAboveFloor <= kMostAboveFloor && patchKept && timeLeftKept;
+    const bool stationRowsKept = std::all_of(stationKept.begin(), stationKept.end(), [](const KeptRatio &k) {
+        return k.ratio <= kMostAboveStationWire;
+    });
+    const bool kept = worstAboveFloor <= kMostAboveFloor && patchKept && timeLeftKept && stationRowsKept;
     if (!oneSection) {
         std::printf("(unpaced rows: the program's own time as a share of the paced wire time)\n");
         std::printf("worst paced ratio: %.3f\n", worstPaced);
@@ -365,6 +427,9 @@ int main(int argc, char *argv[])
         std::printf("changed-only ratio: %.2f\n", *changedRatio);
     if (stationRatio)
         std::printf("station ratio: %.2f\n", *stationRatio);
+    for (const KeptRatio &k : stationKept)
+        std::printf("station ratio, %s: %.3f (at most %.2f): %s\n", qPrintable(k.name), k.ratio,
+                    kMostAboveStationWire, k.ratio <= kMostAboveStationWire ? "kept" : "EXCEEDED");
     if (patchRatio)
         std::printf("patch ratio to its wire time: %.3f (at most %.2f): %s\n", *patchRatio, kMostAbovePatchWire,
                     patchKept ? "kept" : "EXCEEDED");

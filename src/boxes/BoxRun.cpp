@@ -63,6 +63,18 @@ QString stepName(BoxStep step)
     return QString::fromLatin1(traitsOf(step).name);
 }
 
+// A block reply: its code, eight bytes, a zero and the sum.
+constexpr int kBlockReplySize = 12;
+
+// The box's code in a reply that is no block data. A burst shorter than a
+// block is an error report whose code is its last byte: noise comes in
+// front of a reply, not after it (as the framer takes a status reply's
+// error report). A block's worth that fails is judged by its first byte.
+int errorReportCode(const std::uint8_t *reply, int count)
+{
+    return count < kBlockReplySize ? reply[count - 1] : reply[0];
+}
+
 BoxResult resultOf(OutcomeKind kind)
 {
     switch (kind) {
@@ -230,6 +242,7 @@ void BoxRun::startStep(BoxStep step)
     }
     if (traits.reads != StepTraits::Nothing)
         m_received.assign(static_cast<std::size_t>(blocks), false);
+    m_errorReportCode.reset();
     // With nothing that differs there is nothing to write or read back.
     const bool nothingChanged = m_changedPages.empty();
     switch (step) {
@@ -305,6 +318,8 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
     m_report.reason = outcomeReason(outcome.kind);
     m_report.code = outcome.kind == OutcomeKind::BoxError && outcome.code ? std::optional<int>(*outcome.code)
                                                                           : std::nullopt;
+    if (m_report.code && m_errorReportCode)
+        m_report.code = m_errorReportCode; // a block step's: the engine names the reply's first byte
     if (outcome.registerValue)
         m_report.registerValue = *outcome.registerValue;
     if (m_step == BoxStep::RegWrite && result == BoxResult::Ok)
@@ -485,9 +500,11 @@ void BoxRun::warnAboutSize()
 
 void BoxRun::collectBlock(std::int32_t block, const std::uint8_t *reply, int count)
 {
+    if (count > 0 && reply[0] != ReplyCode::BlockData)
+        m_errorReportCode = errorReportCode(reply, count);
     // A block counts as received only when its reply is whole and carries
     // its sum, as the engine judges it.
-    if (count < 12 || reply[0] != ReplyCode::BlockData || block < 0 || !frameCarriesItsSum(reply))
+    if (count < kBlockReplySize || reply[0] != ReplyCode::BlockData || block < 0 || !frameCarriesItsSum(reply))
         return;
     if (static_cast<std::size_t>(block) < m_received.size())
         m_received[static_cast<std::size_t>(block)] = true;

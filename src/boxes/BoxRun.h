@@ -112,5 +112,6 @@ private:
     BoxReport m_report;
     BoxReport m_template; // the report as it stands before the first chip
     std::optional<ChipSerial> m_nextSerial;
+    std::optional<int> m_errorReportCode; // the running step's last reply that was no block: the box's code in it
     std::function<void()> m_then; // what finish() calls next, from the event loop
 };

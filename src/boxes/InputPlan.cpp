@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+
 namespace {
 InputPlanProblem problemOf(InputPlanProblem::Kind kind)
 {
@@ -110,7 +112,8 @@ std::optional<InputPlanProblem> planPatch(const InputRequest &request, InputPlan
         if (!hex && plan.image->fileBytes == 0)
             return problemOf(InputPlanProblem::Empty);
     }
-    if (hex && !request.pad && !plan.image->definesWholeChip())
+    plan.partial = hex && !request.pad && !plan.image->definesWholeChip();
+    if (plan.partial)
         plan.patch = plan.image->defined;
     return std::nullopt;
 }
@@ -133,7 +136,7 @@ void describeInput(BoxReport &report, const QString &file, const InputPlan &plan
     report.file = file;
     if (plan.image->fileBytes >= 0) // unknown for a stream longer than the chip
         report.fileSize = plan.image->fileBytes;
-    if (!plan.patch.empty())
+    if (plan.partial)
         report.fileDefines = plan.image->definedCount();
 }
 
@@ -145,4 +148,6 @@ void patchFields(const std::vector<ChipField> &fields, std::vector<bool> &patch)
                 patch[static_cast<std::size_t>(at)] = true;
         }
     }
+    if (std::all_of(patch.begin(), patch.end(), [](bool given) { return given; }))
+        patch.clear();
 }

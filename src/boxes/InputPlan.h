@@ -33,6 +33,7 @@ struct InputPlan {
     InputFile input;
     std::shared_ptr<const LoadedImage> image;
     std::vector<bool> patch; // a patch: the addresses the file (or a field) gives; empty: the whole chip
+    bool partial = false;    // a HEX file, not padded, that defines only a part of the chip
     FileSizeFit size;        // a raw binary file's size next to the chip's
 };
 
@@ -78,7 +79,9 @@ std::optional<InputPlanProblem> fitInputSize(const InputRequest &request, InputP
 // What a box's report says of the file loaded (`file`: as given).
 void describeInput(BoxReport &report, const QString &file, const InputPlan &plan);
 
-// The fields are written like the file's own bytes, also into a patch.
+// The fields are written like the file's own bytes, also into a patch; a
+// patch whose file and fields together give every byte of the chip is the
+// whole chip (written without reading it first).
 void patchFields(const std::vector<ChipField> &fields, std::vector<bool> &patch);
 
 // The SHA-256 of `bytes`, in hex.

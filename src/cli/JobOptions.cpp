@@ -27,6 +27,8 @@ QStringList jobArguments(const JobFile &job)
     }
     if (job.overwrites)
         arguments << QStringLiteral("--serial-overwrites");
+    if (job.pad)
+        arguments << QStringLiteral("--pad");
     if (job.warn)
         arguments << QStringLiteral("--serial-warn") << QString::number(*job.warn);
     if (!job.log.isEmpty())

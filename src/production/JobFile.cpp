@@ -17,7 +17,7 @@
 namespace {
 // What a job reads: the members it knows, and those of each field.
 const QStringList kMembers{"command", "chip", "file", "file_sha256", "fields", "overwrites", "warn", "log",
-                           "operator_required", "lock"};
+                           "pad", "operator_required", "lock"};
 const QStringList kFieldMembers{"field", "state", "end"};
 
 // Reads the job's members, noting each problem.
@@ -47,17 +47,9 @@ public:
         job->file = inFolder(file);
         job->chip = chip;
         readFields(job->fields);
-        if (m_job.contains(QStringLiteral("overwrites"))) {
-            if (!m_job.value(QStringLiteral("overwrites")).isBool())
-                complain({ProductionProblemKind::JobNotBool, {m_name, QStringLiteral("overwrites")}});
-            else
-                job->overwrites = m_job.value(QStringLiteral("overwrites")).toBool();
-        }
-        if (m_job.contains(QStringLiteral("operator_required"))) {
-            if (!m_job.value(QStringLiteral("operator_required")).isBool())
-                complain({ProductionProblemKind::JobNotBool, {m_name, QStringLiteral("operator_required")}});
-            job->operatorRequired = m_job.value(QStringLiteral("operator_required")).toBool();
-        }
+        flag(QStringLiteral("overwrites"), &job->overwrites);
+        flag(QStringLiteral("pad"), &job->pad);
+        flag(QStringLiteral("operator_required"), &job->operatorRequired);
         if (m_job.contains(QStringLiteral("warn"))) {
             const QJsonValue warn = m_job.value(QStringLiteral("warn"));
             if (!warn.isDouble() || warn.toDouble() < 0 || warn.toDouble() != double(warn.toInteger()))
@@ -72,6 +64,17 @@ public:
 
 private:
     void complain(ProductionProblem reason) { m_reasons->push_back(std::move(reason)); }
+
+    // A member that is true or false; `value` stays as it is when it is missing.
+    void flag(const QString &member, bool *value)
+    {
+        if (!m_job.contains(member))
+            return;
+        if (!m_job.value(member).isBool())
+            complain({ProductionProblemKind::JobNotBool, {m_name, member}});
+        else
+            *value = m_job.value(member).toBool();
+    }
 
     // A member that is text, not empty; null when it is missing (and
     // `needed` says so) or not text.

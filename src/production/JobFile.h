@@ -18,7 +18,7 @@
 //    "fields": [{"field": "dec8@0x10:1000", "state": "sn.state", "end": "1999"},
 //               {"field": "mac@0xFA:00-11-22-00-00-00", "state": "mac.state"},
 //               {"field": "crc16@0xFE:0x00-0xFD"}],
-//    "overwrites": false, "warn": 100, "log": "run.log",
+//    "overwrites": false, "pad": false, "warn": 100, "log": "run.log",
 //    "operator_required": true, "lock": {...}}
 //
 // command (program or verify), chip, file and file_sha256 are needed; the
@@ -41,6 +41,7 @@ struct JobFile {
     QString fileSha256;    // the SHA-256 the file to program must have
     std::vector<JobField> fields;
     bool overwrites = false;      // the fields may be written over the file's data
+    bool pad = false;             // a HEX file's gaps are 0xFF: the whole chip is written
     std::optional<qint64> warn;   // warn when fewer numbers than this are left
     QString log;           // the run log (a path in the job's folder, or a database); empty: none
     bool operatorRequired = false; // a run needs --operator

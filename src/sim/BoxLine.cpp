@@ -193,6 +193,8 @@ bool BoxLine::run()
 
 BoxLine::Outcome BoxLine::answer(const std::vector<std::uint8_t> &request, Clock::time_point received)
 {
+    if (onRequest)
+        onRequest(request);
     SimulatedBox::Reply reply;
     SimulatedBox::LastRequest last;
     {

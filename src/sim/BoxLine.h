@@ -87,6 +87,10 @@ public:
     // Without it the line stops serving and `run` returns false.
     std::function<int()> onUnplug;
 
+    // Runs on the line's thread with each request as it is taken, before
+    // the box answers it.
+    std::function<void(const std::vector<std::uint8_t> &request)> onRequest;
+
     // Runs on the line's thread, with the box locked, once the memory has
     // changed and the line has been quiet for kSettleMs, and when the line
     // stops after a change that was not settled yet.

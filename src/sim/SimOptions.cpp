@@ -48,6 +48,7 @@ const QString kFault = QStringLiteral("fault");
 const QString kFaultAt = QStringLiteral("fault-at");
 const QString kErrorCode = QStringLiteral("error-code");
 const QString kMemory = QStringLiteral("memory");
+const QString kRequests = QStringLiteral("requests");
 const QString kPaced = QStringLiteral("paced");
 const QString kPageWriteTime = QStringLiteral("page-write-time");
 const QString kRandomFaults = QStringLiteral("random-faults");
@@ -100,6 +101,10 @@ std::optional<SimOptions> parseSimOptions(QCommandLineParser &parser, const QStr
         {kMemory, QStringLiteral("Keep the chip contents in <file> (64 KiB, raw): read at start when it "
                                  "exists, written after changes and at exit."),
          QStringLiteral("file")},
+        {kRequests, QStringLiteral("Append a line to <file> for each request the box takes, as it takes it: "
+                                   "the command (block-read, page-write, data, erase, register-read, "
+                                   "register-write) and the request's bytes in hexadecimal."),
+         QStringLiteral("file")},
         {kPaced, QStringLiteral("Pace the line at 57600 baud, 10 bits a byte, in both directions.")},
         {kPageWriteTime, QStringLiteral("The chip's write time for each page, in ms (default 0)."),
          QStringLiteral("ms"), QStringLiteral("0")},
@@ -138,6 +143,7 @@ std::optional<SimOptions> parseSimOptions(QCommandLineParser &parser, const QStr
     SimOptions options;
     options.linkPath = parser.positionalArguments().value(0);
     options.memoryFile = parser.value(kMemory);
+    options.requestsFile = parser.value(kRequests);
     options.timing.paced = parser.isSet(kPaced);
     struct NumberOption {
         const QString &name;

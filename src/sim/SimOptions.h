@@ -13,6 +13,7 @@
 struct SimOptions {
     QString linkPath;   // a symbolic link kept to the pseudo-terminal; empty: none
     QString memoryFile; // chip contents kept between runs; empty: none
+    QString requestsFile; // a line appended for each request taken; empty: none
     LineTiming timing;
     BoxFault fault;
     int randomFaultPercent = 0; // chance of a harmless fault at each request

@@ -4,11 +4,13 @@
 #include "sim/BoxLine.h"
 #include "sim/MemoryFile.h"
 #include "sim/PseudoTerminal.h"
+#include "sim/RequestLog.h"
 #include "sim/SimOptions.h"
 #include "sim/StableLink.h"
 #include "core/ShowVersion.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <chrono>
 #include <csignal>
@@ -61,6 +63,13 @@ int main(int argc, char *argv[])
     if (!options->memoryFile.isEmpty() && !loadMemoryFile(options->memoryFile, box.memory(), &error))
         return fail(error, 2);
 
+    // Each line is out before the box answers its request: whoever has seen
+    // the reply finds the line.
+    QFile requests(options->requestsFile);
+    if (!options->requestsFile.isEmpty()
+        && !requests.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return fail(QStringLiteral("cannot write %1: %2").arg(options->requestsFile, requests.errorString()), 2);
+
     PseudoTerminal terminal;
     if (!terminal.open(&error))
         return fail(error, 1);
@@ -91,6 +100,10 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
         return terminal.masterFd();
     };
+    if (requests.isOpen())
+        line.onRequest = [&requests](const std::vector<std::uint8_t> &request) {
+            requests.write(requestLogLine(request));
+        };
     if (!options->memoryFile.isEmpty()) {
         line.onSettled = [&](const SimulatedBox &settled) {
             QString saveError;

@@ -8,12 +8,14 @@
 #include <QTest>
 
 // The zazovod-sim program: its pseudo-terminal and link, the chip contents
-// file, the fault options and its refusals.
+// file, its log of requests, the fault options and its refusals.
 class TestSimProgram : public QObject {
     Q_OBJECT
 private slots:
     void servesThroughItsLink();
     void keepsChipContentsInAFile();
+    void logsEachRequest_data();
+    void logsEachRequest();
     void faultOptions_data();
     void faultOptions();
     void refusesBadInput_data();
@@ -76,6 +78,12 @@ struct Sim {
         }
     }
 };
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // The exit code and error output of a run that is expected to end by itself.
 std::pair<int, QString> runToEnd(const QStringList &arguments)
@@ -172,6 +180,48 @@ void TestSimProgram::faultOptions()
     QCOMPARE(client.receive(12), blockReply(kBlank));
 }
 
+void TestSimProgram::logsEachRequest_data()
+{
+    QTest::addColumn<Bytes>("sent");
+    QTest::addColumn<int>("replyBytes");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("block read") << blockRead(0x1234) << 12 << "block-read 04 12 34 00 00 00 02 02 00 00 00 4e";
+    QTest::newRow("page write") << request({2, 0x02, 0x00, 0, 0, 1, I2C, 2, 0, 0}) << 1
+                                << "page-write 02 02 00 00 00 01 02 02 00 00 00 09";
+    // Without an open page it is refused (10), and still logged as taken.
+    QTest::newRow("data pack") << request({3, 1, 2, 3, 4, 5, 6, 7, 8, 0}) << 1
+                               << "data 03 01 02 03 04 05 06 07 08 00 00 27";
+    QTest::newRow("erase") << request({5, 0, 0, 0, 0, 0, 1, 0, 0, 0}) << 1
+                           << "erase 05 00 00 00 00 00 01 00 00 00 00 06";
+    QTest::newRow("register read") << request({6, 0, 0, 0, 0, 0, 3, 0, 0, 0}) << 1
+                                   << "register-read 06 00 00 00 00 00 03 00 00 00 00 09";
+    QTest::newRow("register write") << request({7, 0x8C, 0, 0, 0, 0, 3, 0, 0, 0}) << 1
+                                    << "register-write 07 8c 00 00 00 00 03 00 00 00 00 96";
+    QTest::newRow("a code the box does not know") << request({9, 0, 0, 0, 0, 0, 0, 0, 0, 0}) << 1
+                                                  << "09 09 00 00 00 00 00 00 00 00 00 00 09";
+}
+
+// --requests: a line for each request, in the file before the box answers
+// it, so that whoever has the reply finds the line.
+void TestSimProgram::logsEachRequest()
+{
+    QFETCH(Bytes, sent);
+    QFETCH(int, replyBytes);
+    QFETCH(QString, line);
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("requests.log"));
+    Sim sim;
+    QVERIFY(sim.start({QStringLiteral("--requests"), log}));
+    PtyClient client(sim.terminal);
+    QVERIFY(client.send(sent));
+    QCOMPARE(client.receive(std::size_t(replyBytes)).size(), std::size_t(replyBytes));
+    QCOMPARE(QString::fromLatin1(readAll(log)), line + QLatin1Char('\n'));
+    // A second request adds its line after the first.
+    QVERIFY(client.send(blockRead(0)));
+    QCOMPARE(client.receive(12).size(), std::size_t(12));
+    QCOMPARE(QString::fromLatin1(readAll(log)).split(u'\n', Qt::SkipEmptyParts).size(), 2);
+}
+
 void TestSimProgram::refusesBadInput_data()
 {
     QTest::addColumn<QString>("existing"); // a file made before the run: "name:size"
@@ -190,6 +240,8 @@ void TestSimProgram::refusesBadInput_data()
     QTest::newRow("random faults over 100 %") << "" << QStringList{"--random-faults", "101"} << 2 << "--random-faults";
     QTest::newRow("two link paths") << "" << QStringList{"a", "b"} << 2 << "only one link path";
     QTest::newRow("unknown option") << "" << QStringList{"--baud", "9600"} << 2 << "baud";
+    QTest::newRow("requests log in a missing folder") << "" << QStringList{"--requests", "@/missing/requests.log"} << 2
+                                                      << "cannot write @/missing/requests.log";
 }
 
 void TestSimProgram::refusesBadInput()
@@ -210,6 +262,7 @@ void TestSimProgram::refusesBadInput()
     }
     for (QString &argument : arguments)
         argument.replace(QLatin1String("@"), dir.path());
+    message.replace(QLatin1String("@"), dir.path());
     const auto [code, errors] = runToEnd(arguments);
     QCOMPARE(code, exitCode);
     QVERIFY2(errors.contains(message), qPrintable(errors));
@@ -229,6 +282,7 @@ void TestSimProgram::helpListsTheOptions()
     const QString help = QString::fromLocal8Bit(process.readAllStandardOutput());
     for (const char *option : {"--memory", "--paced", "--page-write-time", "--fault ", "--fault-at", "--error-code",
                                "--error-noise", "--fault-delay", "--random-faults", "--seed", "--replug-after",
+                               "--requests",
                                "[link]"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     for (const char *kind : {"error-code", "bad-checksum", "silence", "data-refused", "read-refused", "noisy-error",
