@@ -40,6 +40,7 @@ struct CliOptions {
     QString job;                   // --job: the job file's absolute path; empty: none
     QString jobSha256;             // --job: the job file's SHA-256
     QString fileSha256;            // --job: the SHA-256 FILE must have
+    QString product;               // --job: the product it numbers; empty: no job
     QString log;                   // a JSON line per chip appended here; empty: none
     QString operatorName;          // who runs the line, for the log; empty: not said
     bool repeat = false;           // station mode, asking before each next chip

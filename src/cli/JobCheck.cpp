@@ -62,6 +62,7 @@ int runJobCheck(const CliOptions &options, std::FILE *out, std::FILE *err)
     if (!jobOptions)
         return refuseRun(out, err, options.json, command, {reason, error});
     jobOptions->fileSha256 = job->fileSha256;
+    jobOptions->product = job->product;
     Refusal refusal;
     const std::optional<RunPlan> plan = checkRunPlan(*jobOptions, &refusal);
     if (!plan)

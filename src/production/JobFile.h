@@ -17,7 +17,7 @@
 //    "fields": [{"field": "dec8@0x10:1000", "state": "sn.state", "end": "1999"},
 //               {"field": "mac@0xFA:00-11-22-00-00-00", "state": "mac.state"},
 //               {"field": "crc16@0xFE:0x00-0xFD"}],
-//    "overwrites": false, "warn": 100, "log": "run.log"}
+//    "overwrites": false, "warn": 100, "log": "run.log", "product": "board-a"}
 //
 // command (program or verify), chip, file and file_sha256 are needed; the
 // rest may be left out. Paths are relative to the job file's folder. The
@@ -41,6 +41,7 @@ struct JobFile {
     bool overwrites = false;      // the fields may be written over the file's data
     std::optional<qint64> warn;   // warn when fewer numbers than this are left
     QString log;           // the run log (a path in the job's folder, or a database); empty: none
+    QString product;       // what the job numbers: "product", else the job file's name without its extension
 };
 
 // Reads the job at `path`; nothing, with every problem found in the order
