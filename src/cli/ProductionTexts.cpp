@@ -60,6 +60,7 @@ constexpr ProblemText kProblemTexts[] = {
     {Kind::StateCannotWrite, CliText::StateCannotWrite},
     {Kind::StateBehindRun, CliText::SerialBehindRun},
     {Kind::StateBehindLog, CliText::SerialBehindLog},
+    {Kind::StateBehindRecord, CliText::StateBehindRecord, Fill::InTurn},
     {Kind::StateLogMet, CliText::StateLogMet},
     {Kind::StateLinkLoop, CliText::StateLinkLoop},
     {Kind::StateFolderOpen, CliText::StateFolderOpen},

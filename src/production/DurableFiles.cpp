@@ -120,11 +120,15 @@ int openOwnFile(const QString &path, int flags, ProductionProblem *problem)
                 continue; // made by another run in between: open that one
         }
         if (fd < 0) {
+            // A link or a folder in the way says what it is; else the
+            // system's words.
+            const QString system = systemErrorText();
+            *problem = {};
             struct stat info {};
-            if (errno == ELOOP && ::lstat(name.constData(), &info) == 0)
+            if (::lstat(name.constData(), &info) == 0)
                 *problem = notOwnFile(path, info);
-            else
-                *problem = systemProblem(systemErrorText());
+            if (problem->isNone())
+                *problem = systemProblem(system);
             return -1;
         }
         struct stat info {};
@@ -140,6 +144,14 @@ int openOwnFile(const QString &path, int flags, ProductionProblem *problem)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         return fd;
     }
+}
+
+ProductionProblem plantedTemporary(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(encoded(path).constData(), &info) != 0)
+        return {};
+    return notOwnFile(path, info);
 }
 
 int createTemporary(const QString &path, ProductionProblem *problem)

@@ -37,6 +37,10 @@ ProductionProblem folderProblem(const QString &path);
 // link, and only a regular file of this user's. -1 with the problem.
 int openOwnFile(const QString &path, int flags, ProductionProblem *problem);
 
+// Why the temporary file `path` found there was planted (a link, not a
+// regular file, another's); none when there is none or a crash left it.
+ProductionProblem plantedTemporary(const QString &path);
+
 // Creates the temporary file `path`, to be renamed over the file it
 // replaces. One left by a crash (a regular file of this user's) is removed
 // first; the caller holds the lock under which only it writes that name,

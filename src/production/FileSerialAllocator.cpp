@@ -176,6 +176,10 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
     if (locked != 0)
         return refuse("serial-state", {ProductionProblemKind::StateCannotLock, {lockPath, systemErrorText()}});
 
+    // A temporary file planted beside it is refused before any chip, not
+    // only when the first number is written.
+    if (ProductionProblem planted = plantedTemporary(m_state + QStringLiteral(".new")); !planted.isNone())
+        return refuse("serial-state", {ProductionProblemKind::StateCannotWrite, {m_state}, planted});
     const QByteArray path = QFile::encodeName(m_state);
     std::optional<std::uint64_t> stored;
     ProductionProblem error;
@@ -243,12 +247,27 @@ std::optional<SerialRefusal> FileSerialAllocator::metInFolder(std::uint64_t next
     if (!met)
         return std::nullopt;
     const IssuedRange &range = met->range;
+    const auto host = [](const QString &text) { return text.isEmpty() ? QStringLiteral("-") : text; };
+    const QString stateName = QFileInfo(m_state).fileName();
+    if (range.space == m_space->issued && range.field == m_space->field && range.where == stateName) {
+        // Its own numbers: the state went back. Say the highest.
+        std::uint64_t highest = range.numbers.last;
+        for (const IssuedRange &own : m_record->ranges()) {
+            if (own.space == range.space && own.field == range.field && own.where == stateName
+                && own.numbers.last <= rest.last)
+                highest = std::max(highest, own.numbers.last);
+        }
+        return SerialRefusal{QStringLiteral("serial-behind"),
+                             ProductionProblem{ProductionProblemKind::StateBehindRecord,
+                                               {m_state, QString::number(next), m_record->path(),
+                                                written(range.numbers.first), written(range.numbers.last),
+                                                host(range.host), range.when, decimalText(Wide{highest} + 1)}}};
+    }
     return SerialRefusal{QStringLiteral("serial-behind"),
                          ProductionProblem{ProductionProblemKind::NumbersMetIssued,
                                            {m_space->field, written(next), written(met->shared),
                                             written(range.numbers.first), written(range.numbers.last), range.field,
-                                            range.host.isEmpty() ? QStringLiteral("-") : range.host,
-                                            range.run.isEmpty() ? QStringLiteral("-") : range.run, range.when,
+                                            host(range.host), host(range.run), range.when,
                                             m_record->path()}}};
 }
 

@@ -126,7 +126,7 @@ bool IssuedRecord::readNew(ProductionProblem *problem)
                             object.value(QStringLiteral("host")).toString(),
                             object.value(QStringLiteral("run")).toString(),
                             object.value(QStringLiteral("time")).toString(),
-                            m_path});
+                            object.value(QStringLiteral("state")).toString()});
     }
     m_read += from;
     return true;

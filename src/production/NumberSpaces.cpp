@@ -48,9 +48,11 @@ NumberSpace numberSpaceOf(const SerialField &field, const QString &product, cons
     space.field = field.name;
     space.mac = field.format == SerialFormat::Mac;
     space.issued = issuedSpaceOf(space.mac, product, field.name);
-    // A MAC field counts on in a counter of its own; the space it takes
-    // from is every MAC address's.
-    space.counter = space.mac ? QStringLiteral("mac:") + product + u'/' + field.name : space.issued;
+    // MAC fields that start at one address count on together, whatever
+    // their names or products: they draw from one block. The space they
+    // take from is every MAC address's.
+    space.counter = space.mac ? QStringLiteral("mac:") + QString::number(field.start, 16).rightJustified(12, u'0')
+                              : space.issued;
     for (const QString &name : jobFields) {
         if (name != field.name)
             space.companions << name;

@@ -17,7 +17,7 @@
 // two products count apart, and a field renamed or written in another
 // format is still the same product's numbers.
 struct NumberSpace {
-    QString counter;    // the key of the field's counter
+    QString counter;    // the key of the field's counter: the product's and field's, or a MAC block's start
     QString issued;     // the space its ranges are recorded in: "mac", or the counter's key
     QString product;    // the job's product; empty: a run without a job
     QString field;      // the field's name
@@ -59,7 +59,7 @@ struct IssuedRange {
     QString host;
     QString run;
     QString when;   // UTC, ISO 8601
-    QString where;  // the state file or the database it came from
+    QString where;  // the database it came from, or the state file (its name in its folder)
 };
 
 // The first of `recorded` whose numbers the field of `space` would give

@@ -154,8 +154,12 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
             if (issued.size() > 1)
                 QVERIFY2(issued.back().first > issued[issued.size() - 2].second, qPrintable(row));
         }
-        const quint64 next = server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE field = '%1'")
-                                             .arg(QLatin1String(field)))
+        // A serial number's counter is its product's and field's (a run
+        // without a job: no product); a MAC address's, its block's start.
+        const QString counter = QByteArray(field) == "mac" ? QStringLiteral("mac:020000000000")
+                                                           : QStringLiteral("serial:/serial");
+        const quint64 next = server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE space = '%1'")
+                                             .arg(counter))
                                  .toULongLong();
         QVERIFY(next > issued.back().second);
 
@@ -218,7 +222,7 @@ void TestCliDatabase::databaseSetBackIsRefusedBeforeAnyChip()
     QVERIFY2(first.status == 0, qPrintable(first.err));
     QCOMPARE(readFile(path("chip.bin")).mid(0x10, 8), QByteArray("00000003"));
     // A backup of the database from before the run, or a hand.
-    QCOMPARE(server.answer(QStringLiteral("UPDATE zazovod_counters SET next = 2 WHERE field = 'serial'")), QString());
+    QCOMPARE(server.answer(QStringLiteral("UPDATE zazovod_counters SET next = 2 WHERE space = 'serial:/serial'")), QString());
 
     const QByteArray chipBefore = readFile(path("chip.bin"));
     const CliResult again = runCli(run + QStringList{"--json"}, config());

@@ -310,8 +310,9 @@ void TestCliFields::warnsWhenFewNumbersAreLeft()
     QVERIFY(given.err.lastIndexOf(QStringLiteral("round 7:")) < warned);
     QVERIFY(given.err.indexOf(QStringLiteral("round 8:")) > warned);
 
-    // A new numbering from 1: the state and the log start again.
-    QVERIFY(QFile::remove(path("sn.state")) && QFile::remove(path("run.log")));
+    // A new numbering from 1: the state, the log and the folder's record
+    // of the numbers issued start again.
+    QVERIFY(QFile::remove(path("sn.state")) && QFile::remove(path("run.log")) && QFile::remove(path("zazovod.issued")));
     const CliResult tenth = runCli(blankRun(field + QStringList{"--repeat-count", "10"}), config());
     QVERIFY2(tenth.status == 0, qPrintable(tenth.err));
     QCOMPARE(tenth.err.count(QStringLiteral("warning: only")), 1);
