@@ -297,3 +297,30 @@ std::optional<SerialRefusal> FileSerialAllocator::behindRecords(std::uint64_t ne
                                                 written(logged->highest + 1)}}};
     return std::nullopt;
 }
+
+std::optional<CounterSurvey> FileSerialAllocator::survey()
+{
+    std::optional<std::uint64_t> stored;
+    ProductionProblem error;
+    if (m_state.isEmpty() || !readState(QFile::encodeName(m_state), &stored, &error))
+        return std::nullopt;
+    CounterSurvey survey;
+    survey.started = stored.has_value();
+    if (!m_record)
+        return survey;
+    if (!m_record->lockAndRead(&error))
+        return std::nullopt;
+    const QString stateName = QFileInfo(m_state).fileName();
+    const NumberRun window = surveyWindow(*m_space, m_numbering.start, m_numbering.last);
+    for (const IssuedRange &range : m_record->ranges()) {
+        const bool own = range.space == m_space->issued && range.field == m_space->field && range.where == stateName;
+        if (own || range.numbers.last < window.first || range.numbers.first > window.last
+            || !recordedAgainst(*m_space, range.space))
+            continue;
+        const QString name = QStringLiteral("%1 (%2)").arg(range.field, range.where);
+        if (!survey.others.contains(name))
+            survey.others << name;
+    }
+    m_record->unlock();
+    return survey;
+}

@@ -46,6 +46,7 @@ public:
 
     std::optional<std::uint64_t> peek(int count, SerialRefusal *refusal) override;
     std::optional<SerialRange> take(int count, SerialRefusal *refusal) override;
+    std::optional<CounterSurvey> survey() override;
 
     // The file the state's name stands for; empty when it cannot be told.
     const QString &statePath() const { return m_state; }

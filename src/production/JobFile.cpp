@@ -63,6 +63,7 @@ public:
         // product count on together, two products apart.
         const QString product = text(QStringLiteral("product"), false);
         job->product = product.isNull() ? QFileInfo(m_name).completeBaseName() : product;
+        job->productGiven = !product.isNull();
         const QString log = text(QStringLiteral("log"), false);
         if (!log.isEmpty())
             job->log = inFolder(log);

@@ -42,6 +42,7 @@ struct JobFile {
     std::optional<qint64> warn;   // warn when fewer numbers than this are left
     QString log;           // the run log (a path in the job's folder, or a database); empty: none
     QString product;       // what the job numbers: "product", else the job file's name without its extension
+    bool productGiven = false; // the job says "product"
 };
 
 // Reads the job at `path`; nothing, with every problem found in the order

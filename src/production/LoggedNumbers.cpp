@@ -109,3 +109,21 @@ std::optional<LoggedNumbers::Met> LoggedNumbers::firstMet(const NumberSpace &spa
     }
     return met;
 }
+
+QStringList LoggedNumbers::othersIn(const NumberSpace &space, const NumberRun &window) const
+{
+    QStringList others;
+    for (const Entry &entry : m_entries) {
+        const bool own = entry.space == space.issued && entry.field == space.field && entry.product == space.product;
+        const bool within = std::any_of(entry.values.begin(), entry.values.end(),
+                                        [&](std::uint64_t v) { return v >= window.first && v <= window.last; });
+        if (own || !within || !recordedAgainst(space, entry.space))
+            continue;
+        const QString name = entry.product == space.product || entry.product.isEmpty()
+                                 ? entry.field
+                                 : QStringLiteral("%1 (%2)").arg(entry.field, entry.product);
+        if (!others.contains(name))
+            others << name;
+    }
+    return others;
+}

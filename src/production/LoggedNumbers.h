@@ -29,6 +29,10 @@ public:
         bool own = false;          // logged for this very field: its product and name
     };
     std::optional<Met> firstMet(const NumberSpace &space, const NumberRun &rest);
+    // The fields whose logged numbers are in the space of `space` within
+    // `window` without being its own (a product other than the field's is
+    // named after the field: "mac (board-b)").
+    QStringList othersIn(const NumberSpace &space, const NumberRun &window) const;
 
 private:
     void addValue(const QString &space, const QString &product, const QString &field, std::uint64_t value);

@@ -133,3 +133,9 @@ QStringList numberedFieldNames(const std::vector<ChipField> &fields)
     }
     return names;
 }
+
+NumberRun surveyWindow(const NumberSpace &space, std::uint64_t start, std::uint64_t last)
+{
+    constexpr std::uint64_t kMacBlock = 0xFFFFFF;
+    return {space.mac ? start & ~kMacBlock : 0, std::max(start, last), 1};
+}

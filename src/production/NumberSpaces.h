@@ -72,5 +72,10 @@ struct MetRange {
 std::optional<MetRange> firstMet(const std::vector<IssuedRange> &recorded, const NumberSpace &space,
                                  const NumberRun &rest);
 
+// Where a field's space holds numbers it could meet, from `start` to
+// `last`: every number up to its last, or for a MAC address, its vendor
+// block (the 24 bits after the OUI).
+NumberRun surveyWindow(const NumberSpace &space, std::uint64_t start, std::uint64_t last);
+
 // The names of the numbered fields among `fields`.
 QStringList numberedFieldNames(const std::vector<ChipField> &fields);

@@ -275,3 +275,30 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::takeTogether(const std::v
 {
     return reserve(requests, true, refusal);
 }
+
+std::optional<CounterSurvey> PgSerialSpace::survey(const SerialRequest &request)
+{
+    SerialRefusal refusal;
+    if (!ready(&refusal))
+        return std::nullopt;
+    QString error;
+    const NumberSpace space = request.spaceOrPlain();
+    std::optional<std::uint64_t> stored;
+    if (!readCounter(request, false, &stored, &error))
+        return std::nullopt;
+    CounterSurvey survey;
+    survey.started = stored.has_value();
+    const NumberRun window = surveyWindow(space, request.numbering.start, request.numbering.last);
+    const auto ranges = issuedAhead(space, window, &error);
+    if (!ranges)
+        return std::nullopt;
+    for (const IssuedRange &range : *ranges) {
+        // A MAC field's own counter is its block's: the ranges of that
+        // field's name are its own.
+        if (range.field == request.field && (space.mac || range.space == space.issued))
+            continue;
+        if (!survey.others.contains(range.field))
+            survey.others << range.field;
+    }
+    return survey;
+}

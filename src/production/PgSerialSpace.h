@@ -40,6 +40,10 @@ public:
     // The first number of each field that take() would give, nothing taken.
     std::optional<std::vector<std::uint64_t>> peek(const std::vector<Request> &requests, SerialRefusal *refusal);
 
+    // What the request's counter has done (CounterSurvey), nothing taken;
+    // nothing when the database cannot say.
+    std::optional<CounterSurvey> survey(const SerialRequest &request);
+
     // Takes the numbers of every request in one transaction.
     std::optional<std::vector<SerialRange>> takeTogether(const std::vector<SerialRequest> &requests,
                                                          SerialRefusal *refusal) override;
@@ -76,6 +80,7 @@ public:
 
     std::optional<std::uint64_t> peek(int count, SerialRefusal *refusal) override;
     std::optional<SerialRange> take(int count, SerialRefusal *refusal) override;
+    std::optional<CounterSurvey> survey() override { return m_space.survey(m_request); }
 
 private:
     PgSerialSpace &m_space;

@@ -110,3 +110,8 @@ std::vector<StationField> RunSerials::stationFields(const std::vector<ChipField>
     }
     return station;
 }
+
+std::optional<CounterSurvey> RunSerials::survey(std::size_t i) const
+{
+    return allocators[i] ? allocators[i]->survey() : std::nullopt;
+}

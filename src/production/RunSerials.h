@@ -47,6 +47,10 @@ struct RunSerials {
     // The fields as a station writes them, each with its allocator; a
     // numbered field warns once fewer than `warnBelow` numbers are left
     // (none: 10 % of its numbers).
+    // What the counter of field `i` has done, for a job's check; nothing
+    // for a checksum or a store that cannot say.
+    std::optional<CounterSurvey> survey(std::size_t i) const;
+
     std::vector<StationField> stationFields(const std::vector<ChipField> &fields,
                                             std::optional<std::uint64_t> warnBelow) const;
 

@@ -85,9 +85,22 @@ struct SerialRefusal {
 // refused with "serial-behind", and nothing is taken. An implementation
 // asks recordedMet() before it gives numbers and calls issued() with what
 // it gave.
+// What a field's counter has done so far, for a job's check: whether it has
+// given numbers, and the fields (their names as recorded, and where) whose
+// numbers are in its space from its START to its last without being its
+// own: a field renamed, another product's MAC addresses, another state
+// file's.
+struct CounterSurvey {
+    bool started = false;
+    QStringList others;
+};
+
 class SerialAllocator {
 public:
     virtual ~SerialAllocator() = default;
+
+    // What its store says of its counter; nothing when it cannot say.
+    virtual std::optional<CounterSurvey> survey() { return std::nullopt; }
 
     // The next number take() would give, if `count` numbers are left;
     // nothing is taken.

@@ -63,6 +63,9 @@ private slots:
     void productsCountApart();
     void logIsComparedByValue_data();
     void logIsComparedByValue();
+    void jobCheckWarnsOfCounters_data();
+    void jobCheckWarnsOfCounters();
+    void stateSetBackIsRefusedByTheFolder();
 
 private:
     // A job in the test folder programming blank.bin with `fields`.
@@ -353,6 +356,82 @@ void TestCliNumbers::logIsComparedByValue()
     }
     QVERIFY2(again.status == 0, qPrintable(again.err));
     QCOMPARE(lines.size(), 3);
+}
+
+// job-check says when a job's field would start its counter again where
+// others numbered, or share its numbers with another field, or go on with
+// a product named only after its job file.
+void TestCliNumbers::jobCheckWarnsOfCounters_data()
+{
+    QTest::addColumn<bool>("database");
+    QTest::addColumn<QJsonArray>("second"); // "@" stands for the state of a store
+    QTest::addColumn<QString>("product");   // empty: the job's name
+    QTest::addColumn<QString>("warns");     // a part of the warning; empty: none at all
+    const QJsonArray same{field(kSerial, "@sn")};
+    const QJsonArray renamed{field("dec8@0x10:2000,name=sn", "@sn2")};
+    const QJsonArray eth{field("mac@0xF0:00-11-22-00-10-00,name=eth0", "@eth")};
+    QTest::newRow("state folder: the same job") << false << same << "" << "";
+    QTest::newRow("state folder: a field renamed, above the numbers")
+        << false << renamed << "" << "warning: sn starts a counter of its own at 00002000, but serial (sn.state)";
+    QTest::newRow("database: a field renamed, above the numbers")
+        << true << renamed << "line" << "warning: sn starts a counter of its own at 00002000, but serial already";
+    QTest::newRow("database: another product's MAC field at the same start")
+        << true << eth << "board-b" << "warning: eth0 shares its numbers with mac";
+    QTest::newRow("database: the same job, its product named after it")
+        << true << same << "" << "goes on with the numbers of the product line, named after the job file";
+    QTest::newRow("database: the same job, its product said") << true << same << "line" << "";
+}
+
+void TestCliNumbers::jobCheckWarnsOfCounters()
+{
+    QFETCH(bool, database);
+    QFETCH(QJsonArray, second);
+    QFETCH(QString, product);
+    QFETCH(QString, warns);
+    PostgresServer server;
+    if (database) {
+        START_SERVER(server);
+    }
+    const auto state = [&](const QString &name) { return database ? server.uri() : name + QStringLiteral(".state"); };
+    writeJob(QStringLiteral("line.job"), QJsonArray{field(kSerial, state("sn")), field(kMac, state("mac"))});
+    const CliResult first = runJob(QStringLiteral("line.job"), 2);
+    QVERIFY2(first.status == 0, qPrintable(first.err));
+
+    for (QJsonValueRef entry : second) {
+        QJsonObject one = entry.toObject();
+        one["state"] = state(one["state"].toString().mid(1));
+        entry = one;
+    }
+    writeJob(QStringLiteral("next.job"), second, product.isEmpty() ? QString() : product);
+    // Named as the first, so that the product it is named after is the same.
+    QVERIFY(QFile::remove(path("line.job")) && QFile::rename(path("next.job"), path("line.job")));
+    const CliResult check = runCli({"job-check", path("line.job")}, config());
+    QVERIFY2(check.status == 0, qPrintable(check.err + check.text()));
+    if (warns.isEmpty())
+        QVERIFY2(!check.text().contains(QStringLiteral("warning:")), qPrintable(check.text()));
+    else
+        QVERIFY2(check.text().contains(warns), qPrintable(check.text()));
+}
+
+// A state file set back (a backup restored) is refused by the folder's
+// record of what it gave, without a log; the message says how to go on.
+void TestCliNumbers::stateSetBackIsRefusedByTheFolder()
+{
+    QVERIFY(writeFile(path("serial.state"), "1000\n"));
+    for (int chip = 0; chip < 2; ++chip) {
+        const CliResult run = programOne(path("serial.state"));
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+    }
+    QVERIFY(writeFile(path("serial.state"), "1001\n"));
+    const QByteArray chip = readFile(path("chip.bin"));
+    const CliResult again = programOne(path("serial.state"));
+    QCOMPARE(again.status, 2);
+    QCOMPARE(again.error()["reason"].toString(), QStringLiteral("serial-behind"));
+    const QString message = again.error()["message"].toString();
+    QVERIFY2(message.contains(QStringLiteral("holds 00001001..00001001")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("write 1002 or more into")), qPrintable(message));
+    QCOMPARE(readFile(path("serial.state")), QByteArray("1001\n"));
+    QCOMPARE(readFile(path("chip.bin")), chip);
 }
 
 QTEST_MAIN(TestCliNumbers)
