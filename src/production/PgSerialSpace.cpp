@@ -150,6 +150,7 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector
     if (!m_connection.run(write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}, &error))
         return lost();
     std::vector<NumberSpace> spaces;
+    spaces.reserve(requests.size());
     for (const SerialRequest &request : requests)
         spaces.push_back(request.spaceOrPlain());
     if (write) {

@@ -424,6 +424,10 @@ void TestCliFields::jobRefusals_data()
                                       << "has changed since the job was written";
     QTest::newRow("a misspelt member") << QJsonObject{{"overwrite", true}} << QStringList{} << QByteArray()
                                        << "unknown member \"overwrite\"";
+    QTest::newRow("a product that is no name") << QJsonObject{{"product", 7}} << QStringList{} << QByteArray()
+                                               << "\"product\" must be a text, not empty";
+    QTest::newRow("an empty product") << QJsonObject{{"product", ""}} << QStringList{} << QByteArray()
+                                      << "\"product\" must be a text, not empty";
     QTest::newRow("no SHA-256") << QJsonObject{{"file_sha256", "abc"}} << QStringList{} << QByteArray()
                                 << "\"file_sha256\" must be 64 hex digits";
     QTest::newRow("a field over the file's data")
