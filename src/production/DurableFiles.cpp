@@ -109,11 +109,15 @@ ProductionProblem folderProblem(const QString &path)
     return {};
 }
 
-int openOwnFile(const QString &path, int flags, ProductionProblem *problem)
+int openOwnFile(const QString &path, int flags, ProductionProblem *problem, bool create)
 {
     const QByteArray name = encoded(path);
     for (;;) {
         int fd = ::open(name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT && !create) {
+            *problem = {};
+            return -1;
+        }
         if (fd < 0 && errno == ENOENT) {
             fd = ::open(name.constData(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
             if (fd < 0 && errno == EEXIST)

@@ -33,9 +33,10 @@ QString followedPath(const QString &path, ProductionProblem *problem);
 ProductionProblem folderProblem(const QString &path);
 
 // Opens a file the program keeps for itself (`flags`: its access and
-// O_APPEND), creating it when it is not there: never through a symbolic
+// O_APPEND), creating it when it is not there (unless `create` is false:
+// then -1 with errno ENOENT and no problem): never through a symbolic
 // link, and only a regular file of this user's. -1 with the problem.
-int openOwnFile(const QString &path, int flags, ProductionProblem *problem);
+int openOwnFile(const QString &path, int flags, ProductionProblem *problem, bool create = true);
 
 // Why the temporary file `path` found there was planted (a link, not a
 // regular file, another's); none when there is none or a crash left it.

@@ -210,7 +210,8 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
         }
     } unlock{nullptr};
     if (m_record) {
-        if (!m_record->lockAndRead(&error))
+        // A look creates no record: one not there holds nothing.
+        if (!m_record->lockAndRead(&error, write))
             return refuse("serial-state", error);
         unlock.record = m_record.get();
         if (std::optional<SerialRefusal> met = metInFolder(next)) {
@@ -308,7 +309,7 @@ std::optional<CounterSurvey> FileSerialAllocator::survey()
     survey.started = stored.has_value();
     if (!m_record)
         return survey;
-    if (!m_record->lockAndRead(&error))
+    if (!m_record->lockAndRead(&error, false))
         return std::nullopt;
     const QString stateName = QFileInfo(m_state).fileName();
     const NumberRun window = surveyWindow(*m_space, m_numbering.start, m_numbering.last);

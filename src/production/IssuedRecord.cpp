@@ -46,10 +46,17 @@ void IssuedRecord::unlock()
     m_fd = -1;
 }
 
-bool IssuedRecord::lockAndRead(ProductionProblem *problem)
+bool IssuedRecord::lockAndRead(ProductionProblem *problem, bool create)
 {
     ProductionProblem why;
-    m_fd = openOwnFile(m_path, O_RDWR | O_APPEND, &why);
+    m_fd = openOwnFile(m_path, O_RDWR | O_APPEND, &why, create);
+    if (m_fd < 0 && why.isNone()) {
+        m_ranges.clear();
+        m_read = 0;
+        m_device = 0;
+        m_inode = 0;
+        return true;
+    }
     if (m_fd < 0) {
         *problem = {ProductionProblemKind::StateCannotLock, {m_path}, why};
         return false;

@@ -34,9 +34,10 @@ public:
     IssuedRecord &operator=(const IssuedRecord &) = delete;
 
     const QString &path() const { return m_path; }
-    // Opens (creates) and locks the record and reads what was added since
-    // the last time; false with the problem (nothing is locked then).
-    bool lockAndRead(ProductionProblem *problem);
+    // Opens (creates, when `create`) and locks the record and reads what
+    // was added since the last time; false with the problem (nothing is
+    // locked then). A record not there and not created holds nothing.
+    bool lockAndRead(ProductionProblem *problem, bool create = true);
     // Every range recorded, once read.
     const std::vector<IssuedRange> &ranges() const { return m_ranges; }
     // Adds a range, synced; only while locked.

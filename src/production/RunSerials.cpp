@@ -105,8 +105,8 @@ std::vector<StationField> RunSerials::stationFields(const std::vector<ChipField>
     std::vector<StationField> station;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const ChipField &chip = fields[i];
-        station.push_back({chip.field, allocators[i].get(), chip.last,
-                           warnBelow.value_or(shiftOfNumbers(chip.field, chip.last)), spaces[i]});
+        station.emplace_back(chip.field, allocators[i].get(), chip.last,
+                             warnBelow.value_or(shiftOfNumbers(chip.field, chip.last)), spaces[i]);
     }
     return station;
 }
