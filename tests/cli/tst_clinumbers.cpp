@@ -16,7 +16,10 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QSet>
 #include <QTest>
+
+#include <array>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +69,7 @@ private slots:
     void jobCheckWarnsOfCounters_data();
     void jobCheckWarnsOfCounters();
     void stateSetBackIsRefusedByTheFolder();
+    void twoStationsOnOneFolderNeverShareAMac();
 
 private:
     // A job in the test folder programming blank.bin with `fields`.
@@ -432,6 +436,38 @@ void TestCliNumbers::stateSetBackIsRefusedByTheFolder()
     QVERIFY2(message.contains(QStringLiteral("write 1002 or more into")), qPrintable(message));
     QCOMPARE(readFile(path("serial.state")), QByteArray("1001\n"));
     QCOMPARE(readFile(path("chip.bin")), chip);
+}
+
+// Two stations at once on one state folder, each with a MAC state file of
+// its own at one START: whichever takes first numbers its chips, and the
+// other is refused before it gives one of those addresses; no address is
+// logged twice.
+void TestCliNumbers::twoStationsOnOneFolderNeverShareAMac()
+{
+    std::array<CliChild, 2> stations;
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        stations[i].keepsJson = false;
+        stations[i].start({"--sim", "--chip", "24C02", "program", path("blank.bin"), "--serial", kMac,
+                           "--serial-state", path(QStringLiteral("mac%1.state").arg(i)), "--log",
+                           path(QStringLiteral("run%1.log").arg(i)), "--repeat-count", "5", "-q"},
+                          config());
+    }
+    QStringList statuses;
+    QStringList macs;
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        const CliResult ended = stations[i].finish();
+        statuses << QString::number(ended.status);
+        if (ended.status != 0)
+            QVERIFY2(ended.err.contains(QStringLiteral("again")), qPrintable(ended.err));
+        QList<QJsonObject> lines;
+        QVERIFY(readRunLog(path(QStringLiteral("run%1.log").arg(i)), &lines));
+        for (const QJsonObject &line : lines)
+            macs << line["serial"].toString();
+    }
+    statuses.sort();
+    QCOMPARE(statuses.join(u' '), QStringLiteral("0 2"));
+    QCOMPARE(macs.size(), 5);
+    QCOMPARE(QSet<QString>(macs.begin(), macs.end()).size(), 5);
 }
 
 QTEST_MAIN(TestCliNumbers)
