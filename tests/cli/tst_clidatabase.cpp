@@ -301,6 +301,14 @@ void TestCliDatabase::jobKeepsItsNumbersInTheDatabase()
              QStringLiteral("00000001 Li Wei,00000002 Li Wei"));
     QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(field || ' ' || first_value, ',' ORDER BY id) FROM zazovod_issued")),
              QStringLiteral("serial 1,mac 2199023255552,serial 2,mac 2199023255553"));
+    // The job's product is its file's name: its serial numbers are counted
+    // as that product's, its MAC addresses in the one space of them all.
+    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(DISTINCT line->>'product', ',') FROM zazovod_log")),
+             QStringLiteral("line"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(space || ' ' || next, ',' ORDER BY space) FROM zazovod_counters")),
+             QStringLiteral("mac:020000000000 2199023255554,serial:line/serial 3"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(DISTINCT space, ',' ORDER BY space) FROM zazovod_issued")),
+             QStringLiteral("mac,serial:line/serial"));
 }
 
 QTEST_MAIN(TestCliDatabase)
