@@ -214,7 +214,7 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
         if (!m_record->lockAndRead(&error, write))
             return refuse("serial-state", error);
         unlock.record = m_record.get();
-        if (std::optional<SerialRefusal> met = metInFolder(next)) {
+        if (std::optional<SerialRefusal> met = metInFolder(taken->range)) {
             *refusal = *met;
             return std::nullopt;
         }
@@ -241,10 +241,11 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
     return range;
 }
 
-std::optional<SerialRefusal> FileSerialAllocator::metInFolder(std::uint64_t next) const
+std::optional<SerialRefusal> FileSerialAllocator::metInFolder(const SerialRange &taking) const
 {
-    const NumberRun rest{next, std::max(next, m_numbering.last), m_numbering.step};
-    const std::optional<MetRange> met = firstMet(m_record->ranges(), *m_space, rest);
+    const std::uint64_t next = taking.first;
+    const NumberRun numbers{next, taking.value(taking.count - 1), taking.step};
+    const std::optional<MetRange> met = firstMet(m_record->ranges(), *m_space, numbers);
     if (!met)
         return std::nullopt;
     const IssuedRange &range = met->range;
@@ -255,7 +256,7 @@ std::optional<SerialRefusal> FileSerialAllocator::metInFolder(std::uint64_t next
         std::uint64_t highest = range.numbers.last;
         for (const IssuedRange &own : m_record->ranges()) {
             if (own.space == range.space && own.field == range.field && own.where == stateName
-                && own.numbers.last <= rest.last)
+                && own.numbers.last <= m_numbering.last)
                 highest = std::max(highest, own.numbers.last);
         }
         return SerialRefusal{QStringLiteral("serial-behind"),
@@ -315,8 +316,10 @@ std::optional<CounterSurvey> FileSerialAllocator::survey()
     const NumberRun window = surveyWindow(*m_space, m_numbering.start, m_numbering.last);
     for (const IssuedRange &range : m_record->ranges()) {
         const bool own = range.space == m_space->issued && range.field == m_space->field && range.where == stateName;
+        // Another field of the job (a second network port's addresses) is
+        // the job's own too.
         if (own || range.numbers.last < window.first || range.numbers.first > window.last
-            || !recordedAgainst(*m_space, range.space))
+            || !recordedAgainst(*m_space, range.space) || m_space->companions.contains(range.field))
             continue;
         const QString name = QStringLiteral("%1 (%2)").arg(range.field, range.where);
         if (!survey.others.contains(name))

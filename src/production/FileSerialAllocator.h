@@ -25,9 +25,9 @@
 // refused, and nothing written); the folder must not be writable by others.
 //
 // With a number space (recordIn), every range taken is also recorded in
-// the folder's IssuedRecord, and a take whose field would give again a
-// number recorded there in its space is refused ("serial-behind"): no MAC
-// address twice from one state folder, whatever the field's name or job.
+// the folder's IssuedRecord, and a take of a number recorded there in its
+// space is refused ("serial-behind"): no MAC address twice from one state
+// folder, whatever the field's name or job.
 //
 // A state below the numbering's start moves up to the start (a new START
 // skips ahead); a state above it is kept (a lower START never goes back).
@@ -56,9 +56,8 @@ private:
     // The refusal of `next` when the field would give again a number
     // recorded, or one this run has given.
     std::optional<SerialRefusal> behindRecords(std::uint64_t next) const;
-    // The refusal when the folder's record holds a number the field would
-    // give again from `next` on.
-    std::optional<SerialRefusal> metInFolder(std::uint64_t next) const;
+    // The refusal when the folder's record holds a number of `taking`.
+    std::optional<SerialRefusal> metInFolder(const SerialRange &taking) const;
     QString written(std::uint64_t value) const;
 
     QString m_given;  // the state file's name as given

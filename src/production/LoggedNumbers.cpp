@@ -85,6 +85,11 @@ std::optional<LoggedNumbers::Met> LoggedNumbers::firstMet(const NumberSpace &spa
     for (Entry &entry : m_entries) {
         if (!recordedAgainst(space, entry.space))
             continue;
+        // The job's other MAC field (a second network port) gives numbers
+        // of its own beside it; a take that would meet them meets their
+        // store's record.
+        if (space.mac && entry.product == space.product && space.companions.contains(entry.field))
+            continue;
         if (!entry.sorted) {
             std::sort(entry.values.begin(), entry.values.end());
             entry.sorted = true;

@@ -21,7 +21,8 @@ public:
     // The numbers of one log line.
     void add(const QJsonObject &line);
 
-    // A logged number the field of `space` would give again from `rest` on.
+    // A logged number the field of `space` would give again from `rest` on
+    // (the numbers of the job's other MAC fields are left to their stores).
     struct Met {
         std::uint64_t shared = 0;  // the first it would give again
         std::uint64_t highest = 0; // the highest logged ahead of it, up to rest.last, in the spaces it meets

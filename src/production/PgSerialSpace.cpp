@@ -192,22 +192,32 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector
                                                                  {request.field, request.written(next),
                                                                   request.written(taken)}});
         }
-        const NumberRun rest{next, std::max(next, request.numbering.last), request.numbering.step};
-        const auto ahead = issuedAhead(space, rest, &error);
+        const std::optional<SerialTake> taken = takeFrom(next, request.count, request.numbering);
+        if (!taken)
+            return failed("serial-used-up",
+                          ProductionProblem{ProductionProblemKind::DatabaseUsedUp,
+                                            {QString::number(request.count), request.field, request.written(next),
+                                             request.written(request.numbering.last)}});
+        // Every number issued is in a range recorded in the same
+        // transaction: the numbers to take must meet none of its space.
+        const NumberRun taking{next, taken->range.value(taken->range.count - 1), request.numbering.step};
+        const auto ahead = issuedAhead(space, taking, &error);
         if (!ahead)
             return lost();
-        if (const std::optional<MetRange> met = firstMet(*ahead, space, rest)) {
+        if (const std::optional<MetRange> met = firstMet(*ahead, space, taking)) {
             const IssuedRange &range = met->range;
             if (range.space == space.issued && range.field == request.field) {
                 // Its own numbers: say the highest, above which it may go on.
-                std::uint64_t highest = range.numbers.last;
-                for (const IssuedRange &own : *ahead) {
-                    if (own.space == range.space && own.field == range.field)
-                        highest = std::max(highest, own.numbers.last);
-                }
+                const auto highest = m_connection.run(
+                    "SELECT max(last_value) FROM zazovod_issued WHERE space = $1 AND field = $2",
+                    {space.issued, request.field}, &error);
+                if (!highest || highest->rows.isEmpty())
+                    return lost();
+                const std::uint64_t above = std::max(range.numbers.last,
+                                                     numberOf(highest->rows.front().value(0)).value_or(0));
                 return failed("serial-behind", ProductionProblem{ProductionProblemKind::DatabaseBehind,
                                                                  {request.field, request.written(next),
-                                                                  request.written(highest)}});
+                                                                  request.written(above)}});
             }
             return failed("serial-behind",
                           ProductionProblem{ProductionProblemKind::NumbersMetIssued,
@@ -216,12 +226,6 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector
                                              range.field, textOrDash(range.host), textOrDash(range.run), range.when,
                                              range.where}});
         }
-        const std::optional<SerialTake> taken = takeFrom(next, request.count, request.numbering);
-        if (!taken)
-            return failed("serial-used-up",
-                          ProductionProblem{ProductionProblemKind::DatabaseUsedUp,
-                                            {QString::number(request.count), request.field, request.written(next),
-                                             request.written(request.numbering.last)}});
         const SerialRange &range = taken->range;
         if (write
             && (!m_connection.run("UPDATE zazovod_counters SET next = $2, changed_at = now() WHERE space = $1",
@@ -297,6 +301,10 @@ std::optional<CounterSurvey> PgSerialSpace::survey(const SerialRequest &request)
         // A MAC field's own counter is its block's: the ranges of that
         // field's name are its own.
         if (range.field == request.field && (space.mac || range.space == space.issued))
+            continue;
+        // Another field of the job (a second network port's addresses):
+        // the job gives both.
+        if (space.companions.contains(range.field))
             continue;
         if (!survey.others.contains(range.field))
             survey.others << range.field;

@@ -18,9 +18,8 @@
 // transaction, all or none; the transaction commits before any chip is
 // touched, so that a number is spent once it may reach a chip.
 //
-// A take is refused when the numbers its field would still give (from its
-// next one to its last) meet a range already issued in its space: its own
-// counter set back (a database restored from a backup, a counter set back
+// A take is refused when the numbers it would take meet a range already
+// issued in its space: its own counter set back (a database restored from a backup, a counter set back
 // by hand: "serial-behind", as is one at or below what this run has
 // taken), another field's MAC addresses, or numbers the product issued
 // under a name the job no longer has (a field renamed). Nothing is taken,

@@ -75,14 +75,16 @@ struct SerialRefusal {
 // a number, never issue it twice. A number is spent even when the chip it
 // was meant for fails.
 //
-// Nor is a number given that is already recorded: in the store, in the
-// record elsewhere (the run log, when there is one) or in this run's own
-// takes. The numbers a field would still give, from its next one to its
-// last, are compared with what is recorded in its number space (by value,
-// whatever name or format it was recorded under); a store that went back
-// (a backup restored, a copy, a file deleted under a running station) or a
-// field that would run into numbers given before under another name is
-// refused with "serial-behind", and nothing is taken. An implementation
+// Nor is a number given that is already recorded in its number space (by
+// value, whatever name or format it was recorded under): in the store's
+// record of every range it gave (the numbers taken must meet none), in the
+// record elsewhere (the run log, when there is one: the numbers the field
+// would still give, from its next one to its last, must meet none, since a
+// crash may have kept a number from it) or in this run's own takes. A
+// store that went back (a backup restored, a copy, a file deleted under a
+// running station) or a field that would give again numbers given before
+// under another name is refused with "serial-behind", and nothing is
+// taken. An implementation
 // asks recordedMet() before it gives numbers and calls issued() with what
 // it gave.
 // What a field's counter has done so far, for a job's check: whether it has

@@ -217,25 +217,33 @@ void TestCliNumbers::numberNeverComesTwice_data()
     QTest::addColumn<QString>("product");   // empty: the job's name, as the first
     QTest::addColumn<QString>("refused");   // a part of the refusal; empty: it runs
     QTest::addColumn<QString>("issued");    // what it ran with: "FIELD FIRST" of its ranges
+    QTest::addColumn<int>("chips");         // it numbers
     const QJsonArray renamedMac{field(kSerial, "@sn"), field(QString::fromLatin1(kMac) + ",name=mac1", "@mac1")};
     const QJsonArray otherMac{field(kMac, "@b-mac")};
     const QJsonArray renamedSerial{field(QString::fromLatin1(kSerial) + ",name=sn", "@sn2")};
     const QJsonArray hexSerial{field("hex8@0x10:1000", "@sn2")};
     const QJsonArray otherSerial{field(kSerial, "@b-sn")};
+    const QJsonArray secondPort{field(kSerial, "@sn"), field(kMac, "@mac"),
+                                field("mac@0xE0:00-11-22-00-20-00,name=eth1", "@eth1")};
     const QString macAgain = QStringLiteral("would give 00-11-22-00-10-00 again");
     const QString serialAgain = QStringLiteral("would give 00001000 again");
     for (const bool database : {false, true}) {
         const char *store = database ? "database" : "state folder";
         QTest::addRow("%s: a renamed MAC field", store)
-            << database << renamedMac << "" << (database ? "" : macAgain) << (database ? "serial 1002,mac1 73584873474" : "");
+            << database << renamedMac << "" << (database ? "" : macAgain) << (database ? "serial 1002,mac1 73584873474" : "") << 1;
         QTest::addRow("%s: another product's MAC field", store)
-            << database << otherMac << "board-b" << (database ? "" : macAgain) << (database ? "mac 73584873474" : "");
-        QTest::addRow("%s: a renamed serial field", store) << database << renamedSerial << "" << serialAgain << "";
+            << database << otherMac << "board-b" << (database ? "" : macAgain) << (database ? "mac 73584873474" : "") << 1;
+        QTest::addRow("%s: a renamed serial field", store) << database << renamedSerial << "" << serialAgain << "" << 1;
         QTest::addRow("%s: a serial field in hex", store)
             << database << hexSerial << "" << (database ? "" : QStringLiteral("would give 000003E8 again"))
-            << (database ? "serial 1002" : "");
+            << (database ? "serial 1002" : "") << 1;
         QTest::addRow("%s: another product's serial field", store)
-            << database << otherSerial << "board-b" << "" << "serial 1000";
+            << database << otherSerial << "board-b" << "" << "serial 1000" << 1;
+        // The two MAC fields of one board, from two places of one block:
+        // each goes on below the other's numbers.
+        QTest::addRow("%s: a second MAC field further up the block", store)
+            << database << secondPort << "" << ""
+            << "serial 1002,mac 73584873474,eth1 73584877568,serial 1003,mac 73584873475,eth1 73584877569" << 2;
     }
 }
 
@@ -246,6 +254,7 @@ void TestCliNumbers::numberNeverComesTwice()
     QFETCH(QString, product);
     QFETCH(QString, refused);
     QFETCH(QString, issued);
+    QFETCH(int, chips);
     PostgresServer server;
     if (database) {
         START_SERVER(server);
@@ -272,7 +281,7 @@ void TestCliNumbers::numberNeverComesTwice()
     QCOMPARE(before.size(), 4);
 
     writeJob(product.isEmpty() ? QStringLiteral("line.job") : QStringLiteral("other.job"), stored(second), product);
-    const CliResult again = runJob(product.isEmpty() ? QStringLiteral("line.job") : QStringLiteral("other.job"), 1);
+    const CliResult again = runJob(product.isEmpty() ? QStringLiteral("line.job") : QStringLiteral("other.job"), chips);
     if (!refused.isEmpty()) {
         QCOMPARE(again.status, 2);
         QVERIFY2(again.err.contains(refused), qPrintable(again.err));
