@@ -70,6 +70,7 @@ private slots:
     void jobCheckWarnsOfCounters();
     void stateSetBackIsRefusedByTheFolder();
     void twoStationsOnOneFolderNeverShareAMac();
+    void twoProductsAtOnceOnOneDatabase();
 
 private:
     // A job in the test folder programming blank.bin with `fields`.
@@ -477,6 +478,45 @@ void TestCliNumbers::twoStationsOnOneFolderNeverShareAMac()
     QCOMPARE(statuses.join(u' '), QStringLiteral("0 2"));
     QCOMPARE(macs.size(), 5);
     QCOMPARE(QSet<QString>(macs.begin(), macs.end()).size(), 5);
+}
+
+// Two products' stations at once on one database, their MAC fields (of
+// other names) at one START: the addresses are shared out, none twice, and
+// each product's serial numbers run from its own START.
+void TestCliNumbers::twoProductsAtOnceOnOneDatabase()
+{
+    PostgresServer server;
+    START_SERVER(server);
+    QVERIFY(QDir().mkpath(path("a")) && QDir().mkpath(path("b")));
+    QVERIFY(QFile::copy(path("blank.bin"), path("a/blank.bin")) && QFile::copy(path("blank.bin"), path("b/blank.bin")));
+    writeJob(QStringLiteral("a/line.job"), QJsonArray{field(kSerial, server.uri()), field(kMac, server.uri())},
+             QStringLiteral("board-a"), QStringLiteral("run.log"));
+    writeJob(QStringLiteral("b/line.job"),
+             QJsonArray{field(kSerial, server.uri()), field(QString::fromLatin1(kMac) + ",name=eth0", server.uri())},
+             QStringLiteral("board-b"), QStringLiteral("run.log"));
+    std::array<CliChild, 2> stations;
+    for (std::size_t i = 0; i < stations.size(); ++i)
+        stations[i].start({"--job", path(i == 0 ? "a/line.job" : "b/line.job"), "--sim", "--repeat-count", "10"},
+                          config());
+    QStringList macs;
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        const CliResult ended = stations[i].finish();
+        QVERIFY2(ended.status == 0, qPrintable(ended.err));
+        QList<QJsonObject> lines;
+        QVERIFY(readRunLog(path(i == 0 ? "a/run.log" : "b/run.log"), &lines));
+        QStringList serials;
+        for (const QJsonObject &line : lines) {
+            serials << line["fields"][0]["text"].toString();
+            macs << line["fields"][1]["text"].toString();
+        }
+        QCOMPARE(serials.join(u','), QStringLiteral("00001000,00001001,00001002,00001003,00001004,00001005,00001006,"
+                                                    "00001007,00001008,00001009"));
+    }
+    QCOMPARE(macs.size(), 20);
+    QCOMPARE(QSet<QString>(macs.begin(), macs.end()).size(), 20);
+    macs.sort();
+    QCOMPARE(macs.front(), QStringLiteral("00-11-22-00-10-00"));
+    QCOMPARE(macs.back(), QStringLiteral("00-11-22-00-10-13"));
 }
 
 QTEST_MAIN(TestCliNumbers)
