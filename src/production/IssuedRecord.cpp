@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "production/IssuedRecord.h"
 
-#include "production/DurableFiles.h"
 #include "core/SystemError.h"
+#include "production/DurableFiles.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -95,7 +95,8 @@ bool IssuedRecord::readNew(ProductionProblem *problem)
     QByteArray bytes(static_cast<qsizetype>(info.st_size - m_read), Qt::Uninitialized);
     off_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pread(m_fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done), m_read + done);
+        const ssize_t n =
+            ::pread(m_fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done), m_read + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

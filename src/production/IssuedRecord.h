@@ -52,7 +52,7 @@ private:
     int m_fd = -1;
     dev_t m_device = 0;
     ino_t m_inode = 0;
-    off_t m_read = 0;       // the lines before this offset are read
+    off_t m_read = 0; // the lines before this offset are read
     qint64 m_lineNumber = 0;
     std::vector<IssuedRange> m_ranges;
 };

@@ -39,7 +39,7 @@ private:
     void addValue(const QString &space, const QString &product, const QString &field, std::uint64_t value);
 
     struct Entry {
-        QString space;   // an issued space
+        QString space; // an issued space
         QString product;
         QString field;
         std::vector<std::uint64_t> values;

@@ -17,10 +17,10 @@
 // two products count apart, and a field renamed or written in another
 // format is still the same product's numbers.
 struct NumberSpace {
-    QString counter;    // the key of the field's counter: the product's and field's, or a MAC block's start
-    QString issued;     // the space its ranges are recorded in: "mac", or the counter's key
-    QString product;    // the job's product; empty: a run without a job
-    QString field;      // the field's name
+    QString counter; // the key of the field's counter: the product's and field's, or the MAC address it starts at
+    QString issued;  // the space its ranges are recorded in: "mac", or the counter's key
+    QString product; // the job's product; empty: a run without a job
+    QString field;   // the field's name
     bool mac = false;
     // The job's other numbered fields: numbers of theirs are theirs, not a
     // renamed field's.
@@ -53,13 +53,13 @@ std::optional<std::uint64_t> firstShared(const NumberRun &a, const NumberRun &b)
 
 // A range of numbers recorded as issued, and who took it.
 struct IssuedRange {
-    QString space;  // an issued space
-    QString field;  // the field's name when it was taken
+    QString space; // an issued space
+    QString field; // the field's name when it was taken
     NumberRun numbers;
     QString host;
     QString run;
-    QString when;   // UTC, ISO 8601
-    QString where;  // the database it came from, or the state file (its name in its folder)
+    QString when;  // UTC, ISO 8601
+    QString where; // the database it came from, or the state file (its name in its folder)
 };
 
 // The first of `recorded` whose numbers the field of `space` would give

@@ -77,13 +77,14 @@ private:
     void writeJob(const QString &name, const QJsonArray &fields, const QString &product = {},
                   const QString &log = {}) const
     {
-        QJsonObject job{{"command", "program"},
-                        {"chip", "24C02"},
-                        {"file", "blank.bin"},
-                        {"file_sha256", QString::fromLatin1(QCryptographicHash::hash(readFile(path("blank.bin")),
-                                                                                     QCryptographicHash::Sha256)
-                                                                .toHex())},
-                        {"fields", fields}};
+        QJsonObject job{
+            {"command", "program"},
+            {"chip", "24C02"},
+            {"file", "blank.bin"},
+            {"file_sha256",
+             QString::fromLatin1(
+                 QCryptographicHash::hash(readFile(path("blank.bin")), QCryptographicHash::Sha256).toHex())},
+            {"fields", fields}};
         if (!product.isEmpty())
             job["product"] = product;
         if (!log.isEmpty())
@@ -117,7 +118,8 @@ void TestCliNumbers::stateFileIsUpdatedThroughItsLink()
     QCOMPARE(readFile(path("chip.bin")).mid(0x10, 8), QByteArray("00001000"));
     QCOMPARE(readFile(path("shared/serial.state")), QByteArray("1001\n"));
     QVERIFY(QFileInfo(path("local/serial.state")).isSymLink());
-    QCOMPARE(QFile::symLinkTarget(path("local/serial.state")), QFileInfo(path("shared/serial.state")).absoluteFilePath());
+    QCOMPARE(QFile::symLinkTarget(path("local/serial.state")),
+             QFileInfo(path("shared/serial.state")).absoluteFilePath());
     // The lock and the temporary file were the real file's, not the link's.
     QVERIFY(QFile::exists(path("shared/serial.state.lock")));
     QVERIFY(!QFile::exists(path("local/serial.state.lock")));
@@ -230,20 +232,23 @@ void TestCliNumbers::numberNeverComesTwice_data()
     const QString serialAgain = QStringLiteral("would give 00001000 again");
     for (const bool database : {false, true}) {
         const char *store = database ? "database" : "state folder";
-        QTest::addRow("%s: a renamed MAC field", store)
-            << database << renamedMac << "" << (database ? "" : macAgain) << (database ? "serial 1002,mac1 73584873474" : "") << 1;
+        QTest::addRow("%s: a renamed MAC field", store) << database << renamedMac << "" << (database ? "" : macAgain)
+                                                        << (database ? "serial 1002,mac1 73584873474" : "") << 1;
         QTest::addRow("%s: another product's MAC field", store)
-            << database << otherMac << "board-b" << (database ? "" : macAgain) << (database ? "mac 73584873474" : "") << 1;
+            << database << otherMac << "board-b" << (database ? "" : macAgain) << (database ? "mac 73584873474" : "")
+            << 1;
         QTest::addRow("%s: a renamed serial field", store) << database << renamedSerial << "" << serialAgain << "" << 1;
         QTest::addRow("%s: a serial field in hex", store)
             << database << hexSerial << "" << (database ? "" : QStringLiteral("would give 000003E8 again"))
             << (database ? "serial 1002" : "") << 1;
-        QTest::addRow("%s: another product's serial field", store)
-            << database << otherSerial << "board-b" << "" << "serial 1000" << 1;
+        QTest::addRow("%s: another product's serial field", store) << database << otherSerial << "board-b"
+                                                                   << ""
+                                                                   << "serial 1000" << 1;
         // The two MAC fields of one board, from two places of one block:
         // each goes on below the other's numbers.
         QTest::addRow("%s: a second MAC field further up the block", store)
-            << database << secondPort << "" << ""
+            << database << secondPort << ""
+            << ""
             << "serial 1002,mac 73584873474,eth1 73584877568,serial 1003,mac 73584873475,eth1 73584877569" << 2;
     }
 }
@@ -271,9 +276,10 @@ void TestCliNumbers::numberNeverComesTwice()
     };
     // What the store has issued: "FIELD FIRST" of each range.
     const auto ranges = [&] {
-        return database ? server.answer(QStringLiteral("SELECT field || ' ' || first_value FROM zazovod_issued ORDER BY id"))
-                              .split(u'\n', Qt::SkipEmptyParts)
-                        : recordedRanges(path("zazovod.issued"));
+        return database
+                   ? server.answer(QStringLiteral("SELECT field || ' ' || first_value FROM zazovod_issued ORDER BY id"))
+                         .split(u'\n', Qt::SkipEmptyParts)
+                   : recordedRanges(path("zazovod.issued"));
     };
     writeJob(QStringLiteral("line.job"), QJsonArray{field(kSerial, state("sn")), field(kMac, state("mac"))});
     const CliResult first = runJob(QStringLiteral("line.job"), 2);
@@ -312,12 +318,14 @@ void TestCliNumbers::productsCountApart()
         START_SERVER(server);
     }
     const auto state = [&](const QString &name) { return database ? server.uri() : name; };
-    writeJob(QStringLiteral("board-a.job"), QJsonArray{field(kSerial, state("a.state"))}, {}, QStringLiteral("run.log"));
+    writeJob(QStringLiteral("board-a.job"), QJsonArray{field(kSerial, state("a.state"))}, {},
+             QStringLiteral("run.log"));
     writeJob(QStringLiteral("board-b.job"), QJsonArray{field("dec8@0x10:500", state("b.state"))}, QStringLiteral("B"),
              QStringLiteral("run.log"));
     writeJob(QStringLiteral("board-c.job"), QJsonArray{field("dec8@0x10:5000", state("c.state"))}, QStringLiteral("C"),
              QStringLiteral("run.log"));
-    for (const auto &[job, chips] : {std::pair{"board-a.job", 2}, {"board-b.job", 2}, {"board-c.job", 2}, {"board-a.job", 1}}) {
+    for (const auto &[job, chips] :
+         {std::pair{"board-a.job", 2}, {"board-b.job", 2}, {"board-c.job", 2}, {"board-a.job", 1}}) {
         const CliResult run = runJob(QString::fromLatin1(job), chips);
         QVERIFY2(run.status == 0, qPrintable(job + QStringLiteral(": ") + run.err));
     }
@@ -338,11 +346,16 @@ void TestCliNumbers::logIsComparedByValue_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("refused"); // empty: it runs
     QTest::newRow("the same field") << kSerial << "already holds 1001";
-    QTest::newRow("in hex") << "hex8@0x10:1000" << "already holds 1001";
-    QTest::newRow("renamed") << "dec8@0x10:1000,name=sn" << "would give 00001000 again";
-    QTest::newRow("renamed, in hex") << "hex8@0x10:1000,name=sn" << "would give 000003E8 again";
-    QTest::newRow("renamed, after the logged numbers") << "dec8@0x10:1002,name=sn" << "";
-    QTest::newRow("another product") << "@B" << "";
+    QTest::newRow("in hex") << "hex8@0x10:1000"
+                            << "already holds 1001";
+    QTest::newRow("renamed") << "dec8@0x10:1000,name=sn"
+                             << "would give 00001000 again";
+    QTest::newRow("renamed, in hex") << "hex8@0x10:1000,name=sn"
+                                     << "would give 000003E8 again";
+    QTest::newRow("renamed, after the logged numbers") << "dec8@0x10:1002,name=sn"
+                                                       << "";
+    QTest::newRow("another product") << "@B"
+                                     << "";
 }
 
 void TestCliNumbers::logIsComparedByValue()
@@ -384,16 +397,22 @@ void TestCliNumbers::jobCheckWarnsOfCounters_data()
     const QJsonArray same{field(kSerial, "@sn")};
     const QJsonArray renamed{field("dec8@0x10:2000,name=sn", "@sn2")};
     const QJsonArray eth{field("mac@0xF0:00-11-22-00-10-00,name=eth0", "@eth")};
-    QTest::newRow("state folder: the same job") << false << same << "" << "";
+    QTest::newRow("state folder: the same job") << false << same << ""
+                                                << "";
     QTest::newRow("state folder: a field renamed, above the numbers")
-        << false << renamed << "" << "warning: sn starts a counter of its own at 00002000, but serial (sn.state)";
+        << false << renamed << ""
+        << "warning: sn starts a counter of its own at 00002000, but serial (sn.state)";
     QTest::newRow("database: a field renamed, above the numbers")
-        << true << renamed << "line" << "warning: sn starts a counter of its own at 00002000, but serial already";
+        << true << renamed << "line"
+        << "warning: sn starts a counter of its own at 00002000, but serial already";
     QTest::newRow("database: another product's MAC field at the same start")
-        << true << eth << "board-b" << "warning: eth0 shares its numbers with mac";
+        << true << eth << "board-b"
+        << "warning: eth0 shares its numbers with mac";
     QTest::newRow("database: the same job, its product named after it")
-        << true << same << "" << "goes on with the numbers of the product line, named after the job file";
-    QTest::newRow("database: the same job, its product said") << true << same << "line" << "";
+        << true << same << ""
+        << "goes on with the numbers of the product line, named after the job file";
+    QTest::newRow("database: the same job, its product said") << true << same << "line"
+                                                              << "";
 }
 
 void TestCliNumbers::jobCheckWarnsOfCounters()
@@ -457,8 +476,8 @@ void TestCliNumbers::twoStationsOnOneFolderNeverShareAMac()
     std::array<CliChild, 2> stations;
     for (std::size_t i = 0; i < stations.size(); ++i) {
         stations[i].keepsJson = false;
-        stations[i].start({"--sim", "--chip", "24C02", "program", path("blank.bin"), "--serial", kMac,
-                           "--serial-state", path(QStringLiteral("mac%1.state").arg(i)), "--log",
+        stations[i].start({"--sim", "--chip", "24C02", "program", path("blank.bin"), "--serial", kMac, "--serial-state",
+                           path(QStringLiteral("mac%1.state").arg(i)), "--log",
                            path(QStringLiteral("run%1.log").arg(i)), "--repeat-count", "5", "-q"},
                           config());
     }
