@@ -3,6 +3,7 @@
 
 #include "core/SystemError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -63,9 +64,17 @@ bool syncFolderOf(const QString &path)
     return synced;
 }
 
+// The folder part of a path, as written (".." is the kernel's to follow:
+// after a linked folder it is not the folder the name shows).
+static QString folderPart(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
 QString followedPath(const QString &path, ProductionProblem *problem)
 {
-    QString at = QFileInfo(path).absoluteFilePath();
+    QString at = path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path;
     for (int links = 0;; ++links) {
         struct stat info {};
         if (::lstat(encoded(at).constData(), &info) != 0 || !S_ISLNK(info.st_mode))
@@ -81,18 +90,18 @@ QString followedPath(const QString &path, ProductionProblem *problem)
             return {};
         }
         const QString target = QFile::decodeName(buffer.left(n));
-        at = QFileInfo(target).isAbsolute() ? target : QFileInfo(at).absolutePath() + u'/' + target;
+        at = target.startsWith(u'/') ? target : folderPart(at) + u'/' + target;
     }
     // The folder without links, so that its locks and temporary files are
     // the same whichever name reached it.
-    char *folder = ::realpath(encoded(QFileInfo(at).absolutePath()).constData(), nullptr);
+    char *folder = ::realpath(encoded(folderPart(at)).constData(), nullptr);
     if (!folder) {
         *problem = systemProblem(systemErrorText());
         return {};
     }
     const QString real = QFile::decodeName(folder);
     std::free(folder);
-    return (real == QLatin1String("/") ? real : real + u'/') + QFileInfo(at).fileName();
+    return (real == QLatin1String("/") ? real : real + u'/') + at.mid(at.lastIndexOf(u'/') + 1);
 }
 
 ProductionProblem folderProblem(const QString &path)

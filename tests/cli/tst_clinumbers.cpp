@@ -55,6 +55,7 @@ private slots:
         QVERIFY(writeFile(path("blank.bin"), QByteArray(256, '\xFF')));
     }
     void stateFileIsUpdatedThroughItsLink();
+    void linkIsFollowedAsTheSystemDoes();
     void plantedFileIsRefusedAndLeftAlone_data();
     void plantedFileIsRefusedAndLeftAlone();
     void crashesTemporaryFileIsRemoved();
@@ -128,6 +129,22 @@ void TestCliNumbers::stateFileIsUpdatedThroughItsLink()
     QVERIFY2(shared.status == 0, qPrintable(shared.err));
     QCOMPARE(readFile(path("chip.bin")).mid(0x10, 8), QByteArray("00001001"));
     QCOMPARE(readFile(path("shared/serial.state")), QByteArray("1002\n"));
+}
+
+// A relative link in a folder reached through a linked folder: its ".."
+// is the real folder's parent, as the system follows it.
+void TestCliNumbers::linkIsFollowedAsTheSystemDoes()
+{
+    QVERIFY(QDir().mkpath(path("real/local")) && QDir().mkpath(path("real/shared")));
+    QVERIFY(writeFile(path("real/shared/serial.state"), "1000\n"));
+    QVERIFY(QFile::link(QStringLiteral("../shared/serial.state"), path("real/local/serial.state")));
+    QVERIFY(QFile::link(path("real/local"), path("alias")));
+
+    const CliResult run = programOne(path("alias/serial.state"));
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(readFile(path("real/shared/serial.state")), QByteArray("1001\n"));
+    QVERIFY(QFileInfo(path("real/local/serial.state")).isSymLink());
+    QVERIFY(!QFile::exists(path("shared")));
 }
 
 void TestCliNumbers::plantedFileIsRefusedAndLeftAlone_data()
