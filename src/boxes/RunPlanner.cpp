@@ -102,7 +102,8 @@ public:
 
     std::optional<RunPlanProblem> planSerials() const
     {
-        const RunSerialsRequest request{m_request.fields, m_run.logs.file.get(), m_request.stateProblem};
+        const RunSerialsRequest request{m_request.fields, m_run.logs.file.get(), m_request.stateProblem,
+                                        m_request.subject.product};
         SerialRefusal refusal;
         if (!m_run.serials.open(request, m_run.logContext, [this] { return newContext(); }, &refusal))
             return serialProblem(refusal);

@@ -100,8 +100,10 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("FIELD")},
         {optionNames(SerialState),
          QStringLiteral("With --serial: the file that keeps the next serial number (created when "
-                        "missing; locked while a number is taken, and written and synced before the "
-                        "chip is touched, so that no number is issued twice)."),
+                        "missing; a symbolic link is followed to the file it points to; locked while a "
+                        "number is taken, and written and synced before the chip is touched, so that no "
+                        "number is issued twice). Its folder must not be writable by others; its "
+                        "zazovod.issued records every range taken there."),
          QStringLiteral("FILE")},
         {optionNames(SerialEnd),
          QStringLiteral("With --serial: the last number that may be issued; a chip that would need a "
@@ -274,8 +276,10 @@ QString cliDescription()
         "--json on standard error; -q prints only the failures' report lines);\n"
         "with --json the boxes hold every chip, each with its round. A run that\n"
         "would pass --serial-end, or a log that cannot be written, stops before\n"
-        "the next chip with status 2. No number at or below one in the log or\n"
-        "one this run issued is given: a state file that went back is refused\n"
+        "the next chip with status 2. No number recorded in its space (every\n"
+        "MAC address; a serial number of the job's product and field) in the\n"
+        "log, the state folder's record or this run is given again, compared by\n"
+        "value: a state file that went back or a field renamed is refused\n"
         "(serial-behind). The log only grows, and neither it nor the state file\n"
         "may be the image, a file read or --backup writes, or each other.\n"
         "--serial may be given once per field (a serial number, a MAC address\n"

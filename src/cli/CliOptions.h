@@ -41,6 +41,7 @@ struct CliOptions {
     QString jobSha256;             // --job: the job file's SHA-256
     QString fileSha256;            // --job: the SHA-256 FILE must have
     QString jobKey;                // --key: job-check's and job-lock's key file; empty: the setting's
+    QString product;               // --job: the product it numbers; empty: no job
     QString log;                   // a JSON line per chip appended here; empty: none
     QString operatorName;          // who runs the line, for the log; empty: not said
     bool repeat = false;           // station mode, asking before each next chip

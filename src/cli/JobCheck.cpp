@@ -10,6 +10,7 @@
 #include "cli/JobOptions.h"
 #include "cli/ProductionTexts.h"
 #include "production/JobFile.h"
+#include "production/PgConnection.h"
 #include "cli/JsonOutput.h"
 #include "cli/ParseCliOptions.h"
 #include "cli/Refusal.h"
@@ -23,8 +24,26 @@ QString jobHex(int value)
     return QString::number(value, 16).toUpper();
 }
 
+// The warnings of a numbered field whose counter would start again where
+// others numbered, or goes on with numbers others take too.
+QStringList counterWarnings(const ChipField &chip, const std::optional<CounterSurvey> &survey, const JobFile &file)
+{
+    QStringList lines;
+    if (!survey)
+        return lines;
+    const QString others = survey->others.join(QStringLiteral(", "));
+    if (!survey->started && !survey->others.isEmpty())
+        lines << cliText(CliText::JobCheckRestarts).arg(chip.field.name, chip.field.text(chip.field.start), others);
+    else if (!survey->others.isEmpty())
+        lines << cliText(CliText::JobCheckShares).arg(chip.field.name, others);
+    if (survey->started && !file.productGiven && PgConnection::isUri(chip.state)
+        && chip.field.format != SerialFormat::Mac)
+        lines << cliText(CliText::JobCheckProductFromName).arg(chip.field.name, file.product);
+    return lines;
+}
+
 // What the job does with each field.
-QStringList fieldLines(const CliOptions &job, const RunPlan &plan)
+QStringList fieldLines(const CliOptions &job, const RunPlan &plan, const JobFile &file)
 {
     QStringList lines;
     for (std::size_t i = 0; i < job.fields.size(); ++i) {
@@ -43,6 +62,7 @@ QStringList fieldLines(const CliOptions &job, const RunPlan &plan)
                      .arg(field.name, field.formatName(), jobHex(field.address), field.text(next.value_or(0)))
                      .arg(left.chips)
                      .arg(field.text(chip.last));
+        lines << counterWarnings(chip, plan.run.serials.survey(i), file);
     }
     return lines;
 }
@@ -65,6 +85,7 @@ int runJobCheck(const CliOptions &options, std::FILE *out, std::FILE *err)
     if (!jobOptions)
         return refuseRun(out, err, options.json, command, {reason, error});
     jobOptions->fileSha256 = job->fileSha256;
+    jobOptions->product = job->product;
     Refusal refusal;
     const std::optional<RunPlan> plan = checkRunPlan(*jobOptions, &refusal);
     if (!plan)
@@ -77,7 +98,7 @@ int runJobCheck(const CliOptions &options, std::FILE *out, std::FILE *err)
                           .arg(QFileInfo(job->path).fileName(), QString::fromLatin1(jobOptions->command->name),
                                jobOptions->file, chipName(*jobOptions->chip))
                           .arg(jobOptions->fields.size())};
-    lines << fieldLines(*jobOptions, *plan);
+    lines << fieldLines(*jobOptions, *plan, *job);
     if (!jobOptions->log.isEmpty())
         lines << cliText(CliText::JobCheckLog).arg(jobOptions->log);
     if (job->operatorRequired)

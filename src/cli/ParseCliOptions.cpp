@@ -203,6 +203,7 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
     options.job = job.path;
     options.jobSha256 = job.sha256;
     options.fileSha256 = job.fileSha256;
+    options.product = job.product;
     if (!refusal)
         refusal = readCommandLine(parser, options);
     if (refusal) {

@@ -62,7 +62,8 @@ RunRequest runRequest(const CliOptions &options)
     request.fields = options.fields;
     request.fieldsOverwrite = options.fieldsOverwrite;
     request.log = options.log;
-    request.subject = {options.operatorName, options.loadsFile(), options.file, {}, options.job, options.jobSha256};
+    request.subject = {options.operatorName, options.loadsFile(), options.file, {}, options.job, options.jobSha256,
+                       options.product};
     request.stateProblem = [](const QString &state) {
         const QString problem = outputProblem(state);
         return problem.isEmpty() ? ProductionProblem() : systemProblem(problem);

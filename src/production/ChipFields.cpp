@@ -42,7 +42,9 @@ std::optional<std::vector<SerialRange>> takeFields(const std::vector<StationFiel
         std::vector<SerialRequest> requests;
         for (const StationField &field : fields) {
             if (field.allocator)
-                requests.push_back({field.field.name, SerialNumbering{field.field.start, field.field.step, field.last}, chips});
+                requests.emplace_back(field.field.name,
+                                      SerialNumbering{field.field.start, field.field.step, field.last}, chips,
+                                      field.space, [shape = field.field](std::uint64_t v) { return shape.text(v); });
         }
         const auto together = store->takeTogether(requests, refusal);
         if (!together)

@@ -14,10 +14,18 @@
 // A field a station writes into every chip: its place and format and, for
 // a numbered field, where its numbers come from and the last it may issue.
 struct StationField {
+    StationField() = default;
+    StationField(SerialField f, SerialAllocator *a, std::uint64_t l, std::uint64_t w,
+                 std::optional<NumberSpace> s = std::nullopt)
+        : field(std::move(f)), allocator(a), last(l), warnBelow(w), space(std::move(s))
+    {
+    }
+
     SerialField field;
     SerialAllocator *allocator = nullptr; // none for a checksum
     std::uint64_t last = 0;
     std::uint64_t warnBelow = 0;          // warn once fewer numbers than this are left
+    std::optional<NumberSpace> space;     // what it numbers, when a store takes its numbers with others'
 };
 
 // How many chips the numbered fields can still be given numbers for: the

@@ -4,7 +4,9 @@
 #include "production/DurableFiles.h"
 #include "core/SystemError.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <algorithm>
@@ -52,11 +54,14 @@ private:
 // file. False when it cannot be read or holds something else.
 bool readState(const QByteArray &path, std::optional<std::uint64_t> *number, ProductionProblem *error)
 {
-    Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    // The links were followed when the run began: one found now was put
+    // there since.
+    Descriptor fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
         if (errno == ENOENT)
             return true;
-        *error = systemProblem(systemErrorText());
+        *error = errno == ELOOP ? ProductionProblem{ProductionProblemKind::StatePlantedLink, {QFile::decodeName(path)}}
+                                : systemProblem(systemErrorText());
         return false;
     }
     char buffer[64];
@@ -88,19 +93,21 @@ bool readState(const QByteArray &path, std::optional<std::uint64_t> *number, Pro
 bool writeState(const QString &statePath, std::uint64_t number, ProductionProblem *error)
 {
     const QByteArray path = QFile::encodeName(statePath);
-    const QByteArray temporary = path + ".new";
+    const QString temporary = statePath + QStringLiteral(".new");
     {
-        Descriptor fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        if (!fd.valid() || !writeWhole(fd.get(), QByteArray::number(static_cast<qulonglong>(number)) + '\n')
+        Descriptor fd(createTemporary(temporary, error));
+        if (!fd.valid())
+            return false;
+        if (!writeWhole(fd.get(), QByteArray::number(static_cast<qulonglong>(number)) + '\n')
             || ::fsync(fd.get()) != 0) {
             *error = systemProblem(systemErrorText());
-            ::unlink(temporary.constData());
+            ::unlink(QFile::encodeName(temporary).constData());
             return false;
         }
     }
-    if (::rename(temporary.constData(), path.constData()) != 0) {
+    if (::rename(QFile::encodeName(temporary).constData(), path.constData()) != 0) {
         *error = systemProblem(systemErrorText());
-        ::unlink(temporary.constData());
+        ::unlink(QFile::encodeName(temporary).constData());
         return false;
     }
     if (!syncFolderOf(statePath)) {
@@ -112,8 +119,26 @@ bool writeState(const QString &statePath, std::uint64_t number, ProductionProble
 } // namespace
 
 FileSerialAllocator::FileSerialAllocator(const QString &statePath, const SerialNumbering &numbering)
-    : m_state(statePath), m_numbering(numbering)
+    : m_given(statePath), m_state(followedPath(statePath, &m_followProblem)), m_numbering(numbering)
 {
+}
+
+FileSerialAllocator::~FileSerialAllocator() = default;
+
+void FileSerialAllocator::recordIn(const NumberSpace &space, const QString &host, const QString &run,
+                                   std::function<QString(std::uint64_t)> text)
+{
+    m_space = space;
+    m_host = host;
+    m_run = run;
+    m_text = std::move(text);
+    if (!m_state.isEmpty())
+        m_record = std::make_unique<IssuedRecord>(m_state);
+}
+
+QString FileSerialAllocator::written(std::uint64_t value) const
+{
+    return m_text ? m_text(value) : QString::number(value);
 }
 
 std::optional<std::uint64_t> FileSerialAllocator::peek(int count, SerialRefusal *refusal)
@@ -135,20 +160,27 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
         *refusal = {QLatin1String(reason), std::move(problem)};
         return std::nullopt;
     };
-    const QByteArray path = QFile::encodeName(m_state);
-    const QByteArray lockPath = path + ".lock";
-    Descriptor lock(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (m_state.isEmpty())
+        return refuse("serial-state", {ProductionProblemKind::StateUnreadable, {m_given}, m_followProblem});
+    if (ProductionProblem open = folderProblem(m_state); !open.isNone())
+        return refuse("serial-state", open);
+    const QString lockPath = m_state + QStringLiteral(".lock");
+    ProductionProblem why;
+    Descriptor lock(openOwnFile(lockPath, O_RDWR, &why));
     if (!lock.valid())
-        return refuse("serial-state",
-                      {ProductionProblemKind::StateCannotLock, {QFile::decodeName(lockPath), systemErrorText()}});
+        return refuse("serial-state", {ProductionProblemKind::StateCannotLock, {lockPath}, why});
     int locked = 0;
     do
         locked = ::flock(lock.get(), LOCK_EX);
     while (locked != 0 && errno == EINTR);
     if (locked != 0)
-        return refuse("serial-state",
-                      {ProductionProblemKind::StateCannotLock, {QFile::decodeName(lockPath), systemErrorText()}});
+        return refuse("serial-state", {ProductionProblemKind::StateCannotLock, {lockPath, systemErrorText()}});
 
+    // A temporary file planted beside it is refused before any chip, not
+    // only when the first number is written.
+    if (ProductionProblem planted = plantedTemporary(m_state + QStringLiteral(".new")); !planted.isNone())
+        return refuse("serial-state", {ProductionProblemKind::StateCannotWrite, {m_state}, planted});
+    const QByteArray path = QFile::encodeName(m_state);
     std::optional<std::uint64_t> stored;
     ProductionProblem error;
     if (!readState(path, &stored, &error))
@@ -167,30 +199,132 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
                                  : ProductionProblem{ProductionProblemKind::StateFewLeft,
                                                    {QString::number(count), QString::number(next),
                                                     QString::number(m_numbering.last)}});
-    if (write && !writeState(m_state, taken->after, &error))
+    // The folder's record, locked after the state file (every run locks
+    // them in that order), from the look to the record of the take.
+    struct Unlock {
+        IssuedRecord *record;
+        ~Unlock()
+        {
+            if (record)
+                record->unlock();
+        }
+    } unlock{nullptr};
+    if (m_record) {
+        // A look creates no record: one not there holds nothing.
+        if (!m_record->lockAndRead(&error, write))
+            return refuse("serial-state", error);
+        unlock.record = m_record.get();
+        if (std::optional<SerialRefusal> met = metInFolder(taken->range)) {
+            *refusal = *met;
+            return std::nullopt;
+        }
+    }
+    if (!write)
+        return taken->range;
+    // The state file moves on first: a crash before the record only loses
+    // the numbers, since no chip had them.
+    if (!writeState(m_state, taken->after, &error))
         return refuse("serial-state", {ProductionProblemKind::StateCannotWrite, {m_state}, error});
-    if (write)
-        issued(taken->range);
-    return taken->range;
+    const SerialRange &range = taken->range;
+    if (m_record) {
+        const IssuedRange taking{m_space->issued,
+                                 m_space->field,
+                                 {range.first, range.value(range.count - 1), range.step},
+                                 m_host,
+                                 m_run,
+                                 QDateTime::currentDateTimeUtc().toString(Qt::ISODate),
+                                 QFileInfo(m_state).fileName()};
+        if (!m_record->append(taking, &error))
+            return refuse("serial-state", error);
+    }
+    issued(range);
+    return range;
+}
+
+std::optional<SerialRefusal> FileSerialAllocator::metInFolder(const SerialRange &taking) const
+{
+    const std::uint64_t next = taking.first;
+    const NumberRun numbers{next, taking.value(taking.count - 1), taking.step};
+    const std::optional<MetRange> met = firstMet(m_record->ranges(), *m_space, numbers);
+    if (!met)
+        return std::nullopt;
+    const IssuedRange &range = met->range;
+    const auto host = [](const QString &text) { return text.isEmpty() ? QStringLiteral("-") : text; };
+    const QString stateName = QFileInfo(m_state).fileName();
+    if (range.space == m_space->issued && range.field == m_space->field && range.where == stateName) {
+        // Its own numbers: the state went back. Say the highest.
+        std::uint64_t highest = range.numbers.last;
+        for (const IssuedRange &own : m_record->ranges()) {
+            if (own.space == range.space && own.field == range.field && own.where == stateName
+                && own.numbers.last <= m_numbering.last)
+                highest = std::max(highest, own.numbers.last);
+        }
+        return SerialRefusal{QStringLiteral("serial-behind"),
+                             ProductionProblem{ProductionProblemKind::StateBehindRecord,
+                                               {m_state, QString::number(next), m_record->path(),
+                                                written(range.numbers.first), written(range.numbers.last),
+                                                host(range.host), range.when, decimalText(Wide{highest} + 1)}}};
+    }
+    return SerialRefusal{QStringLiteral("serial-behind"),
+                         ProductionProblem{ProductionProblemKind::NumbersMetIssued,
+                                           {m_space->field, written(next), written(met->shared),
+                                            written(range.numbers.first), written(range.numbers.last), range.field,
+                                            host(range.host), host(range.run), range.when,
+                                            m_record->path()}}};
 }
 
 std::optional<SerialRefusal> FileSerialAllocator::behindRecords(std::uint64_t next) const
 {
     SerialRefusal refusal;
     std::optional<SerialRecord> logged;
-    if (!recordedHighest(&logged, &refusal))
+    if (!recordedMet({next, std::max(next, m_numbering.last), m_numbering.step}, &logged, &refusal))
         return refusal;
     const std::optional<std::uint64_t> mine = highestIssued();
     const auto above = [](std::uint64_t value) { return decimalText(Wide{value} + 1); };
     // This run's own numbers first: they say the file changed under it.
-    if (mine && next <= *mine && (!logged || *mine >= logged->value))
+    if (mine && next <= *mine && (!logged || *mine >= logged->highest))
         return SerialRefusal{QStringLiteral("serial-behind"),
                              ProductionProblem{ProductionProblemKind::StateBehindRun,
                                                {m_state, QString::number(next), QString::number(*mine), above(*mine)}}};
-    if (logged && next <= logged->value)
+    if (logged && logged->own)
         return SerialRefusal{QStringLiteral("serial-behind"),
                              ProductionProblem{ProductionProblemKind::StateBehindLog,
                                                {m_state, QString::number(next), logged->where,
-                                                QString::number(logged->value), above(logged->value)}}};
+                                                QString::number(logged->highest), above(logged->highest)}}};
+    if (logged)
+        return SerialRefusal{QStringLiteral("serial-behind"),
+                             ProductionProblem{ProductionProblemKind::StateLogMet,
+                                               {m_space ? m_space->field : QFileInfo(m_state).fileName(),
+                                                written(next), written(logged->value), logged->where, logged->field,
+                                                written(logged->highest + 1)}}};
     return std::nullopt;
+}
+
+std::optional<CounterSurvey> FileSerialAllocator::survey()
+{
+    std::optional<std::uint64_t> stored;
+    ProductionProblem error;
+    if (m_state.isEmpty() || !readState(QFile::encodeName(m_state), &stored, &error))
+        return std::nullopt;
+    CounterSurvey survey;
+    survey.started = stored.has_value();
+    if (!m_record)
+        return survey;
+    if (!m_record->lockAndRead(&error, false))
+        return std::nullopt;
+    const QString stateName = QFileInfo(m_state).fileName();
+    const NumberRun window = surveyWindow(*m_space, m_numbering.start, m_numbering.last);
+    for (const IssuedRange &range : m_record->ranges()) {
+        const bool own = range.space == m_space->issued && range.field == m_space->field && range.where == stateName;
+        // Another field of the job (a second network port's addresses) is
+        // the job's own too.
+        if (own || range.numbers.last < window.first || range.numbers.first > window.last
+            || !recordedAgainst(*m_space, range.space) || m_space->companions.contains(range.field))
+            continue;
+        const QString name = QStringLiteral("%1 (%2)").arg(range.field, range.where);
+        if (!survey.others.contains(name))
+            survey.others << name;
+    }
+    m_record->unlock();
+    return survey;
 }

@@ -17,7 +17,8 @@
 namespace {
 // What a job reads: the members it knows, and those of each field.
 const QStringList kMembers{"command", "chip", "file", "file_sha256", "fields", "overwrites", "warn", "log",
-                           "pad", "operator_required", "lock"};
+                           "pad", "operator_required", "lock",
+                           "product"};
 const QStringList kFieldMembers{"field", "state", "end"};
 
 // Reads the job's members, noting each problem.
@@ -57,6 +58,11 @@ public:
             else
                 job->warn = warn.toInteger();
         }
+        // Its serial numbers' counters are the product's: two jobs of one
+        // product count on together, two products apart.
+        const QString product = text(QStringLiteral("product"), false);
+        job->product = product.isNull() ? QFileInfo(m_name).completeBaseName() : product;
+        job->productGiven = !product.isNull();
         const QString log = text(QStringLiteral("log"), false);
         if (!log.isEmpty())
             job->log = inFolder(log);

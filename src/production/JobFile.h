@@ -19,7 +19,7 @@
 //               {"field": "mac@0xFA:00-11-22-00-00-00", "state": "mac.state"},
 //               {"field": "crc16@0xFE:0x00-0xFD"}],
 //    "overwrites": false, "pad": false, "warn": 100, "log": "run.log",
-//    "operator_required": true, "lock": {...}}
+//    "operator_required": true, "product": "board-a", "lock": {...}}
 //
 // command (program or verify), chip, file and file_sha256 are needed; the
 // rest may be left out. Paths are relative to the job file's folder. The
@@ -46,6 +46,8 @@ struct JobFile {
     QString log;           // the run log (a path in the job's folder, or a database); empty: none
     bool operatorRequired = false; // a run needs --operator
     QJsonObject members;   // the job as read, for its lock
+    QString product;       // what the job numbers: "product", else the job file's name without its extension
+    bool productGiven = false; // the job says "product"
 };
 
 // Reads the job at `path`; nothing, with every problem found in the order

@@ -7,12 +7,13 @@ namespace {
 
 constexpr const char *kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS zazovod_counters (
-    field text PRIMARY KEY,
+    space text PRIMARY KEY,
     next numeric(20, 0) NOT NULL CHECK (next >= 0),
     changed_at timestamptz NOT NULL DEFAULT now()
 );
 CREATE TABLE IF NOT EXISTS zazovod_issued (
     id bigserial PRIMARY KEY,
+    space text NOT NULL,
     field text NOT NULL,
     first_value numeric(20, 0) NOT NULL,
     last_value numeric(20, 0) NOT NULL,
@@ -21,7 +22,7 @@ CREATE TABLE IF NOT EXISTS zazovod_issued (
     run text,
     issued_at timestamptz NOT NULL DEFAULT now()
 );
-CREATE INDEX IF NOT EXISTS zazovod_issued_by_field ON zazovod_issued (field, last_value);
+CREATE INDEX IF NOT EXISTS zazovod_issued_by_space ON zazovod_issued (space, last_value);
 CREATE TABLE IF NOT EXISTS zazovod_log (
     id bigserial PRIMARY KEY,
     logged_at timestamptz NOT NULL DEFAULT now(),

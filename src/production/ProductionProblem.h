@@ -58,6 +58,15 @@ enum class ProductionProblemKind {
     StateCannotWrite,   // state file; cause: why
     StateBehindRun,     // state file, its next, this run's highest, the number after it
     StateBehindLog,     // state file, its next, where recorded, the recorded value, the number after it
+    StateBehindRecord,  // state file, its next, the folder's record, first, last of the range met, host, when, the number after the field's highest recorded
+    StateLogMet,        // field, its next, the number it would give again, the log, the field logged with it, the number after the log's
+    StateLinkLoop,      // state file: its links do not end
+    StateFolderOpen,    // folder, its mode (octal): others may write in it
+    StateFolderNotOurs, // folder, its owner's user id
+    StatePlantedLink,   // path: a symbolic link where the program keeps a file of its own
+    StatePlantedOther,  // path: not a regular file
+    StatePlantedNotOurs, // path, its owner's user id
+    NumbersMetIssued,   // field, its next, the number it would give again, first, last of the range met, its field, host, run, when, where recorded
 
     // The line's database.
     DatabasePasswordInUri,

@@ -95,41 +95,6 @@ int createTornFile(const QString &logPath, QString *tornPath)
     return -1;
 }
 
-// The number a log line gives its serial, when it has one.
-std::optional<std::uint64_t> loggedValue(const QJsonValue &value)
-{
-    if (value.isString()) {
-        bool ok = false;
-        const std::uint64_t number = value.toString().toULongLong(&ok, 10);
-        return ok ? std::optional<std::uint64_t>(number) : std::nullopt;
-    }
-    if (value.isDouble() && value.toDouble() >= 0)
-        return static_cast<std::uint64_t>(value.toInteger());
-    return std::nullopt;
-}
-
-// The number a log line records for `field`: among its fields, the one of
-// the field's name, or, in a line written before a chip carried several
-// fields, its serial; only when its text is what the field writes for it.
-std::optional<std::uint64_t> loggedValueOf(const QJsonObject &line, const SerialField &field)
-{
-    const auto written = [&field](const QJsonValue &value, const QJsonValue &text) -> std::optional<std::uint64_t> {
-        const std::optional<std::uint64_t> number = loggedValue(value);
-        if (number && *number <= field.largest() && text.toString() == field.text(*number))
-            return number;
-        return std::nullopt;
-    };
-    const QJsonValue fields = line.value(QStringLiteral("fields"));
-    if (!fields.isArray())
-        return written(line.value(QStringLiteral("serial_value")), line.value(QStringLiteral("serial")));
-    for (const QJsonValue &entry : fields.toArray()) {
-        const QJsonObject one = entry.toObject();
-        if (one.value(QStringLiteral("name")).toString() == field.name)
-            return written(one.value(QStringLiteral("value")), one.value(QStringLiteral("text")));
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 QJsonValue serialValueJson(std::uint64_t value)
@@ -261,16 +226,15 @@ bool RunLog::append(const QByteArray &line, ProductionProblem *error)
     return true;
 }
 
-bool RunLog::highestSerial(const SerialField &field, std::optional<std::uint64_t> *highest, ProductionProblem *error)
+bool RunLog::readNumbers(ProductionProblem *error)
 {
     constexpr off_t kChunk = 64 * 1024;
-    FieldScan &scan = m_scans[field.name];
     QByteArray pending;
     while (m_readable) {
         QByteArray chunk(static_cast<qsizetype>(kChunk), Qt::Uninitialized);
         ssize_t n = 0;
         do
-            n = ::pread(m_fd, chunk.data(), static_cast<std::size_t>(kChunk), scan.scanned + pending.size());
+            n = ::pread(m_fd, chunk.data(), static_cast<std::size_t>(kChunk), m_scanned + pending.size());
         while (n < 0 && errno == EINTR);
         if (n < 0) {
             *error = {ProductionProblemKind::LogCannotRead, {m_path, systemErrorText()}};
@@ -283,22 +247,20 @@ bool RunLog::highestSerial(const SerialField &field, std::optional<std::uint64_t
         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', from)) {
             const QByteArray line = pending.mid(from, end - from);
             from = end + 1;
-            ++scan.lineNumber;
+            ++m_lineNumber;
             if (line.trimmed().isEmpty())
                 continue;
             QJsonParseError parsed{};
             const QJsonDocument document = QJsonDocument::fromJson(line, &parsed);
             if (parsed.error != QJsonParseError::NoError || !document.isObject()) {
-                *error = {ProductionProblemKind::LogLineNotJson, {QString::number(scan.lineNumber), m_path}};
+                *error = {ProductionProblemKind::LogLineNotJson, {QString::number(m_lineNumber), m_path}};
                 return false;
             }
-            if (const std::optional<std::uint64_t> value = loggedValueOf(document.object(), field))
-                scan.highest = std::max(scan.highest.value_or(0), *value);
+            m_numbers.add(document.object());
         }
-        scan.scanned += from;
+        m_scanned += from;
         pending.remove(0, from);
     }
-    *highest = scan.highest;
     return true;
 }
 
@@ -330,6 +292,7 @@ QByteArray runLogLine(const BoxReport &report, const RunLogContext &context)
         {QStringLiteral("version"), textOrNull(context.version)},
         {QStringLiteral("operator"), textOrNull(context.operatorName)},
         {QStringLiteral("job"), textOrNull(context.job)},
+        {QStringLiteral("product"), context.jobPath.isEmpty() ? QJsonValue() : QJsonValue(context.product)},
         {QStringLiteral("round"), report.round > 0 ? QJsonValue(report.round) : QJsonValue()},
         {QStringLiteral("port"), report.port},
         {QStringLiteral("device"), textOrNull(report.device)},

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "programmer/BoxReport.h"
+#include "production/LoggedNumbers.h"
 #include "production/RunLogSink.h"
 #include "production/SerialField.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QJsonValue>
 #include <QString>
 
@@ -43,13 +43,12 @@ public:
     const ProductionProblem &repair() const { return m_repair; }
     const QString &path() const { return m_path; }
 
-    // The highest number among the lines of `field` (its entry in a line's
-    // `fields`, by name, or the `serial_value` of a line without them,
-    // when its text is what the field writes for it), counting the lines
-    // appended since the last call, by this run or by any other; nothing
-    // when there is none. False, with a reason, when a line cannot be read
-    // as JSON: its number would be unknown.
-    bool highestSerial(const SerialField &field, std::optional<std::uint64_t> *highest, ProductionProblem *error);
+    // The numbers the log holds (LoggedNumbers), counting the lines
+    // appended since the last call, by this run or by any other. False,
+    // with a reason, when a line cannot be read as JSON: its numbers would
+    // be unknown.
+    bool readNumbers(ProductionProblem *error);
+    LoggedNumbers &numbers() { return m_numbers; }
 
 private:
     bool mendTornLine(off_t size, ProductionProblem *error);
@@ -58,13 +57,10 @@ private:
     QString m_path;
     ProductionProblem m_repair;
     bool m_readable = false; // a regular file, whose lines can be read back
-    // What highestSerial() has read for a field, by the field's name.
-    struct FieldScan {
-        off_t scanned = 0;      // the lines before this offset
-        qint64 lineNumber = 0;  // this many lines
-        std::optional<std::uint64_t> highest;
-    };
-    QHash<QString, FieldScan> m_scans;
+    // What readNumbers() has read.
+    off_t m_scanned = 0;     // the lines before this offset
+    qint64 m_lineNumber = 0; // this many lines
+    LoggedNumbers m_numbers;
 };
 
 // What a log line says besides the box's report.
@@ -79,6 +75,7 @@ struct RunLogContext {
     QString fileSha256; // of the file's bytes as read
     QString jobPath;    // --job: the job file's absolute path; empty: none
     QString jobSha256;  // --job: its SHA-256
+    QString product;    // the product the job numbers; empty: a run without a job
 };
 
 // A serial number's value in JSON: a number up to 2^53, which every JSON
@@ -86,7 +83,7 @@ struct RunLogContext {
 QJsonValue serialValueJson(std::uint64_t value);
 
 // The line for one chip: time (UTC, ISO 8601 with milliseconds), started,
-// host, run, version, operator, job, round, port, device, chip, command,
+// host, run, version, operator, job, product, round, port, device, chip, command,
 // file, file_sha256, serial, serial_value, fields (every field written:
 // name, format, address, text, value), result, reason, code, message,
 // verified (a verify compared the chip and it matched), crc32, chip_sha256

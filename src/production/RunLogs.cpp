@@ -25,6 +25,7 @@ RunLogContext newRunLogContext(const RunLogSubject &subject)
     }
     context.jobPath = subject.jobPath;
     context.jobSha256 = subject.jobSha256;
+    context.product = subject.product;
     return context;
 }
 

@@ -18,6 +18,7 @@ struct RunLogSubject {
     QByteArray fileBytes; // its bytes, as read
     QString jobPath;      // the job file's absolute path; empty: none
     QString jobSha256;
+    QString product;      // the job's product; empty: no job
 };
 
 // The context of a new run: this host, a new run id, the time it starts,

@@ -5,18 +5,23 @@
 #include "production/PgConnection.h"
 
 namespace {
-// The highest number of `field` the log holds: no number at or below it may
-// come again.
-SerialAllocator::RecordedElsewhere recordedIn(RunLog *log, const SerialField &field)
+// The numbers the log holds in the field's space: none it would give again
+// may come.
+SerialAllocator::RecordedElsewhere recordedIn(RunLog *log, const NumberSpace &space)
 {
-    return [log, field](std::optional<SerialRecord> *highest, ProductionProblem *error) {
-        std::optional<std::uint64_t> value;
-        if (!log->highestSerial(field, &value, error))
+    return [log, space](const NumberRun &rest, std::optional<SerialRecord> *met, ProductionProblem *error) {
+        if (!log->readNumbers(error))
             return false;
-        if (value)
-            *highest = SerialRecord{*value, log->path()};
+        if (const std::optional<LoggedNumbers::Met> found = log->numbers().firstMet(space, rest))
+            *met = SerialRecord{found->shared, found->highest, log->path(), found->field, found->own};
         return true;
     };
+}
+
+// A number as `field` writes it.
+std::function<QString(std::uint64_t)> writtenBy(const SerialField &field)
+{
+    return [field](std::uint64_t value) { return field.text(value); };
 }
 } // namespace
 
@@ -59,15 +64,20 @@ bool RunSerials::open(const RunSerialsRequest &request, RunLogContext &context,
 {
     if (!openSpace(request, context, newContext, refusal))
         return false;
+    const QStringList names = numberedFieldNames(request.fields);
     for (const ChipField &chip : request.fields) {
         const SerialField &field = chip.field;
         if (field.isChecksum()) {
             allocators.push_back(nullptr);
+            spaces.emplace_back();
             continue;
         }
+        const NumberSpace numberSpace = numberSpaceOf(field, request.product, names);
+        spaces.emplace_back(numberSpace);
         const SerialNumbering numbering{field.start, field.step, chip.last};
         if (PgConnection::isUri(chip.state)) {
-            allocators.push_back(std::make_unique<PgSerialAllocator>(*space, field.name, numbering));
+            allocators.push_back(std::make_unique<PgSerialAllocator>(
+                *space, SerialRequest{field.name, numbering, 1, numberSpace, writtenBy(field)}));
         } else {
             ProductionProblem problem = request.stateProblem ? request.stateProblem(chip.state) : ProductionProblem();
             if (!problem.isNone()) {
@@ -75,9 +85,13 @@ bool RunSerials::open(const RunSerialsRequest &request, RunLogContext &context,
                             {ProductionProblemKind::StateCannotKeep, {chip.state}, std::move(problem)}};
                 return false;
             }
-            allocators.push_back(std::make_unique<FileSerialAllocator>(chip.state, numbering));
+            if (context.run.isEmpty())
+                context = newContext();
+            auto file = std::make_unique<FileSerialAllocator>(chip.state, numbering);
+            file->recordIn(numberSpace, context.host, context.run, writtenBy(field));
             if (request.log)
-                allocators.back()->setRecordedElsewhere(recordedIn(request.log, field));
+                file->setRecordedElsewhere(recordedIn(request.log, numberSpace));
+            allocators.push_back(std::move(file));
         }
         if (!allocators.back()->peek(1, refusal))
             return false;
@@ -91,8 +105,13 @@ std::vector<StationField> RunSerials::stationFields(const std::vector<ChipField>
     std::vector<StationField> station;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const ChipField &chip = fields[i];
-        station.push_back({chip.field, allocators[i].get(), chip.last,
-                           warnBelow.value_or(shiftOfNumbers(chip.field, chip.last))});
+        station.emplace_back(chip.field, allocators[i].get(), chip.last,
+                             warnBelow.value_or(shiftOfNumbers(chip.field, chip.last)), spaces[i]);
     }
     return station;
+}
+
+std::optional<CounterSurvey> RunSerials::survey(std::size_t i) const
+{
+    return allocators[i] ? allocators[i]->survey() : std::nullopt;
 }

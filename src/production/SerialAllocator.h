@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "production/NumberSpaces.h"
 #include "production/ProductionProblem.h"
 
 #include <QString>
@@ -10,10 +11,14 @@
 #include <functional>
 #include <optional>
 
-// The highest number recorded outside the store (a run log's), and where.
+// A number recorded outside the store (in a run log) that a field would
+// give again, and where.
 struct SerialRecord {
-    std::uint64_t value = 0;
+    std::uint64_t value = 0;   // the first number the field would give again
+    std::uint64_t highest = 0; // the highest recorded ahead of the field, up to its last
     QString where;
+    QString field;             // the field it was recorded for
+    bool own = false;          // recorded for this very field (its product and name)
 };
 
 // The numbers a run may issue: from `start` on, `step` apart, none past
@@ -70,16 +75,34 @@ struct SerialRefusal {
 // a number, never issue it twice. A number is spent even when the chip it
 // was meant for fails.
 //
-// Nor is a number given at or below the highest one already recorded: in
-// the store, in the record elsewhere (the run log, when there is one) or in
-// this run's own takes. A store that went back (a backup restored, a copy,
-// a file deleted under a running station) is refused with
-// "serial-behind", and nothing is taken. An implementation asks
-// recordedHighest() before it gives numbers and calls issued() with what
+// Nor is a number given that is already recorded in its number space (by
+// value, whatever name or format it was recorded under): in the store's
+// record of every range it gave (the numbers taken must meet none), in the
+// record elsewhere (the run log, when there is one: the numbers the field
+// would still give, from its next one to its last, must meet none, since a
+// crash may have kept a number from it) or in this run's own takes. A
+// store that went back (a backup restored, a copy, a file deleted under a
+// running station) or a field that would give again numbers given before
+// under another name is refused with "serial-behind", and nothing is
+// taken. An implementation
+// asks recordedMet() before it gives numbers and calls issued() with what
 // it gave.
+// What a field's counter has done so far, for a job's check: whether it has
+// given numbers, and the fields (their names as recorded, and where) whose
+// numbers are in its space from its START to its last without being its
+// own: a field renamed, another product's MAC addresses, another state
+// file's.
+struct CounterSurvey {
+    bool started = false;
+    QStringList others;
+};
+
 class SerialAllocator {
 public:
     virtual ~SerialAllocator() = default;
+
+    // What its store says of its counter; nothing when it cannot say.
+    virtual std::optional<CounterSurvey> survey() { return std::nullopt; }
 
     // The next number take() would give, if `count` numbers are left;
     // nothing is taken.
@@ -87,21 +110,22 @@ public:
     // Takes `count` consecutive numbers, all or none.
     virtual std::optional<SerialRange> take(int count, SerialRefusal *refusal) = 0;
 
-    // Where else the numbers used are recorded: `highest` is asked before
-    // every look and take for the highest number recorded there (nothing:
-    // none), or fails with a reason.
-    using RecordedElsewhere = std::function<bool(std::optional<SerialRecord> *highest, ProductionProblem *error)>;
-    void setRecordedElsewhere(RecordedElsewhere highest) { m_elsewhere = std::move(highest); }
+    // Where else the numbers used are recorded: `met` is asked before
+    // every look and take for a recorded number the field would give again
+    // from `rest` on (nothing: none), or fails with a reason.
+    using RecordedElsewhere = std::function<bool(const NumberRun &rest, std::optional<SerialRecord> *met,
+                                                 ProductionProblem *error)>;
+    void setRecordedElsewhere(RecordedElsewhere met) { m_elsewhere = std::move(met); }
 
 protected:
     // The highest number given by this run so far; nothing before the first.
     std::optional<std::uint64_t> highestIssued() const { return m_issued; }
-    // The highest number the record elsewhere holds; false, with the
-    // refusal, when it cannot be read.
-    bool recordedHighest(std::optional<SerialRecord> *highest, SerialRefusal *refusal) const
+    // A number recorded elsewhere that `rest` would give again; false,
+    // with the refusal, when the record cannot be read.
+    bool recordedMet(const NumberRun &rest, std::optional<SerialRecord> *met, SerialRefusal *refusal) const
     {
         ProductionProblem error;
-        if (!m_elsewhere || m_elsewhere(highest, &error))
+        if (!m_elsewhere || m_elsewhere(rest, met, &error))
             return true;
         *refusal = {QStringLiteral("log-unreadable"), error};
         return false;

@@ -154,8 +154,12 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
             if (issued.size() > 1)
                 QVERIFY2(issued.back().first > issued[issued.size() - 2].second, qPrintable(row));
         }
-        const quint64 next = server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE field = '%1'")
-                                             .arg(QLatin1String(field)))
+        // A serial number's counter is its product's and field's (a run
+        // without a job: no product); a MAC address's, its block's start.
+        const QString counter = QByteArray(field) == "mac" ? QStringLiteral("mac:020000000000")
+                                                           : QStringLiteral("serial:/serial");
+        const quint64 next = server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE space = '%1'")
+                                             .arg(counter))
                                  .toULongLong();
         QVERIFY(next > issued.back().second);
 
@@ -218,7 +222,7 @@ void TestCliDatabase::databaseSetBackIsRefusedBeforeAnyChip()
     QVERIFY2(first.status == 0, qPrintable(first.err));
     QCOMPARE(readFile(path("chip.bin")).mid(0x10, 8), QByteArray("00000003"));
     // A backup of the database from before the run, or a hand.
-    QCOMPARE(server.answer(QStringLiteral("UPDATE zazovod_counters SET next = 2 WHERE field = 'serial'")), QString());
+    QCOMPARE(server.answer(QStringLiteral("UPDATE zazovod_counters SET next = 2 WHERE space = 'serial:/serial'")), QString());
 
     const QByteArray chipBefore = readFile(path("chip.bin"));
     const CliResult again = runCli(run + QStringList{"--json"}, config());
@@ -297,6 +301,14 @@ void TestCliDatabase::jobKeepsItsNumbersInTheDatabase()
              QStringLiteral("00000001 Li Wei,00000002 Li Wei"));
     QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(field || ' ' || first_value, ',' ORDER BY id) FROM zazovod_issued")),
              QStringLiteral("serial 1,mac 2199023255552,serial 2,mac 2199023255553"));
+    // The job's product is its file's name: its serial numbers are counted
+    // as that product's, its MAC addresses in the one space of them all.
+    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(DISTINCT line->>'product', ',') FROM zazovod_log")),
+             QStringLiteral("line"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(space || ' ' || next, ',' ORDER BY space) FROM zazovod_counters")),
+             QStringLiteral("mac:020000000000 2199023255554,serial:line/serial 3"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(DISTINCT space, ',' ORDER BY space) FROM zazovod_issued")),
+             QStringLiteral("mac,serial:line/serial"));
 }
 
 QTEST_MAIN(TestCliDatabase)

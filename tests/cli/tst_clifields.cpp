@@ -310,8 +310,9 @@ void TestCliFields::warnsWhenFewNumbersAreLeft()
     QVERIFY(given.err.lastIndexOf(QStringLiteral("round 7:")) < warned);
     QVERIFY(given.err.indexOf(QStringLiteral("round 8:")) > warned);
 
-    // A new numbering from 1: the state and the log start again.
-    QVERIFY(QFile::remove(path("sn.state")) && QFile::remove(path("run.log")));
+    // A new numbering from 1: the state, the log and the folder's record
+    // of the numbers issued start again.
+    QVERIFY(QFile::remove(path("sn.state")) && QFile::remove(path("run.log")) && QFile::remove(path("zazovod.issued")));
     const CliResult tenth = runCli(blankRun(field + QStringList{"--repeat-count", "10"}), config());
     QVERIFY2(tenth.status == 0, qPrintable(tenth.err));
     QCOMPARE(tenth.err.count(QStringLiteral("warning: only")), 1);
@@ -423,6 +424,10 @@ void TestCliFields::jobRefusals_data()
                                       << "has changed since the job was written";
     QTest::newRow("a misspelt member") << QJsonObject{{"overwrite", true}} << QStringList{} << QByteArray()
                                        << "unknown member \"overwrite\"";
+    QTest::newRow("a product that is no name") << QJsonObject{{"product", 7}} << QStringList{} << QByteArray()
+                                               << "\"product\" must be a text, not empty";
+    QTest::newRow("an empty product") << QJsonObject{{"product", ""}} << QStringList{} << QByteArray()
+                                      << "\"product\" must be a text, not empty";
     QTest::newRow("no SHA-256") << QJsonObject{{"file_sha256", "abc"}} << QStringList{} << QByteArray()
                                 << "\"file_sha256\" must be 64 hex digits";
     QTest::newRow("a field over the file's data")

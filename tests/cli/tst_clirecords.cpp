@@ -203,7 +203,7 @@ void TestCliRecords::tornLastLineIsKept()
 // The state file says less than the log holds: a restored backup, a copied
 // job folder, the file deleted. Nothing is programmed and nothing taken;
 // the message names both numbers and the way on. A START above the log,
-// or a log of another field, lets the run go on.
+// or numbers the log's never meet, let the run go on.
 void TestCliRecords::stateBehindTheLogIsRefused_data()
 {
     QTest::addColumn<QByteArray>("state"); // "<missing>": deleted
@@ -217,7 +217,11 @@ void TestCliRecords::stateBehindTheLogIsRefused_data()
     QTest::newRow("the state deleted") << QByteArray("<missing>") << "dec8@0x10:1000" << "Write 1003 or more into"
                                        << "";
     QTest::newRow("a START above the log") << QByteArray("1001\n") << "dec8@0x10:1003" << "" << "00001003";
-    QTest::newRow("another field's numbers") << QByteArray("1\n") << "dec4@0x10:1" << "" << "0001";
+    // The log's numbers are compared by value: the field in another format
+    // gives them again; one whose digits never reach them goes on.
+    QTest::newRow("the same numbers in another format") << QByteArray("1\n") << "dec4@0x10:1" << "already holds 1002"
+                                                        << "";
+    QTest::newRow("numbers below the log's") << QByteArray("1\n") << "dec3@0x10:1" << "" << "001";
 }
 
 void TestCliRecords::stateBehindTheLogIsRefused()
