@@ -19,6 +19,7 @@ const std::vector<CliCommandInfo> &cliCommands()
         {CliCommand::Ports, "ports", CliCommandInfo::None, false, {}},
         {CliCommand::JobCheck, "job-check", CliCommandInfo::File, false, {}},
         {CliCommand::DbInit, "db-init", CliCommandInfo::File, false, {}},
+        {CliCommand::Report, "report", CliCommandInfo::None, false, {}},
     };
     return commands;
 }

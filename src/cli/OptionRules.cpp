@@ -38,7 +38,9 @@ const std::vector<OptionRule> &optionRules()
 {
     using namespace CliOption;
     constexpr CliCommand read = CliCommand::Read, program = CliCommand::Program, verify = CliCommand::Verify,
-                         erase = CliCommand::Erase;
+                         erase = CliCommand::Erase, report = CliCommand::Report;
+    std::vector<CliCommand> logged = chipCommands();
+    logged.push_back(report);
     const QString stationOnChip = cliText(CliText::UsageRepeatOnChip);
     const QString stationRead = cliText(CliText::UsageRepeatRead);
     const QString stationBackup =
@@ -64,7 +66,16 @@ const std::vector<OptionRule> &optionRules()
         {SerialEnd,       {},                      Serial},
         {SerialOverwrites, {},                     Serial},
         {SerialWarn,      {},                      Serial},
-        {Log,             chipCommands()},
+        {Log,             logged},
+        {Shift,           logged},
+        {Since,           {report}},
+        {Until,           {report}},
+        {ChipHistory,     {report}},
+        {Csv,             {report}},
+        {Csv,             {},                      {},          Json},
+        {Table,           {report}},
+        {Table,           {},                      Csv},
+        {Spool,           {report}},
         {Operator,        chipCommands()},
         {Repeat,          {},                      {},          RepeatCount,
          cliText(CliText::UsageRepeatAndCount)},

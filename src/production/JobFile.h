@@ -41,6 +41,7 @@ struct JobFile {
     bool overwrites = false;      // the fields may be written over the file's data
     std::optional<qint64> warn;   // warn when fewer numbers than this are left
     QString log;           // the run log (a path in the job's folder, or a database); empty: none
+    QStringList shifts;    // the shifts' hours ("06-14"), as --shift takes them; empty: none given
 };
 
 // Reads the job at `path`; nothing, with every problem found in the order

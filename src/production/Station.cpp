@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-Station::Station(StationBoxes &boxes, StationSetup setup) : m_boxes(boxes), m_setup(std::move(setup))
+Station::Station(StationBoxes &boxes, StationSetup setup)
+    : m_boxes(boxes), m_setup(std::move(setup)), m_shift(m_setup.shiftSoFar)
 {
     for (std::size_t i = 0; i < m_boxes.count(); ++i)
         m_tally.push_back({m_boxes.report(i).port, 0, 0});
@@ -177,7 +178,7 @@ void Station::record(std::size_t box, std::vector<BoxReport> &round)
     else
         ++tally.failed;
     if (m_rounds > 0)
-        ++(report.result == BoxResult::Ok ? m_shift.pass : m_shift.fail);
+        m_shift.add(chipOutcome(resultName(report.result), report.reason));
     if (m_setup.log) {
         ProductionProblem error;
         if (!m_setup.log->append(runLogLine(report, m_setup.logContext), &error)) {

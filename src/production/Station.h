@@ -21,6 +21,7 @@ struct StationSetup {
     SerialStore *store = nullptr;      // when set, a round takes every field's numbers from it at once
     RunLogSink *log = nullptr;             // a line per chip
     RunLogContext logContext;
+    ShiftCount shiftSoFar;             // the shift's chips before this run, as its log holds them
     bool station = false;              // chip after chip on the open ports
     int chips = 0;                     // in station mode: this many, without asking; 0: ask
     std::function<NextChip()> askNext; // in station mode without `chips`: another chip?
