@@ -17,34 +17,6 @@
 namespace {
 const QString kCommand = QStringLiteral("report");
 
-// The words of a problem with a report's sources.
-QString problemText(const ReportProblem &problem)
-{
-    struct Row {
-        ReportProblemKind kind;
-        ReportText text;
-    };
-    static constexpr Row kTexts[] = {
-        {ReportProblemKind::LogCannotRead, ReportText::LogCannotRead},
-        {ReportProblemKind::DatabaseCannotRead, ReportText::DatabaseCannotRead},
-        {ReportProblemKind::StateCannotRead, ReportText::StateCannotRead},
-        {ReportProblemKind::StateNotANumber, ReportText::StateNotANumber},
-        {ReportProblemKind::SpoolCannotRead, ReportText::SpoolCannotRead},
-        {ReportProblemKind::SpoolNeedsDatabase, ReportText::SpoolNeedsDatabase},
-    };
-    if (problem.kind == ReportProblemKind::DatabasePasswordInUri)
-        return productionText({ProductionProblemKind::DatabasePasswordInUri, problem.values});
-    for (const Row &row : kTexts) {
-        if (row.kind == problem.kind) {
-            QString text = reportText(row.text);
-            for (const QString &value : problem.values)
-                text = text.arg(value);
-            return text;
-        }
-    }
-    return {};
-}
-
 // The spool beside the job (or in the current folder without one), when
 // there is one and the log is a database.
 QString defaultSpool(const QString &log, const QString &job)
@@ -117,7 +89,7 @@ int runReport(const CliOptions &options, std::FILE *out, std::FILE *err)
     Report report;
     ReportProblem problem;
     if (!makeReport(request, &report, &problem))
-        return refuseRun(out, err, options.json, kCommand, {QStringLiteral("report-unreadable"), problemText(problem)});
+        return refuseRun(out, err, options.json, kCommand, {QStringLiteral("report-unreadable"), reportProblemText(problem)});
     noteLeftOut(report, err);
     if (options.json) {
         QJsonObject output = jsonOutput(kCommand, ExitStatus::Ok);

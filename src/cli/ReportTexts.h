@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "production/ReportSources.h"
 #include "texts/Language.h"
 
 #include <QString>
@@ -14,3 +15,6 @@ enum class ReportText {
 
 // A report text in the command line's language.
 QString reportText(ReportText key);
+
+// The words of a problem with a report's sources.
+QString reportProblemText(const ReportProblem &problem);

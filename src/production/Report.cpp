@@ -188,6 +188,8 @@ bool fieldSources(const ReportRequest &request, const std::vector<ReportDatabase
 
 QString FieldNumbers::text(std::uint64_t value) const
 {
+    if (shape)
+        return shape->text(value);
     if (format == QLatin1String("mac")) {
         SerialField mac;
         mac.format = SerialFormat::Mac;
@@ -245,6 +247,7 @@ bool makeReport(const ReportRequest &request, Report *report, ReportProblem *pro
         if (const auto job = jobFields.find(name); job != jobFields.end()) {
             const ChipField &chip = *job->second;
             numbers.format = chip.field.formatName();
+            numbers.shape = chip.field;
             const std::uint64_t next = std::max(sources[name].nextFree.value_or(chip.field.start), chip.field.start);
             numbers.left = countOf(next, chip.last, chip.field.step);
         }

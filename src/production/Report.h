@@ -41,13 +41,15 @@ struct NumberGap {
 struct FieldNumbers {
     QString field;
     QString format;  // "dec8", "mac", ... as the job or the log gives it; empty: not known
+    std::optional<SerialField> shape; // the job's field, which writes its numbers
     std::optional<std::uint64_t> issued;
     std::uint64_t programmed = 0;
     std::uint64_t notLoggedCount = 0;
     std::vector<NumberGap> notLogged;
     std::optional<std::uint64_t> left;
 
-    // A number of the field as it is written into the chip.
+    // A number of the field as the job's field writes it; without the
+    // job a MAC address as one, any other number in decimal.
     QString text(std::uint64_t value) const;
 };
 

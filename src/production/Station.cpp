@@ -3,8 +3,7 @@
 
 #include <algorithm>
 
-Station::Station(StationBoxes &boxes, StationSetup setup)
-    : m_boxes(boxes), m_setup(std::move(setup)), m_shift(m_setup.shiftSoFar)
+Station::Station(StationBoxes &boxes, StationSetup setup) : m_boxes(boxes), m_setup(std::move(setup))
 {
     for (std::size_t i = 0; i < m_boxes.count(); ++i)
         m_tally.push_back({m_boxes.report(i).port, 0, 0});

@@ -21,7 +21,6 @@ struct StationSetup {
     SerialStore *store = nullptr;      // when set, a round takes every field's numbers from it at once
     RunLogSink *log = nullptr;             // a line per chip
     RunLogContext logContext;
-    ShiftCount shiftSoFar;             // the shift's chips before this run, as its log holds them
     bool station = false;              // chip after chip on the open ports
     int chips = 0;                     // in station mode: this many, without asking; 0: ask
     std::function<NextChip()> askNext; // in station mode without `chips`: another chip?
@@ -82,6 +81,8 @@ public:
     // The chips of every box together (not the boxes whose ports did not
     // open: they touched no chip).
     ShiftCount shift() const { return m_shift; }
+    // A shift starts with these chips (its log's) before the next round.
+    void startShift(ShiftCount sofar) { m_shift = sofar; }
     int rounds() const { return m_rounds; }
 
 private:
