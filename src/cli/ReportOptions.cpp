@@ -13,9 +13,10 @@ QDateTime readTime(const QString &text)
     QString written = text.trimmed();
     if (written.size() > 10 && written[10] == u' ')
         written[10] = u'T';
-    const QDate day = QDate::fromString(written, Qt::ISODate);
-    if (day.isValid())
-        return QDateTime(day, QTime(0, 0));
+    if (written.size() == 10) {
+        const QDate day = QDate::fromString(written, Qt::ISODate);
+        return day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
+    }
     return QDateTime::fromString(written, Qt::ISODateWithMs);
 }
 } // namespace
