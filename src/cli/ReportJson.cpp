@@ -6,6 +6,8 @@
 
 #include <QJsonArray>
 
+#include <cmath>
+
 namespace {
 QJsonValue moment(const QDateTime &time)
 {

@@ -129,6 +129,8 @@ private slots:
     void spoolLinesNotInTheDatabaseAreListed();
     void brokenLinesAreLeftOutAndNamed();
     void timeWindowCountsOnlyItsChips();
+    void eachChipCountsOnce_data();
+    void eachChipCountsOnce();
     void refusedWithTheReason_data();
     void refusedWithTheReason();
 
@@ -572,6 +574,53 @@ void TestCliReport::timeWindowCountsOnlyItsChips()
     QCOMPARE(countOf(shifts.at("2027-01-04 06-14")), (Count{1, 1}));
     QCOMPARE(countOf(shifts.at("2027-01-04 14-22")), (Count{2, 0}));
     QCOMPARE(countOf(shifts.at("2027-01-04 22-06")), (Count{1, 0}));
+
+    // The early hours belong to the night shift that began the day before.
+    const CliResult all = runCli({"report", "--log", path("run.log"), "--shift", "06-14", "--shift", "14-22", "--shift",
+                                  "22-06", "--json"},
+                                 config());
+    const auto allShifts = rowsBy(all.output()["report"].toObject(), "shifts", "shift");
+    QCOMPARE(allShifts.size(), std::size_t{4});
+    QCOMPARE(countOf(allShifts.at("2027-01-03 22-06")), (Count{1, 0}));
+    QCOMPARE(countOf(allShifts.at("2027-01-04 22-06")), (Count{2, 0}));
+}
+
+void TestCliReport::eachChipCountsOnce_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("counted");
+    QTest::newRow("passed") << "ok" << "done" << "pass";
+    QTest::newRow("box error") << "error" << "box-error" << "fail";
+    QTest::newRow("verify found differences") << "mismatch" << "mismatch" << "fail";
+    QTest::newRow("interrupted while written") << "interrupted" << "interrupted" << "fail";
+    QTest::newRow("port did not open") << "error" << "port-not-open" << "not_run";
+    QTest::newRow("numbers used up") << "error" << "serial-used-up" << "not_run";
+    QTest::newRow("already numbered") << "refused" << "already-numbered" << "refused";
+}
+
+// A chip counts in one column only: the yield is of the chips that were
+// programmed, not of those never touched or refused untouched.
+void TestCliReport::eachChipCountsOnce()
+{
+    QFETCH(QString, result);
+    QFETCH(QString, reason);
+    QFETCH(QString, counted);
+    const auto line = [](const QString &result, const QString &reason) {
+        return QJsonDocument(QJsonObject{{"time", "2027-01-03T08:00:00.000Z"}, {"host", "pc1"}, {"port", "COM1"},
+                                         {"result", result}, {"reason", reason}})
+                   .toJson(QJsonDocument::Compact)
+               + '\n';
+    };
+    QVERIFY(writeFile(path("run.log"), line("ok", "done") + line(result, reason)));
+    const CliResult run = runCli({"report", "--log", path("run.log"), "--json"}, config());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QJsonObject total = run.output()["report"]["total"].toObject();
+    for (const QString column : {"pass", "fail", "not_run", "refused"})
+        QCOMPARE(total[column].toInt(), int(column == counted) + int(column == QLatin1String("pass")));
+    QCOMPARE(total["yield_percent"].toDouble(), counted == QLatin1String("fail") ? 50.0 : 100.0);
+    const QJsonArray reasons = run.output()["report"]["reasons"].toArray();
+    QCOMPARE(reasons.size(), counted == QLatin1String("pass") ? 0 : 1);
 }
 
 void TestCliReport::refusedWithTheReason_data()
