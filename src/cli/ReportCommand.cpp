@@ -89,7 +89,8 @@ int runReport(const CliOptions &options, std::FILE *out, std::FILE *err)
     Report report;
     ReportProblem problem;
     if (!makeReport(request, &report, &problem))
-        return refuseRun(out, err, options.json, kCommand, {QStringLiteral("report-unreadable"), reportProblemText(problem)});
+        return refuseRun(out, err, options.json, kCommand,
+                         {QStringLiteral("report-unreadable"), reportProblemText(problem)});
     noteLeftOut(report, err);
     if (options.json) {
         QJsonObject output = jsonOutput(kCommand, ExitStatus::Ok);

@@ -74,11 +74,11 @@ QString notLoggedCsv(const Report &report)
     QString csv = csvRow({"field", "first", "last", "step", "count"});
     for (const FieldNumbers &field : report.numbers) {
         for (const NumberGap &gap : field.notLogged)
-            csv += csvRow({field.field, field.text(gap.first), field.text(gap.last), decimalText(gap.step), decimalText(gap.count)});
+            csv += csvRow({field.field, field.text(gap.first), field.text(gap.last), decimalText(gap.step),
+                           decimalText(gap.count)});
     }
     return csv;
 }
-
 
 // The fields of a line as "name=text" joined by spaces.
 QString csvFieldsText(const QJsonObject &line)
@@ -86,7 +86,8 @@ QString csvFieldsText(const QJsonObject &line)
     QStringList fields;
     for (const QJsonValue &entry : line.value(QStringLiteral("fields")).toArray()) {
         const QJsonObject field = entry.toObject();
-        fields << field.value(QStringLiteral("name")).toString() + u'=' + field.value(QStringLiteral("text")).toString();
+        fields << field.value(QStringLiteral("name")).toString() + u'='
+                      + field.value(QStringLiteral("text")).toString();
     }
     return fields.join(u' ');
 }
@@ -101,8 +102,9 @@ QString spoolCsv(const Report &report)
 {
     QString csv = csvRow({"id", "time", "host", "port", "result", "reason", "fields"});
     for (const QJsonObject &line : report.spoolPending)
-        csv += csvRow({lineMember(line, "id"), lineMember(line, "time"), lineMember(line, "host"), lineMember(line, "port"),
-                       lineMember(line, "result"), lineMember(line, "reason"), csvFieldsText(line)});
+        csv += csvRow({lineMember(line, "id"), lineMember(line, "time"), lineMember(line, "host"),
+                       lineMember(line, "port"), lineMember(line, "result"), lineMember(line, "reason"),
+                       csvFieldsText(line)});
     return csv;
 }
 } // namespace
@@ -127,9 +129,10 @@ QString reportCsvHistory(const Report &report)
     QString csv = csvRow({"time", "host", "port", "operator", "job", "run", "command", "result", "reason", "code",
                           "fields", "chip_sha256"});
     for (const QJsonObject &line : report.history)
-        csv += csvRow({lineMember(line, "time"), lineMember(line, "host"), lineMember(line, "port"), lineMember(line, "operator"),
-                       jobText(line), lineMember(line, "run"), lineMember(line, "command"), lineMember(line, "result"),
-                       lineMember(line, "reason"), lineMember(line, "code"), csvFieldsText(line), lineMember(line, "chip_sha256")});
+        csv += csvRow({lineMember(line, "time"), lineMember(line, "host"), lineMember(line, "port"),
+                       lineMember(line, "operator"), jobText(line), lineMember(line, "run"),
+                       lineMember(line, "command"), lineMember(line, "result"), lineMember(line, "reason"),
+                       lineMember(line, "code"), csvFieldsText(line), lineMember(line, "chip_sha256")});
     return csv;
 }
 

@@ -53,7 +53,8 @@ QJsonArray reasonsJson(const LogTally &tally)
     for (const auto &[key, count] : tally.reasons())
         rows.append(QJsonObject{{QStringLiteral("outcome"), key.value(0)},
                                 {QStringLiteral("reason"), keyValue(key.value(1))},
-                                {QStringLiteral("code"), key.value(2).isEmpty() ? QJsonValue() : QJsonValue(key.value(2).toInt())},
+                                {QStringLiteral("code"),
+                                 key.value(2).isEmpty() ? QJsonValue() : QJsonValue(key.value(2).toInt())},
                                 {QStringLiteral("count"), count}});
     return rows;
 }
@@ -75,8 +76,7 @@ QJsonArray numbersJson(const Report &report)
             {QStringLiteral("format"), keyValue(field.format)},
             {QStringLiteral("issued"), jsonOptionalNumber(field.issued)},
             {QStringLiteral("programmed"), serialValueJson(field.programmed)},
-            {QStringLiteral("taken_not_logged"),
-             field.issued ? serialValueJson(field.notLoggedCount) : QJsonValue()},
+            {QStringLiteral("taken_not_logged"), field.issued ? serialValueJson(field.notLoggedCount) : QJsonValue()},
             {QStringLiteral("not_logged"), gaps},
             {QStringLiteral("left"), jsonOptionalNumber(field.left)},
         });
@@ -112,10 +112,10 @@ QJsonObject reportJson(const Report &report, const ReportRequest &request)
         {QStringLiteral("reasons"), reasonsJson(report.tally)},
         {QStringLiteral("numbers"), numbersJson(report)},
         {QStringLiteral("history"), request.chip.isEmpty() ? QJsonValue() : QJsonValue(linesJson(report.history))},
-        {QStringLiteral("spool"), report.spoolChecked
-                                      ? QJsonValue(QJsonObject{{QStringLiteral("path"), request.spool},
-                                                               {QStringLiteral("pending"), linesJson(report.spoolPending)}})
-                                      : QJsonValue()},
+        {QStringLiteral("spool"),
+         report.spoolChecked ? QJsonValue(QJsonObject{{QStringLiteral("path"), request.spool},
+                                                      {QStringLiteral("pending"), linesJson(report.spoolPending)}})
+                             : QJsonValue()},
     };
     for (const CountTable &table : countTables())
         json.insert(QLatin1String(table.name), countsJson(table, report.tally));

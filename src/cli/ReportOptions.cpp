@@ -4,7 +4,6 @@
 #include "cli/CliOptionNames.h"
 #include "cli/ReportTexts.h"
 
-
 namespace {
 // 2027-01-03, 2027-01-03T06:00[:00[.000]], with a space for the T too;
 // local time unless it ends in Z or an offset. Invalid when it is none.
@@ -23,8 +22,8 @@ QDateTime readTime(const QString &text)
 
 const QStringList &reportTableNames()
 {
-    static const QStringList names{QStringLiteral("stations"), QStringLiteral("operators"), QStringLiteral("shifts"),
-                                   QStringLiteral("jobs"),     QStringLiteral("reasons"),   QStringLiteral("numbers"),
+    static const QStringList names{QStringLiteral("stations"),   QStringLiteral("operators"), QStringLiteral("shifts"),
+                                   QStringLiteral("jobs"),       QStringLiteral("reasons"),   QStringLiteral("numbers"),
                                    QStringLiteral("not-logged"), QStringLiteral("spool")};
     return names;
 }

@@ -5,7 +5,10 @@
 #include "production/Report.h"
 
 ReportShiftCount::ReportShiftCount(QString log, QString host, QStringList ports, std::vector<ShiftHours> shifts)
-    : m_log(std::move(log)), m_host(std::move(host)), m_ports(std::move(ports)), m_shifts(std::move(shifts))
+    : m_log(std::move(log)),
+      m_host(std::move(host)),
+      m_ports(std::move(ports)),
+      m_shifts(std::move(shifts))
 {
 }
 

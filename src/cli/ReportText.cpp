@@ -67,11 +67,12 @@ QString reasonsText(const LogTally &tally)
     QString text = reportText(ReportText::SectionReasons) + u'\n';
     for (const auto &[key, count] : tally.reasons()) {
         const QString reason = key.value(1).isEmpty() ? reportText(ReportText::NoReason) : key.value(1);
-        text += reportText(ReportText::ReasonLine)
-                    .arg(outcomeText(key.value(0)),
-                         key.value(2).isEmpty() ? reason : reportText(ReportText::ReasonWithCode).arg(reason, key.value(2)))
-                    .arg(count)
-                + u'\n';
+        text +=
+            reportText(ReportText::ReasonLine)
+                .arg(outcomeText(key.value(0)),
+                     key.value(2).isEmpty() ? reason : reportText(ReportText::ReasonWithCode).arg(reason, key.value(2)))
+                .arg(count)
+            + u'\n';
     }
     return text;
 }
@@ -95,7 +96,6 @@ QString numbersText(const Report &report)
     }
     return text;
 }
-
 
 // What a line says of its chip: its result (and reason), its fields, what
 // it held.
@@ -128,8 +128,8 @@ QString historyText(const Report &report, const ReportRequest &request)
     for (const QJsonObject &line : report.history) {
         const QString name = lineMember(line, "operator");
         text += reportText(ReportText::HistoryLine)
-                    .arg(localTime(lineTime(line)), lineMember(line, "host"), lineMember(line, "port"), resultText(line),
-                         name.isEmpty() ? reportText(ReportText::NoOperator) : name, chipText(line))
+                    .arg(localTime(lineTime(line)), lineMember(line, "host"), lineMember(line, "port"),
+                         resultText(line), name.isEmpty() ? reportText(ReportText::NoOperator) : name, chipText(line))
                 + u'\n';
     }
     return text;
@@ -144,8 +144,8 @@ QString spoolText(const Report &report, const ReportRequest &request)
     QString text = reportText(ReportText::SpoolPending).arg(request.spool).arg(report.spoolPending.size()) + u'\n';
     for (const QJsonObject &line : report.spoolPending)
         text += reportText(ReportText::SpoolLine)
-                    .arg(localTime(lineTime(line)), lineMember(line, "host"), lineMember(line, "port"), resultText(line),
-                         chipText(line))
+                    .arg(localTime(lineTime(line)), lineMember(line, "host"), lineMember(line, "port"),
+                         resultText(line), chipText(line))
                 + u'\n';
     return text;
 }
@@ -163,8 +163,9 @@ QString reportTextView(const Report &report, const ReportRequest &request)
                              .arg(total.refused)
                              .arg(yieldText(total))};
     if (request.window.since.isValid() || request.window.until.isValid())
-        sections.back() += u'\n' + reportText(ReportText::Window).arg(localTime(request.window.since),
-                                                                        localTime(request.window.until));
+        sections.back() +=
+            u'\n'
+            + reportText(ReportText::Window).arg(localTime(request.window.since), localTime(request.window.until));
     sections.back() += u'\n';
     for (const CountTable &table : countTables())
         sections << countsText(table, report.tally);

@@ -40,7 +40,7 @@ struct NumberGap {
 // (nothing without the job, which gives the last).
 struct FieldNumbers {
     QString field;
-    QString format;  // "dec8", "mac", ... as the job or the log gives it; empty: not known
+    QString format;                   // "dec8", "mac", ... as the job or the log gives it; empty: not known
     std::optional<SerialField> shape; // the job's field, which writes its numbers
     std::optional<std::uint64_t> issued;
     std::uint64_t programmed = 0;
@@ -54,9 +54,9 @@ struct FieldNumbers {
 };
 
 struct Report {
-    QString source;            // the log: its path, or the database as shown
-    qint64 lines = 0;          // the log lines within the window
-    LoggedLines read;          // every line read (unreadable ones named)
+    QString source;   // the log: its path, or the database as shown
+    qint64 lines = 0; // the log lines within the window
+    LoggedLines read; // every line read (unreadable ones named)
     LogTally tally;
     std::vector<FieldNumbers> numbers;
     std::vector<QJsonObject> history; // the lines of the chip asked for, in order

@@ -174,10 +174,11 @@ bool ReportDatabase::issued(std::vector<Issued> *ranges, ReportProblem *problem)
     if (!rows)
         return failed(why, problem);
     for (const QStringList &row : rows->rows) {
-        const auto first = decimalNumber(row.value(1)), last = decimalNumber(row.value(2)), step = decimalNumber(row.value(3));
+        const auto first = decimalNumber(row.value(1)), last = decimalNumber(row.value(2)),
+                   step = decimalNumber(row.value(3));
         if (first && last && step && *step > 0)
-            ranges->push_back({row.value(0), *first, *last, *step,
-                               QDateTime::fromString(row.value(4), Qt::ISODateWithMs)});
+            ranges->push_back(
+                {row.value(0), *first, *last, *step, QDateTime::fromString(row.value(4), Qt::ISODateWithMs)});
     }
     return true;
 }
@@ -193,10 +194,10 @@ bool ReportDatabase::loggedIds(const QStringList &ids, std::set<QString> *held, 
         return false;
     QString why;
     const QString array = u'{' + ids.join(u',') + u'}';
-    const auto rows = *column ? m_connection.run("SELECT line_id FROM zazovod_log WHERE line_id = ANY($1::text[])",
-                                                 {array}, &why)
-                              : m_connection.run("SELECT line->>'id' FROM zazovod_log WHERE line->>'id' = ANY($1::text[])",
-                                                 {array}, &why);
+    const auto rows =
+        *column ? m_connection.run("SELECT line_id FROM zazovod_log WHERE line_id = ANY($1::text[])", {array}, &why)
+                : m_connection.run("SELECT line->>'id' FROM zazovod_log WHERE line->>'id' = ANY($1::text[])", {array},
+                                   &why);
     if (!rows)
         return failed(why, problem);
     for (const QStringList &row : rows->rows)

@@ -17,13 +17,13 @@ class PgConnection;
 // Why a report cannot be made, one kind per meaning; each names its data in
 // order ("system": the system's or the server's words).
 enum class ReportProblemKind {
-    LogCannotRead,      // path, system
-    DatabaseCannotRead, // the database as shown, system
+    LogCannotRead,         // path, system
+    DatabaseCannotRead,    // the database as shown, system
     DatabasePasswordInUri, // the database as shown
-    StateCannotRead,    // path, system
-    StateNotANumber,    // path
-    SpoolCannotRead,    // path, system
-    SpoolNeedsDatabase, // path
+    StateCannotRead,       // path, system
+    StateNotANumber,       // path
+    SpoolCannotRead,       // path, system
+    SpoolNeedsDatabase,    // path
 };
 
 struct ReportProblem {

@@ -144,10 +144,12 @@ private:
             {"command", "program"},
             {"chip", "24C02"},
             {"file", "blank.bin"},
-            {"file_sha256", QString::fromLatin1(
-                                QCryptographicHash::hash(readFile(path("blank.bin")), QCryptographicHash::Sha256).toHex())},
-            {"fields", QJsonArray{QJsonObject{{"field", kSerial}, {"state", server ? state : "serial.state"}, {"end", "1099"}},
-                                  QJsonObject{{"field", kMac}, {"state", server ? state : "mac.state"}}}},
+            {"file_sha256",
+             QString::fromLatin1(
+                 QCryptographicHash::hash(readFile(path("blank.bin")), QCryptographicHash::Sha256).toHex())},
+            {"fields",
+             QJsonArray{QJsonObject{{"field", kSerial}, {"state", server ? state : "serial.state"}, {"end", "1099"}},
+                        QJsonObject{{"field", kMac}, {"state", server ? state : "mac.state"}}}},
             {"log", server ? server->uri() : "run.log"},
         };
         if (shifts.isArray())
@@ -165,10 +167,12 @@ private:
             ports << "--port" << boxes[i].link;
         }
         const CliResult first =
-            runCli(QStringList{"--job", path("line.job"), "--repeat-count", "3", "--operator", kFirstOperator} + ports, config());
+            runCli(QStringList{"--job", path("line.job"), "--repeat-count", "3", "--operator", kFirstOperator} + ports,
+                   config());
         QCOMPARE(first.status, 4);
         const CliResult second =
-            runCli(QStringList{"--job", path("line.job"), "--repeat-count", "2", "--operator", kSecondOperator} + ports, config());
+            runCli(QStringList{"--job", path("line.job"), "--repeat-count", "2", "--operator", kSecondOperator} + ports,
+                   config());
         QVERIFY2(second.status == 0, qPrintable(second.err));
     }
 
@@ -260,9 +264,11 @@ void TestCliReport::countsAreThoseOfTheLog()
     const CliResult text = runCli({"report", "--job", path("line.job")}, config());
     QVERIFY2(text.text().contains(QStringLiteral("15 chips (13 pass, 2 fail, 0 not run, 0 refused), yield 86.7 %")),
              qPrintable(text.text()));
-    QVERIFY2(text.text().contains(QStringLiteral("  serial  issued 15, programmed 13, taken but not logged 0, left 85")),
+    QVERIFY2(text.text().contains(
+                 QStringLiteral("  serial  issued 15, programmed 13, taken but not logged 0, left 85")),
              qPrintable(text.text()));
-    const CliResult chinese = runCli({"report", "--job", path("line.job")}, config(), 120000, QStringLiteral("zh_CN.UTF-8"));
+    const CliResult chinese =
+        runCli({"report", "--job", path("line.job")}, config(), 120000, QStringLiteral("zh_CN.UTF-8"));
     QVERIFY2(chinese.text().contains(QStringLiteral("15 片（通过 13，失败 2，未运行 0，拒绝 0），良率 86.7 %")),
              qPrintable(chinese.text()));
 }
@@ -275,16 +281,18 @@ void TestCliReport::csvOpensAsColumns_data()
     const QStringList counts{"pass", "fail", "not_run", "refused", "yield_percent"};
     QTest::newRow("stations") << QStringList{} << QStringList{"host", "port"} + counts << 3;
     QTest::newRow("operators") << QStringList{"--table", "operators"} << QStringList{"operator"} + counts << 2;
-    QTest::newRow("shifts") << QStringList{"--table", "shifts", "--shift", "00-24"} << QStringList{"shift"} + counts << 1;
+    QTest::newRow("shifts") << QStringList{"--table", "shifts", "--shift", "00-24"} << QStringList{"shift"} + counts
+                            << 1;
     QTest::newRow("jobs") << QStringList{"--table", "jobs"} << QStringList{"job"} + counts << 1;
-    QTest::newRow("reasons") << QStringList{"--table", "reasons"} << QStringList{"outcome", "reason", "code", "count"} << 2;
+    QTest::newRow("reasons") << QStringList{"--table", "reasons"} << QStringList{"outcome", "reason", "code", "count"}
+                             << 2;
     QTest::newRow("numbers") << QStringList{"--table", "numbers"}
                              << QStringList{"field", "format", "issued", "programmed", "taken_not_logged", "left"} << 2;
     QTest::newRow("not logged") << QStringList{"--table", "not-logged"}
                                 << QStringList{"field", "first", "last", "step", "count"} << 0;
     QTest::newRow("one chip") << QStringList{"--chip-history", "00001002"}
-                              << QStringList{"time", "host", "port", "operator", "job", "run", "command", "result",
-                                             "reason", "code", "fields", "chip_sha256"}
+                              << QStringList{"time",    "host",   "port",   "operator", "job",    "run",
+                                             "command", "result", "reason", "code",     "fields", "chip_sha256"}
                               << 1;
 }
 
@@ -310,7 +318,8 @@ void TestCliReport::csvOpensAsColumns()
     QCOMPARE(table->size(), rows + 1);
     for (const QStringList &row : *table)
         QCOMPARE(row.size(), header.size());
-    const QJsonObject report = runCli({"report", "--job", path("line.job"), "--json"}, config()).output()["report"].toObject();
+    const QJsonObject report =
+        runCli({"report", "--job", path("line.job"), "--json"}, config()).output()["report"].toObject();
     if (header.first() == QLatin1String("operator")) {
         QStringList names{table->at(1).first(), table->at(2).first()};
         names.sort();
@@ -319,8 +328,8 @@ void TestCliReport::csvOpensAsColumns()
     if (header.first() == QLatin1String("host")) {
         for (const QStringList &row : table->mid(1)) {
             const QJsonObject station = rowsBy(report, "stations", "port").at(row[1]);
-            QCOMPARE(row.mid(2, 2), (QStringList{QString::number(station["pass"].toInt()),
-                                                 QString::number(station["fail"].toInt())}));
+            QCOMPARE(row.mid(2, 2),
+                     (QStringList{QString::number(station["pass"].toInt()), QString::number(station["fail"].toInt())}));
         }
     }
     if (header.first() == QLatin1String("time"))
@@ -371,7 +380,8 @@ void TestCliReport::oneChipFoundBySerialMacOrDigest()
     const CliResult text = runCli({"report", "--job", path("line.job"), "--chip-history", values.at(how)}, config());
     QVERIFY2(text.text().contains(QStringLiteral("chip %1, lines of the log: 1\n").arg(values.at(how))),
              qPrintable(text.text()));
-    QVERIFY2(text.text().contains(QStringLiteral("serial %1  mac %2").arg(fieldOf(chip, "serial")["text"].toString(), mac)),
+    QVERIFY2(text.text().contains(
+                 QStringLiteral("serial %1  mac %2").arg(fieldOf(chip, "serial")["text"].toString(), mac)),
              qPrintable(text.text()));
 }
 
@@ -485,9 +495,11 @@ void TestCliReport::spoolLinesNotInTheDatabaseAreListed()
                            {"port", "COM2"},
                            {"result", "ok"},
                            {"reason", "done"},
-                           {"fields", QJsonArray{QJsonObject{{"name", "serial"}, {"format", "dec8"},
-                                                             {"text", QStringLiteral("%1").arg(serial, 8, 10, QLatin1Char('0'))},
-                                                             {"value", serial}}}}};
+                           {"fields",
+                            QJsonArray{QJsonObject{{"name", "serial"},
+                                                   {"format", "dec8"},
+                                                   {"text", QStringLiteral("%1").arg(serial, 8, 10, QLatin1Char('0'))},
+                                                   {"value", serial}}}}};
     };
     const QJsonObject arrived = spooled("0123456789abcdef0123456789abcdef", 1000);
     const QJsonObject pending = spooled("fedcba9876543210fedcba9876543210", 1001);
@@ -510,7 +522,8 @@ void TestCliReport::spoolLinesNotInTheDatabaseAreListed()
                                           "VALUES ('serial', 'serial', 1000, 1001, 1)"),
                            &ignored));
 
-    const CliResult run = runCli({"report", "--log", server.uri(), "--spool", path("zazovod.spool"), "--json"}, config());
+    const CliResult run =
+        runCli({"report", "--log", server.uri(), "--spool", path("zazovod.spool"), "--json"}, config());
     QVERIFY2(run.status == 0, qPrintable(run.err));
     const QJsonObject report = run.output()["report"].toObject();
     const QJsonArray listed = report["spool"]["pending"].toArray();
@@ -521,7 +534,8 @@ void TestCliReport::spoolLinesNotInTheDatabaseAreListed()
     QCOMPARE(numbers.at("serial")["taken_not_logged"].toInt(), 0);
 
     const CliResult text = runCli({"report", "--log", server.uri(), "--spool", path("zazovod.spool")}, config());
-    QVERIFY2(text.text().contains(QStringLiteral("spool %1, lines not in the database yet: 1\n").arg(path("zazovod.spool"))),
+    QVERIFY2(text.text().contains(
+                 QStringLiteral("spool %1, lines not in the database yet: 1\n").arg(path("zazovod.spool"))),
              qPrintable(text.text()));
     QVERIFY2(text.text().contains(QStringLiteral("pc7 COM2  ok done  serial 00001001")), qPrintable(text.text()));
 }
@@ -531,8 +545,11 @@ void TestCliReport::spoolLinesNotInTheDatabaseAreListed()
 void TestCliReport::brokenLinesAreLeftOutAndNamed()
 {
     const auto line = [](const char *port, const char *result) {
-        return QJsonDocument(QJsonObject{{"time", "2027-01-03T08:00:00.000Z"}, {"host", "pc1"}, {"port", port},
-                                         {"result", result}, {"reason", result == QByteArray("ok") ? "done" : "no-reply"}})
+        return QJsonDocument(QJsonObject{{"time", "2027-01-03T08:00:00.000Z"},
+                                         {"host", "pc1"},
+                                         {"port", port},
+                                         {"result", result},
+                                         {"reason", result == QByteArray("ok") ? "done" : "no-reply"}})
             .toJson(QJsonDocument::Compact);
     };
     QVERIFY(writeFile(path("run.log"), line("COM1", "ok") + "\n{\"time\": \"2027-01\n" + line("COM1", "error") + "\n"
@@ -544,8 +561,10 @@ void TestCliReport::brokenLinesAreLeftOutAndNamed()
     QCOMPARE(report["unreadable_lines"].toArray(), (QJsonArray{2}));
     QCOMPARE(countOf(rowsBy(report, "stations", "port").at("COM1")), (Count{1, 1}));
     QCOMPARE(countOf(rowsBy(report, "stations", "port").at("COM2")), (Count{1, 0}));
-    QVERIFY2(run.err.contains(QStringLiteral("lines that are not JSON are left out: 1 (the first: line 2)")), qPrintable(run.err));
-    QVERIFY2(run.err.contains(QStringLiteral("its last line is still being written and is left out")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("lines that are not JSON are left out: 1 (the first: line 2)")),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("its last line is still being written and is left out")),
+             qPrintable(run.err));
 }
 
 // --since and --until take the chips of their time, and the shifts split
@@ -556,16 +575,19 @@ void TestCliReport::timeWindowCountsOnlyItsChips()
     const QDate day(2027, 1, 4);
     for (int hour : {5, 6, 13, 14, 21, 22, 23}) {
         const QDateTime local(day, QTime(hour, 30));
-        log += QJsonDocument(QJsonObject{{"time", local.toUTC().toString(Qt::ISODateWithMs)}, {"host", "pc1"},
-                                         {"port", "COM1"}, {"result", hour == 13 ? "error" : "ok"},
+        log += QJsonDocument(QJsonObject{{"time", local.toUTC().toString(Qt::ISODateWithMs)},
+                                         {"host", "pc1"},
+                                         {"port", "COM1"},
+                                         {"result", hour == 13 ? "error" : "ok"},
                                          {"reason", hour == 13 ? "no-reply" : "done"}})
                    .toJson(QJsonDocument::Compact)
                + '\n';
     }
     QVERIFY(writeFile(path("run.log"), log));
-    const CliResult run = runCli({"report", "--log", path("run.log"), "--since", "2027-01-04T06:00", "--until",
-                                  "2027-01-04 23:00", "--shift", "06-14", "--shift", "14-22", "--shift", "22-06", "--json"},
-                                 config());
+    const CliResult run =
+        runCli({"report", "--log", path("run.log"), "--since", "2027-01-04T06:00", "--until", "2027-01-04 23:00",
+                "--shift", "06-14", "--shift", "14-22", "--shift", "22-06", "--json"},
+               config());
     QVERIFY2(run.status == 0, qPrintable(run.err));
     const QJsonObject report = run.output()["report"].toObject();
     QCOMPARE(report["lines"].toInt(), 5);
@@ -590,13 +612,27 @@ void TestCliReport::eachChipCountsOnce_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("counted");
-    QTest::newRow("passed") << "ok" << "done" << "pass";
-    QTest::newRow("box error") << "error" << "box-error" << "fail";
-    QTest::newRow("verify found differences") << "mismatch" << "mismatch" << "fail";
-    QTest::newRow("interrupted while written") << "interrupted" << "interrupted" << "fail";
-    QTest::newRow("port did not open") << "error" << "port-not-open" << "not_run";
-    QTest::newRow("numbers used up") << "error" << "serial-used-up" << "not_run";
-    QTest::newRow("already numbered") << "refused" << "already-numbered" << "refused";
+    QTest::newRow("passed") << "ok"
+                            << "done"
+                            << "pass";
+    QTest::newRow("box error") << "error"
+                               << "box-error"
+                               << "fail";
+    QTest::newRow("verify found differences") << "mismatch"
+                                              << "mismatch"
+                                              << "fail";
+    QTest::newRow("interrupted while written") << "interrupted"
+                                               << "interrupted"
+                                               << "fail";
+    QTest::newRow("port did not open") << "error"
+                                       << "port-not-open"
+                                       << "not_run";
+    QTest::newRow("numbers used up") << "error"
+                                     << "serial-used-up"
+                                     << "not_run";
+    QTest::newRow("already numbered") << "refused"
+                                      << "already-numbered"
+                                      << "refused";
 }
 
 // A chip counts in one column only: the yield is of the chips that were
@@ -607,8 +643,11 @@ void TestCliReport::eachChipCountsOnce()
     QFETCH(QString, reason);
     QFETCH(QString, counted);
     const auto line = [](const QString &result, const QString &reason) {
-        return QJsonDocument(QJsonObject{{"time", "2027-01-03T08:00:00.000Z"}, {"host", "pc1"}, {"port", "COM1"},
-                                         {"result", result}, {"reason", reason}})
+        return QJsonDocument(QJsonObject{{"time", "2027-01-03T08:00:00.000Z"},
+                                         {"host", "pc1"},
+                                         {"port", "COM1"},
+                                         {"result", result},
+                                         {"reason", reason}})
                    .toJson(QJsonDocument::Compact)
                + '\n';
     };
@@ -628,25 +667,31 @@ void TestCliReport::refusedWithTheReason_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no log") << QStringList{"report"} << "usage" << "report needs --log FILE|URI or --job JOB";
-    QTest::newRow("hours that are no shift") << QStringList{"report", "--log", "@run.log", "--shift", "06-06"} << "usage"
-                                             << "--shift 06-06: not hours FROM-TO";
-    QTest::newRow("a time that is none") << QStringList{"report", "--log", "@run.log", "--since", "yesterday"} << "usage"
+    QTest::newRow("no log") << QStringList{"report"} << "usage"
+                            << "report needs --log FILE|URI or --job JOB";
+    QTest::newRow("hours that are no shift")
+        << QStringList{"report", "--log", "@run.log", "--shift", "06-06"} << "usage"
+        << "--shift 06-06: not hours FROM-TO";
+    QTest::newRow("a time that is none") << QStringList{"report", "--log", "@run.log", "--since", "yesterday"}
+                                         << "usage"
                                          << "--since yesterday: not a time";
-    QTest::newRow("until before since") << QStringList{"report", "--log", "@run.log", "--since", "2027-01-04", "--until",
-                                                       "2027-01-03"}
-                                        << "usage" << "--until 2027-01-03 is not after --since 2027-01-04";
-    QTest::newRow("an unknown table") << QStringList{"report", "--log", "@run.log", "--csv", "--table", "colours"} << "usage"
+    QTest::newRow("until before since") << QStringList{"report",     "--log",   "@run.log",  "--since",
+                                                       "2027-01-04", "--until", "2027-01-03"}
+                                        << "usage"
+                                        << "--until 2027-01-03 is not after --since 2027-01-04";
+    QTest::newRow("an unknown table") << QStringList{"report", "--log", "@run.log", "--csv", "--table", "colours"}
+                                      << "usage"
                                       << "--table colours: no such table";
     QTest::newRow("CSV and JSON") << QStringList{"report", "--log", "@run.log", "--csv", "--json"} << "usage"
                                   << "--csv and --json contradict each other";
-    QTest::newRow("a spool beside a file log") << QStringList{"report", "--log", "@run.log", "--spool", "@x.spool"}
-                                               << "report-unreadable"
-                                               << "a spool is checked against a database log";
+    QTest::newRow("a spool beside a file log")
+        << QStringList{"report", "--log", "@run.log", "--spool", "@x.spool"} << "report-unreadable"
+        << "a spool is checked against a database log";
     QTest::newRow("a log that is not there") << QStringList{"report", "--log", "@missing.log"} << "report-unreadable"
                                              << "cannot read the log";
-    QTest::newRow("since with a chip command") << QStringList{"blank", "--sim", "--chip", "24C02", "--since", "2027-01-03"}
-                                               << "usage" << "--since";
+    QTest::newRow("since with a chip command")
+        << QStringList{"blank", "--sim", "--chip", "24C02", "--since", "2027-01-03"} << "usage"
+        << "--since";
 }
 
 // Every wrong command line is refused with status 2, the reason (in JSON,
