@@ -41,17 +41,14 @@ void appendDifferences(QString &out, CliText line, const std::vector<ByteDiffere
                + u'\n';
     }
     if (list.size() > shown)
-        out += QStringLiteral("    ")
-               + cliText(CliText::ReportMoreDifferences).arg(list.size() - shown).arg(list.size()) + u'\n';
+        out += QStringLiteral("    ") + cliText(CliText::ReportMoreDifferences).arg(list.size() - shown).arg(list.size())
+               + u'\n';
 }
 
 // The fields of a box's line, the port first.
 QStringList reportFields(const BoxReport &r)
 {
-    QStringList fields{r.port,
-                       r.chip,
-                       r.command,
-                       resultWord(r.result),
+    QStringList fields{r.port, r.chip, r.command, resultWord(r.result),
                        cliText(CliText::ReportBytes).arg(r.bytes),
                        cliText(CliText::ReportSeconds).arg(r.seconds, 0, 'f', 2),
                        cliText(CliText::ReportSpeed).arg(bytesPerSecond(r)),
@@ -84,7 +81,8 @@ QJsonObject differencesJson(const std::vector<ByteDifference> &list, int listed)
         array.append(QJsonObject{{QStringLiteral("address"), list[i].address},
                                  {QStringLiteral("expected"), list[i].expected},
                                  {QStringLiteral("actual"), list[i].actual}});
-    return QJsonObject{{QStringLiteral("total"), static_cast<qint64>(list.size())}, {QStringLiteral("listed"), array}};
+    return QJsonObject{{QStringLiteral("total"), static_cast<qint64>(list.size())},
+                       {QStringLiteral("listed"), array}};
 }
 
 QJsonArray remarksJson(const std::vector<ReportRemark> &remarks)
@@ -111,7 +109,7 @@ QJsonValue serialJson(const std::optional<ChipSerial> &serial)
                        {QStringLiteral("fields"), fields}};
 }
 
-template <typename T>
+template<typename T>
 QJsonValue optionalJson(const std::optional<T> &value)
 {
     return value ? QJsonValue(static_cast<qint64>(*value)) : QJsonValue();
@@ -143,8 +141,7 @@ QJsonObject boxJson(const BoxReport &r, int listed)
         {QStringLiteral("pages_total"), r.programs ? QJsonValue(r.pagesTotal) : QJsonValue()},
         {QStringLiteral("register"), optionalJson(r.registerValue)},
         {QStringLiteral("serial"), serialJson(r.serial)},
-        {QStringLiteral("mismatches"),
-         r.listsMismatches ? QJsonValue(differencesJson(r.mismatches, listed)) : QJsonValue()},
+        {QStringLiteral("mismatches"), r.listsMismatches ? QJsonValue(differencesJson(r.mismatches, listed)) : QJsonValue()},
         {QStringLiteral("not_blank"), r.listsNotBlank ? QJsonValue(differencesJson(r.notBlank, listed)) : QJsonValue()},
         {QStringLiteral("warnings"), remarksJson(r.warnings)},
         {QStringLiteral("notes"), remarksJson(r.notes)},
