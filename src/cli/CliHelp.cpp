@@ -159,7 +159,8 @@ QList<QCommandLineOption> optionTable()
                         "the one --table names, or the chip's lines with --chip-history.")},
         {optionNames(Table),
          QStringLiteral("With report --csv: stations (the default), operators, shifts, jobs, reasons, "
-                        "numbers, not-logged or spool."),
+                        "numbers, not-logged, spool or chips (a row per chip: when, where, by whom, its result and each "
+                        "field as written)."),
          QStringLiteral("NAME")},
         {optionNames(Spool),
          QStringLiteral("With report on a database: list the lines of the spool FILE that have not reached "

@@ -98,6 +98,45 @@ QString jobText(const QJsonObject &line)
     return job.isObject() ? job.toObject().value(QStringLiteral("path")).toString() : job.toString();
 }
 
+// A row per chip: when, where, by whom, with what result, and a column per
+// field (in the order the lines first name them) with its text as written.
+QString chipsCsv(const std::vector<QJsonObject> &lines)
+{
+    QStringList fields;
+    for (const QJsonObject &line : lines) {
+        for (const QJsonValue &entry : line.value(QStringLiteral("fields")).toArray()) {
+            const QString name = entry[QStringLiteral("name")].toString();
+            if (!fields.contains(name))
+                fields << name;
+        }
+    }
+    QString csv =
+        csvRow(QStringList{"time", "host", "port", "operator", "job", "run", "command", "result", "reason", "code"}
+               + fields + QStringList{"chip_sha256"});
+    for (const QJsonObject &line : lines) {
+        QStringList row{lineMember(line, "time"),
+                        lineMember(line, "host"),
+                        lineMember(line, "port"),
+                        lineMember(line, "operator"),
+                        jobText(line),
+                        lineMember(line, "run"),
+                        lineMember(line, "command"),
+                        lineMember(line, "result"),
+                        lineMember(line, "reason"),
+                        lineMember(line, "code")};
+        for (const QString &name : fields) {
+            QString text;
+            for (const QJsonValue &entry : line.value(QStringLiteral("fields")).toArray()) {
+                if (entry[QStringLiteral("name")].toString() == name)
+                    text = entry[QStringLiteral("text")].toString();
+            }
+            row << text;
+        }
+        csv += csvRow(row << lineMember(line, "chip_sha256"));
+    }
+    return csv;
+}
+
 QString spoolCsv(const Report &report)
 {
     QString csv = csvRow({"id", "time", "host", "port", "result", "reason", "fields"});
@@ -121,19 +160,14 @@ QString reportCsvTable(const Report &report, const QString &table)
         return numbersCsv(report);
     if (table == QLatin1String("not-logged"))
         return notLoggedCsv(report);
+    if (table == QLatin1String("chips"))
+        return chipsCsv(report.chips);
     return spoolCsv(report);
 }
 
 QString reportCsvHistory(const Report &report)
 {
-    QString csv = csvRow({"time", "host", "port", "operator", "job", "run", "command", "result", "reason", "code",
-                          "fields", "chip_sha256"});
-    for (const QJsonObject &line : report.history)
-        csv += csvRow({lineMember(line, "time"), lineMember(line, "host"), lineMember(line, "port"),
-                       lineMember(line, "operator"), jobText(line), lineMember(line, "run"),
-                       lineMember(line, "command"), lineMember(line, "result"), lineMember(line, "reason"),
-                       lineMember(line, "code"), csvFieldsText(line), lineMember(line, "chip_sha256")});
-    return csv;
+    return chipsCsv(report.history);
 }
 
 std::optional<double> yieldPercent(const ShiftCount &count)

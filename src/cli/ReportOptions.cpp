@@ -24,7 +24,7 @@ const QStringList &reportTableNames()
 {
     static const QStringList names{QStringLiteral("stations"),   QStringLiteral("operators"), QStringLiteral("shifts"),
                                    QStringLiteral("jobs"),       QStringLiteral("reasons"),   QStringLiteral("numbers"),
-                                   QStringLiteral("not-logged"), QStringLiteral("spool")};
+                                   QStringLiteral("not-logged"), QStringLiteral("spool"),     QStringLiteral("chips")};
     return names;
 }
 

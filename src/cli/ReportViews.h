@@ -12,7 +12,8 @@ QString reportTextView(const Report &report, const ReportRequest &request);
 
 // One table of a report as CSV (RFC 4180: CRLF line ends, a header row,
 // a field quoted where it holds a comma, a quote or a line end): the table
-// of that name (reportTableNames()), or the chip's lines.
+// of that name (reportTableNames()), or the chip's lines; the lines of
+// chips a row each, with a column per field.
 QString reportCsvTable(const Report &report, const QString &table);
 QString reportCsvHistory(const Report &report);
 

@@ -212,6 +212,7 @@ bool makeReport(const ReportRequest &request, Report *report, ReportProblem *pro
         if (!request.window.holds(lineTime(line)))
             continue;
         ++report->lines;
+        report->chips.push_back(line);
         report->tally.add(line);
         if (!request.chip.isEmpty() && lineIsOfChip(line, request.chip))
             report->history.push_back(line);

@@ -59,6 +59,7 @@ struct Report {
     LoggedLines read; // every line read (unreadable ones named)
     LogTally tally;
     std::vector<FieldNumbers> numbers;
+    std::vector<QJsonObject> chips;   // the lines within the window, in order
     std::vector<QJsonObject> history; // the lines of the chip asked for, in order
     bool spoolChecked = false;
     std::vector<QJsonObject> spoolPending; // spool lines the database does not hold yet

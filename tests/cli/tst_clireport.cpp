@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -290,10 +291,10 @@ void TestCliReport::csvOpensAsColumns_data()
                              << QStringList{"field", "format", "issued", "programmed", "taken_not_logged", "left"} << 2;
     QTest::newRow("not logged") << QStringList{"--table", "not-logged"}
                                 << QStringList{"field", "first", "last", "step", "count"} << 0;
-    QTest::newRow("one chip") << QStringList{"--chip-history", "00001002"}
-                              << QStringList{"time",    "host",   "port",   "operator", "job",    "run",
-                                             "command", "result", "reason", "code",     "fields", "chip_sha256"}
-                              << 1;
+    const QStringList chips{"time",   "host",   "port", "operator", "job", "run",        "command",
+                            "result", "reason", "code", "serial",   "mac", "chip_sha256"};
+    QTest::newRow("one chip") << QStringList{"--chip-history", "00001002"} << chips << 1;
+    QTest::newRow("every chip") << QStringList{"--table", "chips"} << chips << 15;
 }
 
 // Each table reads back, as a spreadsheet reads CSV, into its header's
@@ -332,8 +333,23 @@ void TestCliReport::csvOpensAsColumns()
                      (QStringList{QString::number(station["pass"].toInt()), QString::number(station["fail"].toInt())}));
         }
     }
-    if (header.first() == QLatin1String("time"))
-        QCOMPARE(table->at(1).at(10), QStringLiteral("serial=00001002 mac=02-00-00-00-10-02"));
+    // Which numbers went into which chip, where: those of the log's line.
+    if (header.first() == QLatin1String("time")) {
+        QList<QJsonObject> lines;
+        QVERIFY(readRunLog(path("run.log"), &lines));
+        for (const QStringList &row : table->mid(1)) {
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const QJsonObject &logged) {
+                return fieldOf(logged, "serial")["text"].toString() == row[10];
+            });
+            QVERIFY2(line != lines.end(), qPrintable(row.join(u',')));
+            QCOMPARE(row[2], (*line)["port"].toString());
+            QCOMPARE(row[11], fieldOf(*line, "mac")["text"].toString());
+            QCOMPARE(row[7], (*line)["result"].toString());
+            QCOMPARE(row[12], (*line)["chip_sha256"].toString());
+        }
+        if (options.contains("--chip-history"))
+            QCOMPARE(table->at(1).at(10), QStringLiteral("00001002"));
+    }
 }
 
 void TestCliReport::oneChipFoundBySerialMacOrDigest_data()
