@@ -78,6 +78,8 @@ void noteLeftOut(const Report &report, std::FILE *err)
                            .arg(report.read.unreadable.front()));
     if (report.read.unfinishedEnd)
         printNote(err, reportText(ReportText::UnfinishedLine).arg(report.source));
+    for (const ReportProblem &problem : report.notes)
+        printNote(err, reportProblemText(problem));
 }
 } // namespace
 

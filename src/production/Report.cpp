@@ -149,10 +149,11 @@ bool readSources(const ReportRequest &request, PgConnection &connection, Report 
 }
 
 // Where each field's numbers come from: the job's state files, or the
-// database's record of what it issued.
-bool fieldSources(const ReportRequest &request, const std::vector<ReportDatabase::Issued> &issued,
+// database's record of what it issued. A state file that cannot be read is
+// noted, and its field's numbers issued are not known.
+void fieldSources(const ReportRequest &request, const std::vector<ReportDatabase::Issued> &issued,
                   std::map<QString, FieldSource> *sources, std::map<QString, const ChipField *> *jobFields,
-                  ReportProblem *problem)
+                  std::vector<ReportProblem> *notes)
 {
     for (const ReportDatabase::Issued &range : issued) {
         FieldSource &source = (*sources)[range.field];
@@ -166,11 +167,19 @@ bool fieldSources(const ReportRequest &request, const std::vector<ReportDatabase
         if (chip.field.isChecksum())
             continue;
         (*jobFields)[chip.field.name] = &chip;
-        if (PgConnection::isUri(chip.state))
+        // The database's record was read with its log; a field with no
+        // take yet has issued none.
+        if (PgConnection::isUri(chip.state)) {
+            (*sources)[chip.field.name].issuedKnown = PgConnection::isUri(request.log);
             continue;
+        }
         std::optional<std::uint64_t> next;
-        if (!readStateNext(chip.state, &next, problem))
-            return false;
+        ReportProblem unread;
+        if (!readStateNext(chip.state, &next, &unread)) {
+            // The field's numbers issued are not known; the rest is.
+            notes->push_back(unread);
+            continue;
+        }
         // A state file says only how far its numbers went: from the
         // field's start up to its next.
         FieldSource &source = (*sources)[chip.field.name];
@@ -182,7 +191,6 @@ bool fieldSources(const ReportRequest &request, const std::vector<ReportDatabase
             source.ranges.push_back({chip.field.name, chip.field.start, last, chip.field.step, {}});
         }
     }
-    return true;
 }
 } // namespace
 
@@ -223,8 +231,7 @@ bool makeReport(const ReportRequest &request, Report *report, ReportProblem *pro
 
     std::map<QString, FieldSource> sources;
     std::map<QString, const ChipField *> jobFields;
-    if (!fieldSources(request, issued, &sources, &jobFields, problem))
-        return false;
+    fieldSources(request, issued, &sources, &jobFields, &report->notes);
     QStringList names;
     for (const ChipField &chip : request.fields) {
         if (!chip.field.isChecksum())
@@ -250,7 +257,8 @@ bool makeReport(const ReportRequest &request, Report *report, ReportProblem *pro
             numbers.format = chip.field.formatName();
             numbers.shape = chip.field;
             const std::uint64_t next = std::max(sources[name].nextFree.value_or(chip.field.start), chip.field.start);
-            numbers.left = countOf(next, chip.last, chip.field.step);
+            if (sources[name].issuedKnown)
+                numbers.left = countOf(next, chip.last, chip.field.step);
         }
         report->numbers.push_back(numbers);
     }

@@ -61,6 +61,7 @@ struct Report {
     std::vector<FieldNumbers> numbers;
     std::vector<QJsonObject> chips;   // the lines within the window, in order
     std::vector<QJsonObject> history; // the lines of the chip asked for, in order
+    std::vector<ReportProblem> notes; // what could not be read, for the reader; the report goes on without it
     bool spoolChecked = false;
     std::vector<QJsonObject> spoolPending; // spool lines the database does not hold yet
 };

@@ -129,6 +129,7 @@ private slots:
     void shiftLineGoesOnFromTheLog();
     void spoolLinesNotInTheDatabaseAreListed();
     void brokenLinesAreLeftOutAndNamed();
+    void stateThatCannotBeReadIsNamed();
     void timeWindowCountsOnlyItsChips();
     void eachChipCountsOnce_data();
     void eachChipCountsOnce();
@@ -581,6 +582,27 @@ void TestCliReport::brokenLinesAreLeftOutAndNamed()
              qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("its last line is still being written and is left out")),
              qPrintable(run.err));
+}
+
+// A state file that holds no number leaves its field's numbers issued and
+// left unknown and is said; the rest of the report stands.
+void TestCliReport::stateThatCannotBeReadIsNamed()
+{
+    writeJob(nullptr);
+    QVERIFY(writeFile(path("serial.state"), "twelve\n"));
+    QVERIFY(writeFile(path("mac.state"), QByteArray::number(0x020000001003LL) + '\n'));
+    QVERIFY(writeFile(path("run.log"), QByteArray()));
+    const CliResult run = runCli({"report", "--job", path("line.job"), "--json"}, config());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("the state file %1 holds no number").arg(path("serial.state"))),
+             qPrintable(run.err));
+    const auto numbers = rowsBy(run.output()["report"].toObject(), "numbers", "field");
+    QVERIFY(numbers.at("serial")["issued"].isNull());
+    QVERIFY(numbers.at("serial")["left"].isNull());
+    QCOMPARE(numbers.at("mac")["issued"].toInt(), 3);
+    QCOMPARE(numbers.at("mac")["taken_not_logged"].toInt(), 3);
+    QCOMPARE(numbers.at("mac")["not_logged"][0]["first"].toString(), QStringLiteral("02-00-00-00-10-00"));
+    QCOMPARE(numbers.at("mac")["not_logged"][0]["last"].toString(), QStringLiteral("02-00-00-00-10-02"));
 }
 
 // --since and --until take the chips of their time, and the shifts split
