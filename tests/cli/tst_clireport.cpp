@@ -264,7 +264,7 @@ void TestCliReport::countsAreThoseOfTheLog()
 
     // The text says the same, in both languages.
     const CliResult text = runCli({"report", "--job", path("line.job")}, config());
-    QVERIFY2(text.text().contains(QStringLiteral("15 chips (13 pass, 2 fail, 0 not run, 0 refused), yield 86.7 %")),
+    QVERIFY2(text.text().contains(QStringLiteral(": chips 15 (13 pass, 2 fail, 0 not run, 0 refused), yield 86.7 %")),
              qPrintable(text.text()));
     QVERIFY2(text.text().contains(
                  QStringLiteral("  serial  issued 15, programmed 13, taken but not logged 0, left 85")),
