@@ -55,7 +55,7 @@ QString countsCsv(const CountTable &table, const LogTally &tally)
 QString reasonsCsv(const LogTally &tally)
 {
     QString csv = csvRow({"outcome", "reason", "code", "count"});
-    for (const auto &[key, count] : tally.reasons())
+    for (const auto &[key, count] : tally.reasonsByCount())
         csv += csvRow(key + QStringList{QString::number(count)});
     return csv;
 }

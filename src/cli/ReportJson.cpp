@@ -50,7 +50,7 @@ QJsonArray countsJson(const CountTable &table, const LogTally &tally)
 QJsonArray reasonsJson(const LogTally &tally)
 {
     QJsonArray rows;
-    for (const auto &[key, count] : tally.reasons())
+    for (const auto &[key, count] : tally.reasonsByCount())
         rows.append(QJsonObject{{QStringLiteral("outcome"), key.value(0)},
                                 {QStringLiteral("reason"), keyValue(key.value(1))},
                                 {QStringLiteral("code"),

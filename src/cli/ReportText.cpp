@@ -60,19 +60,47 @@ QString outcomeText(const QString &outcome)
     return reportText(ReportText::OutcomeRefused);
 }
 
+// A reason in words, with its key for the log and the box's code.
+QString reasonText(const QString &reason, const QString &code)
+{
+    static const struct {
+        const char *reason;
+        ReportText words;
+    } kWords[] = {
+        {"mismatch", ReportText::ReasonMismatch},
+        {"not-blank", ReportText::ReasonNotBlank},
+        {"box-error", ReportText::ReasonBoxError},
+        {"bad-frame", ReportText::ReasonBadFrame},
+        {"no-reply", ReportText::ReasonNoReply},
+        {"line-lost", ReportText::ReasonLineLost},
+        {"line-echoes", ReportText::ReasonLineEchoes},
+        {"port-not-open", ReportText::ReasonPortNotOpen},
+        {"interrupted", ReportText::ReasonInterrupted},
+        {"serial-used-up", ReportText::ReasonUsedUp},
+        {"already-numbered", ReportText::ReasonAlreadyNumbered},
+    };
+    if (reason.isEmpty())
+        return reportText(ReportText::NoReason);
+    QString words = reason;
+    for (const auto &entry : kWords) {
+        if (reason == QLatin1String(entry.reason))
+            words = reportText(entry.words);
+    }
+    if (!code.isEmpty())
+        return reportText(ReportText::ReasonWithCode).arg(words, code, reason);
+    return words == reason ? reason : reportText(ReportText::ReasonWithKey).arg(words, reason);
+}
+
 QString reasonsText(const LogTally &tally)
 {
     if (tally.reasons().empty())
         return {};
     QString text = reportText(ReportText::SectionReasons) + u'\n';
-    for (const auto &[key, count] : tally.reasons()) {
-        const QString reason = key.value(1).isEmpty() ? reportText(ReportText::NoReason) : key.value(1);
-        text +=
-            reportText(ReportText::ReasonLine)
-                .arg(outcomeText(key.value(0)),
-                     key.value(2).isEmpty() ? reason : reportText(ReportText::ReasonWithCode).arg(reason, key.value(2)))
-                .arg(count)
-            + u'\n';
+    for (const auto &[key, count] : tally.reasonsByCount()) {
+        text += reportText(ReportText::ReasonLine)
+                    .arg(outcomeText(key.value(0)), reasonText(key.value(1), key.value(2)))
+                    .arg(count)
+                + u'\n';
     }
     return text;
 }

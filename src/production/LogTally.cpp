@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 // The text of a member that may be null.
 QString textOf(const QJsonObject &line, const char *member)
@@ -112,6 +114,13 @@ std::vector<std::pair<QString, std::uint64_t>> lineFieldValues(const QJsonObject
             values.emplace_back(field.value(QStringLiteral("name")).toString(), *value);
     }
     return values;
+}
+
+std::vector<std::pair<QStringList, int>> LogTally::reasonsByCount() const
+{
+    std::vector<std::pair<QStringList, int>> reasons(m_reasons.begin(), m_reasons.end());
+    std::stable_sort(reasons.begin(), reasons.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    return reasons;
 }
 
 void LogTally::add(const QJsonObject &line)

@@ -78,6 +78,8 @@ public:
     // The chips that did not pass by {outcome, reason, box code (empty:
     // none)}: how many.
     const std::map<QStringList, int> &reasons() const { return m_reasons; }
+    // The same, the most frequent first.
+    std::vector<std::pair<QStringList, int>> reasonsByCount() const;
 
     // Per field: the numbers logged for it in any line, and in a line of a
     // chip that passed.

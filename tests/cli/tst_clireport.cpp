@@ -269,6 +269,9 @@ void TestCliReport::countsAreThoseOfTheLog()
     QVERIFY2(text.text().contains(
                  QStringLiteral("  serial  issued 15, programmed 13, taken but not logged 0, left 85")),
              qPrintable(text.text()));
+    QVERIFY2(text.text().contains(QStringLiteral("  fail  box error, code 13 (box-error): 1\n"
+                                                 "  fail  box error, code 7 (box-error): 1\n")),
+             qPrintable(text.text()));
     const CliResult chinese =
         runCli({"report", "--job", path("line.job")}, config(), 120000, QStringLiteral("zh_CN.UTF-8"));
     QVERIFY2(chinese.text().contains(QStringLiteral("15 片（通过 13，失败 2，未运行 0，拒绝 0），良率 86.7 %")),
