@@ -7,9 +7,13 @@
 namespace {
 // A field as RFC 4180 has it: quoted when it holds a comma, a quote or a
 // line end (or begins or ends with a space a reader could trim), quotes
-// doubled.
-QString csvField(const QString &text)
+// doubled. A text a spreadsheet would take for a formula (it begins with
+// =, +, -, @ or a tab: an operator's name typed so) gets a ' in front, as
+// spreadsheets mark text, so that opening the report runs nothing.
+QString csvField(const QString &field)
 {
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+    const QString text = !field.isEmpty() && kFormulaStarts.contains(field.front()) ? u'\'' + field : field;
     const bool quoted = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r')
                         || (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
     if (!quoted)

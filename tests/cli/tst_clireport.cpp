@@ -128,6 +128,8 @@ private slots:
     void shiftLineGoesOnFromTheLog_data();
     void shiftLineGoesOnFromTheLog();
     void spoolLinesNotInTheDatabaseAreListed();
+    void csvStartsNoFormula_data();
+    void csvStartsNoFormula();
     void brokenLinesAreLeftOutAndNamed();
     void stateThatCannotBeReadIsNamed();
     void timeWindowCountsOnlyItsChips();
@@ -558,6 +560,45 @@ void TestCliReport::spoolLinesNotInTheDatabaseAreListed()
                  QStringLiteral("spool %1, lines not in the database yet: 1\n").arg(path("zazovod.spool"))),
              qPrintable(text.text()));
     QVERIFY2(text.text().contains(QStringLiteral("pc7 COM2  ok done  serial 00001001")), qPrintable(text.text()));
+}
+
+void TestCliReport::csvStartsNoFormula_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("a formula") << "=HYPERLINK(\"http://x\",\"y\")"
+                               << "'=HYPERLINK(\"http://x\",\"y\")";
+    QTest::newRow("a sum") << "+SUM(A1:A9)"
+                           << "'+SUM(A1:A9)";
+    QTest::newRow("a difference") << "-2+3"
+                                  << "'-2+3";
+    QTest::newRow("a command") << "@cmd"
+                               << "'@cmd";
+    QTest::newRow("a comma and quotes") << "Li, \"Wei\""
+                                        << "Li, \"Wei\"";
+    QTest::newRow("a plain name") << "Zhang Min"
+                                  << "Zhang Min";
+}
+
+// An operator's name that a spreadsheet would run as a formula is read
+// back as text; any other name as it was typed.
+void TestCliReport::csvStartsNoFormula()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, read);
+    QVERIFY(writeFile(path("run.log"), QJsonDocument(QJsonObject{{"time", "2027-01-03T08:00:00.000Z"},
+                                                                 {"host", "pc1"},
+                                                                 {"port", "COM1"},
+                                                                 {"operator", name},
+                                                                 {"result", "ok"},
+                                                                 {"reason", "done"}})
+                                               .toJson(QJsonDocument::Compact)
+                                           + '\n'));
+    const CliResult run = runCli({"report", "--log", path("run.log"), "--csv", "--table", "operators"}, config());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const std::optional<QList<QStringList>> table = csvRows(run.out);
+    QVERIFY2(table && table->size() == 2, run.out.constData());
+    QCOMPARE(table->at(1).at(0), read);
 }
 
 // A line that is not JSON, and a last line still being written, are left
