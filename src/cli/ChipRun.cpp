@@ -10,6 +10,7 @@
 #include "cli/JsonOutput.h"
 #include "cli/ProductionTexts.h"
 #include "cli/ProgressDisplay.h"
+#include "cli/ReportShiftCount.h"
 #include "cli/Reports.h"
 #include "cli/SignalCatcher.h"
 #include "boxes/SaveRead.h"
@@ -88,6 +89,8 @@ private:
     GangStation m_boxes{m_gang};
     std::unique_ptr<ProgressDisplay> m_progress;
     std::unique_ptr<Station> m_station;
+    // In station mode with a log: the shift line counts the shift from it.
+    std::unique_ptr<ReportShiftCount> m_shiftCount;
 };
 
 ChipRun::ChipRun(const CliOptions &options, RunPlan &plan, std::FILE *out, std::FILE *err)
@@ -99,6 +102,9 @@ ChipRun::ChipRun(const CliOptions &options, RunPlan &plan, std::FILE *out, std::
       m_finishesChip(options.station() || options.command->command == CliCommand::Program),
       m_catcher(m_finishesChip ? 2 : 1)
 {
+    if (options.station() && !options.log.isEmpty())
+        m_shiftCount = std::make_unique<ReportShiftCount>(options.log, plan.run.logContext.host, options.ports,
+                                                          options.shifts);
 }
 
 int ChipRun::run()
@@ -239,6 +245,13 @@ void ChipRun::afterChip(std::size_t index, BoxRun &box)
 
 void ChipRun::roundStarts()
 {
+    if (m_shiftCount && m_station) {
+        QString problem;
+        if (const std::optional<ShiftCount> sofar = m_shiftCount->newShift(QDateTime::currentDateTime(), &problem))
+            m_station->startShift(*sofar);
+        if (!problem.isEmpty())
+            printNote(m_err, problem);
+    }
     if (m_showProgress)
         m_progress = std::make_unique<ProgressDisplay>(
             m_options.ports, QString::fromLatin1(m_options.command->name), m_terminal, m_err,

@@ -20,6 +20,7 @@ const std::vector<CliCommandInfo> &cliCommands()
         {CliCommand::JobCheck, "job-check", CliCommandInfo::File, false, {}},
         {CliCommand::JobLock, "job-lock", CliCommandInfo::File, false, {}},
         {CliCommand::DbInit, "db-init", CliCommandInfo::File, false, {}},
+        {CliCommand::Report, "report", CliCommandInfo::None, false, {}},
     };
     return commands;
 }

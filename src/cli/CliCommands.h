@@ -9,7 +9,7 @@
 #include <vector>
 
 // The commands of zazovod-cli, in the order the help lists them.
-enum class CliCommand { Read, Program, Verify, Blank, Erase, RegRead, RegWrite, Chips, Ports, JobCheck, JobLock, DbInit };
+enum class CliCommand { Read, Program, Verify, Blank, Erase, RegRead, RegWrite, Chips, Ports, JobCheck, JobLock, DbInit, Report };
 
 struct CliCommandInfo {
     CliCommand command;

@@ -144,6 +144,35 @@ QList<QCommandLineOption> optionTable()
         {optionNames(RepeatCount),
          QStringLiteral("Station mode without asking: run N chips one after another on the open ports."),
          QStringLiteral("N")},
+        {optionNames(Shift),
+         QStringLiteral("The hours of a shift in local time, as FROM-TO (06-14; 22-06 runs past midnight); give "
+                        "it once per shift. The station's shift line counts the chips of this host's ports in "
+                        "the shift under way from the --log at start, and report counts per shift. Without it "
+                        "a shift is the day."),
+         QStringLiteral("FROM-TO")},
+        {optionNames(Since),
+         QStringLiteral("With report: only the chips from this time on (2027-01-03 or 2027-01-03T06:00, local "
+                        "time unless it ends in Z or an offset)."),
+         QStringLiteral("TIME")},
+        {optionNames(Until),
+         QStringLiteral("With report: only the chips before this time."),
+         QStringLiteral("TIME")},
+        {optionNames(ChipHistory),
+         QStringLiteral("With report: every line of the chip with this serial number, MAC address (- or :) "
+                        "or SHA-256 of its contents (8 hex digits or more of its start)."),
+         QStringLiteral("VALUE")},
+        {optionNames(Csv),
+         QStringLiteral("With report: print one table as CSV (RFC 4180, a header row) instead of the text: "
+                        "the one --table names, or the chip's lines with --chip-history.")},
+        {optionNames(Table),
+         QStringLiteral("With report --csv: stations (the default), operators, shifts, jobs, reasons, "
+                        "numbers, not-logged, spool or chips (a row per chip: when, where, by whom, its result and each "
+                        "field as written)."),
+         QStringLiteral("NAME")},
+        {optionNames(Spool),
+         QStringLiteral("With report on a database: list the lines of the spool FILE that have not reached "
+                        "the database yet."),
+         QStringLiteral("FILE")},
         {optionNames(QuietBell),
          QStringLiteral("Station mode: no terminal bell when a chip fails (the bell sounds on standard error "
                         "when it is a terminal).")},
@@ -185,6 +214,12 @@ QString cliDescription()
         "                   runs only unchanged, checked with the same key\n"
         "  db-init URI      create the tables of a line's database (postgresql:\n"
         "                   URI; see --serial-state) when they are missing\n"
+        "  report           count the chips of a --log (a file or a postgresql: URI)\n"
+        "                   or of a --job's log: pass, fail, not run and refused\n"
+        "                   per station, operator, shift and job, why chips\n"
+        "                   failed, and each field's numbers issued, programmed,\n"
+        "                   taken but not logged and left; --chip-history finds\n"
+        "                   one chip, --csv prints a table for a spreadsheet\n"
         "\n"
         "write, dump and check are other names for program, read and verify; a\n"
         "misspelt command gets the nearest names (\"did you mean program?\").\n"

@@ -37,6 +37,13 @@ inline const QString Repeat = QStringLiteral("repeat");
 inline const QString RepeatCount = QStringLiteral("repeat-count");
 inline const QString QuietBell = QStringLiteral("quiet-bell");
 inline const QString MaxMismatches = QStringLiteral("max-mismatches");
+inline const QString Shift = QStringLiteral("shift");
+inline const QString Since = QStringLiteral("since");
+inline const QString Until = QStringLiteral("until");
+inline const QString ChipHistory = QStringLiteral("chip-history");
+inline const QString Csv = QStringLiteral("csv");
+inline const QString Table = QStringLiteral("table");
+inline const QString Spool = QStringLiteral("spool");
 
 // The options that have a one-letter name too, as users of avrdude and
 // minipro type them (see the README's table of conventions).

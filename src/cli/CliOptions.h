@@ -3,6 +3,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/Reports.h"
+#include "production/LogTally.h"
 #include "production/SerialField.h"
 
 #include <QString>
@@ -48,6 +49,14 @@ struct CliOptions {
     int repeatCount = 0;           // station mode, this many chips without asking; 0: not
     bool quietBell = false;        // station mode: no terminal bell on a failure
     std::optional<int> maxMismatches; // the differences a report lists per box; 0: all; none: the default
+    std::vector<ShiftHours> shifts; // --shift: the shifts' hours; empty: one a day
+    struct ReportAsked {
+        LineWindow window;          // --since, --until
+        QString chip;               // --chip-history: the chip's serial, MAC or digest; empty: none
+        bool csv = false;           // --csv: one table as CSV
+        QString table;              // --table: which one; empty: the stations
+        QString spool;              // --spool: the spool to check; empty: the job's, or none
+    } report;
 
     // The differences the text report lists per box (0: all).
     int textDifferences() const { return maxMismatches.value_or(kTextReportDifferences); }

@@ -11,6 +11,7 @@
 #include "cli/JsonOutput.h"
 #include "cli/Listings.h"
 #include "cli/Refusal.h"
+#include "cli/ReportCommand.h"
 #include "cli/RunPlan.h"
 #include "cli/TargetOptions.h"
 
@@ -61,6 +62,8 @@ int runCli(const CliOptions &options, std::FILE *out, std::FILE *err)
         return runJobLock(options, out, err);
     if (options.command->command == CliCommand::DbInit)
         return runDatabaseInit(options, out, err);
+    if (options.command->command == CliCommand::Report)
+        return runReport(options, out, err);
     if (!options.command->onChip)
         return runListing(options, out, err);
     // Everything that can be refused is refused before a port opens.

@@ -33,6 +33,8 @@ QStringList jobArguments(const JobFile &job)
         arguments << QStringLiteral("--serial-warn") << QString::number(*job.warn);
     if (!job.log.isEmpty())
         arguments << QStringLiteral("--log") << job.log;
+    for (const QString &shift : job.shifts)
+        arguments << QStringLiteral("--shift") << shift;
     return arguments;
 }
 
@@ -42,14 +44,16 @@ std::optional<Refusal> expandJob(const QCommandLineParser &parser, const QString
     using namespace CliOption;
     if (!parser.isSet(Job))
         return std::nullopt;
+    // report --job reads the job's log, fields and shifts itself.
+    const bool report = parser.positionalArguments().value(0) == QLatin1String("report");
     for (const QString &name : parser.optionNames()) {
-        if (!kWithJob.contains(name))
+        if (!report && !kWithJob.contains(name))
             return usageRefusal(cliText(CliText::JobOptionRefused).arg(name.size() == 1 ? QStringLiteral("-") + name
                                                                                         : QStringLiteral("--") + name));
     }
     if (parser.values(Job).size() > 1)
         return usageRefusal(cliText(CliText::JobTwice));
-    if (!parser.positionalArguments().isEmpty())
+    if (!report && !parser.positionalArguments().isEmpty())
         return usageRefusal(cliText(CliText::JobNoCommand).arg(parser.positionalArguments().constFirst()));
     std::vector<ProductionProblem> problems;
     const std::optional<JobFile> read = readJobFile(parser.value(Job), &problems);
@@ -61,6 +65,8 @@ std::optional<Refusal> expandJob(const QCommandLineParser &parser, const QString
         return Refusal{QStringLiteral("operator-required"),
                        cliText(CliText::JobNeedsOperator).arg(QFileInfo(read->path).fileName())};
     *job = *read;
+    if (report)
+        return std::nullopt;
     *expanded = QStringList{program} + jobArguments(*job);
     for (const QString &port : parser.values(Port))
         *expanded << QStringLiteral("--port") << port;

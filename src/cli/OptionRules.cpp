@@ -38,7 +38,10 @@ const std::vector<OptionRule> &optionRules()
 {
     using namespace CliOption;
     constexpr CliCommand read = CliCommand::Read, program = CliCommand::Program, verify = CliCommand::Verify,
-                         erase = CliCommand::Erase, jobCheck = CliCommand::JobCheck, jobLock = CliCommand::JobLock;
+                         erase = CliCommand::Erase, jobCheck = CliCommand::JobCheck, jobLock = CliCommand::JobLock,
+                         report = CliCommand::Report;
+    std::vector<CliCommand> logged = chipCommands();
+    logged.push_back(report);
     const QString stationOnChip = cliText(CliText::UsageRepeatOnChip);
     const QString stationRead = cliText(CliText::UsageRepeatRead);
     const QString stationBackup =
@@ -65,7 +68,16 @@ const std::vector<OptionRule> &optionRules()
         {SerialOverwrites, {},                     Serial},
         {SerialWarn,      {},                      Serial},
         {Key,             {jobCheck, jobLock}},
-        {Log,             chipCommands()},
+        {Log,             logged},
+        {Shift,           logged},
+        {Since,           {report}},
+        {Until,           {report}},
+        {ChipHistory,     {report}},
+        {Csv,             {report}},
+        {Csv,             {},                      {},          Json},
+        {Table,           {report}},
+        {Table,           {},                      Csv},
+        {Spool,           {report}},
         {Operator,        chipCommands()},
         {Repeat,          {},                      {},          RepeatCount,
          cliText(CliText::UsageRepeatAndCount)},

@@ -9,6 +9,7 @@
 #include "cli/OptionRules.h"
 #include "cli/ProductionOptions.h"
 #include "cli/Refusal.h"
+#include "cli/ReportOptions.h"
 #include "cli/TargetOptions.h"
 
 #include <algorithm>
@@ -164,6 +165,7 @@ std::optional<Refusal> readCommandLine(const QCommandLineParser &parser, CliOpti
         readOperator,
         readRepeat,
         checkOptionRules,
+        readReportOptions,
         backupNotStandardOutput,
         readSerial,
         [](const QCommandLineParser &, CliOptions &options) { return logApartFromState(options); },

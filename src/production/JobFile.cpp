@@ -18,7 +18,7 @@ namespace {
 // What a job reads: the members it knows, and those of each field.
 const QStringList kMembers{"command", "chip", "file", "file_sha256", "fields", "overwrites", "warn", "log",
                            "pad", "operator_required", "lock",
-                           "product"};
+                           "product", "shifts"};
 const QStringList kFieldMembers{"field", "state", "end"};
 
 // Reads the job's members, noting each problem.
@@ -66,6 +66,14 @@ public:
         const QString log = text(QStringLiteral("log"), false);
         if (!log.isEmpty())
             job->log = inFolder(log);
+        // "shifts": ["06-14", "14-22", "22-06"], as --shift takes them.
+        if (m_job.contains(QStringLiteral("shifts"))) {
+            const QJsonValue shifts = m_job.value(QStringLiteral("shifts"));
+            if (!shifts.isArray())
+                complain({ProductionProblemKind::JobNotList, {m_name, QStringLiteral("shifts")}});
+            for (const QJsonValue &shift : shifts.toArray())
+                job->shifts << shift.toString();
+        }
     }
 
 private:

@@ -48,6 +48,7 @@ struct JobFile {
     QJsonObject members;   // the job as read, for its lock
     QString product;       // what the job numbers: "product", else the job file's name without its extension
     bool productGiven = false; // the job says "product"
+    QStringList shifts;    // the shifts' hours ("06-14"), as --shift takes them; empty: none given
 };
 
 // Reads the job at `path`; nothing, with every problem found in the order

@@ -177,7 +177,7 @@ void Station::record(std::size_t box, std::vector<BoxReport> &round)
     else
         ++tally.failed;
     if (m_rounds > 0)
-        ++(report.result == BoxResult::Ok ? m_shift.pass : m_shift.fail);
+        m_shift.add(chipOutcome(resultName(report.result), report.reason));
     if (m_setup.log) {
         ProductionProblem error;
         if (!m_setup.log->append(runLogLine(report, m_setup.logContext), &error)) {

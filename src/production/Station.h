@@ -81,6 +81,8 @@ public:
     // The chips of every box together (not the boxes whose ports did not
     // open: they touched no chip).
     ShiftCount shift() const { return m_shift; }
+    // A shift starts with these chips (its log's) before the next round.
+    void startShift(ShiftCount sofar) { m_shift = sofar; }
     int rounds() const { return m_rounds; }
 
 private:
