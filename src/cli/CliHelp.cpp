@@ -137,6 +137,9 @@ QList<QCommandLineOption> optionTable()
         {optionNames(RepeatCount),
          QStringLiteral("Station mode without asking: run N chips one after another on the open ports."),
          QStringLiteral("N")},
+        {optionNames(Renumber),
+         QStringLiteral("Number a chip that already holds a number of the --serial fields anew (without it, "
+                        "each chip's fields are read first and such a chip is refused: reason already-numbered).")},
         {optionNames(QuietBell),
          QStringLiteral("Station mode: no terminal bell when a chip fails (the bell sounds on standard error "
                         "when it is a terminal).")},

@@ -45,6 +45,7 @@ struct CliOptions {
     bool repeat = false;           // station mode, asking before each next chip
     int repeatCount = 0;           // station mode, this many chips without asking; 0: not
     bool quietBell = false;        // station mode: no terminal bell on a failure
+    bool renumber = false;         // a chip that already holds a number of the fields is numbered anew
     std::optional<int> maxMismatches; // the differences a report lists per box; 0: all; none: the default
 
     // The differences the text report lists per box (0: all).

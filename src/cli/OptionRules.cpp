@@ -64,6 +64,7 @@ const std::vector<OptionRule> &optionRules()
         {SerialEnd,       {},                      Serial},
         {SerialOverwrites, {},                     Serial},
         {SerialWarn,      {},                      Serial},
+        {Renumber,        {},                      Serial},
         {Log,             chipCommands()},
         {Operator,        chipCommands()},
         {Repeat,          {},                      {},          RepeatCount,

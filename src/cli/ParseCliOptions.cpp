@@ -94,6 +94,7 @@ void readFlags(const QCommandLineParser &parser, CliOptions &options)
     options.quiet = parser.isSet(Quiet);
     options.verbose = parser.isSet(Verbose);
     options.quietBell = parser.isSet(QuietBell);
+    options.renumber = parser.isSet(Renumber);
 }
 
 std::optional<Refusal> checkOptionRules(const QCommandLineParser &parser, CliOptions &options)

@@ -95,6 +95,7 @@ constexpr ProblemText kProblemTexts[] = {
     {Kind::JobNotJson, CliText::JobNotJson, Fill::InTurn},
     {Kind::BoxNotRun, CliText::FieldBoxNotRun},
     {Kind::NumbersUsedUp, CliText::FieldsUsedUp},
+    {Kind::ChipAlreadyNumbered, CliText::ChipAlreadyNumbered},
 };
 
 // The field's shapes, named after the value in the texts that list them.

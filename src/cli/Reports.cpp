@@ -157,6 +157,7 @@ QString resultWord(BoxResult result)
     case BoxResult::NotBlank: return cliText(CliText::ResultNotBlank);
     case BoxResult::Error: return cliText(CliText::ResultError);
     case BoxResult::Interrupted: return cliText(CliText::ResultInterrupted);
+    case BoxResult::Refused: return cliText(CliText::ResultRefused);
     }
     return {};
 }

@@ -16,7 +16,7 @@
 
 namespace {
 // What a job reads: the members it knows, and those of each field.
-const QStringList kMembers{"command", "chip", "file", "file_sha256", "fields", "overwrites", "warn", "log"};
+const QStringList kMembers{"command", "chip", "file", "file_sha256", "fields", "overwrites", "warn", "log", "renumber"};
 const QStringList kFieldMembers{"field", "state", "end"};
 
 // Reads the job's members, noting each problem.
@@ -46,12 +46,8 @@ public:
         job->file = inFolder(file);
         job->chip = chip;
         readFields(job->fields);
-        if (m_job.contains(QStringLiteral("overwrites"))) {
-            if (!m_job.value(QStringLiteral("overwrites")).isBool())
-                complain({ProductionProblemKind::JobNotBool, {m_name, QStringLiteral("overwrites")}});
-            else
-                job->overwrites = m_job.value(QStringLiteral("overwrites")).toBool();
-        }
+        job->overwrites = flag(QStringLiteral("overwrites"));
+        job->renumber = flag(QStringLiteral("renumber"));
         if (m_job.contains(QStringLiteral("warn"))) {
             const QJsonValue warn = m_job.value(QStringLiteral("warn"));
             if (!warn.isDouble() || warn.toDouble() < 0 || warn.toDouble() != double(warn.toInteger()))
@@ -66,6 +62,16 @@ public:
 
 private:
     void complain(ProductionProblem reason) { m_reasons->push_back(std::move(reason)); }
+
+    // A member that is true or false; false when it is missing.
+    bool flag(const QString &member)
+    {
+        if (!m_job.contains(member))
+            return false;
+        if (!m_job.value(member).isBool())
+            complain({ProductionProblemKind::JobNotBool, {m_name, member}});
+        return m_job.value(member).toBool();
+    }
 
     // A member that is text, not empty; null when it is missing (and
     // `needed` says so) or not text.

@@ -39,6 +39,7 @@ struct JobFile {
     QString fileSha256;    // the SHA-256 the file to program must have
     std::vector<JobField> fields;
     bool overwrites = false;      // the fields may be written over the file's data
+    bool renumber = false;        // a chip that holds a number of the fields may be numbered anew
     std::optional<qint64> warn;   // warn when fewer numbers than this are left
     QString log;           // the run log (a path in the job's folder, or a database); empty: none
 };
