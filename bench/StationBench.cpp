@@ -17,6 +17,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -69,6 +70,11 @@ StationBenchResult stationBench(int chips, const QString &databaseUri)
     setup.logContext.run = QStringLiteral("bench");
     setup.station = true;
     setup.chips = chips;
+    // Every round the box holds a new chip, as on a line: blank where the
+    // number goes, so that the read of the field before each chip finds
+    // no number and the chip runs.
+    setup.refuseNumbered = true;
+    setup.roundStarts = [&box] { std::fill_n(box.memory().begin() + 0x10, 8, std::uint8_t{0xFF}); };
     setup.problem = [](const ProductionProblem &problem) {
         std::fprintf(stderr, "zazovod-bench: %s\n", qPrintable(productionText(problem)));
     };

@@ -66,20 +66,16 @@ std::vector<BoxReport> Station::run()
 void Station::runRound()
 {
     std::vector<std::size_t> chips = m_open;
-    refuseNumbered(chips);
+    const std::vector<std::size_t> looked = refuseNumbered(chips); // refused, or not read: done already
     std::vector<std::size_t> waiting; // the boxes this round has no numbers for
     const bool numbered = chips.empty() || giveNumbers(chips, waiting);
     if (!numbered) {
-        if (!m_setup.station) {
-            // No chip was run: each box's report says why.
-            m_ended = true;
-            return;
-        }
-        // The numbers ran out under the station (another station took
-        // them): the chips are not run.
-        waiting = chips;
-        chips.clear();
+        // No number came (the problem has been told): the station ends
+        // before these chips; each box's report says why in a single run.
         m_ended = true;
+        chips.clear();
+        if (!m_setup.station || looked.empty())
+            return;
     }
     if (!waiting.empty()) {
         // The boxes past the numbers left run nothing; the station ends.
@@ -103,7 +99,7 @@ void Station::runRound()
             if (!m_setup.station)
                 m_boxes.report(i) =
                     notRunReport(m_boxes.report(i), describe({ProductionProblemKind::BoxNotRun}));
-        } else {
+        } else if (in(chips, i) || in(looked, i)) {
             if (in(chips, i) && m_setup.afterChip)
                 m_setup.afterChip(i);
             if (m_setup.station)
@@ -161,17 +157,20 @@ void Station::rejoin()
 // With refuseNumbered, each of `boxes` reads the bytes of the numbered
 // fields; a chip that holds a number of one is refused, and a box that
 // could not read fails its chip. Both leave `boxes`.
-void Station::refuseNumbered(std::vector<std::size_t> &boxes)
+std::vector<std::size_t> Station::refuseNumbered(std::vector<std::size_t> &boxes)
 {
     const std::vector<std::int32_t> blocks = blocksOfNumberedFields(m_setup.fields);
     if (!m_setup.refuseNumbered || blocks.empty() || boxes.empty())
-        return;
+        return {};
     const std::vector<bool> read = m_boxes.peek(boxes, blocks);
     std::vector<std::size_t> left;
+    std::vector<std::size_t> done;
     for (std::size_t k = 0; k < boxes.size(); ++k) {
         const std::size_t box = boxes[k];
-        if (!read[k])
+        if (!read[k]) {
+            done.push_back(box);
             continue;
+        }
         const std::vector<std::uint8_t> &bytes = m_boxes.chipBytes(box);
         const std::optional<HeldNumber> held = firstNumberHeld(
             m_setup.fields, QByteArrayView(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
@@ -191,8 +190,10 @@ void Station::refuseNumbered(std::vector<std::size_t> &boxes)
         report.seconds = std::chrono::duration<double>(report.ended - report.started).count();
         if (m_setup.chipRefused)
             m_setup.chipRefused(report);
+        done.push_back(box);
     }
     boxes = left;
+    return done;
 }
 
 std::vector<BoxReport> Station::away() const

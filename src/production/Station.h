@@ -107,7 +107,8 @@ public:
 
 private:
     void rejoin();
-    void refuseNumbered(std::vector<std::size_t> &boxes);
+    // The boxes taken out of `boxes`: their chips refused, or not read.
+    std::vector<std::size_t> refuseNumbered(std::vector<std::size_t> &boxes);
     void runRound();
     bool giveNumbers(std::vector<std::size_t> &boxes, std::vector<std::size_t> &waiting);
     bool numbersForAnotherChip();
