@@ -131,9 +131,10 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("Who runs the line: NAME goes into every line of the --log."),
          QStringLiteral("NAME")},
         {optionNames(Repeat),
-         QStringLiteral("Station mode: keep the ports open and, after each chip, ask on the terminal for "
-                        "the next (Enter: next, q: stop); after each chip a line per box, the round and the shift's "
-                        "yield, and a tally per box at the end.")},
+         QStringLiteral("Station mode: keep the ports open and, before each round (the first too), ask on the "
+                        "terminal for the chips (Enter: next, q: stop; keys typed during a round are discarded); "
+                        "after each round a line per box, the round (with the boxes away) and the shift's yield, "
+                        "and a tally per box at the end.")},
         {optionNames(RepeatCount),
          QStringLiteral("Station mode without asking: run N chips one after another on the open ports."),
          QStringLiteral("N")},

@@ -16,6 +16,8 @@ class TestCliFields : public CliTestCase {
     Q_OBJECT
 private slots:
     void init();
+    void jobSaysWhetherAChipMayBeNumberedAnew_data();
+    void jobSaysWhetherAChipMayBeNumberedAnew();
     void severalFieldsInOnePass();
     void refusedBeforeAnyBox_data();
     void refusedBeforeAnyBox();
@@ -464,6 +466,53 @@ void TestCliFields::jobRefusals()
     QCOMPARE(check.status, 2);
     QVERIFY2(check.err.contains(says), qPrintable(check.err));
     QVERIFY(!QFile::exists(path("run.log")));
+}
+
+void TestCliFields::jobSaysWhetherAChipMayBeNumberedAnew_data()
+{
+    QTest::addColumn<QJsonObject>("member");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("result"); // of the chip in the log; empty: the job is refused
+    QTest::newRow("the job says nothing") << QJsonObject{} << QStringList{} << 1 << "refused";
+    QTest::newRow("renumber: true") << QJsonObject{{"renumber", true}} << QStringList{} << 0 << "ok";
+    QTest::newRow("renumber: false") << QJsonObject{{"renumber", false}} << QStringList{} << 1 << "refused";
+    QTest::newRow("--renumber with the job") << QJsonObject{{"renumber", false}} << QStringList{"--renumber"} << 0
+                                             << "ok";
+    QTest::newRow("renumber: \"yes\"") << QJsonObject{{"renumber", "yes"}} << QStringList{} << 2 << "";
+}
+
+// A chip put in again holds the job's number: the job refuses it unless
+// it says a chip may be numbered anew ("renumber": true, or --renumber).
+void TestCliFields::jobSaysWhetherAChipMayBeNumberedAnew()
+{
+    QFETCH(QJsonObject, member);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, result);
+    QByteArray chip(65536, char(0xFF));
+    chip.replace(0x10, 8, "00001004");
+    QVERIFY(writeFile(path("chip.bin"), chip));
+    writeJob(QStringLiteral("job.json"), member);
+    {
+        SimProcess box;
+        QVERIFY(box.start(path("box"), {"--memory", path("chip.bin")}));
+        const CliResult run =
+            runCli(QStringList{"--job", path("job.json"), "--port", box.link, "--repeat-count", "1"} + options, config());
+        QVERIFY2(run.status == status, qPrintable(run.err));
+        if (result.isEmpty()) {
+            QVERIFY2(run.err.contains(QStringLiteral("\"renumber\" must be true or false")), qPrintable(run.err));
+            QVERIFY(!QFile::exists(path("run.log")));
+            return;
+        }
+    }
+    QList<QJsonObject> lines;
+    QVERIFY(readRunLog(path("run.log"), &lines));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines[0]["result"].toString(), result);
+    // A refused chip keeps its number and takes none.
+    QCOMPARE(readFile(path("chip.bin")).mid(0x10, 8), result == "ok" ? QByteArray("00001000") : QByteArray("00001004"));
+    QCOMPARE(readFile(path("sn.state")), result == "ok" ? QByteArray("1001\n") : QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestCliFields)
