@@ -41,6 +41,7 @@ private slots:
     void threeQuickEntersRunOneRound();
     void chipThatHoldsANumberIsRefused_data();
     void chipThatHoldsANumberIsRefused();
+    void refusedChipInTheJsonReport();
     void boxThatGoesAwayComesBack();
     void numbersUsedUpAreNoFailure_data();
     void numbersUsedUpAreNoFailure();
@@ -500,6 +501,26 @@ void TestCliStation::chipThatHoldsANumberIsRefused()
              qPrintable(lines[0]["message"].toString()));
     QCOMPARE(readFile(path("chip.bin")), chip);
     QVERIFY(readFile(path("state")).isEmpty()); // no number was taken
+}
+
+// A single run on a chip that holds a number: the JSON report says
+// refused, and the summary counts it apart from the failures.
+void TestCliStation::refusedChipInTheJsonReport()
+{
+    QByteArray chip(65536, char(0xFF));
+    chip.replace(0x10, 8, "00001000");
+    QVERIFY(writeFile(path("chip.bin"), chip));
+    const CliResult run = runCli(serialRun({"--sim-memory", path("chip.bin"), "--json"}), config());
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.output()["status"].toInt(), 1);
+    const QJsonObject box = run.onlyBox();
+    QCOMPARE(box["result"].toString(), QStringLiteral("refused"));
+    QCOMPARE(box["reason"].toString(), QStringLiteral("already-numbered"));
+    QCOMPARE(box["pages_written"].toInt(), 0);
+    QVERIFY(box["serial"].isNull());
+    QCOMPARE(run.output()["summary"].toObject(),
+             (QJsonObject{{"total", 1}, {"ok", 0}, {"failed", 0}, {"refused", 1}}));
+    QCOMPARE(readFile(path("chip.bin")), chip);
 }
 
 // A box whose simulator goes away fails its chip, is away in the next
