@@ -68,6 +68,10 @@ void Station::runRound()
     std::vector<std::size_t> chips = m_open;
     const std::vector<std::size_t> looked = refuseNumbered(chips); // refused, or not read: done already
     std::vector<std::size_t> waiting; // the boxes this round has no numbers for
+    if (m_boxes.interruptedBy() != 0)
+        chips.clear(); // a signal came while the fields were read: no number is taken, no chip started
+    if (chips.empty() && looked.empty())
+        return;
     const bool numbered = chips.empty() || giveNumbers(chips, waiting);
     if (!numbered) {
         // No number came (the problem has been told): the station ends
