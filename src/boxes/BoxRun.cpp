@@ -203,7 +203,7 @@ void BoxRun::peekEnded(const OperationOutcome &outcome)
     m_report.code = outcome.kind == OutcomeKind::BoxError && outcome.code ? std::optional<int>(*outcome.code)
                                                                           : std::nullopt;
     finish(result, result == BoxResult::Interrupted || result == BoxResult::Error ? ExitStatus::LinkFailed
-                                                                                    : ExitStatus::Mismatch);
+                                                                                  : ExitStatus::Mismatch);
 }
 
 void BoxRun::start(std::function<void()> finished)

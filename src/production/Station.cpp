@@ -67,7 +67,7 @@ void Station::runRound()
 {
     std::vector<std::size_t> chips = m_open;
     const std::vector<std::size_t> looked = refuseNumbered(chips); // refused, or not read: done already
-    std::vector<std::size_t> waiting; // the boxes this round has no numbers for
+    std::vector<std::size_t> waiting;                              // the boxes this round has no numbers for
     if (m_boxes.interruptedBy() != 0)
         chips.clear(); // a signal came while the fields were read: no number is taken, no chip started
     if (chips.empty() && looked.empty())
@@ -101,8 +101,7 @@ void Station::runRound()
             // Not a chip: neither counted nor logged.
             m_notRun << m_boxes.report(i).port;
             if (!m_setup.station)
-                m_boxes.report(i) =
-                    notRunReport(m_boxes.report(i), describe({ProductionProblemKind::BoxNotRun}));
+                m_boxes.report(i) = notRunReport(m_boxes.report(i), describe({ProductionProblemKind::BoxNotRun}));
         } else if (in(chips, i) || in(looked, i)) {
             if (in(chips, i) && m_setup.afterChip)
                 m_setup.afterChip(i);
@@ -176,8 +175,9 @@ std::vector<std::size_t> Station::refuseNumbered(std::vector<std::size_t> &boxes
             continue;
         }
         const std::vector<std::uint8_t> &bytes = m_boxes.chipBytes(box);
-        const std::optional<HeldNumber> held = firstNumberHeld(
-            m_setup.fields, QByteArrayView(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+        const std::optional<HeldNumber> held =
+            firstNumberHeld(m_setup.fields,
+                            QByteArrayView(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
         if (!held) {
             left.push_back(box);
             continue;
@@ -189,7 +189,8 @@ std::vector<std::size_t> Station::refuseNumbered(std::vector<std::size_t> &boxes
         report.reason = QStringLiteral("already-numbered");
         report.numberHeld =
             ChipFieldValue{field.name, field.formatName(), field.address, field.text(held->value), held->value};
-        report.messages << describe({ProductionProblemKind::ChipAlreadyNumbered, {field.name, field.text(held->value)}});
+        report.messages << describe(
+            {ProductionProblemKind::ChipAlreadyNumbered, {field.name, field.text(held->value)}});
         report.ended = std::chrono::steady_clock::now();
         report.seconds = std::chrono::duration<double>(report.ended - report.started).count();
         if (m_setup.chipRefused)

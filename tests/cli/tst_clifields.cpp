@@ -38,8 +38,8 @@ private:
     QStringList blankRun(const QStringList &fields) const
     {
         // The simulated chip is kept from run to run: it is numbered anew.
-        return QStringList{"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory", path("chip.bin"),
-                           "--log", path("run.log"), "--renumber"}
+        return QStringList{"--sim",        "--chip",         "24C02", "program",       path("blank.bin"),
+                           "--sim-memory", path("chip.bin"), "--log", path("run.log"), "--renumber"}
                + fields;
     }
     // A job for the blank image; `extra` members are added or replace.
@@ -393,7 +393,8 @@ void TestCliFields::jobRunsAsWritten()
     QCOMPARE(json.output()["command"].toString(), QStringLiteral("job-check"));
     QVERIFY(json.output()["error"].isNull());
 
-    const CliResult run = runCli({"--job", path("line/job.json"), "--sim", "--repeat-count", "2", "--renumber"}, config());
+    const CliResult run =
+        runCli({"--job", path("line/job.json"), "--sim", "--repeat-count", "2", "--renumber"}, config());
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(readFile(path("line/sn.state")), QByteArray("1002\n"));
     QList<QJsonObject> lines;
@@ -477,8 +478,8 @@ void TestCliFields::jobSaysWhetherAChipMayBeNumberedAnew_data()
     QTest::newRow("the job says nothing") << QJsonObject{} << QStringList{} << 1 << "refused";
     QTest::newRow("renumber: true") << QJsonObject{{"renumber", true}} << QStringList{} << 0 << "ok";
     QTest::newRow("renumber: false") << QJsonObject{{"renumber", false}} << QStringList{} << 1 << "refused";
-    QTest::newRow("--renumber with the job") << QJsonObject{{"renumber", false}} << QStringList{"--renumber"} << 0
-                                             << "ok";
+    QTest::newRow("--renumber with the job")
+        << QJsonObject{{"renumber", false}} << QStringList{"--renumber"} << 0 << "ok";
     QTest::newRow("renumber: \"yes\"") << QJsonObject{{"renumber", "yes"}} << QStringList{} << 2 << "";
 }
 
@@ -498,7 +499,8 @@ void TestCliFields::jobSaysWhetherAChipMayBeNumberedAnew()
         SimProcess box;
         QVERIFY(box.start(path("box"), {"--memory", path("chip.bin")}));
         const CliResult run =
-            runCli(QStringList{"--job", path("job.json"), "--port", box.link, "--repeat-count", "1"} + options, config());
+            runCli(QStringList{"--job", path("job.json"), "--port", box.link, "--repeat-count", "1"} + options,
+                   config());
         QVERIFY2(run.status == status, qPrintable(run.err));
         if (result.isEmpty()) {
             QVERIFY2(run.err.contains(QStringLiteral("\"renumber\" must be true or false")), qPrintable(run.err));

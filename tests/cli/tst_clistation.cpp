@@ -96,11 +96,10 @@ void TestCliStation::gangGetsConsecutiveNumbers()
     QCOMPARE(readFile(path("state")), QByteArray("16\n"));
 }
 
-
 void TestCliStation::asksBeforeEachChip_data()
 {
     QTest::addColumn<QByteArrayList>("answers"); // typed one after each question
-    QTest::addColumn<bool>("inputEnds");        // then the input ends
+    QTest::addColumn<bool>("inputEnds");         // then the input ends
     QTest::addColumn<int>("chips");
     QTest::newRow("Enter twice, then q") << QByteArrayList{"\n", "\n", "q\n"} << false << 2;
     QTest::newRow("q at once") << QByteArrayList{"q\n"} << false << 0;
@@ -170,9 +169,10 @@ void TestCliStation::threeQuickEntersRunOneRound()
     }
     QVERIFY(writeFile(path("image.bin"), pattern(2048, 9)));
     StationOperator station;
-    QVERIFY(station.start(gang + QStringList{"--chip", "24C16", "program", path("image.bin"), "--serial",
-                                             "dec8@0x10:1000", "--serial-state", path("state"), "--log",
-                                             path("run.log"), "--serial-overwrites", "--repeat"},
+    QVERIFY(station.start(gang
+                              + QStringList{"--chip", "24C16", "program", path("image.bin"), "--serial",
+                                            "dec8@0x10:1000", "--serial-state", path("state"), "--log", path("run.log"),
+                                            "--serial-overwrites", "--repeat"},
                           config()));
     QVERIFY2(station.waitForQuestion(1), qPrintable(station.err));
     QVERIFY2(station.err.contains(QStringLiteral("next chips: put one into each of the 2 boxes and press Enter")),
@@ -303,9 +303,9 @@ void TestCliStation::operatorSeesEachRound()
         gang << "--port" << boxes[i].link;
     }
     const CliResult run = runCli(gang + options
-                                     + QStringList{"--chip", "24C02", "--repeat-count", "2", "program", path("image.bin"),
-                                                   "--serial", "dec8@0x10:1000", "--serial-state", path("state"),
-                                                   "--serial-overwrites", "--renumber"},
+                                     + QStringList{"--chip", "24C02", "--repeat-count", "2", "program",
+                                                   path("image.bin"), "--serial", "dec8@0x10:1000", "--serial-state",
+                                                   path("state"), "--serial-overwrites", "--renumber"},
                                  config());
     QCOMPARE(run.status, 4);
     QVERIFY(!run.text().contains(u'\x1b') && !run.text().contains(u'\a'));
@@ -370,7 +370,8 @@ void TestCliStation::portThatDoesNotOpenIsNoChip()
     QCOMPARE(lines.size(), 7);
     QVERIFY2(lines[0].startsWith(QStringLiteral("FAIL ")) && lines[0].endsWith(QStringLiteral("unplugged  port did not open")),
              qPrintable(lines[0]));
-    const QRegularExpression away(QStringLiteral("^round (\\d): 1 pass, 0 fail, 1 away: …\\S*unplugged port did not open$"));
+    const QRegularExpression away(
+        QStringLiteral("^round (\\d): 1 pass, 0 fail, 1 away: …\\S*unplugged port did not open$"));
     QVERIFY2(away.match(lines[2]).captured(1) == QLatin1String("1"), qPrintable(lines[2]));
     QVERIFY2(away.match(lines[5]).captured(1) == QLatin1String("2"), qPrintable(lines[5]));
     QCOMPARE(lines[3], QStringLiteral("shift: 1 pass, 0 fail, yield 100.0 %"));
@@ -436,30 +437,29 @@ void TestCliStation::chipThatHoldsANumberIsRefused_data()
     const QByteArray blank(8, char(0xFF));
     QTest::newRow("dec8 in its range") << dec << 0x10 << QByteArray("00001005") << QStringList{} << "serial 00001005";
     QTest::newRow("dec8 below START") << dec << 0x10 << QByteArray("00000999") << QStringList{} << "";
-    QTest::newRow("dec8 past --serial-end") << dec << 0x10 << QByteArray("00002000")
-                                            << QStringList{"--serial-end", "1999"} << "";
+    QTest::newRow("dec8 past --serial-end")
+        << dec << 0x10 << QByteArray("00002000") << QStringList{"--serial-end", "1999"} << "";
     QTest::newRow("dec8 blank") << dec << 0x10 << blank << QStringList{} << "";
     QTest::newRow("dec8 not digits") << dec << 0x10 << QByteArray("0000100A") << QStringList{} << "";
     QTest::newRow("prefix") << "dec6@0x10:1000,prefix=SN-" << 0x10 << QByteArray("SN-001234") << QStringList{}
                             << "serial SN-001234";
-    QTest::newRow("another prefix") << "dec6@0x10:1000,prefix=SN-" << 0x10 << QByteArray("XX-001234")
-                                    << QStringList{} << "";
+    QTest::newRow("another prefix") << "dec6@0x10:1000,prefix=SN-" << 0x10 << QByteArray("XX-001234") << QStringList{}
+                                    << "";
     QTest::newRow("hex on its step") << "hex4@0x20:0x0A00+2" << 0x20 << QByteArray("0A04") << QStringList{}
                                      << "serial 0A04";
     QTest::newRow("hex off its step") << "hex4@0x20:0x0A00+2" << 0x20 << QByteArray("0A03") << QStringList{} << "";
-    QTest::newRow("hex in small letters") << "hex4@0x20:0x0A00+2" << 0x20 << QByteArray("0a04") << QStringList{}
-                                          << "";
+    QTest::newRow("hex in small letters") << "hex4@0x20:0x0A00+2" << 0x20 << QByteArray("0a04") << QStringList{} << "";
     QTest::newRow("le4") << "le4@0x40:7" << 0x40 << QByteArray::fromHex("09000000") << QStringList{}
                          << "serial 09000000";
     QTest::newRow("be2") << "be2@0x7E:500" << 0x7E << QByteArray::fromHex("01f4") << QStringList{} << "serial 01F4";
     QTest::newRow("bcd3") << "bcd3@0x40:123456" << 0x40 << QByteArray::fromHex("123499") << QStringList{}
                           << "serial 123499";
-    QTest::newRow("bcd3 not digits") << "bcd3@0x40:123456" << 0x40 << QByteArray::fromHex("123a00")
-                                     << QStringList{} << "";
+    QTest::newRow("bcd3 not digits") << "bcd3@0x40:123456" << 0x40 << QByteArray::fromHex("123a00") << QStringList{}
+                                     << "";
     QTest::newRow("mac in its block") << "mac@0xFA:00-11-22-00-00-00" << 0xFA << QByteArray::fromHex("001122000005")
                                       << QStringList{} << "mac 00-11-22-00-00-05";
-    QTest::newRow("mac of another block") << "mac@0xFA:00-11-22-00-00-00" << 0xFA
-                                          << QByteArray::fromHex("001123000005") << QStringList{} << "";
+    QTest::newRow("mac of another block")
+        << "mac@0xFA:00-11-22-00-00-00" << 0xFA << QByteArray::fromHex("001123000005") << QStringList{} << "";
     QTest::newRow("--renumber") << dec << 0x10 << QByteArray("00001005") << QStringList{"--renumber"} << "";
 }
 
@@ -477,9 +477,9 @@ void TestCliStation::chipThatHoldsANumberIsRefused()
     QByteArray chip(65536, char(0xFF));
     chip.replace(address, held.size(), held);
     QVERIFY(writeFile(path("chip.bin"), chip));
-    const CliResult run = runCli(serialRun(QStringList{"--sim-memory", path("chip.bin"), "--repeat-count", "1"} + options,
-                                           field),
-                                 config());
+    const CliResult run =
+        runCli(serialRun(QStringList{"--sim-memory", path("chip.bin"), "--repeat-count", "1"} + options, field),
+               config());
     QList<QJsonObject> lines;
     QVERIFY(readRunLog(path("run.log"), &lines));
     QCOMPARE(lines.size(), 1);
@@ -491,9 +491,10 @@ void TestCliStation::chipThatHoldsANumberIsRefused()
         return;
     }
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.text().startsWith(QStringLiteral("SKIP COM1  already numbered: %1\nround 1: 0 pass, 0 fail, 1 refused\n")
-                                       .arg(refusedAs)),
-             qPrintable(run.text()));
+    QVERIFY2(
+        run.text().startsWith(
+            QStringLiteral("SKIP COM1  already numbered: %1\nround 1: 0 pass, 0 fail, 1 refused\n").arg(refusedAs)),
+        qPrintable(run.text()));
     QVERIFY2(run.text().contains(QStringLiteral("shift: 0 pass, 0 fail")), qPrintable(run.text()));
     QCOMPARE(lines[0]["result"].toString(), QStringLiteral("refused"));
     QCOMPARE(lines[0]["reason"].toString(), QStringLiteral("already-numbered"));
@@ -518,8 +519,7 @@ void TestCliStation::refusedChipInTheJsonReport()
     QCOMPARE(box["reason"].toString(), QStringLiteral("already-numbered"));
     QCOMPARE(box["pages_written"].toInt(), 0);
     QVERIFY(box["serial"].isNull());
-    QCOMPARE(run.output()["summary"].toObject(),
-             (QJsonObject{{"total", 1}, {"ok", 0}, {"failed", 0}, {"refused", 1}}));
+    QCOMPARE(run.output()["summary"].toObject(), (QJsonObject{{"total", 1}, {"ok", 0}, {"failed", 0}, {"refused", 1}}));
     QCOMPARE(readFile(path("chip.bin")), chip);
 }
 
@@ -533,13 +533,11 @@ void TestCliStation::boxThatGoesAwayComesBack()
     QVERIFY(first.start(path("boxA")));
     QVERIFY(second.start(path("boxB")));
     StationOperator station;
-    QVERIFY(station.start({"--port", first.link, "--port", second.link, "--chip", "24C02", "program",
-                           path("image.bin"), "--serial", "dec8@0x10:1000", "--serial-state", path("state"), "--log",
-                           path("run.log"), "--serial-overwrites", "--renumber", "--repeat"},
+    QVERIFY(station.start({"--port", first.link, "--port", second.link, "--chip", "24C02", "program", path("image.bin"),
+                           "--serial", "dec8@0x10:1000", "--serial-state", path("state"), "--log", path("run.log"),
+                           "--serial-overwrites", "--renumber", "--repeat"},
                           config()));
-    const auto round = [&station](int question) {
-        return station.type("\n") && station.waitForQuestion(question);
-    };
+    const auto round = [&station](int question) { return station.type("\n") && station.waitForQuestion(question); };
     QVERIFY2(station.waitForQuestion(1) && round(2), qPrintable(station.err));
     QVERIFY2(station.out.contains("round 1: 2 pass, 0 fail\n"), station.out.constData());
 
@@ -548,12 +546,13 @@ void TestCliStation::boxThatGoesAwayComesBack()
     const QRegularExpression failed(QStringLiteral("^FAIL …\\S*boxB  (.+)$"), QRegularExpression::MultilineOption);
     const QString why = failed.match(QString::fromUtf8(station.out)).captured(1);
     QVERIFY2(!why.isEmpty(), station.out.constData());
-    QVERIFY2(station.err.contains(QStringLiteral("next chips: put one into each of 1 of the 2 boxes and press Enter, ")),
+    QVERIFY2(station.err.contains(
+                 QStringLiteral("next chips: put one into each of 1 of the 2 boxes and press Enter, ")),
              qPrintable(station.err));
     QVERIFY2(round(4), qPrintable(station.err));
-    const QRegularExpression roundAway(QStringLiteral("^round (\\d): 1 pass, 0 fail, 1 away: …\\S*boxB %1$")
-                                           .arg(QRegularExpression::escape(why)),
-                                       QRegularExpression::MultilineOption);
+    const QRegularExpression roundAway(
+        QStringLiteral("^round (\\d): 1 pass, 0 fail, 1 away: …\\S*boxB %1$").arg(QRegularExpression::escape(why)),
+        QRegularExpression::MultilineOption);
     QCOMPARE(roundAway.match(QString::fromUtf8(station.out)).captured(1), QStringLiteral("3"));
 
     QVERIFY(second.start(path("boxB"))); // plugged in again
@@ -575,7 +574,8 @@ void TestCliStation::boxThatGoesAwayComesBack()
     for (const QJsonObject &line : lines)
         seen << QStringLiteral("%1 %2 %3")
                     .arg(line["round"].toInt())
-                    .arg(line["port"].toString().endsWith(QLatin1String("boxA")) ? "A" : "B", line["result"].toString());
+                    .arg(line["port"].toString().endsWith(QLatin1String("boxA")) ? "A" : "B",
+                         line["result"].toString());
     QCOMPARE(seen, (QStringList{"1 A ok", "1 B ok", "2 A ok", "2 B error", "3 A ok", "4 A ok", "5 A ok", "5 B ok"}));
     for (qsizetype i = 0; i < lines.size(); ++i)
         QCOMPARE(lines[i]["serial_value"].toInteger(), 1000 + i);
@@ -604,17 +604,17 @@ void TestCliStation::numbersUsedUpAreNoFailure()
     QFETCH(QStringList, shown);
     QFETCH(QString, usedUp);
     QVERIFY(writeFile(path("state"), "1002\n"));
-    const CliResult run =
-        runCli(serialRun({"--port", "COM1", "--port", "COM2", "--port", "COM3", "--serial-end", "1003",
-                          "--repeat-count", "3"}),
-               config(), 120000, lang);
+    const CliResult run = runCli(serialRun({"--port", "COM1", "--port", "COM2", "--port", "COM3", "--serial-end",
+                                            "1003", "--repeat-count", "3"}),
+                                 config(), 120000, lang);
     QCOMPARE(run.status, 2);
     const QStringList lines = run.text().split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 5);
     QVERIFY2(lines[0].startsWith(QStringLiteral("PASS COM1  ")) && lines[1].startsWith(QStringLiteral("PASS COM2  ")),
              qPrintable(run.text()));
-    QCOMPARE(lines[2], QStringLiteral("SKIP COM3  ") + (lang.startsWith(QLatin1String("zh")) ? QStringLiteral("未运行：号码已用完")
-                                                                                             : QStringLiteral("not run: numbers used up")));
+    QCOMPARE(lines[2], QStringLiteral("SKIP COM3  ")
+                           + (lang.startsWith(QLatin1String("zh")) ? QStringLiteral("未运行：号码已用完")
+                                                                   : QStringLiteral("not run: numbers used up")));
     QCOMPARE(lines.mid(3), shown);
     QVERIFY2(run.err.contains(usedUp), qPrintable(run.err));
     QVERIFY2(!run.err.contains(QStringLiteral("serial-used-up")) && !run.text().contains(QStringLiteral("FAIL")),
