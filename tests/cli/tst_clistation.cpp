@@ -41,6 +41,7 @@ private slots:
     void threeQuickEntersRunOneRound();
     void chipThatHoldsANumberIsRefused_data();
     void chipThatHoldsANumberIsRefused();
+    void refusedChipInAGangTakesNoNumber();
     void refusedChipInTheJsonReport();
     void boxThatGoesAwayComesBack();
     void numbersUsedUpAreNoFailure_data();
@@ -502,6 +503,43 @@ void TestCliStation::chipThatHoldsANumberIsRefused()
              qPrintable(lines[0]["message"].toString()));
     QCOMPARE(readFile(path("chip.bin")), chip);
     QVERIFY(readFile(path("state")).isEmpty()); // no number was taken
+}
+
+// A gang of three whose middle chip already holds a number: the other two
+// take the next two numbers, one after the other, and the round counts the
+// middle one as refused.
+void TestCliStation::refusedChipInAGangTakesNoNumber()
+{
+    QByteArray numbered(65536, char(0xFF));
+    numbered.replace(0x10, 8, "00000998");
+    QVERIFY(writeFile(path("chip2.bin"), numbered));
+    SimProcess boxes[3];
+    QStringList gang;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(boxes[i].start(path(QStringLiteral("box%1").arg(i + 1)),
+                               {"--memory", path(QStringLiteral("chip%1.bin").arg(i + 1))}));
+        gang << "--port" << boxes[i].link;
+    }
+    QVERIFY(writeFile(path("state"), "1000\n"));
+    const CliResult run = runCli(gang + QStringList{"--chip", "24C02", "program", path("image.bin"), "--serial",
+                                                    "dec8@0x10:900", "--serial-state", path("state"), "--log",
+                                                    path("run.log"), "--serial-overwrites", "--repeat-count", "1"},
+                                 config());
+    QCOMPARE(run.status, 1);
+    QStringList lines = run.text().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    for (QString &line : lines)
+        line.replace(QRegularExpression(QStringLiteral("^(\\S+) \\S*box")), QStringLiteral("\\1 box"));
+    QVERIFY2(lines[0].startsWith(QStringLiteral("PASS box1  serial 00001000  ")), qPrintable(lines[0]));
+    QCOMPARE(lines[1], QStringLiteral("SKIP box2  already numbered: serial 00000998"));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("PASS box3  serial 00001001  ")), qPrintable(lines[2]));
+    QCOMPARE(lines[3], QStringLiteral("round 1: 2 pass, 0 fail, 1 refused"));
+    QCOMPARE(lines[4], QStringLiteral("shift: 2 pass, 0 fail, yield 100.0 %"));
+    QCOMPARE(readFile(path("state")), QByteArray("1002\n"));
+    for (SimProcess &box : boxes)
+        box.stop();
+    QCOMPARE(readFile(path("chip2.bin")), numbered);
+    QCOMPARE(readFile(path("chip3.bin")).mid(0x10, 8), QByteArray("00001001"));
 }
 
 // A single run on a chip that holds a number: the JSON report says
