@@ -309,8 +309,10 @@ void ChipRun::showRound(const std::vector<BoxReport> &round, std::FILE *to)
     printText(to, stationRoundView(shown, m_station->shift(), showsColour(to)));
     if (m_options.verbose)
         lineOfEachFailure(round);
-    const bool failed = std::any_of(round.begin(), round.end(),
-                                    [](const BoxReport &report) { return report.result != BoxResult::Ok; });
+    // A refused chip is no failure: it rings no bell.
+    const bool failed = std::any_of(round.begin(), round.end(), [](const BoxReport &report) {
+        return report.result != BoxResult::Ok && report.result != BoxResult::Refused;
+    });
     if (failed && !m_options.quietBell && m_terminal)
         printText(m_err, QStringLiteral("\a"));
 }

@@ -37,6 +37,7 @@ private slots:
     void portThatDoesNotOpenIsNoChip();
     void colourAndBellOnATerminal_data();
     void colourAndBellOnATerminal();
+    void refusedChipIsYellowWithoutTheBell();
 
     void threeQuickEntersRunOneRound();
     void chipThatHoldsANumberIsRefused_data();
@@ -425,6 +426,25 @@ void TestCliStation::colourAndBellOnATerminal()
         if (!shown.startsWith(QStringLiteral("zazovod-cli: ")))
             QVERIFY2(shown.size() < 80, qPrintable(shown));
     }
+}
+
+// The simulated box keeps its chip: the second round finds the first
+// one's number in it. On a terminal its SKIP is yellow, and no bell rings:
+// nothing failed.
+void TestCliStation::refusedChipIsYellowWithoutTheBell()
+{
+    qputenv("TERM", "xterm");
+    qunsetenv("NO_COLOR");
+    CliResult run;
+    const QString terminal = QString::fromUtf8(runOnATerminal(
+        inFolder({"--sim", "--chip", "24C02", "--repeat-count", "2", "program", "@image.bin", "--serial",
+                  "dec8@0x10:1000", "--serial-state", "@state", "--serial-overwrites"}),
+        config(), &run));
+    QCOMPARE(run.status, 1);
+    QCOMPARE(terminal.count(QStringLiteral("\x1b[1;32mPASS\x1b[0m")), 1);
+    QCOMPARE(terminal.count(QStringLiteral("\x1b[1;33mSKIP\x1b[0m COM1  already numbered: serial 00001000")), 1);
+    QCOMPARE(terminal.count(u'\a'), 0);
+    QVERIFY2(shownLines(terminal).contains(QStringLiteral("round 2: 0 pass, 0 fail, 1 refused")), qPrintable(terminal));
 }
 
 void TestCliStation::chipThatHoldsANumberIsRefused_data()
