@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -200,6 +201,17 @@ StationBenchResult stationBench(const StationBenchRun &run)
     setup.station = true;
     setup.chips = run.rounds;
     setup.problem = [](const ProductionProblem &problem) { stationFailed(productionText(problem)); };
+    // Every round a box holds a new chip, as on a line: blank where the
+    // number goes, so that the read of the fields before each chip finds no
+    // number and the chip runs. Simulators in processes of their own cannot
+    // be blanked from here: their chips are numbered anew, as --renumber
+    // does, and so skip that read.
+    setup.refuseNumbered = !run.simulatorProcesses;
+    setup.roundStarts = [&threadBoxes] {
+        for (const std::unique_ptr<ThreadBox> &box : threadBoxes)
+            box->pty.line().withBox(
+                [](SimulatedBox &chip) { std::fill_n(chip.memory().begin() + 0x10, 8, std::uint8_t{0xFF}); });
+    };
     setup.describe = productionText;
     if (run.blankChips) {
         setup.roundStarts = [&threadBoxes] {

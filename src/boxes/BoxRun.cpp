@@ -123,7 +123,13 @@ BoxRun::~BoxRun()
 
 void BoxRun::open(std::function<void(bool)> opened)
 {
-    m_template = m_report;
+    // A box opened again (its port came back) starts its chips from the
+    // report it had before its first.
+    if (!std::exchange(m_templateKept, true))
+        m_template = m_report;
+    else
+        m_report = m_template;
+    m_done = false;
     // What finish() calls when the box ends before its first chip.
     m_then = [opened] { opened(false); };
     if (m_interrupted) {
@@ -173,6 +179,45 @@ void BoxRun::runChip(std::function<void()> finished)
     runNextStep();
 }
 
+void BoxRun::peek(std::vector<std::int32_t> blocks, std::function<void(bool)> done)
+{
+    m_then = [done] { done(false); };
+    m_report = m_template;
+    m_done = false;
+    m_chipKnown = false;
+    m_report.started = std::chrono::steady_clock::now();
+    if (m_interrupted) {
+        endBeforeFirstRequest();
+        return;
+    }
+    m_received.assign(static_cast<std::size_t>((m_programmer->chip().BufferSize + kBlockSize - 1) / kBlockSize), false);
+    m_chipData.assign(m_received.size() * kBlockSize, kFillValue);
+    m_wanted = std::make_unique<Image>(m_programmer->image().BinCode);
+    m_peeking = true;
+    m_peekDone = std::move(done);
+    m_programmer->startReadBlocks(std::move(blocks));
+}
+
+void BoxRun::peekEnded(const OperationOutcome &outcome)
+{
+    m_peeking = false;
+    m_programmer->image().BinCode = *m_wanted;
+    m_wanted.reset();
+    if (outcome.kind == OutcomeKind::Done) {
+        m_then = {};
+        QTimer::singleShot(0, &m_context, [done = std::exchange(m_peekDone, {})] { done(true); });
+        return;
+    }
+    m_peekDone = {};
+    const BoxResult result = resultOf(outcome.kind);
+    m_report.messages << m_sentences.outcome(outcome);
+    m_report.reason = outcomeReason(outcome.kind);
+    m_report.code = outcome.kind == OutcomeKind::BoxError && outcome.code ? std::optional<int>(*outcome.code)
+                                                                          : std::nullopt;
+    finish(result, result == BoxResult::Interrupted || result == BoxResult::Error ? ExitStatus::LinkFailed
+                                                                                  : ExitStatus::Mismatch);
+}
+
 void BoxRun::start(std::function<void()> finished)
 {
     open([this, finished](bool opened) {
@@ -193,7 +238,7 @@ void BoxRun::interrupt()
     if (m_interrupted)
         return;
     m_interrupted = true;
-    if (m_stepRunning) {
+    if (m_stepRunning || m_peeking) {
         m_programmer->requestStop(); // the step ends after its exchange or page
         return;
     }
@@ -306,7 +351,9 @@ void BoxRun::operationProgressed(Operation, int position)
 void BoxRun::operationEnded(const OperationOutcome &outcome)
 {
     // The link has cleared its state: the next step may start from here.
-    if (m_stepRunning)
+    if (m_peeking)
+        peekEnded(outcome);
+    else if (m_stepRunning)
         stepEnded(outcome);
 }
 
@@ -387,7 +434,8 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
     case BoxResult::Mismatch:
     case BoxResult::NotBlank: finish(result, ExitStatus::Mismatch); break;
     case BoxResult::Error:
-    case BoxResult::Interrupted: finish(result, ExitStatus::LinkFailed); break;
+    case BoxResult::Interrupted:
+    case BoxResult::Refused: finish(result, ExitStatus::LinkFailed); break;
     }
 }
 

@@ -40,6 +40,14 @@ public:
     void runChip(std::function<void()> finished);
     // open(), then runChip() if the port opened; `finished` is called once.
     void start(std::function<void()> finished);
+    // Reads `blocks` of the chip now in the box, before its chip is run (a
+    // station looks at the bytes its fields take); `done` is called once,
+    // from the event loop: true with the bytes in chipBytes(), or false
+    // with the report of the chip filled in as a failed chip's.
+    void peek(std::vector<std::int32_t> blocks, std::function<void(bool read)> done);
+    // The chip's bytes by address, as the last peek() read them (0xFF
+    // where it read nothing).
+    const std::vector<std::uint8_t> &chipBytes() const { return m_chipData; }
     // Whether the port is still opening, or the box settling: no chip is
     // under way yet.
     bool isOpening() const { return m_opening; }
@@ -76,6 +84,7 @@ private:
     void runNextStep();
     void startStep(BoxStep step);
     void stepEnded(const OperationOutcome &outcome);
+    void peekEnded(const OperationOutcome &outcome);
     void collectBlock(std::int32_t block, const std::uint8_t *reply, int count);
     void finish(BoxResult result, int status);
     void endBeforeFirstRequest();
@@ -104,6 +113,8 @@ private:
     bool m_chipKnown = false; // m_chipData holds the chip's contents (read or programmed)
     bool m_interrupted = false;
     bool m_opening = false;
+    bool m_peeking = false;
+    bool m_templateKept = false; // m_template was taken at the first open
     bool m_done = false;
     std::vector<std::uint8_t> m_chipData;
     std::vector<bool> m_received; // the blocks of m_chipData the running step received
@@ -114,4 +125,5 @@ private:
     std::optional<ChipSerial> m_nextSerial;
     std::optional<int> m_errorReportCode; // the running step's last reply that was no block: the box's code in it
     std::function<void()> m_then; // what finish() calls next, from the event loop
+    std::function<void(bool)> m_peekDone; // what a peek that read its blocks calls
 };

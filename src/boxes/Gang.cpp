@@ -42,19 +42,39 @@ void Gang::run()
 
 std::vector<BoxRun *> Gang::open()
 {
-    std::vector<bool> opened(m_boxes.size(), false);
-    untilAllDone(m_boxes.size(), [this, &opened](std::size_t i, std::function<void()> done) {
-        m_boxes[i]->open([&opened, i, done = std::move(done)](bool ok) {
+    std::vector<BoxRun *> all;
+    for (const std::unique_ptr<BoxRun> &box : m_boxes)
+        all.push_back(box.get());
+    return open(all);
+}
+
+std::vector<BoxRun *> Gang::open(const std::vector<BoxRun *> &boxes)
+{
+    std::vector<bool> opened(boxes.size(), false);
+    untilAllDone(boxes.size(), [&boxes, &opened](std::size_t i, std::function<void()> done) {
+        boxes[i]->open([&opened, i, done = std::move(done)](bool ok) {
             opened[i] = ok;
             done();
         });
     });
     std::vector<BoxRun *> ready;
-    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (opened[i])
-            ready.push_back(m_boxes[i].get());
+            ready.push_back(boxes[i]);
     }
     return ready;
+}
+
+std::vector<bool> Gang::peek(const std::vector<BoxRun *> &boxes, const std::vector<std::int32_t> &blocks)
+{
+    std::vector<bool> read(boxes.size(), false);
+    untilAllDone(boxes.size(), [&boxes, &blocks, &read](std::size_t i, std::function<void()> done) {
+        boxes[i]->peek(blocks, [&read, i, done = std::move(done)](bool ok) {
+            read[i] = ok;
+            done();
+        });
+    });
+    return read;
 }
 
 void Gang::runChips(const std::vector<BoxRun *> &boxes)

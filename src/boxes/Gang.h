@@ -23,6 +23,12 @@ public:
     // Opens every box's port at once and returns when each has opened or
     // failed; the boxes whose ports opened, in the order added.
     std::vector<BoxRun *> open();
+    // Opens the ports of `boxes` again (their devices came back), each
+    // settling as at the start; those that opened, in the order given.
+    std::vector<BoxRun *> open(const std::vector<BoxRun *> &boxes);
+    // Reads `blocks` of the chip in each of `boxes` at once (BoxRun::peek);
+    // per box, whether it read them.
+    std::vector<bool> peek(const std::vector<BoxRun *> &boxes, const std::vector<std::int32_t> &blocks);
     // Runs the chip now in each of `boxes` at once and returns when all are
     // done.
     void runChips(const std::vector<BoxRun *> &boxes);

@@ -8,9 +8,17 @@ std::size_t GangStation::count() const
     return m_gang.boxes().size();
 }
 
-std::vector<std::size_t> GangStation::open()
+std::vector<BoxRun *> GangStation::runs(const std::vector<std::size_t> &boxes) const
 {
-    const std::vector<BoxRun *> opened = m_gang.open();
+    std::vector<BoxRun *> runs;
+    runs.reserve(boxes.size());
+    for (std::size_t index : boxes)
+        runs.push_back(&box(index));
+    return runs;
+}
+
+std::vector<std::size_t> GangStation::places(const std::vector<BoxRun *> &opened) const
+{
     std::vector<std::size_t> places;
     for (std::size_t i = 0; i < count(); ++i) {
         if (std::find(opened.begin(), opened.end(), &box(i)) != opened.end())
@@ -19,13 +27,29 @@ std::vector<std::size_t> GangStation::open()
     return places;
 }
 
+std::vector<std::size_t> GangStation::open()
+{
+    return places(m_gang.open());
+}
+
+std::vector<std::size_t> GangStation::reopen(const std::vector<std::size_t> &boxes)
+{
+    return places(m_gang.open(runs(boxes)));
+}
+
+std::vector<bool> GangStation::peek(const std::vector<std::size_t> &boxes, const std::vector<std::int32_t> &blocks)
+{
+    return m_gang.peek(runs(boxes), blocks);
+}
+
+const std::vector<std::uint8_t> &GangStation::chipBytes(std::size_t index) const
+{
+    return box(index).chipBytes();
+}
+
 void GangStation::runChips(const std::vector<std::size_t> &boxes)
 {
-    std::vector<BoxRun *> runs;
-    runs.reserve(boxes.size());
-    for (std::size_t index : boxes)
-        runs.push_back(&box(index));
-    m_gang.runChips(runs);
+    m_gang.runChips(runs(boxes));
 }
 
 bool GangStation::isOpen(std::size_t index) const

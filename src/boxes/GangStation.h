@@ -11,6 +11,9 @@ public:
 
     std::size_t count() const override;
     std::vector<std::size_t> open() override;
+    std::vector<std::size_t> reopen(const std::vector<std::size_t> &boxes) override;
+    std::vector<bool> peek(const std::vector<std::size_t> &boxes, const std::vector<std::int32_t> &blocks) override;
+    const std::vector<std::uint8_t> &chipBytes(std::size_t box) const override;
     void runChips(const std::vector<std::size_t> &boxes) override;
     bool isOpen(std::size_t box) const override;
     void closeAll() override;
@@ -21,6 +24,9 @@ public:
 
 private:
     BoxRun &box(std::size_t index) const { return *m_gang.boxes()[index]; }
+    std::vector<BoxRun *> runs(const std::vector<std::size_t> &boxes) const;
+    // The places of `opened` among the gang's boxes, in order.
+    std::vector<std::size_t> places(const std::vector<BoxRun *> &opened) const;
 
     Gang &m_gang;
 };

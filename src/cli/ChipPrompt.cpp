@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 bool ChipPrompt::takeLine(QByteArray *line)
@@ -18,8 +20,35 @@ bool ChipPrompt::takeLine(QByteArray *line)
     return true;
 }
 
+void ChipPrompt::discardTyped()
+{
+    m_pending.clear();
+    // A terminal also drops a line not ended yet.
+    if (::isatty(m_fd) == 1)
+        ::tcflush(m_fd, TCIFLUSH);
+    for (;;) {
+        pollfd waiting{m_fd, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, 0);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || (waiting.revents & (POLLIN | POLLHUP)) == 0)
+            return;
+        char buffer[256];
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_ended = n == 0 || errno != EAGAIN;
+            return;
+        }
+    }
+}
+
 NextChip ChipPrompt::ask(const QString &question)
 {
+    // What was typed before the question (while a round ran) answers
+    // nothing: one insertion, one round.
+    discardTyped();
     for (;;) {
         if (m_cancelled)
             return NextChip::Stop;

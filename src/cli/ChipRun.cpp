@@ -39,7 +39,8 @@ QString tallyText(const std::vector<Station::Tally> &tally)
 {
     QStringList boxes;
     for (const Station::Tally &t : tally)
-        boxes << cliText(CliText::BoxTally).arg(t.port).arg(t.ok).arg(t.failed);
+        boxes << (t.refused > 0 ? cliText(CliText::BoxTallyRefused).arg(t.port).arg(t.ok).arg(t.failed).arg(t.refused)
+                                : cliText(CliText::BoxTally).arg(t.port).arg(t.ok).arg(t.failed));
     return boxes.join(QStringLiteral("; "));
 }
 
@@ -59,6 +60,7 @@ private:
     StationSetup stationSetup();
     void afterChip(std::size_t index, BoxRun &box);
     void roundStarts();
+    NextChip askNext();
     void roundDone(const std::vector<BoxReport> &round);
     void showRound(const std::vector<BoxReport> &round, std::FILE *to);
     void noteFailures(const std::vector<BoxReport> &reports);
@@ -210,8 +212,10 @@ StationSetup ChipRun::stationSetup()
     setup.station = m_options.station();
     setup.chips = m_options.repeatCount;
     if (m_plan.prompt)
-        setup.askNext = [this] { return m_plan.prompt->ask(cliText(CliText::NextChipPrompt)); };
+        setup.askNext = [this] { return askNext(); };
+    setup.refuseNumbered = m_options.command->command == CliCommand::Program && !m_options.renumber;
     setup.boxLeft = [this](const QString &port) { printNote(m_err, cliText(CliText::BoxLeavesStation).arg(port)); };
+    setup.boxBack = [this](const QString &port) { printNote(m_err, cliText(CliText::BoxBackInStation).arg(port)); };
     setup.fewerNumbersThanBoxes = [this](std::size_t numbered, std::size_t boxes) {
         printNote(m_err, cliText(CliText::FieldsFewerThanBoxes).arg(numbered).arg(boxes));
     };
@@ -241,6 +245,25 @@ void ChipRun::afterChip(std::size_t index, BoxRun &box)
         if (!why.isEmpty())
             box.report().messages << cliText(CliText::CannotWrite).arg(path, why);
     }
+}
+
+// The question before each round: how many boxes to load, and which are
+// away (they rejoin once their ports open again).
+NextChip ChipRun::askNext()
+{
+    const std::vector<BoxReport> away = m_station->away();
+    const std::size_t ready = m_station->ready();
+    const std::size_t boxes = ready + away.size();
+    QString question;
+    if (ready == 0)
+        question = cliText(CliText::NoBoxReady).arg(awayList(away));
+    else if (!away.empty())
+        question = cliText(CliText::NextChipsSomeAway).arg(ready).arg(boxes).arg(awayList(away));
+    else if (boxes > 1)
+        question = cliText(CliText::NextChipsPrompt).arg(boxes);
+    else
+        question = cliText(CliText::NextChipPrompt);
+    return m_plan.prompt->ask(question);
 }
 
 void ChipRun::roundStarts()
@@ -291,11 +314,18 @@ void ChipRun::roundDone(const std::vector<BoxReport> &round)
 // with --verbose; the bell when a chip failed.
 void ChipRun::showRound(const std::vector<BoxReport> &round, std::FILE *to)
 {
-    printText(to, stationRoundView(round, m_station->rounds(), m_station->shift(), showsColour(to)));
+    StationRound shown{round, m_station->rounds(), {}, {}};
+    if (shown.round > 0) { // round 0: the boxes whose ports did not open, alone
+        shown.notRun = m_station->notRun();
+        shown.away = m_station->away();
+    }
+    printText(to, stationRoundView(shown, m_station->shift(), showsColour(to)));
     if (m_options.verbose)
         lineOfEachFailure(round);
-    const bool failed = std::any_of(round.begin(), round.end(),
-                                    [](const BoxReport &report) { return report.result != BoxResult::Ok; });
+    // A refused chip is no failure: it rings no bell.
+    const bool failed = std::any_of(round.begin(), round.end(), [](const BoxReport &report) {
+        return report.result != BoxResult::Ok && report.result != BoxResult::Refused;
+    });
     if (failed && !m_options.quietBell && m_terminal)
         printText(m_err, QStringLiteral("\a"));
 }

@@ -138,9 +138,10 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("Who runs the line: NAME goes into every line of the --log."),
          QStringLiteral("NAME")},
         {optionNames(Repeat),
-         QStringLiteral("Station mode: keep the ports open and, after each chip, ask on the terminal for "
-                        "the next (Enter: next, q: stop); after each chip a line per box, the round and the shift's "
-                        "yield, and a tally per box at the end.")},
+         QStringLiteral("Station mode: keep the ports open and, before each round (the first too), ask on the "
+                        "terminal for the chips (Enter: next, q: stop; keys typed during a round are discarded); "
+                        "after each round a line per box, the round (with the boxes away) and the shift's yield, "
+                        "and a tally per box at the end.")},
         {optionNames(RepeatCount),
          QStringLiteral("Station mode without asking: run N chips one after another on the open ports."),
          QStringLiteral("N")},
@@ -173,6 +174,9 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("With report on a database: list the lines of the spool FILE that have not reached "
                         "the database yet."),
          QStringLiteral("FILE")},
+        {optionNames(Renumber),
+         QStringLiteral("Number a chip that already holds a number of the --serial fields anew (without it, "
+                        "each chip's fields are read first and such a chip is refused: reason already-numbered).")},
         {optionNames(QuietBell),
          QStringLiteral("Station mode: no terminal bell when a chip fails (the bell sounds on standard error "
                         "when it is a terminal).")},

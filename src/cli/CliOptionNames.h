@@ -29,6 +29,7 @@ inline const QString SerialState = QStringLiteral("serial-state");
 inline const QString SerialEnd = QStringLiteral("serial-end");
 inline const QString SerialOverwrites = QStringLiteral("serial-overwrites");
 inline const QString SerialWarn = QStringLiteral("serial-warn");
+inline const QString Renumber = QStringLiteral("renumber");
 inline const QString Job = QStringLiteral("job");
 inline const QString Key = QStringLiteral("key");
 inline const QString Log = QStringLiteral("log");

@@ -48,6 +48,7 @@ struct CliOptions {
     bool repeat = false;           // station mode, asking before each next chip
     int repeatCount = 0;           // station mode, this many chips without asking; 0: not
     bool quietBell = false;        // station mode: no terminal bell on a failure
+    bool renumber = false;         // a chip that already holds a number of the fields is numbered anew
     std::optional<int> maxMismatches; // the differences a report lists per box; 0: all; none: the default
     std::vector<ShiftHours> shifts; // --shift: the shifts' hours; empty: one a day
     struct ReportAsked {

@@ -12,7 +12,8 @@
 namespace {
 // The options that may come with --job: which boxes, how many chips, who.
 const QStringList kWithJob{CliOption::Job, CliOption::Port, QStringLiteral("p"), CliOption::Sim,
-                           CliOption::Repeat, CliOption::RepeatCount, CliOption::Operator, CliOption::Key};
+                           CliOption::Repeat, CliOption::RepeatCount, CliOption::Operator, CliOption::Key,
+                           CliOption::Renumber};
 } // namespace
 
 QStringList jobArguments(const JobFile &job)
@@ -29,6 +30,8 @@ QStringList jobArguments(const JobFile &job)
         arguments << QStringLiteral("--serial-overwrites");
     if (job.pad)
         arguments << QStringLiteral("--pad");
+    if (job.renumber)
+        arguments << QStringLiteral("--renumber");
     if (job.warn)
         arguments << QStringLiteral("--serial-warn") << QString::number(*job.warn);
     if (!job.log.isEmpty())
@@ -74,6 +77,8 @@ std::optional<Refusal> expandJob(const QCommandLineParser &parser, const QString
         *expanded << QStringLiteral("--sim");
     if (parser.isSet(Repeat))
         *expanded << QStringLiteral("--repeat");
+    if (parser.isSet(Renumber) && !job->renumber)
+        *expanded << QStringLiteral("--renumber");
     if (parser.isSet(RepeatCount))
         *expanded << QStringLiteral("--repeat-count") << parser.value(RepeatCount);
     if (parser.isSet(Operator))

@@ -78,6 +78,7 @@ const std::vector<OptionRule> &optionRules()
         {Table,           {report}},
         {Table,           {},                      Csv},
         {Spool,           {report}},
+        {Renumber,        {},                      Serial},
         {Operator,        chipCommands()},
         {Repeat,          {},                      {},          RepeatCount,
          cliText(CliText::UsageRepeatAndCount)},

@@ -96,6 +96,7 @@ void readFlags(const QCommandLineParser &parser, CliOptions &options)
     options.verbose = parser.isSet(Verbose);
     options.quietBell = parser.isSet(QuietBell);
     options.jobKey = parser.value(Key);
+    options.renumber = parser.isSet(Renumber);
 }
 
 std::optional<Refusal> checkOptionRules(const QCommandLineParser &parser, CliOptions &options)

@@ -119,6 +119,7 @@ constexpr ProblemText kProblemTexts[] = {
     {Kind::JobLockValueRemoved, CliText::JobLockValueRemoved},
     {Kind::BoxNotRun, CliText::FieldBoxNotRun},
     {Kind::NumbersUsedUp, CliText::FieldsUsedUp},
+    {Kind::ChipAlreadyNumbered, CliText::ChipAlreadyNumbered},
 };
 
 // The field's shapes, named after the value in the texts that list them.

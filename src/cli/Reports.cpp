@@ -157,6 +157,7 @@ QString resultWord(BoxResult result)
     case BoxResult::NotBlank: return cliText(CliText::ResultNotBlank);
     case BoxResult::Error: return cliText(CliText::ResultError);
     case BoxResult::Interrupted: return cliText(CliText::ResultInterrupted);
+    case BoxResult::Refused: return cliText(CliText::ResultRefused);
     }
     return {};
 }
@@ -224,16 +225,22 @@ QJsonObject jsonReport(const std::vector<BoxReport> &reports, const QString &com
 {
     QJsonArray boxes;
     int succeeded = 0;
+    int refused = 0; // chips that already held a number: neither ok nor failed
     for (const BoxReport &r : reports) {
         boxes.append(boxJson(r, listed));
         if (r.result == BoxResult::Ok)
             ++succeeded;
+        else if (r.result == BoxResult::Refused)
+            ++refused;
     }
     QJsonObject output = jsonOutput(command, status);
     output.insert(QStringLiteral("boxes"), boxes);
     const int total = static_cast<int>(reports.size());
-    output.insert(QStringLiteral("summary"), QJsonObject{{QStringLiteral("total"), total},
-                                                         {QStringLiteral("ok"), succeeded},
-                                                         {QStringLiteral("failed"), total - succeeded}});
+    QJsonObject summary{{QStringLiteral("total"), total},
+                        {QStringLiteral("ok"), succeeded},
+                        {QStringLiteral("failed"), total - succeeded - refused}};
+    if (refused > 0)
+        summary.insert(QStringLiteral("refused"), refused);
+    output.insert(QStringLiteral("summary"), summary);
     return output;
 }

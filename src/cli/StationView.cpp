@@ -73,12 +73,30 @@ bool passed(const BoxReport &report)
     return report.result == BoxResult::Ok;
 }
 
-QString statusWord(bool pass, bool colour)
+bool refused(const BoxReport &report)
 {
-    const QString word = pass ? QStringLiteral("PASS") : QStringLiteral("FAIL");
+    return report.result == BoxResult::Refused;
+}
+
+// PASS, FAIL, or SKIP for a chip neither passed nor failed.
+enum class Verdict { Pass, Fail, Skip };
+
+Verdict verdictOf(const BoxReport &report)
+{
+    return passed(report) ? Verdict::Pass : (refused(report) ? Verdict::Skip : Verdict::Fail);
+}
+
+QString statusWord(Verdict verdict, bool colour)
+{
+    static const struct {
+        const char *word;
+        const char *colour;
+    } kWords[] = {{"PASS", "\x1b[1;32m"}, {"FAIL", "\x1b[1;31m"}, {"SKIP", "\x1b[1;33m"}};
+    const auto &shown = kWords[static_cast<int>(verdict)];
+    const QString word = QLatin1String(shown.word);
     if (!colour)
         return word;
-    return (pass ? QStringLiteral("\x1b[1;32m") : QStringLiteral("\x1b[1;31m")) + word + QStringLiteral("\x1b[0m");
+    return QLatin1String(shown.colour) + word + QStringLiteral("\x1b[0m");
 }
 
 // A chip that passed: its number, the time it took, and the keys of what
@@ -97,28 +115,67 @@ QString passInBrief(const BoxReport &report)
     return words.join(kGap);
 }
 
-QString boxLine(const BoxReport &report, int portWidth, bool colour)
+QString boxLine(Verdict verdict, const QString &port, const QString &brief, int portWidth, bool colour)
 {
-    const QString port = padded(tail(report.port, portWidth), portWidth);
-    const QString brief = passed(report) ? passInBrief(report) : failureInBrief(report);
     const int room = kColumns - 4 - 1 - portWidth - static_cast<int>(kGap.size());
-    return statusWord(passed(report), colour) + u' ' + port + kGap + head(brief, room);
+    return statusWord(verdict, colour) + u' ' + padded(tail(port, portWidth), portWidth) + kGap + head(brief, room);
 }
 
-// "round 17: 3 pass, 1 fail (COM2: no reply)", the failures as many as fit.
-QString roundLine(const std::vector<BoxReport> &reports, int round)
+QString boxLine(const BoxReport &report, int portWidth, bool colour)
 {
+    const QString brief = passed(report) ? passInBrief(report) : failureInBrief(report);
+    return boxLine(verdictOf(report), report.port, brief, portWidth, colour);
+}
+
+// `items` joined, as many as fit in `width` columns with "N more" after
+// them; at least the first.
+QString fitted(const QStringList &items, int width)
+{
+    const QString separator = cliText(CliText::ListComma);
+    for (qsizetype shown = items.size(); shown > 1; --shown) {
+        QString listed = items.mid(0, shown).join(separator);
+        if (shown < items.size())
+            listed += separator + cliText(CliText::StationRoundMore).arg(items.size() - shown);
+        if (columns(listed) <= width)
+            return listed;
+    }
+    return items.size() > 1 ? items.first() + separator + cliText(CliText::StationRoundMore).arg(items.size() - 1)
+                            : items.value(0);
+}
+
+QStringList awayItems(const std::vector<BoxReport> &away)
+{
+    QStringList items;
+    for (const BoxReport &report : away)
+        items << cliText(CliText::StationAwayBox).arg(tail(report.port, kPortColumns), failureInBrief(report));
+    return items;
+}
+
+// "round 17: 3 pass, 1 fail (COM2: no reply)", the failures as many as
+// fit; the refused chips, the boxes not run and those away counted too.
+QString roundLine(const StationRound &round)
+{
+    const std::vector<BoxReport> &reports = round.chips;
     const auto pass = std::count_if(reports.begin(), reports.end(), passed);
-    const auto fail = static_cast<qsizetype>(reports.size()) - pass;
-    const QString counts = cliText(CliText::StationRound).arg(round).arg(pass).arg(fail);
+    const auto skipped = std::count_if(reports.begin(), reports.end(), refused);
+    const auto fail = static_cast<qsizetype>(reports.size()) - pass - skipped;
+    QString counts = cliText(CliText::StationRound).arg(round.round).arg(pass).arg(fail);
+    if (skipped > 0)
+        counts += cliText(CliText::StationRoundRefused).arg(skipped);
+    if (!round.notRun.isEmpty())
+        counts += cliText(CliText::StationRoundNotRun).arg(round.notRun.size());
+    if (!round.away.empty()) {
+        const QString away = cliText(CliText::StationRoundAway).arg(round.away.size());
+        counts += away.arg(fitted(awayItems(round.away), kColumns - columns(counts) - columns(away.arg(QString()))));
+    }
     QStringList failures;
     for (const BoxReport &report : reports) {
-        if (!passed(report))
+        if (verdictOf(report) == Verdict::Fail)
             failures << cliText(CliText::StationRoundFailure).arg(tail(report.port, kPortColumns),
                                                                   failureInBrief(report));
     }
     if (failures.isEmpty())
-        return counts;
+        return head(counts, kColumns);
     const QString separator = cliText(CliText::ListComma);
     for (qsizetype shown = failures.size(); shown > 0; --shown) {
         QString listed = failures.mid(0, shown).join(separator);
@@ -151,6 +208,8 @@ QString failureInBrief(const BoxReport &report)
         return cliText(CliText::BriefNotBlank).arg(report.notBlank.size());
     if (reason == QLatin1String("box-error"))
         return report.code ? cliText(CliText::BriefBoxErrorCode).arg(*report.code) : cliText(CliText::BriefBoxError);
+    if (reason == QLatin1String("already-numbered") && report.numberHeld)
+        return cliText(CliText::BriefAlreadyNumbered).arg(report.numberHeld->name, report.numberHeld->text);
     static const struct {
         const char *reason;
         CliText brief;
@@ -164,6 +223,7 @@ QString failureInBrief(const BoxReport &report)
         {"interrupted", CliText::ResultInterrupted},
         {"reads-differ", CliText::BriefReadsDiffer},
         {"file-not-written", CliText::BriefBackupNotWritten},
+        {"serial-used-up", CliText::BriefNotRun},
     };
     for (const auto &brief : kBriefs) {
         if (reason == QLatin1String(brief.reason))
@@ -174,15 +234,24 @@ QString failureInBrief(const BoxReport &report)
                             : QStringLiteral("%1 (%2)").arg(resultWord(report.result), reason);
 }
 
-QString stationRoundView(const std::vector<BoxReport> &reports, int round, ShiftCount shift, bool colour)
+QString stationRoundView(const StationRound &round, ShiftCount shift, bool colour)
 {
     int portWidth = 0;
-    for (const BoxReport &report : reports)
+    for (const BoxReport &report : round.chips)
         portWidth = std::max(portWidth, std::min(columns(report.port), kPortColumns));
+    for (const QString &port : round.notRun)
+        portWidth = std::max(portWidth, std::min(columns(port), kPortColumns));
     QString out;
-    for (const BoxReport &report : reports)
+    for (const BoxReport &report : round.chips)
         out += boxLine(report, portWidth, colour) + u'\n';
-    if (round > 0)
-        out += roundLine(reports, round) + u'\n' + shiftLine(shift) + u'\n';
+    for (const QString &port : round.notRun)
+        out += boxLine(Verdict::Skip, port, cliText(CliText::BriefNotRun), portWidth, colour) + u'\n';
+    if (round.round > 0)
+        out += roundLine(round) + u'\n' + shiftLine(shift) + u'\n';
     return out;
+}
+
+QString awayList(const std::vector<BoxReport> &away)
+{
+    return awayItems(away).join(cliText(CliText::ListComma));
 }

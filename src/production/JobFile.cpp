@@ -18,7 +18,7 @@ namespace {
 // What a job reads: the members it knows, and those of each field.
 const QStringList kMembers{"command", "chip", "file", "file_sha256", "fields", "overwrites", "warn", "log",
                            "pad", "operator_required", "lock",
-                           "product", "shifts"};
+                           "product", "shifts", "renumber"};
 const QStringList kFieldMembers{"field", "state", "end"};
 
 // Reads the job's members, noting each problem.
@@ -51,6 +51,7 @@ public:
         flag(QStringLiteral("overwrites"), &job->overwrites);
         flag(QStringLiteral("pad"), &job->pad);
         flag(QStringLiteral("operator_required"), &job->operatorRequired);
+        flag(QStringLiteral("renumber"), &job->renumber);
         if (m_job.contains(QStringLiteral("warn"))) {
             const QJsonValue warn = m_job.value(QStringLiteral("warn"));
             if (!warn.isDouble() || warn.toDouble() < 0 || warn.toDouble() != double(warn.toInteger()))

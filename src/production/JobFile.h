@@ -42,6 +42,7 @@ struct JobFile {
     std::vector<JobField> fields;
     bool overwrites = false;      // the fields may be written over the file's data
     bool pad = false;             // a HEX file's gaps are 0xFF: the whole chip is written
+    bool renumber = false;        // a chip that holds a number of the fields may be numbered anew
     std::optional<qint64> warn;   // warn when fewer numbers than this are left
     QString log;           // the run log (a path in the job's folder, or a database); empty: none
     bool operatorRequired = false; // a run needs --operator

@@ -125,6 +125,7 @@ enum class ProductionProblemKind {
     // A station's rounds.
     BoxNotRun,          // no number was left for the box
     NumbersUsedUp,      // the station stops before the next chip
+    ChipAlreadyNumbered, // field name, the number it holds as written: the chip is refused
 };
 
 struct ProductionProblem {

@@ -1,79 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "production/Station.h"
 
+#include "production/NumberHeld.h"
+
 #include <algorithm>
 
 Station::Station(StationBoxes &boxes, StationSetup setup) : m_boxes(boxes), m_setup(std::move(setup))
 {
     for (std::size_t i = 0; i < m_boxes.count(); ++i)
-        m_tally.push_back({m_boxes.report(i).port, 0, 0});
+        m_tally.push_back({m_boxes.report(i).port, 0, 0, 0});
     m_warned.assign(m_setup.fields.size(), false);
+    m_away.resize(m_boxes.count());
 }
 
 std::vector<BoxReport> Station::run()
 {
-    if (m_setup.roundStarts)
+    const bool asks = m_setup.station && m_setup.chips == 0 && m_setup.askNext;
+    if (m_setup.roundStarts && !asks)
         m_setup.roundStarts();
-    std::vector<std::size_t> boxes = m_boxes.open();
-    const auto inRound = [&boxes](std::size_t box) {
-        return std::find(boxes.begin(), boxes.end(), box) != boxes.end();
-    };
+    m_open = m_boxes.open();
     // The boxes whose ports did not open touched no chip: their reports
     // come first.
     std::vector<BoxReport> round;
     for (std::size_t i = 0; i < m_boxes.count(); ++i) {
-        if (!inRound(i))
-            record(i, round);
+        if (std::find(m_open.begin(), m_open.end(), i) != m_open.end())
+            continue;
+        record(i, round);
+        if (m_setup.station)
+            m_away[i] = m_boxes.report(i);
     }
-    if (!round.empty() && m_setup.roundDone && (m_setup.station || boxes.empty()))
+    if (!round.empty() && m_setup.roundDone && (m_setup.station || m_open.empty()))
         m_setup.roundDone(round);
 
-    while (!boxes.empty() && m_boxes.interruptedBy() == 0) {
-        if (m_rounds > 0 && m_setup.roundStarts)
+    // Without a box to wait for, a station ends; one that asks waits for a
+    // box that went away to come back.
+    while ((!m_open.empty() || (asks && m_rounds > 0)) && m_boxes.interruptedBy() == 0 && !m_ended) {
+        if (m_rounds > 0) {
+            const bool countDone = m_setup.chips > 0 && m_rounds >= m_setup.chips;
+            if (!m_setup.station || m_worst == ExitStatus::Usage || countDone || !numbersForAnotherChip())
+                break;
+            rejoin();
+            if (m_open.empty() && !asks)
+                break;
+        }
+        if (asks && !anotherChip())
+            break;
+        if (m_open.empty())
+            continue; // asked with every box away: the next question tries them again
+        if (m_setup.roundStarts && (asks || m_rounds > 0))
             m_setup.roundStarts();
-        std::vector<std::size_t> waiting; // the boxes this round has no numbers for
-        if (!giveNumbers(boxes, waiting))
-            break;
-        ++m_rounds;
-        m_boxes.runChips(boxes);
-        if (m_setup.station)
-            round.clear();
-        std::vector<std::size_t> stillOpen;
-        for (std::size_t i = 0; i < m_boxes.count(); ++i) {
-            if (!inRound(i))
-                continue;
-            if (m_setup.afterChip)
-                m_setup.afterChip(i);
-            if (m_setup.station)
-                m_boxes.report(i).round = m_rounds;
-            record(i, round);
-            if (m_boxes.isOpen(i))
-                stillOpen.push_back(i);
-            else if (m_setup.station && m_setup.boxLeft)
-                m_setup.boxLeft(m_boxes.report(i).port);
-        }
-        for (std::size_t box : waiting) {
-            m_boxes.report(box) =
-                notRunReport(m_boxes.report(box), describe({ProductionProblemKind::BoxNotRun}));
-            if (m_setup.station)
-                m_boxes.report(box).round = m_rounds;
-            record(box, round);
-        }
-        if (m_setup.roundDone) {
-            if (m_setup.station) {
-                m_setup.roundDone(round);
-            } else {
-                std::vector<BoxReport> reports;
-                for (std::size_t i = 0; i < m_boxes.count(); ++i)
-                    reports.push_back(m_boxes.report(i));
-                m_setup.roundDone(reports);
-            }
-        }
-        boxes = stillOpen;
-        const bool countDone = m_setup.chips > 0 && m_rounds >= m_setup.chips;
-        if (!m_setup.station || m_worst == ExitStatus::Usage || !waiting.empty() || countDone
-            || !numbersForAnotherChip() || !anotherChip())
-            break;
+        runRound();
     }
     m_boxes.closeAll();
     if (m_setup.station)
@@ -82,6 +58,156 @@ std::vector<BoxReport> Station::run()
     std::vector<BoxReport> reports;
     for (std::size_t i = 0; i < m_boxes.count(); ++i)
         reports.push_back(m_boxes.report(i));
+    return reports;
+}
+
+// A round: the open boxes read their fields' bytes, those left get their
+// numbers and run their chips, and every chip is recorded.
+void Station::runRound()
+{
+    std::vector<std::size_t> chips = m_open;
+    const std::vector<std::size_t> looked = refuseNumbered(chips); // refused, or not read: done already
+    std::vector<std::size_t> waiting;                              // the boxes this round has no numbers for
+    if (m_boxes.interruptedBy() != 0)
+        chips.clear(); // a signal came while the fields were read: no number is taken, no chip started
+    if (chips.empty() && looked.empty())
+        return;
+    const bool numbered = chips.empty() || giveNumbers(chips, waiting);
+    if (!numbered) {
+        // No number came (the problem has been told): the station ends
+        // before these chips; each box's report says why in a single run.
+        m_ended = true;
+        chips.clear();
+        if (!m_setup.station || looked.empty())
+            return;
+    }
+    if (!waiting.empty()) {
+        // The boxes past the numbers left run nothing; the station ends.
+        m_ended = true;
+        m_worst = std::max(m_worst, int(ExitStatus::Usage));
+    }
+    ++m_rounds;
+    m_boxes.runChips(chips);
+    const auto in = [](const std::vector<std::size_t> &list, std::size_t box) {
+        return std::find(list.begin(), list.end(), box) != list.end();
+    };
+    std::vector<BoxReport> round;
+    std::vector<std::size_t> stillOpen;
+    m_notRun.clear();
+    for (std::size_t i = 0; i < m_boxes.count(); ++i) {
+        if (!in(m_open, i))
+            continue;
+        if (in(waiting, i)) {
+            // Not a chip: neither counted nor logged.
+            m_notRun << m_boxes.report(i).port;
+            if (!m_setup.station)
+                m_boxes.report(i) = notRunReport(m_boxes.report(i), describe({ProductionProblemKind::BoxNotRun}));
+        } else if (in(chips, i) || in(looked, i)) {
+            if (in(chips, i) && m_setup.afterChip)
+                m_setup.afterChip(i);
+            if (m_setup.station)
+                m_boxes.report(i).round = m_rounds;
+            record(i, round);
+        }
+        if (m_boxes.isOpen(i)) {
+            stillOpen.push_back(i);
+        } else if (m_setup.station) {
+            m_away[i] = m_boxes.report(i);
+            if (m_setup.boxLeft)
+                m_setup.boxLeft(m_boxes.report(i).port);
+        }
+    }
+    m_open = stillOpen;
+    if (m_setup.station && !waiting.empty() && numbered)
+        tell({ProductionProblemKind::NumbersUsedUp});
+    if (!m_setup.roundDone)
+        return;
+    if (m_setup.station) {
+        m_setup.roundDone(round);
+    } else {
+        std::vector<BoxReport> reports;
+        for (std::size_t i = 0; i < m_boxes.count(); ++i)
+            reports.push_back(m_boxes.report(i));
+        m_setup.roundDone(reports);
+    }
+}
+
+// Before a round: the boxes that are away are opened again; those whose
+// ports open rejoin, the others stay away with what made them leave.
+void Station::rejoin()
+{
+    std::vector<std::size_t> away;
+    for (std::size_t i = 0; i < m_boxes.count(); ++i) {
+        if (m_away[i])
+            away.push_back(i);
+    }
+    if (away.empty())
+        return;
+    const std::vector<std::size_t> back = m_boxes.reopen(away);
+    for (std::size_t i : away) {
+        if (std::find(back.begin(), back.end(), i) == back.end()) {
+            m_boxes.report(i) = *m_away[i];
+            continue;
+        }
+        m_away[i].reset();
+        if (m_setup.boxBack)
+            m_setup.boxBack(m_boxes.report(i).port);
+    }
+    m_open.insert(m_open.end(), back.begin(), back.end());
+    std::sort(m_open.begin(), m_open.end());
+}
+
+// With refuseNumbered, each of `boxes` reads the bytes of the numbered
+// fields; a chip that holds a number of one is refused, and a box that
+// could not read fails its chip. Both leave `boxes`.
+std::vector<std::size_t> Station::refuseNumbered(std::vector<std::size_t> &boxes)
+{
+    const std::vector<std::int32_t> blocks = blocksOfNumberedFields(m_setup.fields);
+    if (!m_setup.refuseNumbered || blocks.empty() || boxes.empty())
+        return {};
+    const std::vector<bool> read = m_boxes.peek(boxes, blocks);
+    std::vector<std::size_t> left;
+    std::vector<std::size_t> done;
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        const std::size_t box = boxes[k];
+        if (!read[k]) {
+            done.push_back(box);
+            continue;
+        }
+        const std::vector<std::uint8_t> &bytes = m_boxes.chipBytes(box);
+        const std::optional<HeldNumber> held =
+            firstNumberHeld(m_setup.fields,
+                            QByteArrayView(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+        if (!held) {
+            left.push_back(box);
+            continue;
+        }
+        const SerialField &field = m_setup.fields[held->field].field;
+        BoxReport &report = m_boxes.report(box);
+        report.result = BoxResult::Refused;
+        report.status = ExitStatus::Mismatch;
+        report.reason = QStringLiteral("already-numbered");
+        report.numberHeld =
+            ChipFieldValue{field.name, field.formatName(), field.address, field.text(held->value), held->value};
+        report.messages << describe(
+            {ProductionProblemKind::ChipAlreadyNumbered, {field.name, field.text(held->value)}});
+        report.ended = std::chrono::steady_clock::now();
+        report.seconds = std::chrono::duration<double>(report.ended - report.started).count();
+        if (m_setup.chipRefused)
+            m_setup.chipRefused(report);
+        done.push_back(box);
+    }
+    boxes = left;
+    return done;
+}
+
+std::vector<BoxReport> Station::away() const
+{
+    std::vector<BoxReport> reports;
+    for (const std::optional<BoxReport> &report : m_away) {
+        if (report)
+            reports.push_back(*report);
+    }
     return reports;
 }
 
@@ -172,7 +298,10 @@ void Station::record(std::size_t box, std::vector<BoxReport> &round)
 {
     BoxReport &report = m_boxes.report(box);
     Tally &tally = m_tally[box];
-    if (report.result == BoxResult::Ok)
+    // A refused chip is neither a pass nor a failure.
+    if (report.result == BoxResult::Refused)
+        ++tally.refused;
+    else if (report.result == BoxResult::Ok)
         ++tally.ok;
     else
         ++tally.failed;

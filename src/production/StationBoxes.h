@@ -5,6 +5,7 @@
 #include "image/Image.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,15 @@ public:
     virtual std::size_t count() const = 0;
     // Opens every box's port at once; the boxes whose ports opened, in order.
     virtual std::vector<std::size_t> open() = 0;
+    // Opens the ports of `boxes` again (a box whose port was lost, once its
+    // device is back), each settling as at the start; those that opened.
+    virtual std::vector<std::size_t> reopen(const std::vector<std::size_t> &boxes) = 0;
+    // Reads `blocks` of the chip in each of `boxes` at once, before any
+    // number is taken for it; per box, whether it read them (a box that
+    // did not has its report filled in as a failed chip's).
+    virtual std::vector<bool> peek(const std::vector<std::size_t> &boxes, const std::vector<std::int32_t> &blocks) = 0;
+    // The chip's bytes by address, as the box's last peek read them.
+    virtual const std::vector<std::uint8_t> &chipBytes(std::size_t box) const = 0;
     // Runs the next chip on each of `boxes` at once; returns when all are done.
     virtual void runChips(const std::vector<std::size_t> &boxes) = 0;
     // Whether the box's port is still open (a lost port closes it).

@@ -20,7 +20,9 @@ inline constexpr int PortFailed = 3;
 inline constexpr int LinkFailed = 4;
 } // namespace ExitStatus
 
-enum class BoxResult { Ok, Mismatch, NotBlank, Error, Interrupted };
+// Refused: the chip was not run because it already holds a number of the
+// run's fields (neither a pass nor a failure).
+enum class BoxResult { Ok, Mismatch, NotBlank, Error, Interrupted, Refused };
 
 // A field written into a chip: its name and format, where it lies, and
 // its value as written and as a number.
@@ -81,6 +83,7 @@ struct BoxReport {
     std::optional<qint64> fileSize; // its size in bytes, where known
     std::optional<int> fileDefines; // a patch: how many bytes the file gives
     std::optional<ChipSerial> serial; // the number written into this chip (--serial)
+    std::optional<ChipFieldValue> numberHeld; // a refused chip: the number of a field it already held
     int round = 0;        // station mode: the box's chip count, from 1; 0 otherwise
     std::chrono::steady_clock::time_point started{};
     std::chrono::steady_clock::time_point ended{};
@@ -95,6 +98,7 @@ inline QString resultName(BoxResult result)
     case BoxResult::NotBlank: return QStringLiteral("not-blank");
     case BoxResult::Error: return QStringLiteral("error");
     case BoxResult::Interrupted: return QStringLiteral("interrupted");
+    case BoxResult::Refused: return QStringLiteral("refused");
     }
     return {};
 }

@@ -139,6 +139,9 @@ struct CliChild {
     // The locale it runs in; the tests' expectations are in English unless
     // they say otherwise.
     QString lang = QStringLiteral("C.UTF-8");
+    // Standard input stays open for the test to write to (an operator's
+    // answers) until it closes it.
+    bool keepsInputOpen = false;
 
     void start(const QStringList &arguments, const QString &configHome, const QByteArray &standardInput = {})
     {
@@ -151,7 +154,7 @@ struct CliChild {
         this->arguments = arguments;
         timer.start();
         process.start(QStringLiteral(ZAZOVOD_CLI_PROGRAM), arguments);
-        if (process.waitForStarted()) {
+        if (process.waitForStarted() && !keepsInputOpen) {
             process.write(standardInput);
             process.closeWriteChannel();
         }

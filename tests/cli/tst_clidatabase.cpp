@@ -58,7 +58,8 @@ private:
                               path(QStringLiteral("chip%1.bin").arg(index)), "--serial", kSerial, "--serial-state", uri};
         if (twoFields)
             arguments << "--serial" << kMac << "--serial-state" << uri;
-        return arguments << "--log" << uri << "--repeat-count" << "25" << "-q";
+        // Each simulated box keeps its one chip: it is numbered anew.
+        return arguments << "--log" << uri << "--repeat-count" << "25" << "-q" << "--renumber";
     }
 };
 
@@ -218,7 +219,7 @@ void TestCliDatabase::databaseSetBackIsRefusedBeforeAnyChip()
     START_SERVER(server);
     const QStringList run{"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory", path("chip.bin"),
                           "--serial", kSerial, "--serial-state", server.uri(), "--log", server.uri()};
-    const CliResult first = runCli(run + QStringList{"--repeat-count", "3", "-q"}, config());
+    const CliResult first = runCli(run + QStringList{"--repeat-count", "3", "-q", "--renumber"}, config());
     QVERIFY2(first.status == 0, qPrintable(first.err));
     QCOMPARE(readFile(path("chip.bin")).mid(0x10, 8), QByteArray("00000003"));
     // A backup of the database from before the run, or a hand.
@@ -294,7 +295,8 @@ void TestCliDatabase::jobKeepsItsNumbersInTheDatabase()
     QVERIFY(writeFile(path("line.job"), QJsonDocument(job).toJson()));
     const CliResult checked = runCli({"job-check", path("line.job")}, config());
     QVERIFY2(checked.status == 0, qPrintable(checked.err));
-    const CliResult ran = runCli({"--job", path("line.job"), "--sim", "--repeat-count", "2", "--operator", "Li Wei"}, config());
+    const CliResult ran =
+        runCli({"--job", path("line.job"), "--sim", "--repeat-count", "2", "--operator", "Li Wei", "--renumber"}, config());
     QVERIFY2(ran.status == 0, qPrintable(ran.err));
     QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(line->>'serial' || ' ' || (line->>'operator'), ',' ORDER BY id) "
                                         "FROM zazovod_log")),

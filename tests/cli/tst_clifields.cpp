@@ -7,6 +7,7 @@
 
 #include "CliProcess.h"
 #include "ProductionLog.h"
+#include "StationOperator.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -15,6 +16,8 @@ class TestCliFields : public CliTestCase {
     Q_OBJECT
 private slots:
     void init();
+    void jobSaysWhetherAChipMayBeNumberedAnew_data();
+    void jobSaysWhetherAChipMayBeNumberedAnew();
     void severalFieldsInOnePass();
     void refusedBeforeAnyBox_data();
     void refusedBeforeAnyBox();
@@ -34,8 +37,9 @@ private:
     // One simulated box programming the blank image, its chip kept in chip.bin.
     QStringList blankRun(const QStringList &fields) const
     {
-        return QStringList{"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory", path("chip.bin"),
-                           "--log", path("run.log")}
+        // The simulated chip is kept from run to run: it is numbered anew.
+        return QStringList{"--sim",        "--chip",         "24C02", "program",       path("blank.bin"),
+                           "--sim-memory", path("chip.bin"), "--log", path("run.log"), "--renumber"}
                + fields;
     }
     // A job for the blank image; `extra` members are added or replace.
@@ -324,11 +328,17 @@ void TestCliFields::warnsWhenFewNumbersAreLeft()
 void TestCliFields::stopsBeforeAskingForAChipItCannotNumber()
 {
     QVERIFY(writeFile(path("sn.state"), "1998\n"));
-    const CliResult run = runCliWithInput(blankRun({"--serial", "dec8@0x10:1000", "--serial-state", path("sn.state"),
-                                                    "--serial-end", "1999", "--repeat"}),
-                                          config(), "\n\n\n\n");
+    StationOperator station;
+    QVERIFY(station.start(blankRun({"--serial", "dec8@0x10:1000", "--serial-state", path("sn.state"), "--serial-end",
+                                    "1999", "--repeat"}),
+                          config()));
+    for (int question = 1; question <= 2; ++question) {
+        QVERIFY2(station.waitForQuestion(question), qPrintable(station.err));
+        QVERIFY(station.type("\n"));
+    }
+    const CliResult run = station.finish();
     QCOMPARE(run.status, 2);
-    QCOMPARE(run.err.count(QStringLiteral("next chip: put it in and press Enter")), 1);
+    QCOMPARE(run.err.count(QStringLiteral("next chip: put it in and press Enter")), 2);
     QVERIFY2(run.err.contains(QStringLiteral("serial numbers used up: the station stops before the next chip")),
              qPrintable(run.err));
     QVERIFY(run.err.indexOf(QStringLiteral("used up")) > run.err.indexOf(QStringLiteral("chip 2:")));
@@ -339,7 +349,8 @@ void TestCliFields::stopsBeforeAskingForAChipItCannotNumber()
 }
 
 // Two numbers for three boxes: two chips are programmed, the third box is
-// reported as not run with its reason, and the run ends with status 2.
+// not run (no chip of it in the report or the log), and the run ends with
+// status 2.
 void TestCliFields::gangWithFewerNumbersThanBoxes()
 {
     QVERIFY(writeFile(path("sn.state"), "1998\n"));
@@ -354,14 +365,12 @@ void TestCliFields::gangWithFewerNumbersThanBoxes()
         boxes << QStringLiteral("%1 %2 %3 %4")
                      .arg(box["port"].toString(), box["result"].toString(), box["reason"].toString(),
                           box["serial"]["text"].toString());
-    QCOMPARE(boxes, (QStringList{"COM1 ok done 00001998", "COM2 ok done 00001999", "COM3 error serial-used-up "}));
+    QCOMPARE(boxes, (QStringList{"COM1 ok done 00001998", "COM2 ok done 00001999"}));
     QVERIFY2(run.err.contains(QStringLiteral("serial numbers left for 2 of the 3 boxes")), qPrintable(run.err));
     QCOMPARE(readFile(path("sn.state")), QByteArray("2000\n"));
     QList<QJsonObject> lines;
     QVERIFY(readRunLog(path("run.log"), &lines));
-    QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[2]["reason"].toString(), QStringLiteral("serial-used-up"));
-    QVERIFY(lines[2]["serial"].isNull());
+    QCOMPARE(lines.size(), 2);
 }
 
 // A job: job-check says what it would do and touches nothing; --job runs
@@ -385,7 +394,8 @@ void TestCliFields::jobRunsAsWritten()
     QCOMPARE(json.output()["command"].toString(), QStringLiteral("job-check"));
     QVERIFY(json.output()["error"].isNull());
 
-    const CliResult run = runCli({"--job", path("line/job.json"), "--sim", "--repeat-count", "2"}, config());
+    const CliResult run =
+        runCli({"--job", path("line/job.json"), "--sim", "--repeat-count", "2", "--renumber"}, config());
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(readFile(path("line/sn.state")), QByteArray("1002\n"));
     QList<QJsonObject> lines;
@@ -462,6 +472,54 @@ void TestCliFields::jobRefusals()
     QCOMPARE(check.status, 2);
     QVERIFY2(check.err.contains(says), qPrintable(check.err));
     QVERIFY(!QFile::exists(path("run.log")));
+}
+
+void TestCliFields::jobSaysWhetherAChipMayBeNumberedAnew_data()
+{
+    QTest::addColumn<QJsonObject>("member");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("result"); // of the chip in the log; empty: the job is refused
+    QTest::newRow("the job says nothing") << QJsonObject{} << QStringList{} << 1 << "refused";
+    QTest::newRow("renumber: true") << QJsonObject{{"renumber", true}} << QStringList{} << 0 << "ok";
+    QTest::newRow("renumber: false") << QJsonObject{{"renumber", false}} << QStringList{} << 1 << "refused";
+    QTest::newRow("--renumber with the job")
+        << QJsonObject{{"renumber", false}} << QStringList{"--renumber"} << 0 << "ok";
+    QTest::newRow("renumber: \"yes\"") << QJsonObject{{"renumber", "yes"}} << QStringList{} << 2 << "";
+}
+
+// A chip put in again holds the job's number: the job refuses it unless
+// it says a chip may be numbered anew ("renumber": true, or --renumber).
+void TestCliFields::jobSaysWhetherAChipMayBeNumberedAnew()
+{
+    QFETCH(QJsonObject, member);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, result);
+    QByteArray chip(65536, char(0xFF));
+    chip.replace(0x10, 8, "00001004");
+    QVERIFY(writeFile(path("chip.bin"), chip));
+    writeJob(QStringLiteral("job.json"), member);
+    {
+        SimProcess box;
+        QVERIFY(box.start(path("box"), {"--memory", path("chip.bin")}));
+        const CliResult run =
+            runCli(QStringList{"--job", path("job.json"), "--port", box.link, "--repeat-count", "1"} + options,
+                   config());
+        QVERIFY2(run.status == status, qPrintable(run.err));
+        if (result.isEmpty()) {
+            QVERIFY2(run.err.contains(QStringLiteral("\"renumber\" must be true or false")), qPrintable(run.err));
+            QVERIFY(!QFile::exists(path("run.log")));
+            return;
+        }
+    }
+    QList<QJsonObject> lines;
+    QVERIFY(readRunLog(path("run.log"), &lines));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines[0]["result"].toString(), result);
+    // A refused chip keeps its number and takes none.
+    QCOMPARE(readFile(path("chip.bin")).mid(0x10, 8), result == "ok" ? QByteArray("00001000") : QByteArray("00001004"));
+    QCOMPARE(readFile(path("sn.state")), result == "ok" ? QByteArray("1001\n") : QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestCliFields)

@@ -30,7 +30,8 @@ private:
     {
         // The image is data throughout: the number is written over it on purpose.
         return box + QStringList{"--chip", "24C02", "program", path("image.bin"), "--serial", "dec8@0x10:1000",
-                                 "--serial-state", path("state"), "--log", path("run.log"), "--serial-overwrites"};
+                                 "--serial-state", path("state"), "--log", path("run.log"), "--serial-overwrites",
+                                 "--renumber"}; // the simulated box keeps its one chip
     }
 };
 

@@ -39,7 +39,8 @@ private:
     {
         // The image has data everywhere: the field is meant to go over it.
         return QStringList{"--sim", "--chip", "24C02", "program", path("image.bin"), "--serial", field,
-                           "--serial-state", path("state"), "--log", path("run.log"), "--serial-overwrites"}
+                           "--serial-state", path("state"), "--log", path("run.log"), "--serial-overwrites",
+                           "--renumber"} // the simulated box keeps its one chip
                + extra;
     }
     // Three chips from 1000: the state says 1003, the log holds 1000..1002.
@@ -285,7 +286,8 @@ void TestCliRecords::stateChangedDuringTheStation()
     QFETCH(bool, withLog);
     QFETCH(QByteArray, state);
     QStringList arguments{"--sim", "--chip", "24C02", "program", path("image.bin"), "--serial", "dec8@0x10:1",
-                          "--serial-state", path("state"), "--serial-overwrites", "--repeat", "--json"};
+                          "--serial-state", path("state"), "--serial-overwrites", "--repeat", "--json",
+                          "--renumber"};
     if (withLog)
         arguments << "--log" << path("run.log");
     QProcess cli;
@@ -297,12 +299,17 @@ void TestCliRecords::stateChangedDuringTheStation()
     cli.setProcessEnvironment(env);
     cli.start(QStringLiteral(ZAZOVOD_CLI_PROGRAM), arguments);
     QVERIFY(cli.waitForStarted());
-    // The first chip is done when the question for the next comes.
+    // The station asks before the first chip; the first chip is done when
+    // the question for the next comes.
     cli.setReadChannel(QProcess::StandardError);
     QString err;
-    while (!err.contains(QStringLiteral("next chip"))) {
-        QVERIFY2(cli.waitForReadyRead(30000), qPrintable(err));
-        err += QString::fromUtf8(cli.readAllStandardError());
+    for (int question = 1; question <= 2; ++question) {
+        while (err.count(QStringLiteral("next chip")) < question) {
+            QVERIFY2(cli.waitForReadyRead(30000), qPrintable(err));
+            err += QString::fromUtf8(cli.readAllStandardError());
+        }
+        if (question == 1)
+            cli.write("\n");
     }
     QCOMPARE(readFile(path("state")), QByteArray("2\n"));
     if (state == "<missing>")
