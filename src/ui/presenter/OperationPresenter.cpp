@@ -244,7 +244,8 @@ void OperationPresenter::operationEnded(const OperationOutcome &outcome)
     if (closeFirst)
         m_windows.closeDialog(dialog);
     const QString more = moreAbout(outcome);
-    if (const auto message = outcomeMessage(outcome))
+    // In the window's language, looked up as the operation ends.
+    if (const auto message = outcomeMessage(outcome, shownLanguage()))
         m_windows.showMessage(Text(message->caption), more.isEmpty() ? message->text : message->text + u'\r' + more);
 
     if (isRegisterOperation(op) && !endedByTheLine(outcome.kind)) {
