@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "image/ImageLoader.h"
 
-#include "image/FileNames.h"
-
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -117,12 +115,6 @@ LoadResult loadHex(QByteArrayView bytes, LoadedImage image, bool checkChecksums)
 ImageFormat detectImageFormat(QByteArrayView bytes)
 {
     return !bytes.isEmpty() && bytes.front() == ':' ? ImageFormat::IntelHex : ImageFormat::Binary;
-}
-
-ImageFormat imageFormatForName(const QString &path)
-{
-    const QString extension = fileExtension(path).toLower();
-    return extension == u".hex" || extension == u".ihx" ? ImageFormat::IntelHex : ImageFormat::Binary;
 }
 
 int LoadedImage::definedCount() const

@@ -25,10 +25,6 @@ enum class ImageFormat { IntelHex, Binary };
 // raw binary otherwise, whatever the file's name says.
 ImageFormat detectImageFormat(QByteArrayView bytes);
 
-// The format a file name asks for when saving or when a front end follows
-// names: Intel HEX for ".hex" and ".ihx" in any letter case, else raw binary.
-ImageFormat imageFormatForName(const QString &path);
-
 struct LoadedImage {
     std::shared_ptr<Image> bytes;   // 64 KiB; 0xFF wherever the file gives no byte
     std::vector<bool> defined;      // chipSize entries: the addresses the file gives a byte

@@ -251,14 +251,17 @@ void TestCliPatch::formatByNameAndContent_data()
 
     QTest::newRow("firmware.ihx") << "firmware.ihx" << QStringList{} << true;
     QTest::newRow("FIRMWARE.HEX") << "FIRMWARE.HEX" << QStringList{} << true;
-    QTest::newRow("firmware.bin holding HEX text") << "firmware.bin" << QStringList{} << true;
+    QTest::newRow("firmware.bin holding HEX text") << "firmware.bin" << QStringList{} << false;
+    QTest::newRow("firmware.eep") << "firmware.eep" << QStringList{} << true;
+    QTest::newRow("firmware.ihex") << "firmware.ihex" << QStringList{} << true;
     QTest::newRow("firmware, no extension") << "firmware" << QStringList{} << true;
     QTest::newRow("firmware.bin, --format bin") << "firmware.bin" << QStringList{"--format", "bin"} << false;
     QTest::newRow("firmware.ihx, --format bin") << "firmware.ihx" << QStringList{"--format", "bin"} << false;
     QTest::newRow("firmware.bin, --format hex") << "firmware.bin" << QStringList{"--format", "hex"} << true;
 }
 
-// A HEX file is decoded whatever its name; --format bin programs its text.
+// A file of HEX records is decoded whatever its name but .bin; a .bin name
+// and --format bin program its text.
 void TestCliPatch::formatByNameAndContent()
 {
     QFETCH(QString, name);

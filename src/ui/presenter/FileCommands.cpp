@@ -8,6 +8,7 @@
 #include "texts/FindingTexts.h"
 #include "texts/WindowTexts.h"
 #include "messages/HexFaultText.h"
+#include "image/FileFormatRule.h"
 #include "image/ImageFiles.h"
 #include "image/ImageLoader.h"
 
@@ -33,10 +34,16 @@ void FileCommands::saveToChosenFile()
 
 void FileCommands::openFile(const QString &path)
 {
-    if (isHexFile(path))
-        loadHexFile(path);
+    m_image.backUpToShadow();
+    QByteArray bytes;
+    if (readImageFile(path, &bytes)) {
+        reportOpenError(path);
+        return;
+    }
+    if (formatToLoad(path, bytes) == ImageFormat::IntelHex)
+        loadHexBytes(path, bytes);
     else
-        loadBinaryFile(path);
+        loadBinaryBytes(path, bytes);
 }
 
 void FileCommands::loadBinaryFile(const QString &path)
@@ -70,7 +77,8 @@ void FileCommands::loadBinaryBytes(const QString &path, const QByteArray &bytes)
 
 void FileCommands::saveFile(const QString &path)
 {
-    // Intel HEX for a name ending in .hex or .ihx, raw binary for any other.
+    // Intel HEX for a HEX name, raw binary for any other: opened again, the
+    // file gives the same bytes.
     saveChipData(path, m_image.BinCode.data(), usedSize());
     m_windows.imageKept();
 }
@@ -130,6 +138,11 @@ void FileCommands::loadHexFile(const QString &path)
         reportOpenError(path);
         return;
     }
+    loadHexBytes(path, bytes);
+}
+
+void FileCommands::loadHexBytes(const QString &path, const QByteArray &bytes)
+{
     const LoadResult result = loadImage(bytes, ImageFormat::IntelHex, usedSize(), m_checkHexChecksums);
     if (const auto *loaded = std::get_if<LoadedImage>(&result)) {
         m_image.BinCode = *loaded->bytes;

@@ -13,8 +13,8 @@
 #include <optional>
 
 // The file unit: opening a file into the image (Intel HEX or raw binary,
-// chosen by the extension) and saving the part of the image in use (Intel
-// HEX for a .hex or .ihx name, raw binary for any other). Every load backs
+// chosen by formatToLoad from its name and bytes) and saving the part of the
+// image in use (Intel HEX for a HEX name, raw binary for any other). Every load backs
 // the image up into ShadowCode first and puts it back whole when the load
 // does not succeed or the user says No to a file that is not as expected.
 class FileCommands {
@@ -27,8 +27,9 @@ public:
     void openChosenFile();
     void saveToChosenFile();
 
-    // Chooses the loader by the extension: ".hex" in any letter case goes
-    // to the HEX loader, everything else to the binary loader.
+    // Reads the file once and chooses the loader by formatToLoad: a file of
+    // well-formed HEX records, or one with a HEX name, goes to the HEX
+    // loader; a .bin name and everything else to the binary loader.
     void openFile(const QString &path);
     // Every record is checked (hex digits, length, line end, checksum); a
     // damaged file is opened as binary only when the user says Yes to the
@@ -55,8 +56,9 @@ private:
     // Which chip of the chosen one's family holds `size` bytes (a line for
     // a file message); empty before a chip is chosen or without a size.
     QString chipHolding(std::optional<qint64> size) const;
-    // Loads bytes already read as binary; the caller has backed the image up.
+    // Load bytes already read; the caller has backed the image up.
     void loadBinaryBytes(const QString &path, const QByteArray &bytes);
+    void loadHexBytes(const QString &path, const QByteArray &bytes);
     // The outcomes every load shares.
     void showLoaded(const QString &path);
     void reportOpenError(const QString &path);
