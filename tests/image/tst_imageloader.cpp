@@ -23,6 +23,8 @@ private slots:
     void formatForName();
     void formatToLoad_data();
     void formatToLoad();
+    void overlapsReported_data();
+    void overlapsReported();
     void refusals_data();
     void refusals();
     void unreadable_data();
@@ -247,6 +249,65 @@ void TestImageLoader::formatToLoad()
     // HEX's larger limit.
     if (format == ImageFormat::IntelHex)
         QCOMPARE(formatToReadAs(name, content.left(1), given), ImageFormat::IntelHex);
+}
+
+void TestImageLoader::overlapsReported_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("address"); // -1: no overlap reported
+    QTest::addColumn<int>("earlier");
+    QTest::addColumn<int>("later");
+    QTest::addColumn<int>("earlierLine");
+    QTest::addColumn<int>("laterLine");
+    QTest::addColumn<int>("addresses");
+    QTest::addColumn<int>("loaded"); // the byte at `address` (or 0x10) after the load
+
+    QTest::newRow("apart") << data(0x10, "\x01\x02") + data(0x12, "\x03") + kEnd << -1 << 0 << 0 << 0 << 0 << 0 << 0x01;
+    QTest::newRow("same byte again") << data(0x10, "\x01\x02") + data(0x11, "\x02") + kEnd << -1 << 0 << 0 << 0 << 0 << 0
+                                     << 0x01;
+    QTest::newRow("one byte over another") << data(0x10, "\x01\x02") + data(0x11, "\x07") + kEnd << 0x11 << 0x02
+                                           << 0x07 << 1 << 2 << 1 << 0x07;
+    QTest::newRow("three of four over") << data(0x3FFC, "\x11\x22\x33\x44") + data(0x3FFD, "\x22\xAA\xBB") + kEnd
+                                        << 0x3FFE << 0x33 << 0xAA << 1 << 2 << 2 << 0xAA;
+    QTest::newRow("third record over the first")
+        << data(0x20, "\x01") + data(0x30, "\x02") + data(0x20, "\x09") + kEnd << 0x20 << 0x01 << 0x09 << 1 << 3 << 1
+        << 0x09;
+    QTest::newRow("written three times, counted once")
+        << data(0x20, "\x01") + data(0x20, "\x02") + data(0x20, "\x03") + kEnd << 0x20 << 0x01 << 0x02 << 1 << 2 << 1
+        << 0x03;
+    QTest::newRow("through a linear address record")
+        << linear(0) + data(0x40, "\x05") + linear(0) + data(0x40, "\x06") + kEnd << 0x40 << 0x05 << 0x06 << 2 << 4 << 1
+        << 0x06;
+}
+
+void TestImageLoader::overlapsReported()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, address);
+    QFETCH(int, earlier);
+    QFETCH(int, later);
+    QFETCH(int, earlierLine);
+    QFETCH(int, laterLine);
+    QFETCH(int, addresses);
+    QFETCH(int, loaded);
+
+    const LoadResult result = loadImage(content, ImageFormat::IntelHex, kImageSize);
+    const auto *image = std::get_if<LoadedImage>(&result);
+    QVERIFY2(image, qPrintable(describe(result)));
+    QCOMPARE(int((*image->bytes)[std::size_t(address < 0 ? 0x10 : address)]), loaded);
+    if (address < 0) {
+        QVERIFY(!image->overlap);
+        return;
+    }
+    QVERIFY(image->overlap);
+    HexOverlap expected;
+    expected.address = address;
+    expected.earlier = std::uint8_t(earlier);
+    expected.later = std::uint8_t(later);
+    expected.earlierLine = earlierLine;
+    expected.laterLine = laterLine;
+    expected.addresses = addresses;
+    QCOMPARE(*image->overlap, expected);
 }
 
 void TestImageLoader::refusals_data()

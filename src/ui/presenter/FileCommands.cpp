@@ -5,12 +5,16 @@
 #include "ui/presenter/FileCommands.h"
 
 #include "chips/ChipCatalogue.h"
+#include "core/ProgramSettings.h"
 #include "texts/FindingTexts.h"
 #include "texts/WindowTexts.h"
 #include "messages/HexFaultText.h"
 #include "image/FileFormatRule.h"
 #include "image/ImageFiles.h"
+#include "image/HexText.h"
 #include "image/ImageLoader.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <variant>
@@ -22,14 +26,23 @@ FileCommands::FileCommands(ImageBuffer &image, const ChipParams &chip, WindowSer
 
 void FileCommands::openChosenFile()
 {
-    if (const auto path = m_windows.chooseFileToOpen())
+    if (const auto path = m_windows.chooseFileToOpen()) {
+        rememberFolder(*path);
         openFile(*path);
+    }
 }
 
 void FileCommands::saveToChosenFile()
 {
-    if (const auto path = m_windows.chooseFileToSave())
+    if (const auto path = m_windows.chooseFileToSave()) {
+        rememberFolder(*path);
         saveFile(*path);
+    }
+}
+
+void FileCommands::rememberFolder(const QString &path)
+{
+    storeFileFolder(QFileInfo(path).absolutePath());
 }
 
 void FileCommands::openFile(const QString &path)
@@ -118,6 +131,35 @@ void FileCommands::showLoaded(const QString &path)
     m_windows.setStatusHint(Text(WindowText::FileNameHint) + panel);
 }
 
+void FileCommands::offerChipHolding(const QString &path, const QByteArray &bytes)
+{
+    const std::optional<qint64> end = hexImageEnd(bytes, m_checkHexChecksums);
+    const ChipRow *fits = m_chip.row && end ? smallestChipHolding(*m_chip.row, *end) : nullptr;
+    if (!fits || !m_chooseChip) {
+        m_windows.showError(fileMessage(path, {Text(TextKey::SHexAddressBeyondChip), chipHolding(end)}));
+        restoreAndRedraw();
+        return;
+    }
+    if (!m_windows.ask(fileMessage(
+            path, {Text(TextKey::SHexAddressBeyondChip), chipHolding(end), Text(WindowText::SwitchToChipHolding)}))) {
+        restoreAndRedraw();
+        return;
+    }
+    // The image is still as it was and backed up: the load runs again on
+    // the chip that holds the file.
+    m_chooseChip(*fits);
+    loadHexBytes(path, bytes);
+}
+
+void FileCommands::tellOverlap(const QString &path, const HexOverlap &overlap)
+{
+    const QString said = Text(WindowText::HexRecordsOverlap)
+                             .arg(QString::number(overlap.addresses), upperHex(int(overlap.address), 4),
+                                  QString::number(overlap.earlierLine), upperHex(overlap.earlier, 2),
+                                  QString::number(overlap.laterLine), upperHex(overlap.later, 2));
+    m_windows.showMessage(Text(TextKey::SCaptionInfo), fileMessage(path, {said}));
+}
+
 void FileCommands::reportOpenError(const QString &path)
 {
     m_windows.showError(fileMessage(path, {Text(TextKey::SFileOpenError), Text(TextKey::SCheckFile)}));
@@ -147,15 +189,15 @@ void FileCommands::loadHexBytes(const QString &path, const QByteArray &bytes)
     if (const auto *loaded = std::get_if<LoadedImage>(&result)) {
         m_image.BinCode = *loaded->bytes;
         showLoaded(path);
+        if (loaded->overlap)
+            tellOverlap(path, *loaded->overlap);
         return;
     }
 
     const LoadRefusal &refusal = std::get<LoadRefusal>(result);
     switch (refusal.kind) {
     case LoadRefusal::BeyondChip:
-        m_windows.showError(
-            fileMessage(path, {Text(TextKey::SHexAddressBeyondChip), chipHolding(hexImageEnd(bytes, m_checkHexChecksums))}));
-        restoreAndRedraw();
+        offerChipHolding(path, bytes);
         break;
     case LoadRefusal::Damaged:
         // No is the default: the text of a damaged HEX file is seldom the

@@ -5,11 +5,13 @@
 #include "texts/Texts.h"
 #include "ui/presenter/WindowServices.h"
 #include "image/ImageBuffer.h"
+#include "image/ImageLoader.h"
 
 #include <QString>
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The file unit: opening a file into the image (Intel HEX or raw binary,
@@ -47,7 +49,14 @@ public:
     // checked. True unless set.
     void setHexChecksumsChecked(bool checked) { m_checkHexChecksums = checked; }
 
+    // How a chip is chosen as its menu item chooses it: a HEX file that does
+    // not fit the chip chosen is offered the smallest chip of the family
+    // that holds it. Without it the file is only refused.
+    void setChipChooser(std::function<void(const ChipRow &)> choose) { m_chooseChip = std::move(choose); }
+
 private:
+    // The folder of a file chosen in a file dialog, kept for the next start.
+    static void rememberFolder(const QString &path);
     // The part of the image in use, never more than the image holds.
     int usedSize() const;
     // A file message: the path, then each text that is not empty on a line
@@ -62,10 +71,18 @@ private:
     // The outcomes every load shares.
     void showLoaded(const QString &path);
     void reportOpenError(const QString &path);
+    // A HEX file with data past the chip: the smallest chip of the family
+    // that holds it is offered (No, the default, keeps the image); without
+    // one the file is refused.
+    void offerChipHolding(const QString &path, const QByteArray &bytes);
+    // Records that overwrote each other with other bytes, said once the
+    // file is loaded.
+    void tellOverlap(const QString &path, const HexOverlap &overlap);
     void restoreAndRedraw();
 
     ImageBuffer &m_image;
     const ChipParams &m_chip;
     WindowServices &m_windows;
     bool m_checkHexChecksums = true;
+    std::function<void(const ChipRow &)> m_chooseChip;
 };
