@@ -99,6 +99,8 @@ private slots:
     void englishResults_data();
     void englishResults();
     void resultsFollowTheLanguageChosen();
+    void programThenVerifyOnRequest_data();
+    void programThenVerifyOnRequest();
 };
 
 void TestWindowResults::initTestCase()
@@ -230,6 +232,87 @@ void TestWindowResults::resultsFollowTheLanguageChosen()
     QCOMPARE(english.text, QStringLiteral("data verified correct"));
     QCOMPARE(chineseBox.caption, QStringLiteral("数据校验错误"));
     QCOMPARE(chineseBox.text, QStringLiteral("共有错误字节 1 个\n最先不同的地址（应为/读出）：0011h：FF/3C"));
+}
+
+void TestWindowResults::programThenVerifyOnRequest_data()
+{
+    QTest::addColumn<bool>("verifyAfter");   // 设置 → 写入后校验 clicked first
+    QTest::addColumn<bool>("chipChanges");   // a byte of the chip changes while it is read back
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("phases"); // what the progress line begins with, in the order seen
+
+    const QString first = QStringLiteral("写入（第 1 步，共 2 步）：");
+    const QString second = QStringLiteral("校验（第 2 步，共 2 步）：");
+    QTest::newRow("programmed only") << false << false << "信　息" << "写入数据完成" << QStringList{};
+    QTest::newRow("programmed and verified") << true << false << "信　息" << "数据校验正确" << QStringList{first, second};
+    QTest::newRow("programmed, the verify fails")
+        << true << true << "数据校验错误" << "共有错误字节 1 个\n最先不同的地址（应为/读出）：1FFFh：FC/00"
+        << QStringList{first, second};
+}
+
+void TestWindowResults::programThenVerifyOnRequest()
+{
+    // A 24C64 on a line paced like the real one, so that each phase lasts
+    // long enough to be seen. The image is a pattern; F6 and a click on its
+    // OK button program it.
+    QFETCH(bool, verifyAfter);
+    QFETCH(bool, chipChanges);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(QStringList, phases);
+
+    Desk desk;
+    desk.timing = LineTiming{true, 0};
+    QVERIFY(desk.start(QStringLiteral("COM1"), QStringLiteral("A24C64")));
+    MainWindow &window = *desk.window;
+    Image &image = window.programmer().image().BinCode;
+    for (int i = 0; i < 8192; ++i)
+        image[std::size_t(i)] = std::uint8_t(i * 7 + 3);
+    window.services().redrawGrid();
+    QAction *settings = window.item(QStringLiteral("settingsMenu"));
+    QAction *verify = window.item(QStringLiteral("verifyAfterProgram"));
+    QVERIFY(!verify->isChecked());
+
+    Steps steps;
+    if (verifyAfter) {
+        steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
+                   [&] { person::click(middleOf(window.menuBar(), window.menuBar()->actionGeometry(settings))); })
+            .when(QStringLiteral("the settings menu open"), [&] { return settings->menu()->isVisible(); },
+                  [&] { person::click(middleOf(settings->menu(), settings->menu()->actionGeometry(verify))); })
+            .when(QStringLiteral("verifying after programming chosen"), [&] { return verify->isChecked(); });
+    }
+    clickInDialog(steps, desk, QStringLiteral("F6"), QStringLiteral("programDialog"), QStringLiteral("Button1"));
+    QStringList seen;
+    ProgressDialog *dialog = nullptr;
+    // Every line the dialog shows while it runs, until the message box.
+    steps.when(QStringLiteral("the Program dialog's progress, then a message box"), [&] {
+        if (!dialog)
+            dialog = person::active<ProgressDialog>();
+        if (dialog) {
+            const QString line = dialog->progressLabel()->text();
+            for (const QString &phase : {QStringLiteral("写入（"), QStringLiteral("校验（")}) {
+                const QString begins = line.left(line.indexOf(u'：') + 1);
+                if (line.startsWith(phase) && (seen.isEmpty() || seen.constLast() != begins)) {
+                    seen << begins;
+                    if (chipChanges && phase == QStringLiteral("校验（"))
+                        desk.sim->line().withBox([](SimulatedBox &box) { box.memory()[0x1FFF] = 0x00; });
+                }
+            }
+        }
+        return person::active<QMessageBox>() != nullptr;
+    });
+    Shown shown;
+    readBox(steps, &shown);
+    steps.when(QStringLiteral("the Program dialog closed"), [&] { return desk.windowHasKeyboard(); });
+    QVERIFY2(steps.run(120000), qPrintable(steps.waitingFor()));
+
+    QCOMPARE(shown.caption, caption);
+    QCOMPARE(shown.text, text);
+    QCOMPARE(seen, phases);
+    const SimulatedBox::Memory chip = desk.sim->line().withBox([](SimulatedBox &b) { return b.memory(); });
+    QVERIFY(std::equal(image.begin(), image.begin() + 8191, chip.begin()));
+    QCOMPARE(IsolatedSettings::stored(QStringLiteral("VerifyAfterProgram")).toBool(), verifyAfter);
 }
 
 QTEST_MAIN(TestWindowResults)
