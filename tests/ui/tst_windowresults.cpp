@@ -237,18 +237,24 @@ void TestWindowResults::resultsFollowTheLanguageChosen()
 void TestWindowResults::programThenVerifyOnRequest_data()
 {
     QTest::addColumn<bool>("verifyAfter");   // 设置 → 写入后校验 clicked first
-    QTest::addColumn<bool>("chipChanges");   // a byte of the chip changes while it is read back
+    QTest::addColumn<QString>("trouble");    // "chip": a byte of the chip changes while it is read back;
+                                             // "verify": the box answers 13 once the read back begins;
+                                             // "write": the box answers 13 to the first request
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("phases"); // what the progress line begins with, in the order seen
 
     const QString first = QStringLiteral("写入（第 1 步，共 2 步）：");
     const QString second = QStringLiteral("校验（第 2 步，共 2 步）：");
-    QTest::newRow("programmed only") << false << false << "信　息" << "写入数据完成" << QStringList{};
-    QTest::newRow("programmed and verified") << true << false << "信　息" << "数据校验正确" << QStringList{first, second};
-    QTest::newRow("programmed, the verify fails")
-        << true << true << "数据校验错误" << "共有错误字节 1 个\n最先不同的地址（应为/读出）：1FFFh：FC/00"
+    QTest::newRow("programmed only") << false << "" << "信　息" << "写入数据完成" << QStringList{};
+    QTest::newRow("programmed and verified") << true << "" << "信　息" << "数据校验正确" << QStringList{first, second};
+    QTest::newRow("programmed, the verify finds a difference")
+        << true << "chip" << "数据校验错误" << "共有错误字节 1 个\n最先不同的地址（应为/读出）：1FFFh：FC/00"
         << QStringList{first, second};
+    QTest::newRow("programmed, the box fails in the verify")
+        << true << "verify" << "错误" << "发送命令超时" << QStringList{first, second};
+    QTest::newRow("the box fails in the write, no verify follows")
+        << true << "write" << "错误" << "发送命令超时" << QStringList{first};
 }
 
 void TestWindowResults::programThenVerifyOnRequest()
@@ -257,7 +263,7 @@ void TestWindowResults::programThenVerifyOnRequest()
     // long enough to be seen. The image is a pattern; F6 and a click on its
     // OK button program it.
     QFETCH(bool, verifyAfter);
-    QFETCH(bool, chipChanges);
+    QFETCH(QString, trouble);
     QFETCH(QString, caption);
     QFETCH(QString, text);
     QFETCH(QStringList, phases);
@@ -283,6 +289,11 @@ void TestWindowResults::programThenVerifyOnRequest()
             .when(QStringLiteral("verifying after programming chosen"), [&] { return verify->isChecked(); });
     }
     clickInDialog(steps, desk, QStringLiteral("F6"), QStringLiteral("programDialog"), QStringLiteral("Button1"));
+    if (trouble == u"write") {
+        steps.when(QStringLiteral("the Program dialog's OK clicked"), [] { return true; }, [&desk] {
+            desk.sim->line().withBox([](SimulatedBox &box) { box.setFault(BoxFault{BoxFault::Kind::ErrorCode, 1}); });
+        });
+    }
     QStringList seen;
     ProgressDialog *dialog = nullptr;
     // Every line the dialog shows while it runs, until the message box.
@@ -295,8 +306,11 @@ void TestWindowResults::programThenVerifyOnRequest()
                 const QString begins = line.left(line.indexOf(u'：') + 1);
                 if (line.startsWith(phase) && (seen.isEmpty() || seen.constLast() != begins)) {
                     seen << begins;
-                    if (chipChanges && phase == QStringLiteral("校验（"))
+                    if (trouble == u"chip" && phase == QStringLiteral("校验（"))
                         desk.sim->line().withBox([](SimulatedBox &box) { box.memory()[0x1FFF] = 0x00; });
+                    if (trouble == u"verify" && phase == QStringLiteral("校验（"))
+                        desk.sim->line().withBox(
+                            [](SimulatedBox &box) { box.setFault(BoxFault{BoxFault::Kind::ErrorCode, 1}); });
                 }
             }
         }
@@ -311,7 +325,9 @@ void TestWindowResults::programThenVerifyOnRequest()
     QCOMPARE(shown.text, text);
     QCOMPARE(seen, phases);
     const SimulatedBox::Memory chip = desk.sim->line().withBox([](SimulatedBox &b) { return b.memory(); });
-    QVERIFY(std::equal(image.begin(), image.begin() + 8191, chip.begin()));
+    if (trouble != u"write")
+        QVERIFY(std::equal(image.begin(), image.begin() + 8191, chip.begin()));
+    QVERIFY(!window.operationDialog(Dialog::Program)->isVisible());
     QCOMPARE(IsolatedSettings::stored(QStringLiteral("VerifyAfterProgram")).toBool(), verifyAfter);
 }
 

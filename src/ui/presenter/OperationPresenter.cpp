@@ -227,6 +227,9 @@ bool OperationPresenter::readsDisagree(const OperationOutcome &outcome)
 
 void OperationPresenter::operationStarted(Operation op, int total)
 {
+    // Only a verify follows the Program that wrote the chip.
+    if (op != Operation::Verify)
+        m_verifyingWritten = false;
     if (op == Operation::Read && m_readTwice && !m_secondRead && m_programmer)
         m_beforeRead = std::make_unique<Image>(m_programmer->image().BinCode);
     // Marks of an earlier check belong to a chip that may change now.
