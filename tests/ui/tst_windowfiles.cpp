@@ -110,6 +110,8 @@ void TestWindowFiles::openedByWhatItHolds()
     QByteArray asHex = QByteArray(256, '\xFF');
     asHex.replace(0x10, 4, QByteArray::fromHex("DEADBEEF"));
 
+    const QByteArray expected = loadedAs == u"hex" ? asHex : asBinary;
+
     Steps steps;
     QString question;
     QMessageBox::StandardButton preset = QMessageBox::NoButton;
@@ -118,7 +120,6 @@ void TestWindowFiles::openedByWhatItHolds()
         desk.answerBox(steps, &question, QStringLiteral("Return"), &preset);
         steps.when(QStringLiteral("No kept the image"), [&] { return imageBytes(desk, 0, 256) == before; });
     } else {
-        const QByteArray expected = loadedAs == u"hex" ? asHex : asBinary;
         steps.when(QStringLiteral("the file loaded"), [&] { return imageBytes(desk, 0, 256) == expected; });
     }
     QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));

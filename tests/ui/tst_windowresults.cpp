@@ -80,7 +80,7 @@ void clickInDialog(Steps &steps, Desk &desk, const QString &functionKey, const Q
 void closeDialog(Steps &steps, Desk &desk)
 {
     steps.when(QStringLiteral("the dialog with the keyboard again"),
-               [&desk] { return QApplication::activeModalWidget() && !person::active<QMessageBox>(); },
+               [] { return QApplication::activeModalWidget() && !person::active<QMessageBox>(); },
                [] { person::key(QStringLiteral("Escape")); })
         .when(QStringLiteral("the main window with the keyboard"), [&desk] { return desk.windowHasKeyboard(); });
 }
