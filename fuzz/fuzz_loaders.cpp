@@ -12,6 +12,7 @@
 // else aborts.
 
 #include "chips/ChipCatalogue.h"
+#include "image/FileFormatRule.h"
 #include "image/HexRecords.h"
 #include "image/ImageLoader.h"
 
@@ -124,5 +125,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool asHex = detectImageFormat(file) == ImageFormat::IntelHex;
     require(asHex == (!file.isEmpty() && file.front() == ':'), "detection: HEX when the file begins with ':'");
     require(sameResult(detected, asHex ? hex : binary), "detection: the loader of the detected format");
+
+    // The front ends' rule: well-formed HEX (checksums aside) is never
+    // refused as damaged but for a checksum, and a name without a rule of
+    // its own follows the bytes.
+    const bool wellFormed = isWellFormedHex(file);
+    const LoadResult lenient = loadImage(file, ImageFormat::IntelHex, chipSize, false);
+    const auto *refused = std::get_if<LoadRefusal>(&lenient);
+    require(!wellFormed || !refused || refused->kind != LoadRefusal::Damaged,
+            "rule: well-formed HEX loads when checksums are not weighed");
+    require(formatToLoad(QStringLiteral("data"), file) == (wellFormed ? ImageFormat::IntelHex : ImageFormat::Binary),
+            "rule: a name without a rule follows the bytes");
+    require(formatToLoad(QStringLiteral("data.bin"), file) == ImageFormat::Binary, "rule: .bin is binary");
+    require(formatToLoad(QStringLiteral("data.eep"), file) == ImageFormat::IntelHex, "rule: .eep is HEX");
     return 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "boxes/InputPlan.h"
 
+#include "image/FileFormatRule.h"
 #include "image/FileNames.h"
 
 #include <QCryptographicHash>
@@ -22,18 +23,24 @@ InputPlanProblem unreadable(const InputFault &fault)
     return problem;
 }
 
-// The format to load the input as: the one given; else Intel HEX for a name
-// that says so, and otherwise what the bytes are. Nothing for a name of a
-// format this program does not read.
-std::optional<ImageFormat> inputFormat(const InputRequest &request, const InputFile &input)
+std::optional<ImageFormat> forcedFormat(const InputRequest &request)
 {
-    if (request.hexFormat)
-        return *request.hexFormat ? ImageFormat::IntelHex : ImageFormat::Binary;
-    if (!input.isStandardInput() && otherFormatName(input.path()))
+    if (!request.hexFormat)
         return std::nullopt;
-    if (!input.isStandardInput() && imageFormatForName(input.path()) == ImageFormat::IntelHex)
-        return ImageFormat::IntelHex;
-    return detectImageFormat(input.bytes());
+    return *request.hexFormat ? ImageFormat::IntelHex : ImageFormat::Binary;
+}
+
+// The input's name, empty for standard input, which has none.
+QString inputName(const InputFile &input)
+{
+    return input.isStandardInput() ? QString() : input.path();
+}
+
+// Whether the input is of a format this program does not read (by its
+// name, unless a format is given).
+bool formatNotRead(const InputRequest &request, const InputFile &input)
+{
+    return !request.hexFormat && !input.isStandardInput() && otherFormatName(input.path());
 }
 } // namespace
 
@@ -50,7 +57,9 @@ std::optional<InputPlanProblem> openInput(const InputRequest &request, InputPlan
     if (!plan.input.open(request.file, &fault))
         return unreadable(fault);
     // A name of a format not read here is refused when the file loads.
-    const ImageFormat format = inputFormat(request, plan.input).value_or(ImageFormat::IntelHex);
+    const ImageFormat format = formatNotRead(request, plan.input)
+                                   ? ImageFormat::IntelHex
+                                   : formatToReadAs(inputName(plan.input), plan.input.bytes(), forcedFormat(request));
     const qint64 limit = largestImageInput(format, request.chip->BufferSize);
     if (!plan.input.readUpTo(limit, &fault))
         return unreadable(fault);
@@ -76,12 +85,12 @@ std::optional<InputPlanProblem> checkInputSha256(const InputRequest &request, co
 
 std::optional<InputPlanProblem> loadInput(const InputRequest &request, InputPlan &plan)
 {
-    const std::optional<ImageFormat> format = inputFormat(request, plan.input);
-    if (!format) {
+    if (formatNotRead(request, plan.input)) {
         InputPlanProblem problem = problemOf(InputPlanProblem::FormatNotRead);
         problem.format = *otherFormatName(plan.input.path());
         return problem;
     }
+    const ImageFormat format = formatToLoad(inputName(plan.input), plan.input.bytes(), forcedFormat(request));
     LoadResult result = loadImage(plan.input.bytes(), format, request.chip->BufferSize, request.checkChecksums);
     if (const auto *refusal = std::get_if<LoadRefusal>(&result)) {
         InputPlanProblem problem = problemOf(InputPlanProblem::LoadRefused);

@@ -2,6 +2,7 @@
 #include "boxes/SaveRead.h"
 
 #include "boxes/BoxRun.h"
+#include "image/FileFormatRule.h"
 #include "image/HexWriter.h"
 
 namespace {

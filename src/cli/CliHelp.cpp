@@ -48,7 +48,7 @@ QList<QCommandLineOption> optionTable()
                         "and comparing only the file's bytes (contradicts --merge).")},
         {optionNames(Backup),
          QStringLiteral("With program or erase: save the chip's contents to FILE before anything is "
-                        "written (Intel HEX for .hex and .ihx, else raw binary; with several boxes, one file per "
+                        "written (Intel HEX for .hex, .ihx, .ihex and .eep, else raw binary; with several boxes, one file per "
                         "box as for read)."),
          QStringLiteral("FILE")},
         {optionNames(Json),
@@ -192,8 +192,9 @@ QString cliDescription()
         "\n"
         "Commands:\n"
         "  read FILE        read the chip into FILE: raw binary, or Intel HEX when\n"
-        "                   FILE ends in .hex or .ihx (with several boxes, each writes\n"
-        "                   FILE with its port's name before the extension);\n"
+        "                   FILE ends in .hex, .ihx, .ihex or .eep (with several\n"
+        "                   boxes, each writes FILE with its port's name before\n"
+        "                   the extension);\n"
         "                   - is standard output (the report then goes to\n"
         "                   standard error)\n"
         "  program FILE     program FILE (Intel HEX or raw binary, see below) into\n"
@@ -231,9 +232,10 @@ QString cliDescription()
         "--json and --format.\n"
         "\n"
         "Without --port the port chosen last in the window is used. FILE (- is\n"
-        "standard input) is read once: Intel HEX when its name ends in .hex or\n"
-        ".ihx, or when it starts with a ':' record, else raw binary; --format\n"
-        "forces one. S-record names (.srec, .s19, .mot) are refused. Every HEX\n"
+        "standard input) is read once: raw binary when its name ends in .bin;\n"
+        "Intel HEX when every line is a whole HEX record, or when its name ends\n"
+        "in .hex, .ihx, .ihex or .eep; else raw binary. --format forces one, as\n"
+        "the window opens files. S-record names (.srec, .s19, .mot) are refused. Every HEX\n"
         "record is checked (hex digits only, as long as its byte count says, its\n"
         "own line, its checksum): a damaged record refuses the file with its line\n"
         "and the reason (--ignore-checksums lets wrong checksums pass), data past\n"

@@ -37,6 +37,26 @@ void storeReadTwice(bool on)
     openProgramSettings()->setValue(QStringLiteral("ReadTwice"), on);
 }
 
+QString readStoredFileFolder()
+{
+    return openProgramSettings()->value(QStringLiteral("FileFolder")).toString();
+}
+
+void storeFileFolder(const QString &folder)
+{
+    openProgramSettings()->setValue(QStringLiteral("FileFolder"), folder);
+}
+
+bool readStoredVerifyAfterProgram()
+{
+    return openProgramSettings()->value(QStringLiteral("VerifyAfterProgram"), false).toBool();
+}
+
+void storeVerifyAfterProgram(bool on)
+{
+    openProgramSettings()->setValue(QStringLiteral("VerifyAfterProgram"), on);
+}
+
 QString readStoredLanguage()
 {
     return openProgramSettings()->value(kLanguageValue).toString();

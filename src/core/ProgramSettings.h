@@ -26,6 +26,17 @@ QString readStoredChip();
 bool readStoredReadTwice();
 void storeReadTwice(bool on);
 
+// The folder the window's file dialogs were last used in ("FileFolder");
+// empty when none is stored. Stored whenever a file is chosen in them.
+QString readStoredFileFolder();
+void storeFileFolder(const QString &folder);
+
+// Whether the window's Program reads the chip back and compares once it has
+// written it ("VerifyAfterProgram"); off unless stored. Stored as soon as
+// the user changes it.
+bool readStoredVerifyAfterProgram();
+void storeVerifyAfterProgram(bool on);
+
 // The window's language as its user chose it ("Language": "zh", "en", or
 // "system" to follow the locale); empty when none is stored. Stored as soon
 // as the user changes it.

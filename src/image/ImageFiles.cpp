@@ -6,7 +6,7 @@
 
 #include "core/SystemError.h"
 
-#include "image/FileNames.h"
+#include "image/FileFormatRule.h"
 #include "image/HexWriter.h"
 
 #include <QDeadlineTimer>
@@ -90,11 +90,6 @@ void writeAll(QFileDevice &file, const char *data, qint64 size)
 }
 
 } // namespace
-
-bool isHexFile(const QString &path)
-{
-    return fileExtension(path).toLower() == u".hex";
-}
 
 QString withFullStop(const QString &description)
 {

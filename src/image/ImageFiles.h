@@ -45,12 +45,8 @@ struct PipeReaderWait {
 // being replaced: saving to /dev/null discards the bytes.
 void saveFileAtomically(const QString &path, const char *data, qint64 size, const PipeReaderWait &wait = {});
 
-// Saves chip contents as a file of the kind its name asks for (Intel HEX
-// for ".hex" and ".ihx" in any letter case, else raw binary), or of the
-// format given; atomically, as above.
+// Saves chip contents as a file of the kind its name asks for
+// (imageFormatForName: Intel HEX for a HEX name, else raw binary), or of
+// the format given; atomically, as above.
 void saveChipData(const QString &path, const std::uint8_t *data, int size,
                   std::optional<ImageFormat> format = std::nullopt, const PipeReaderWait &wait = {});
-
-// True when a file name asks for Intel HEX: its extension is ".hex" in any
-// letter case. Every other name is raw binary.
-bool isHexFile(const QString &path);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "image/ImageLoader.h"
 
-#include "image/FileNames.h"
-
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -61,13 +59,49 @@ LoadRefusal refusal(LoadRefusal::Kind kind)
 // it is stored. A segment or linear address record sets the base that every
 // following data record's address is added to; the sum is checked against
 // the chip like any address.
+// Keeps which record gave each address its byte, and the first address a
+// later record gives another byte.
+class OverlapFinder {
+public:
+    explicit OverlapFinder(std::size_t size) : m_line(size, 0), m_counted(size, false) {}
+
+    // Before `byte` from the record on `line` is stored at `at`, over
+    // `stored`, which the file gave it already when `defined`.
+    void storing(std::size_t at, bool defined, std::uint8_t stored, std::uint8_t byte, int line)
+    {
+        if (defined && stored != byte) {
+            if (!m_overlap) {
+                m_overlap = HexOverlap{};
+                m_overlap->address = static_cast<qint64>(at);
+                m_overlap->earlier = stored;
+                m_overlap->later = byte;
+                m_overlap->earlierLine = m_line[at];
+                m_overlap->laterLine = line;
+            }
+            if (!m_counted[at]) {
+                m_counted[at] = true;
+                ++m_overlap->addresses;
+            }
+        }
+        m_line[at] = line;
+    }
+    const std::optional<HexOverlap> &overlap() const { return m_overlap; }
+
+private:
+    std::vector<int> m_line;
+    std::vector<bool> m_counted;
+    std::optional<HexOverlap> m_overlap;
+};
+
 LoadResult readRecords(HexRecordReader &reader, LoadedImage image)
 {
     const auto chipSize = static_cast<std::int64_t>(image.defined.size());
     std::int64_t base = 0;
+    OverlapFinder overlaps(image.defined.size());
     for (;;) {
         switch (reader.next()) {
         case HexRecordReader::Step::End:
+            image.overlap = overlaps.overlap();
             return image;
         case HexRecordReader::Step::Fault: {
             LoadRefusal damaged = refusal(LoadRefusal::Damaged);
@@ -90,6 +124,7 @@ LoadResult readRecords(HexRecordReader &reader, LoadedImage image)
                     return beyond;
                 }
                 const auto at = static_cast<std::size_t>(address);
+                overlaps.storing(at, image.defined[at], (*image.bytes)[at], byte, record.line);
                 (*image.bytes)[at] = byte;
                 image.defined[at] = true;
             } else {
@@ -117,12 +152,6 @@ LoadResult loadHex(QByteArrayView bytes, LoadedImage image, bool checkChecksums)
 ImageFormat detectImageFormat(QByteArrayView bytes)
 {
     return !bytes.isEmpty() && bytes.front() == ':' ? ImageFormat::IntelHex : ImageFormat::Binary;
-}
-
-ImageFormat imageFormatForName(const QString &path)
-{
-    const QString extension = fileExtension(path).toLower();
-    return extension == u".hex" || extension == u".ihx" ? ImageFormat::IntelHex : ImageFormat::Binary;
 }
 
 int LoadedImage::definedCount() const

@@ -25,15 +25,25 @@ enum class ImageFormat { IntelHex, Binary };
 // raw binary otherwise, whatever the file's name says.
 ImageFormat detectImageFormat(QByteArrayView bytes);
 
-// The format a file name asks for when saving or when a front end follows
-// names: Intel HEX for ".hex" and ".ihx" in any letter case, else raw binary.
-ImageFormat imageFormatForName(const QString &path);
+// HEX records that give an address a byte the file gave it already, with
+// another value; the later record's byte is the one loaded. A record that
+// repeats the same byte is no overlap.
+struct HexOverlap {
+    qint64 address = -1;      // the first such address, in the file's order
+    std::uint8_t earlier = 0; // the byte an earlier record gave it
+    std::uint8_t later = 0;   // the byte the later record gives it
+    int earlierLine = 0;      // the lines of the two records, counted from 1
+    int laterLine = 0;
+    int addresses = 0;        // how many addresses are given different bytes
+    bool operator==(const HexOverlap &) const = default;
+};
 
 struct LoadedImage {
     std::shared_ptr<Image> bytes;   // 64 KiB; 0xFF wherever the file gives no byte
     std::vector<bool> defined;      // chipSize entries: the addresses the file gives a byte
     ImageFormat format = ImageFormat::Binary;
     qint64 fileBytes = 0;           // the size of the file's bytes as given
+    std::optional<HexOverlap> overlap; // Intel HEX: records that overwrite each other
     int definedCount() const;
     bool definesWholeChip() const;  // every one of the chipSize addresses
     // Every byte the file does not define holds the fill value, the bytes

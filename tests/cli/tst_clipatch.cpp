@@ -30,6 +30,10 @@ private slots:
     void sRecordNamesRefused_data();
     void sRecordNamesRefused();
     void formatOptionReadsAnSRecordName();
+    void readFileProgramsBackTheSameBytes_data();
+    void readFileProgramsBackTheSameBytes();
+    void damagedHexNameRefused_data();
+    void damagedHexNameRefused();
     void eraseBackupReportsTheErasedChip_data();
     void eraseBackupReportsTheErasedChip();
 
@@ -251,14 +255,17 @@ void TestCliPatch::formatByNameAndContent_data()
 
     QTest::newRow("firmware.ihx") << "firmware.ihx" << QStringList{} << true;
     QTest::newRow("FIRMWARE.HEX") << "FIRMWARE.HEX" << QStringList{} << true;
-    QTest::newRow("firmware.bin holding HEX text") << "firmware.bin" << QStringList{} << true;
+    QTest::newRow("firmware.bin holding HEX text") << "firmware.bin" << QStringList{} << false;
+    QTest::newRow("firmware.eep") << "firmware.eep" << QStringList{} << true;
+    QTest::newRow("firmware.ihex") << "firmware.ihex" << QStringList{} << true;
     QTest::newRow("firmware, no extension") << "firmware" << QStringList{} << true;
     QTest::newRow("firmware.bin, --format bin") << "firmware.bin" << QStringList{"--format", "bin"} << false;
     QTest::newRow("firmware.ihx, --format bin") << "firmware.ihx" << QStringList{"--format", "bin"} << false;
     QTest::newRow("firmware.bin, --format hex") << "firmware.bin" << QStringList{"--format", "hex"} << true;
 }
 
-// A HEX file is decoded whatever its name; --format bin programs its text.
+// A file of HEX records is decoded whatever its name but .bin; a .bin name
+// and --format bin program its text.
 void TestCliPatch::formatByNameAndContent()
 {
     QFETCH(QString, name);
@@ -334,6 +341,56 @@ void TestCliPatch::formatOptionReadsAnSRecordName()
     const CliResult read = runOnSim("24C02", {"--format", "hex", "read", "@out.srec"});
     QVERIFY2(read.status == 0, qPrintable(read.text() + read.err));
     QCOMPARE(readFile(path("out.srec")), intelHexText(reinterpret_cast<const std::uint8_t *>(after.constData()), 256));
+}
+
+void TestCliPatch::readFileProgramsBackTheSameBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("hexText"); // read writes Intel HEX text
+    QTest::newRow(".hex") << "out.hex" << true;
+    QTest::newRow(".ihx") << "out.ihx" << true;
+    QTest::newRow(".ihex") << "out.ihex" << true;
+    QTest::newRow(".EEP") << "out.EEP" << true;
+    QTest::newRow(".bin") << "out.bin" << false;
+    QTest::newRow(".dat") << "out.dat" << false;
+}
+
+// What read saves under a name, program takes back as the same bytes.
+void TestCliPatch::readFileProgramsBackTheSameBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, hexText);
+    QVERIFY(writeFile(path("chip.bin"), kBefore));
+    const CliResult read = runOnSim("24C02", {"read", "@" + name});
+    QVERIFY2(read.status == 0, qPrintable(read.text() + read.err));
+    const QByteArray saved = readFile(path(name));
+    QCOMPARE(saved.startsWith(':'), hexText);
+
+    QVERIFY(writeFile(path("chip.bin"), QByteArray(k64K, '\x00')));
+    const CliResult program = runOnSim("24C02", {"program", "@" + name});
+    QVERIFY2(program.status == 0, qPrintable(program.text() + program.err));
+    QCOMPARE(readFile(path("chip.bin")).left(256), kBefore.left(256));
+}
+
+void TestCliPatch::damagedHexNameRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow(".ihx") << "bad.ihx";
+    QTest::newRow(".ihex") << "bad.ihex";
+    QTest::newRow(".eep") << "bad.eep";
+}
+
+// A HEX name whose text is not whole HEX is refused with its line, never
+// programmed as its text.
+void TestCliPatch::damagedHexNameRefused()
+{
+    QFETCH(QString, name);
+    QVERIFY(writeFile(path("chip.bin"), kBefore));
+    QVERIFY(writeFile(path(name), ":0400100DEADBEEF\r\n:00000001FF\r\n"));
+    const CliResult run = runOnSim("24C02", {"program", "@" + name});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(name + ":1: "), qPrintable(run.err));
+    QCOMPARE(readFile(path("chip.bin")), kBefore);
 }
 
 void TestCliPatch::eraseBackupReportsTheErasedChip_data()

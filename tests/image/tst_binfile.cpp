@@ -99,22 +99,29 @@ struct FileSizeLimit {
 
 void TestBinFile::dispatchByExtension_data()
 {
+    // A file of well-formed HEX records is HEX whatever its name, but for a
+    // .bin name, which is binary whatever it holds.
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("asHex");
     QTest::newRow(".hex") << "a.hex" << true;
     QTest::newRow(".HEX") << "a.HEX" << true;
     QTest::newRow(".Hex") << "a.Hex" << true;
+    QTest::newRow(".ihx") << "a.ihx" << true;
+    QTest::newRow(".ihex") << "a.ihex" << true;
+    QTest::newRow(".eep") << "a.eep" << true;
     QTest::newRow(".bin.hex") << "a.bin.hex" << true;
     QTest::newRow("dotted folder, .hex file") << "d.bin/a.hex" << true;
     QTest::newRow(".bin") << "a.bin" << false;
-    QTest::newRow(".txt") << "a.txt" << false;
-    QTest::newRow(".dat") << "a.dat" << false;
+    QTest::newRow(".BIN") << "a.BIN" << false;
+    QTest::newRow(".txt") << "a.txt" << true;
+    QTest::newRow(".dat") << "a.dat" << true;
     QTest::newRow(".hex.bin") << "a.hex.bin" << false;
-    QTest::newRow(".hexx") << "a.hexx" << false;
-    QTest::newRow("no extension") << "data" << false;
-    QTest::newRow("backslash after the dot") << "C:\\a.hex\\data" << false;
-    QTest::newRow("colon after the dot") << "a.hex:data" << false;
-    QTest::newRow("folder named .hex") << "a.hex/data" << false;
+    QTest::newRow(".hexx") << "a.hexx" << true;
+    QTest::newRow("no extension") << "data" << true;
+    QTest::newRow("backslash after the dot") << "C:\\a.hex\\data" << true;
+    QTest::newRow("colon after the dot") << "a.hex:data" << true;
+    QTest::newRow("folder named .hex") << "a.hex/data" << true;
+    QTest::newRow("folder named .bin") << "a.bin/data" << true;
 }
 
 // The same file means two different images to the two loaders, so the

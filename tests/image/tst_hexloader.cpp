@@ -47,19 +47,20 @@ const QByteArray kAt30 = QByteArray::fromHex("02337A");
 // The table's rows by outcome. A damaged file carries the fault the
 // reader must find in it.
 void loaded(const char *name, const QByteArray &content, int bufferSize, int at, const QByteArray &bytes,
-            bool checksums = true)
+            bool checksums = true, const QString &overlap = {})
 {
-    QTest::newRow(name) << content << bufferSize << checksums << Outcome::Loaded << at << bytes << HexFault{};
+    QTest::newRow(name) << content << bufferSize << checksums << Outcome::Loaded << at << bytes << HexFault{} << overlap;
 }
 
 void addressError(const char *name, const QByteArray &content, int bufferSize)
 {
-    QTest::newRow(name) << content << bufferSize << true << Outcome::AddressError << 0 << QByteArray() << HexFault{};
+    QTest::newRow(name) << content << bufferSize << true << Outcome::AddressError << 0 << QByteArray() << HexFault{}
+                        << QString();
 }
 
 void damaged(const char *name, const QByteArray &content, const HexFault &fault, bool checksums = true)
 {
-    QTest::newRow(name) << content << 128 << checksums << Outcome::NotHex << 0 << QByteArray() << fault;
+    QTest::newRow(name) << content << 128 << checksums << Outcome::NotHex << 0 << QByteArray() << fault << QString();
 }
 
 HexFault at(HexFault::Kind kind, int line)
@@ -109,6 +110,7 @@ void TestHexLoader::load_data()
     QTest::addColumn<int>("at");           // where the loaded bytes start
     QTest::addColumn<QByteArray>("bytes"); // the loaded bytes; 0xFF elsewhere
     QTest::addColumn<HexFault>("fault");   // what makes a file damaged
+    QTest::addColumn<QString>("overlap");  // the line said after the load of records that overwrite each other
 
     using enum HexFault::Kind;
     const QByteArray none;
@@ -120,10 +122,14 @@ void TestHexLoader::load_data()
     loaded("LF line ends", ":0300300002337A1E\n:00000001FF\n", 128, 0x30, kAt30);
     loaded("CR line ends", ":0300300002337A1E\r:00000001FF\r", 128, 0x30, kAt30);
     loaded("line ends mixed", ":0300300002337A1E\r:01003000448B\n:00000001FF\r\n", 128, 0x30,
-           QByteArray::fromHex("44337A"));
+           QByteArray::fromHex("44337A"), true,
+           "文件中有 1 个地址被后面的记录写入了不同的字节（已按后面的记录载入）：最先是 0030h，第 1 行写入 02，第 2 行写入 44");
     loaded("lower-case digits", ":0300300002337a1e\r\n:00000001ff\r\n", 128, 0x30, kAt30);
     loaded("a later record overwrites", kRecord + ":010031005579\r\n" + kEnd, 128, 0x30,
-           QByteArray::fromHex("02557A"));
+           QByteArray::fromHex("02557A"), true,
+           "文件中有 1 个地址被后面的记录写入了不同的字节（已按后面的记录载入）：最先是 0031h，第 1 行写入 33，第 2 行写入 55");
+    loaded("a later record repeats the same bytes", kRecord + ":01003100339B\r\n" + kEnd, 128, 0x30,
+           QByteArray::fromHex("02337A"));
     loaded("records in any order", ":010031005579\r\n:01001000559A\r\n" + kEnd, 128, 0x10,
            QByteArray::fromHex("55") + QByteArray(0x20, '\xFF') + QByteArray::fromHex("55"));
     loaded("end record with checksum, no line end", kRecord + ":00000001FF", 128, 0x30, kAt30);
@@ -231,6 +237,7 @@ void TestHexLoader::load()
     QFETCH(int, at);
     QFETCH(QByteArray, bytes);
     QFETCH(HexFault, fault);
+    QFETCH(QString, overlap);
 
     // What the reader finds in the file, for the command line's message.
     QBuffer buffer(&content);
@@ -254,7 +261,9 @@ void TestHexLoader::load()
             "ask " + path + "\r" + Text(TextKey::SAskOpenAsBin) + "\r" + hexFaultLine(fault, Language::Chinese);
         switch (outcome) {
         case Outcome::Loaded:
-            QCOMPARE(f.windows.log, loadedLog(path));
+            QCOMPARE(f.windows.log, loadedLog(path)
+                                        + (overlap.isEmpty() ? QStringList()
+                                                             : QStringList{"message 信　息|" + path + "\r" + overlap}));
             QVERIFY(f.image->BinCode == filledImage(at, bytes));
             break;
         case Outcome::AddressError:

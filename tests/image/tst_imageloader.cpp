@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "image/FileFormatRule.h"
 #include "image/ImageLoader.h"
 
 #include <QDir>
@@ -20,6 +21,10 @@ private slots:
     void detectsByContent();
     void formatForName_data();
     void formatForName();
+    void formatToLoad_data();
+    void formatToLoad();
+    void overlapsReported_data();
+    void overlapsReported();
     void refusals_data();
     void refusals();
     void unreadable_data();
@@ -165,6 +170,10 @@ void TestImageLoader::formatForName_data()
     QTest::newRow(".HEX") << "a.HEX" << ImageFormat::IntelHex;
     QTest::newRow(".ihx") << "a.ihx" << ImageFormat::IntelHex;
     QTest::newRow(".IHX") << "a.IHX" << ImageFormat::IntelHex;
+    QTest::newRow(".ihex") << "a.ihex" << ImageFormat::IntelHex;
+    QTest::newRow(".IHEX") << "a.IHEX" << ImageFormat::IntelHex;
+    QTest::newRow(".eep") << "a.eep" << ImageFormat::IntelHex;
+    QTest::newRow(".txt") << "a.txt" << ImageFormat::Binary;
     QTest::newRow(".bin.hex") << "a.bin.hex" << ImageFormat::IntelHex;
     QTest::newRow("dotted folder, .ihx file") << "d.bin/a.ihx" << ImageFormat::IntelHex;
     QTest::newRow(".bin") << "a.bin" << ImageFormat::Binary;
@@ -180,6 +189,125 @@ void TestImageLoader::formatForName()
     QFETCH(QString, name);
     QFETCH(ImageFormat, format);
     QCOMPARE(imageFormatForName(name), format);
+}
+
+void TestImageLoader::formatToLoad_data()
+{
+    QTest::addColumn<QString>("name"); // empty: standard input
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("forced");   // -1 none, else an ImageFormat
+    QTest::addColumn<ImageFormat>("format");
+
+    const QByteArray hex = data(0, "\x55") + kEnd;
+    const QByteArray wrongSum = ":0100000055AB\r\n" + kEnd;
+    const QByteArray cut = ":010000005\r\n" + kEnd;       // a digit lost
+    const QByteArray lfOnly = ":0100000055AA\n:00000001FF\n";  // LF line ends are whole records too
+    const QByteArray noEnd = data(0, "\x55");
+    const QByteArray raw = QByteArray::fromHex("3A0255AA");   // begins with the colon, is no record
+    const int none = -1;
+    const int bin = int(ImageFormat::Binary);
+    const int ihex = int(ImageFormat::IntelHex);
+    const ImageFormat H = ImageFormat::IntelHex;
+    const ImageFormat B = ImageFormat::Binary;
+
+    QTest::newRow("HEX in .hex") << "a.hex" << hex << none << H;
+    QTest::newRow("HEX in .ihx") << "a.ihx" << hex << none << H;
+    QTest::newRow("HEX in .ihex") << "a.ihex" << hex << none << H;
+    QTest::newRow("HEX in .eep") << "a.eep" << hex << none << H;
+    QTest::newRow("HEX in .txt") << "a.txt" << hex << none << H;
+    QTest::newRow("HEX, no extension") << "data" << hex << none << H;
+    QTest::newRow("HEX, LF line ends, in .dat") << "a.dat" << lfOnly << none << H;
+    QTest::newRow("HEX on standard input") << "" << hex << none << H;
+    QTest::newRow("HEX in .bin") << "a.bin" << hex << none << B;
+    QTest::newRow("HEX in .BIN") << "a.BIN" << hex << none << B;
+    QTest::newRow("HEX in .bin, forced HEX") << "a.bin" << hex << ihex << H;
+    QTest::newRow("HEX in .hex, forced binary") << "a.hex" << hex << bin << B;
+    // A wrong checksum leaves the file HEX: the loader names the record.
+    QTest::newRow("wrong checksum in .dat") << "a.dat" << wrongSum << none << H;
+    QTest::newRow("damaged in .hex") << "a.hex" << cut << none << H;
+    QTest::newRow("damaged in .IHX") << "a.IHX" << cut << none << H;
+    QTest::newRow("damaged in .eep") << "a.eep" << cut << none << H;
+    QTest::newRow("damaged in .txt") << "a.txt" << cut << none << B;
+    QTest::newRow("damaged on standard input") << "" << cut << none << B;
+    QTest::newRow("no end record, no extension") << "data" << noEnd << none << B;
+    QTest::newRow("colon then bytes in .dat") << "a.dat" << raw << none << B;
+    QTest::newRow("binary in .hex") << "a.hex" << raw << none << H;
+    QTest::newRow("empty .hex") << "a.hex" << QByteArray() << none << H;
+    QTest::newRow("empty, no extension") << "data" << QByteArray() << none << B;
+    QTest::newRow("blank before the colon in .txt") << "a.txt" << " " + hex << none << B;
+}
+
+void TestImageLoader::formatToLoad()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(int, forced);
+    QFETCH(ImageFormat, format);
+    const std::optional<ImageFormat> given = forced < 0 ? std::nullopt : std::optional(ImageFormat(forced));
+    QCOMPARE(::formatToLoad(name, content, given), format);
+    // Read from its first byte, an input that can turn out HEX is read to
+    // HEX's larger limit.
+    if (format == ImageFormat::IntelHex)
+        QCOMPARE(formatToReadAs(name, content.left(1), given), ImageFormat::IntelHex);
+}
+
+void TestImageLoader::overlapsReported_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("address"); // -1: no overlap reported
+    QTest::addColumn<int>("earlier");
+    QTest::addColumn<int>("later");
+    QTest::addColumn<int>("earlierLine");
+    QTest::addColumn<int>("laterLine");
+    QTest::addColumn<int>("addresses");
+    QTest::addColumn<int>("loaded"); // the byte at `address` (or 0x10) after the load
+
+    QTest::newRow("apart") << data(0x10, "\x01\x02") + data(0x12, "\x03") + kEnd << -1 << 0 << 0 << 0 << 0 << 0 << 0x01;
+    QTest::newRow("same byte again") << data(0x10, "\x01\x02") + data(0x11, "\x02") + kEnd << -1 << 0 << 0 << 0 << 0 << 0
+                                     << 0x01;
+    QTest::newRow("one byte over another") << data(0x10, "\x01\x02") + data(0x11, "\x07") + kEnd << 0x11 << 0x02
+                                           << 0x07 << 1 << 2 << 1 << 0x07;
+    QTest::newRow("three of four over") << data(0x3FFC, "\x11\x22\x33\x44") + data(0x3FFD, "\x22\xAA\xBB") + kEnd
+                                        << 0x3FFE << 0x33 << 0xAA << 1 << 2 << 2 << 0xAA;
+    QTest::newRow("third record over the first")
+        << data(0x20, "\x01") + data(0x30, "\x02") + data(0x20, "\x09") + kEnd << 0x20 << 0x01 << 0x09 << 1 << 3 << 1
+        << 0x09;
+    QTest::newRow("written three times, counted once")
+        << data(0x20, "\x01") + data(0x20, "\x02") + data(0x20, "\x03") + kEnd << 0x20 << 0x01 << 0x02 << 1 << 2 << 1
+        << 0x03;
+    QTest::newRow("through a linear address record")
+        << linear(0) + data(0x40, "\x05") + linear(0) + data(0x40, "\x06") + kEnd << 0x40 << 0x05 << 0x06 << 2 << 4 << 1
+        << 0x06;
+}
+
+void TestImageLoader::overlapsReported()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, address);
+    QFETCH(int, earlier);
+    QFETCH(int, later);
+    QFETCH(int, earlierLine);
+    QFETCH(int, laterLine);
+    QFETCH(int, addresses);
+    QFETCH(int, loaded);
+
+    const LoadResult result = loadImage(content, ImageFormat::IntelHex, kImageSize);
+    const auto *image = std::get_if<LoadedImage>(&result);
+    QVERIFY2(image, qPrintable(describe(result)));
+    QCOMPARE(int((*image->bytes)[std::size_t(address < 0 ? 0x10 : address)]), loaded);
+    if (address < 0) {
+        QVERIFY(!image->overlap);
+        return;
+    }
+    QVERIFY(image->overlap);
+    HexOverlap expected;
+    expected.address = address;
+    expected.earlier = std::uint8_t(earlier);
+    expected.later = std::uint8_t(later);
+    expected.earlierLine = earlierLine;
+    expected.laterLine = laterLine;
+    expected.addresses = addresses;
+    QCOMPARE(*image->overlap, expected);
 }
 
 void TestImageLoader::refusals_data()

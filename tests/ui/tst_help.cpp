@@ -69,6 +69,8 @@ private slots:
     void helpExplainsEveryResult_data();
     void helpExplainsEveryResult();
     void helpNamesEveryMenuItem();
+    void helpSaysWhatProgramDoes_data();
+    void helpSaysWhatProgramDoes();
 };
 
 void TestHelp::f1AndTheMenuOpenTheHelp()
@@ -133,6 +135,44 @@ void TestHelp::helpNamesEveryMenuItem()
         if (!text.contains(caption))
             QFAIL(qPrintable(QStringLiteral("the help does not name the menu item %1").arg(caption)));
     }
+}
+
+void TestHelp::helpSaysWhatProgramDoes_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("row");      // how F6's row of the table begins
+    QTest::addColumn<QString>("nextRow");  // and the row after it
+    QTest::addColumn<QStringList>("says"); // what the row says
+    QTest::addColumn<QString>("notSaid");  // what it must not claim
+    QTest::newRow("Chinese") << int(Language::Chinese) << "操作 → 写入数据" << "操作 → 擦除芯片"
+                             << QStringList{"写入数据完成", "不读回芯片", "设置 → 写入后校验"} << "写入芯片，然后校验";
+    QTest::newRow("English") << int(Language::English) << "Operation → Program data" << "Operation → Erase chip"
+                             << QStringList{"programming data finished", "without reading the chip back",
+                                            "Settings → Verify after programming"}
+                             << "then verifies it";
+}
+
+// F6 writes without reading back unless the verify after it is chosen: the
+// help says both, and no longer that Program verifies.
+void TestHelp::helpSaysWhatProgramDoes()
+{
+    QFETCH(int, language);
+    QFETCH(QString, row);
+    QFETCH(QString, nextRow);
+    QFETCH(QStringList, says);
+    QFETCH(QString, notSaid);
+    HelpWindow help;
+    help.showIn(static_cast<Language>(language));
+    const QString text = help.browser()->toPlainText();
+    const qsizetype at = text.indexOf(row);
+    QVERIFY2(at >= 0, qPrintable(row));
+    const qsizetype next = text.indexOf(nextRow, at);
+    QVERIFY2(next > at, qPrintable(nextRow));
+    const QString f6 = text.mid(at, next - at);
+    QVERIFY2(f6.contains(QStringLiteral("F6")), qPrintable(f6));
+    for (const QString &part : says)
+        QVERIFY2(f6.contains(part), qPrintable(f6));
+    QVERIFY2(!text.contains(notSaid), qPrintable(notSaid));
 }
 
 QTEST_MAIN(TestHelp)

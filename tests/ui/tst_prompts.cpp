@@ -157,8 +157,8 @@ void TestPrompts::fileDialogs()
     QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(open->fileMode(), QFileDialog::AnyFile);
     QCOMPARE(open->nameFilters(),
-             (QStringList{"BIN文件(*.bin)", "HEX文件(*.hex)", "TXT文件(*.txt)", "所有文件(*)"}));
-    QCOMPARE(open->selectedNameFilter(), QStringLiteral("BIN文件(*.bin)"));
+             (QStringList{"HEX 和 BIN 文件 (*.hex *.ihx *.bin)", "BIN文件(*.bin)", "HEX文件(*.hex)", "所有文件(*)"}));
+    QCOMPARE(open->selectedNameFilter(), QStringLiteral("HEX 和 BIN 文件 (*.hex *.ihx *.bin)"));
     QCOMPARE(open->defaultSuffix(), QString());
     QCOMPARE(open->directory().absolutePath(), QCoreApplication::applicationDirPath());
 

@@ -383,8 +383,9 @@ void TestWindowUse::chipIsRememberedForTheNextStart()
         QCOMPARE(desk.window->statusText(StatusPanel::BufferSize), Text(TextKey::SBufferSize) + QStringLiteral("512"));
         QCOMPARE(imageHead(desk, 300), bytes);
 
-        // A HEX file with data at 0x300 does not fit: the error names the
-        // smallest chip of the family that holds it.
+        // A HEX file with data at 0x300 does not fit: the question names the
+        // smallest chip of the family that holds it and offers it; Enter
+        // says No and keeps the chip.
         const QString far = desk.write(QStringLiteral("far.hex"), ":0103000055A7\r\n:00000001FF\r\n");
         Steps steps;
         QString error;
@@ -396,7 +397,7 @@ void TestWindowUse::chipIsRememberedForTheNextStart()
             .when(QStringLiteral("the window closed"), [&] { return !desk.window->isVisible(); });
         QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
         QCOMPARE(error, shown(far + u'\r' + Text(TextKey::SHexAddressBeyondChip)
-                              + QStringLiteral("\r能装下此文件的本系列最小芯片：24C08----1K")));
+                              + QStringLiteral("\r能装下此文件的本系列最小芯片：24C08----1K\r改用该芯片并打开此文件？")));
         QCOMPARE(IsolatedSettings::stored(QStringLiteral("Chip")).toString(), QStringLiteral("A24C04"));
     }
 }

@@ -82,6 +82,12 @@ void ProgressDialog::showProgress(int position)
     }
 }
 
+void ProgressDialog::setPhase(const QString &phase)
+{
+    m_phase = phase;
+    applyProgressTexts();
+}
+
 void ProgressDialog::offerCancel(bool on)
 {
     m_cancelOffered = on;
@@ -102,7 +108,7 @@ void ProgressDialog::exitClicked()
 
 void ProgressDialog::applyProgressTexts()
 {
-    m_line->setText(m_running ? progressLine(m_estimate) : QString());
+    m_line->setText(m_running ? m_phase + progressLine(m_estimate) : QString());
     if (m_cancelOffered)
         button(DialogButton::Button2)->setText(Text(WindowText::CancelButton));
     else if (m_running)
@@ -118,6 +124,7 @@ void ProgressDialog::changeEvent(QEvent *event)
 
 void ProgressDialog::resetControls()
 {
+    m_phase.clear();
     m_progress->setValue(0);
     m_running = false;
     m_cancelOffered = false;
@@ -126,6 +133,7 @@ void ProgressDialog::resetControls()
 
 void ProgressDialog::resetOnClose()
 {
+    m_phase.clear();
     m_progress->setValue(0);
     m_running = false;
     m_cancelOffered = false;

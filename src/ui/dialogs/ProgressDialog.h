@@ -33,6 +33,9 @@ public:
     void startProgress(int maximum);
     // It has come to `position`.
     void showProgress(int position);
+    // What the progress line says before the progress: the phase of an
+    // operation of two (Program, then its verify); empty for none.
+    void setPhase(const QString &phase);
     // The exit button reads 取消, enabled, and stops the running operation
     // (on), or reads 退出 again, disabled until the dialog closes (off).
     void offerCancel(bool on);
@@ -51,6 +54,7 @@ private:
     QLabel *m_line = nullptr;
     ProgressEstimate m_estimate;
     QElapsedTimer m_clock;
+    QString m_phase;
     bool m_running = false;       // the line shows the estimate
     bool m_cancelOffered = false; // the exit button is the Cancel button
 };

@@ -90,6 +90,12 @@ void WindowDialogs::setProgressPosition(Dialog dialog, int position)
         progress->showProgress(position);
 }
 
+void WindowDialogs::setProgressPhase(Dialog dialog, const QString &phase)
+{
+    if (ProgressDialog *progress = progressDialog(dialog))
+        progress->setPhase(phase);
+}
+
 void WindowDialogs::setRegisterBox(int bit, bool checked)
 {
     registerDialog()->box(bit)->setChecked(checked);

@@ -41,6 +41,7 @@ public:
     void enableButton(Dialog dialog, DialogButton button, bool on);
     void setProgressMaximum(Dialog dialog, int maximum);
     void setProgressPosition(Dialog dialog, int position);
+    void setProgressPhase(Dialog dialog, const QString &phase);
     void setRegisterBox(int bit, bool checked);
     void closeDialog(Dialog dialog);
     void offerCancel(Dialog dialog, bool on);

@@ -56,6 +56,7 @@ constexpr MenuRow kMenu[] = {
     {"settingsMenu", "portMenu", Entry::Submenu, kNoKey, 9},
     {"settingsMenu", "readTwiceSeparator", Entry::Separator, kNoKey, -1},
     {"settingsMenu", "readTwice", Entry::Item, kNoKey, -1},
+    {"settingsMenu", "verifyAfterProgram", Entry::Item, kNoKey, -1},
     {"settingsMenu", "languageSeparator", Entry::Separator, kNoKey, -1},
     {"settingsMenu", "languageMenu", Entry::Submenu, kNoKey, -1},
     {"languageMenu", "languageSystem", Entry::Item, kNoKey, -1},
@@ -93,6 +94,7 @@ constexpr MenuText kMenuTexts[] = {
     {"editMenu", WindowText::MenuEdit},  {"undo", WindowText::MenuUndo},  {"redo", WindowText::MenuRedo},
     {"find", WindowText::MenuFind},  {"findNext", WindowText::MenuFindNext},  {"goToAddress", WindowText::MenuGoTo},
     {"clearBuffer", WindowText::MenuClearBuffer},         {"readTwice", WindowText::MenuReadTwice},
+    {"verifyAfterProgram", WindowText::MenuVerifyAfterProgram},
     {"languageMenu", WindowText::MenuLanguage},           {"languageSystem", WindowText::MenuLanguageSystem},
     {"languageChinese", WindowText::MenuLanguageChinese}, {"languageEnglish", WindowText::MenuLanguageEnglish},
 };

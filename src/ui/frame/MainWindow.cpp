@@ -74,6 +74,7 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
     setAcceptDrops(true);
     buildWindow();
     connectCommands();
+    connectFileAndProgramChoices();
     m_gridPanel->connectEditCommands(*m_menu, [this](const std::function<void()> &command) {
         runCommand(command);
         giveFocusBack();
@@ -141,6 +142,22 @@ void MainWindow::connectCommands()
         if (m_startedUp)
             storeReadTwice(on);
     });
+}
+
+void MainWindow::connectFileAndProgramChoices()
+{
+    // A file that does not fit is offered the chip that holds it, chosen
+    // as its menu item chooses it.
+    m_files->setChipChooser([this](const ChipRow &row) { chooseChip(*m_programmer, *m_services, row); });
+    // Verify after programming: a setting of its own, off unless stored,
+    // kept as soon as it changes.
+    QAction *verify = item(QStringLiteral("verifyAfterProgram"));
+    verify->setCheckable(true);
+    connect(verify, &QAction::toggled, this, [this](bool on) {
+        m_presenter->setVerifyAfterProgram(on);
+        storeVerifyAfterProgram(on);
+    });
+    verify->setChecked(readStoredVerifyAfterProgram());
 }
 
 void MainWindow::runCommand(const std::function<void()> &command)
@@ -224,7 +241,7 @@ void MainWindow::startUp()
     // the 24C01 of 128 bytes.
     const ChipRow *stored = findChip(readStoredChip().toLatin1().constData());
     chooseChip(*m_programmer, *m_services, stored ? *stored : *findChip("A24C01"));
-    m_prompts->setFileDialogFolder(fileDialogFolder(QCoreApplication::applicationDirPath()));
+    m_prompts->setFileDialogFolder(startingFolder(readStoredFileFolder(), QCoreApplication::applicationDirPath()));
     if (!stored)
         m_programmer->chip().BufferSize = 128;
     m_programmer->image().fillBlank();

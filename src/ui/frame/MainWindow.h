@@ -87,6 +87,8 @@ protected:
 private:
     void buildWindow();
     void connectCommands();
+    // The file commands' chip offer and the settings of Program.
+    void connectFileAndProgramChoices();
     void startUp();
     // The texts of the menu and the window's frame in the shown language.
     void applyMenuTexts();

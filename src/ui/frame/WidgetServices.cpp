@@ -98,6 +98,11 @@ void WidgetServices::setProgressMaximum(Dialog dialog, int maximum)
     m_parts.dialogs->setProgressMaximum(dialog, maximum);
 }
 
+void WidgetServices::setProgressPhase(Dialog dialog, const QString &phase)
+{
+    m_parts.dialogs->setProgressPhase(dialog, phase);
+}
+
 void WidgetServices::setProgressPosition(Dialog dialog, int position)
 {
     m_parts.dialogs->setProgressPosition(dialog, position);

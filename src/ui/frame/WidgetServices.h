@@ -51,6 +51,7 @@ public:
     void enableDialogButton(Dialog dialog, DialogButton button, bool on) override;
     void setProgressMaximum(Dialog dialog, int maximum) override;
     void setProgressPosition(Dialog dialog, int position) override;
+    void setProgressPhase(Dialog dialog, const QString &phase) override;
     void setRegisterBox(int bit, bool checked) override;
     void closeDialog(Dialog dialog) override;
     void markDifferences(const std::vector<int> &addresses) override;

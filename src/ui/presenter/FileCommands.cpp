@@ -5,11 +5,16 @@
 #include "ui/presenter/FileCommands.h"
 
 #include "chips/ChipCatalogue.h"
+#include "core/ProgramSettings.h"
 #include "texts/FindingTexts.h"
 #include "texts/WindowTexts.h"
 #include "messages/HexFaultText.h"
+#include "image/FileFormatRule.h"
 #include "image/ImageFiles.h"
+#include "image/HexText.h"
 #include "image/ImageLoader.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <variant>
@@ -21,22 +26,37 @@ FileCommands::FileCommands(ImageBuffer &image, const ChipParams &chip, WindowSer
 
 void FileCommands::openChosenFile()
 {
-    if (const auto path = m_windows.chooseFileToOpen())
+    if (const auto path = m_windows.chooseFileToOpen()) {
+        rememberFolder(*path);
         openFile(*path);
+    }
 }
 
 void FileCommands::saveToChosenFile()
 {
-    if (const auto path = m_windows.chooseFileToSave())
+    if (const auto path = m_windows.chooseFileToSave()) {
+        rememberFolder(*path);
         saveFile(*path);
+    }
+}
+
+void FileCommands::rememberFolder(const QString &path)
+{
+    storeFileFolder(QFileInfo(path).absolutePath());
 }
 
 void FileCommands::openFile(const QString &path)
 {
-    if (isHexFile(path))
-        loadHexFile(path);
+    m_image.backUpToShadow();
+    QByteArray bytes;
+    if (readImageFile(path, &bytes)) {
+        reportOpenError(path);
+        return;
+    }
+    if (formatToLoad(path, bytes) == ImageFormat::IntelHex)
+        loadHexBytes(path, bytes);
     else
-        loadBinaryFile(path);
+        loadBinaryBytes(path, bytes);
 }
 
 void FileCommands::loadBinaryFile(const QString &path)
@@ -70,7 +90,8 @@ void FileCommands::loadBinaryBytes(const QString &path, const QByteArray &bytes)
 
 void FileCommands::saveFile(const QString &path)
 {
-    // Intel HEX for a name ending in .hex or .ihx, raw binary for any other.
+    // Intel HEX for a HEX name, raw binary for any other: opened again, the
+    // file gives the same bytes.
     saveChipData(path, m_image.BinCode.data(), usedSize());
     m_windows.imageKept();
 }
@@ -110,6 +131,35 @@ void FileCommands::showLoaded(const QString &path)
     m_windows.setStatusHint(Text(WindowText::FileNameHint) + panel);
 }
 
+void FileCommands::offerChipHolding(const QString &path, const QByteArray &bytes)
+{
+    const std::optional<qint64> end = hexImageEnd(bytes, m_checkHexChecksums);
+    const ChipRow *fits = m_chip.row && end ? smallestChipHolding(*m_chip.row, *end) : nullptr;
+    if (!fits || !m_chooseChip) {
+        m_windows.showError(fileMessage(path, {Text(TextKey::SHexAddressBeyondChip), chipHolding(end)}));
+        restoreAndRedraw();
+        return;
+    }
+    if (!m_windows.ask(fileMessage(
+            path, {Text(TextKey::SHexAddressBeyondChip), chipHolding(end), Text(WindowText::SwitchToChipHolding)}))) {
+        restoreAndRedraw();
+        return;
+    }
+    // The image is still as it was and backed up: the load runs again on
+    // the chip that holds the file.
+    m_chooseChip(*fits);
+    loadHexBytes(path, bytes);
+}
+
+void FileCommands::tellOverlap(const QString &path, const HexOverlap &overlap)
+{
+    const QString said = Text(WindowText::HexRecordsOverlap)
+                             .arg(QString::number(overlap.addresses), upperHex(int(overlap.address), 4),
+                                  QString::number(overlap.earlierLine), upperHex(overlap.earlier, 2),
+                                  QString::number(overlap.laterLine), upperHex(overlap.later, 2));
+    m_windows.showMessage(Text(TextKey::SCaptionInfo), fileMessage(path, {said}));
+}
+
 void FileCommands::reportOpenError(const QString &path)
 {
     m_windows.showError(fileMessage(path, {Text(TextKey::SFileOpenError), Text(TextKey::SCheckFile)}));
@@ -130,19 +180,24 @@ void FileCommands::loadHexFile(const QString &path)
         reportOpenError(path);
         return;
     }
+    loadHexBytes(path, bytes);
+}
+
+void FileCommands::loadHexBytes(const QString &path, const QByteArray &bytes)
+{
     const LoadResult result = loadImage(bytes, ImageFormat::IntelHex, usedSize(), m_checkHexChecksums);
     if (const auto *loaded = std::get_if<LoadedImage>(&result)) {
         m_image.BinCode = *loaded->bytes;
         showLoaded(path);
+        if (loaded->overlap)
+            tellOverlap(path, *loaded->overlap);
         return;
     }
 
     const LoadRefusal &refusal = std::get<LoadRefusal>(result);
     switch (refusal.kind) {
     case LoadRefusal::BeyondChip:
-        m_windows.showError(
-            fileMessage(path, {Text(TextKey::SHexAddressBeyondChip), chipHolding(hexImageEnd(bytes, m_checkHexChecksums))}));
-        restoreAndRedraw();
+        offerChipHolding(path, bytes);
         break;
     case LoadRefusal::Damaged:
         // No is the default: the text of a damaged HEX file is seldom the

@@ -14,6 +14,7 @@
 #include "programmer/Programmer.h"
 #include "ui/presenter/WindowCommands.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -167,7 +168,26 @@ void OperationPresenter::enableButtons(Operation op, bool on)
 {
     const OperationWindow &window = windowOf(op);
     for (int i = 0; i < window.buttons; ++i)
-        m_windows.enableDialogButton(window.dialog, kButtons[i], on);
+        m_windows.enableDialogButton(shownIn(op), kButtons[i], on);
+}
+
+Dialog OperationPresenter::shownIn(Operation op) const
+{
+    return m_verifyingWritten && op == Operation::Verify ? Dialog::Program : dialogOf(op);
+}
+
+bool OperationPresenter::verifyOfWrittenStarted(const OperationOutcome &outcome)
+{
+    if (!m_verifyAfterProgram || !m_programmer || outcome.operation != Operation::Write || !outcome.succeeded())
+        return false;
+    // The chip holds what was written, as far as the box said: the edits
+    // are kept there whatever the verify finds.
+    m_windows.imageKept();
+    m_verifyingWritten = true;
+    // From the event loop, as the second read of a pair starts.
+    Programmer *programmer = m_programmer;
+    QTimer::singleShot(0, [programmer] { programmer->startVerify(); });
+    return true;
 }
 
 bool OperationPresenter::secondReadStarted(const OperationOutcome &outcome)
@@ -207,29 +227,44 @@ bool OperationPresenter::readsDisagree(const OperationOutcome &outcome)
 
 void OperationPresenter::operationStarted(Operation op, int total)
 {
+    // Only a verify follows the Program that wrote the chip.
+    if (op != Operation::Verify)
+        m_verifyingWritten = false;
     if (op == Operation::Read && m_readTwice && !m_secondRead && m_programmer)
         m_beforeRead = std::make_unique<Image>(m_programmer->image().BinCode);
     // Marks of an earlier check belong to a chip that may change now.
     m_windows.markDifferences({});
     enableButtons(op, false);
     if (isBlockRead(op) || op == Operation::Write) {
-        m_windows.setProgressMaximum(dialogOf(op), total);
-        m_windows.setProgressPosition(dialogOf(op), 0);
-        m_windows.offerCancel(dialogOf(op), true);
+        const Dialog dialog = shownIn(op);
+        // With a verify to follow, the progress line says which of the two
+        // phases runs.
+        if (op == Operation::Write)
+            m_windows.setProgressPhase(dialog, m_verifyAfterProgram ? Text(WindowText::PhaseProgramming) : QString());
+        else if (m_verifyingWritten)
+            m_windows.setProgressPhase(dialog, Text(WindowText::PhaseVerifying));
+        m_windows.setProgressMaximum(dialog, total);
+        m_windows.setProgressPosition(dialog, 0);
+        m_windows.offerCancel(dialog, true);
     }
 }
 
 void OperationPresenter::operationProgressed(Operation op, int position)
 {
-    m_windows.setProgressPosition(dialogOf(op), position);
+    m_windows.setProgressPosition(shownIn(op), position);
 }
 
 void OperationPresenter::operationEnded(const OperationOutcome &outcome)
 {
     const Operation op = outcome.operation;
-    const Dialog dialog = dialogOf(op);
-    if (secondReadStarted(outcome) || readsDisagree(outcome))
+    if (secondReadStarted(outcome) || readsDisagree(outcome) || verifyOfWrittenStarted(outcome))
         return;
+    const Dialog dialog = shownIn(op);
+    // The verify after a Program ends here, as a verify of its own would.
+    const auto verifyEnded = qScopeGuard([this, op] {
+        if (op == Operation::Verify)
+            m_verifyingWritten = false;
+    });
     // Nothing left to cancel while the message box shows.
     if (isBlockRead(op) || op == Operation::Write)
         m_windows.offerCancel(dialog, false);
@@ -244,7 +279,8 @@ void OperationPresenter::operationEnded(const OperationOutcome &outcome)
     if (closeFirst)
         m_windows.closeDialog(dialog);
     const QString more = moreAbout(outcome);
-    if (const auto message = outcomeMessage(outcome))
+    // In the window's language, looked up as the operation ends.
+    if (const auto message = outcomeMessage(outcome, shownLanguage()))
         m_windows.showMessage(Text(message->caption), more.isEmpty() ? message->text : message->text + u'\r' + more);
 
     if (isRegisterOperation(op) && !endedByTheLine(outcome.kind)) {
@@ -283,7 +319,7 @@ void OperationPresenter::reportCancel(const OperationOutcome &outcome)
     if (outcome.operation == Operation::Write)
         text += u'\r' + Text(WindowText::PagesWrittenBeforeCancel).arg(outcome.progress.pagesAcknowledged);
     m_windows.showMessage(Text(TextKey::SCaptionInfo), text);
-    m_windows.closeDialog(dialogOf(outcome.operation));
+    m_windows.closeDialog(shownIn(outcome.operation));
 }
 
 void OperationPresenter::portReady()

@@ -38,6 +38,9 @@ public:
     // agree; otherwise the image stays as it was before the Read, and the
     // message names where the reads differ.
     void setReadTwice(bool on) { m_readTwice = on; }
+    // Program reads the chip back once it has written it and ends with the
+    // verify's own result, both phases in the Program dialog.
+    void setVerifyAfterProgram(bool on) { m_verifyAfterProgram = on; }
 
     void operationStarted(Operation op, int total) override;
     void operationProgressed(Operation op, int position) override;
@@ -47,6 +50,12 @@ public:
 
 private:
     void enableButtons(Operation op, bool on);
+    // The dialog an operation shows in: its own, or the Program dialog for
+    // the verify that follows a Program.
+    Dialog shownIn(Operation op) const;
+    // A Program ended: true when the outcome is handled here (it wrote the
+    // chip, and the verify of what it wrote starts).
+    bool verifyOfWrittenStarted(const OperationOutcome &outcome);
     // The line under the specified message that says more: where a check
     // failed, what a read suggests, that the port will be opened again.
     QString moreAbout(const OperationOutcome &outcome);
@@ -69,6 +78,8 @@ private:
     bool m_reopenPort = false;
     bool m_readTwice = false;
     bool m_secondRead = false;
+    bool m_verifyAfterProgram = false;
+    bool m_verifyingWritten = false; // the verify after a Program runs
     std::unique_ptr<Image> m_beforeRead; // the image before a read-twice Read
 };
 

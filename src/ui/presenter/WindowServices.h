@@ -72,6 +72,13 @@ public:
     // 12. Progress bar of the Read, Program, Verify or Blank-check dialog.
     virtual void setProgressMaximum(Dialog dialog, int maximum) = 0;
     virtual void setProgressPosition(Dialog dialog, int position) = 0;
+    // 12a. What the progress line of such a dialog says first: the phase of
+    //      an operation of two (empty: none).
+    virtual void setProgressPhase(Dialog dialog, const QString &phase)
+    {
+        (void)dialog;
+        (void)phase;
+    }
     // 13. Check boxes B0..B7 of the register dialog.
     virtual void setRegisterBox(int bit, bool checked) = 0;
     // 14. Close (hide) an operation dialog; its close handler clears the link state.

@@ -12,6 +12,13 @@ QString withSeparator(const QString &folder)
 }
 } // namespace
 
+QString startingFolder(const QString &lastUsed, const QString &programFolder)
+{
+    if (!lastUsed.isEmpty() && QFileInfo(lastUsed).isDir())
+        return withSeparator(lastUsed);
+    return fileDialogFolder(programFolder);
+}
+
 QString fileDialogFolder(const QString &programFolder)
 {
     const QFileInfo program(programFolder);

@@ -8,3 +8,7 @@
 // into a folder of its own), otherwise the user's documents folder, or the
 // home folder when there is none (an installed program in /usr/bin).
 QString fileDialogFolder(const QString &programFolder);
+
+// Where the dialogs start: the folder they were last used in while it is
+// still a folder, otherwise fileDialogFolder(programFolder).
+QString startingFolder(const QString &lastUsed, const QString &programFolder);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCompleter>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -109,9 +110,12 @@ void setNameFilters(QFileDialog *dialog, std::initializer_list<WindowText> kinds
     dialog->selectNameFilter(filters.value(chosen, filters.constFirst()));
 }
 
+// HEX and BIN together first, then each alone, then every file; no kind
+// that would be loaded as something else than its filter says.
 void offerKindsToOpen(QFileDialog *dialog)
 {
-    setNameFilters(dialog, {WindowText::FilterBin, WindowText::FilterHex, WindowText::FilterTxt, WindowText::FilterAll});
+    setNameFilters(dialog,
+                   {WindowText::FilterHexAndBin, WindowText::FilterBin, WindowText::FilterHex, WindowText::FilterAll});
 }
 
 void offerKindsToSave(QFileDialog *dialog)
@@ -124,6 +128,12 @@ std::optional<QString> run(QFileDialog *dialog)
     if (!dialog || dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     return dialog->selectedFiles().constFirst();
+}
+
+// The folder of a file chosen: where both dialogs start next.
+QString folderOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath() + QLatin1Char('/');
 }
 
 } // namespace
@@ -220,12 +230,18 @@ std::optional<QString> QtPrompts::fileToOpen()
 {
     if (m_openDialog)
         offerKindsToOpen(m_openDialog);
-    return run(m_openDialog);
+    const std::optional<QString> chosen = run(m_openDialog);
+    if (chosen)
+        setFileDialogFolder(folderOf(*chosen));
+    return chosen;
 }
 
 std::optional<QString> QtPrompts::fileToSave()
 {
     if (m_saveDialog)
         offerKindsToSave(m_saveDialog);
-    return run(m_saveDialog);
+    const std::optional<QString> chosen = run(m_saveDialog);
+    if (chosen)
+        setFileDialogFolder(folderOf(*chosen));
+    return chosen;
 }

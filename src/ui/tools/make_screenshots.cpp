@@ -14,11 +14,13 @@
 #include "ui/frame/MainWindow.h"
 #include "ui/dialogs/OperationDialog.h"
 #include "ui/system/Prompts.h"
+#include "ui/system/QtPrompts.h"
 #include "ui/frame/UiFont.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -72,9 +74,18 @@ public:
     void setWatchdogHandler(std::function<void()>) override {}
 };
 
+// Shows nothing; keeps the last message box the window asked for, so that
+// it can be drawn as Qt's box shows it.
 class SilentPrompts : public Prompts {
 public:
-    void message(const QString &, const QString &) override {}
+    QString caption;
+    QString text;
+
+    void message(const QString &boxCaption, const QString &boxText) override
+    {
+        caption = boxCaption;
+        text = boxText;
+    }
     void error(const QString &) override {}
     bool confirm(const QString &) override { return false; }
     void applicationError(const QString &) override {}
@@ -111,7 +122,9 @@ int main(int argc, char *argv[])
     storeLanguage(english ? QStringLiteral("en") : QStringLiteral("zh"));
 
     QuietPort port;
-    MainWindow window(port, std::make_unique<InstantClock>(), std::make_unique<SilentPrompts>());
+    auto silent = std::make_unique<SilentPrompts>();
+    SilentPrompts *prompts = silent.get();
+    MainWindow window(port, std::make_unique<InstantClock>(), std::move(silent));
     window.show();
     // The start-up runs once the window is on screen.
     while (!window.startedUp())
@@ -151,5 +164,17 @@ int main(int argc, char *argv[])
         reg->findChild<QCheckBox *>(QString::fromLatin1(box))->setChecked(true);
     ok = save(reg, out, QStringLiteral("register-dialog") + suffix) && ok;
     reg->hide();
+
+    // The box a Verify ends with: every block read, the chip's 0x5A bytes
+    // differ from most of the image.
+    OperationDialog *verify = window.operationDialog(Dialog::Verify);
+    port.answers = 256 / 8;
+    QTimer::singleShot(0, [verify] { verify->button(DialogButton::Button1)->click(); });
+    window.item(QStringLiteral("verifyChip"))->trigger();
+    const std::unique_ptr<QMessageBox> result = QtPrompts::messageBox(prompts->caption, prompts->text);
+    result->show();
+    QCoreApplication::processEvents();
+    ok = !prompts->text.isEmpty() && save(result.get(), out, QStringLiteral("result-box") + suffix) && ok;
+    result->hide();
     return ok ? 0 : 1;
 }
