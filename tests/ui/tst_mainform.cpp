@@ -248,6 +248,8 @@ void TestMainForm::clearBufferWorksWithCommandsDisabled()
     Image &image = f.programmer().image().BinCode;
     std::fill(image.begin(), image.end(), 0x00);
     image[0x1234] = 0x12;
+    // As a load or a read puts bytes into the image: none changed by hand.
+    f.form->services().imageReplaced();
 
     QTest::keyClick(f.form.get(), Qt::Key_F11);
 

@@ -17,6 +17,7 @@
 #include "ui/frame/WidgetServices.h"
 #include "ui/frame/WindowFrame.h"
 #include "ui/frame/WindowSize.h"
+#include "ui/frame/WorkKeeper.h"
 #include "ui/grid/GridEditor.h"
 #include "ui/grid/GridPanel.h"
 #include "ui/grid/HexGridView.h"
@@ -78,6 +79,10 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
         runCommand(command);
         giveFocusBack();
     });
+    m_work = std::make_unique<WorkKeeper>(
+        m_programmer->image().BinCode, *editor(), *m_prompts,
+        [this] { runCommand([this] { m_files->saveToChosenFile(); }); },
+        [this] { return m_programmer->chip().BufferSize; });
     m_dialogs = std::make_unique<WindowDialogs>(*m_requests, this);
     m_services->attach({m_menu.get(), m_toolBar, m_status, m_gridPanel, m_dialogs.get(), m_connection.get()});
     for (QDialog *dialog : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
@@ -126,9 +131,17 @@ void MainWindow::connectCommands()
         {"about", [this] { showAbout(); }},
         {"exit", [this] { close(); }},
         {"help", [this] { showHelp(); }},
-        {"openFile", [this] { m_files->openChosenFile(); }},
+        {"openFile",
+         [this] {
+             if (m_work->mayGo())
+                 m_files->openChosenFile();
+         }},
         {"saveFile", [this] { m_files->saveToChosenFile(); }},
-        {"clearBuffer", [this] { clearImage(*m_programmer, *m_services); }},
+        {"clearBuffer",
+         [this] {
+             if (m_work->mayGo())
+                 clearBuffer();
+         }},
     };
     for (const auto &[name, command] : commands)
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this,
@@ -154,6 +167,12 @@ void MainWindow::runCommand(const std::function<void()> &command)
         m_prompts->applicationError(withFullStop(QString::fromLocal8Bit(failure.what())));
         giveFocusBack();
     }
+}
+
+void MainWindow::clearBuffer()
+{
+    editor()->clearImage();
+    forgetFileName(*m_services);
 }
 
 WindowServices &MainWindow::services()
@@ -238,6 +257,7 @@ void MainWindow::startUp()
         setWindowTitle(Text(TextKey::SMainCaption));
     grid()->setFocus();
     m_startedUp = true;
+    m_work->offerKeptChanges();
     if (!m_startFile.isEmpty())
         openFile(std::exchange(m_startFile, QString()));
 }
@@ -285,8 +305,21 @@ void MainWindow::showTextsInShownLanguage()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!m_closingWithoutQuestion && m_startedUp && !m_work->mayGo()) {
+        event->ignore();
+        giveFocusBack();
+        return;
+    }
     shutDown();
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::closeWithoutQuestion()
+{
+    m_closingWithoutQuestion = true;
+    if (m_startedUp)
+        m_work->keepForNextStart();
+    close();
 }
 
 void MainWindow::shutDown()
@@ -347,7 +380,10 @@ void MainWindow::giveFocusBack()
 
 void MainWindow::openFile(const QString &path)
 {
-    runCommand([this, &path] { m_files->openFile(path); });
+    runCommand([this, &path] {
+        if (m_work->mayGo())
+            m_files->openFile(path);
+    });
     giveFocusBack();
 }
 

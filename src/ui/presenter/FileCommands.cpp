@@ -10,6 +10,7 @@
 #include "messages/HexFaultText.h"
 #include "image/ImageFiles.h"
 #include "image/ImageLoader.h"
+#include "ui/presenter/RegularFileCheck.h"
 
 #include <algorithm>
 #include <variant>
@@ -33,6 +34,8 @@ void FileCommands::saveToChosenFile()
 
 void FileCommands::openFile(const QString &path)
 {
+    if (!regularFileOrRefused(path, m_windows))
+        return;
     if (isHexFile(path))
         loadHexFile(path);
     else
