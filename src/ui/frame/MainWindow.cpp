@@ -63,7 +63,7 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
       m_connection(std::make_unique<PortConnection>(
           *m_programmer, *m_services,
           [this](Command command, bool on) { item(QString::fromLatin1(commandItemName(command)))->setEnabled(on); },
-          [this](bool connecting) { m_status->showConnecting(connecting); })),
+          [this](const QString &state) { m_status->showPortState(state); })),
       m_size(std::make_unique<MainWindowSize>(*this))
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -205,6 +205,11 @@ QString MainWindow::statusText(StatusPanel panel) const
     return m_status->panelText(panel);
 }
 
+QString MainWindow::portState() const
+{
+    return m_status->portState();
+}
+
 QString MainWindow::statusHint() const
 {
     return m_status->toolTip();
@@ -300,7 +305,7 @@ void MainWindow::showTextsInShownLanguage()
     m_status->setToolTip(rewordedFrom(from, statusHint(), WindowText::FileNameHint));
     m_toolBar->chipLabel()->setText(rewordedFrom(from, chipLabelText(), WindowText::CurrentChip));
     setWindowTitle(rewordedFrom(from, windowTitle(), TextKey::SMainCaption));
-    m_status->showConnecting(m_connection->connecting());
+    m_connection->showState();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -338,7 +343,12 @@ void MainWindow::showModal(Dialog dialog)
     // The box stopped answering in the last operation: the port opens
     // again first, as choosing it from the menu would; the dialog shows
     // only once the box is ready again.
-    if (m_presenter->portToReopen()) {
+    // So does a port that went away while nothing ran (an adapter unplugged,
+    // the box's link ended): the adapter has closed it, and the operation
+    // would otherwise wait for the watchdog.
+    const bool lostWhileIdle = !m_programmer->state().PortOpen && !m_connection->connecting()
+                               && storedPortNumber(m_programmer->state().PortName) != 0;
+    if (m_presenter->portToReopen() || lostWhileIdle) {
         openPort(storedPortNumber(m_programmer->state().PortName), [this, dialog] { showModal(dialog); });
         return;
     }

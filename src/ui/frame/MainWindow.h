@@ -73,6 +73,9 @@ public:
     QString statusMessage() const;
     QString statusText(StatusPanel panel) const;
     QString statusHint() const;
+    // What the status bar says of the port (connecting, or why it cannot
+    // be used); empty for nothing.
+    QString portState() const;
     QString chipLabelText() const;
 
     // Menu commands of this window.
