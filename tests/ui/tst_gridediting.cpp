@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -112,6 +113,15 @@ std::unique_ptr<QTimer> answerDialog(const QString &typed, QString *problem, boo
         QTest::keyClick(dialog->line(), Qt::Key_Return);
         if (dialog->isVisible()) {
             *problem = dialog->problem();
+            // Shown whole: as high as its lines need once the dialog has
+            // laid itself out again, and inside the dialog.
+            auto *label = dialog->findChild<QLabel *>(QStringLiteral("inputProblem"));
+            const bool whole = QTest::qWaitFor([&] {
+                return label->height() >= label->heightForWidth(label->width())
+                       && dialog->rect().contains(label->geometry());
+            });
+            if (!whole)
+                *problem += QStringLiteral(" (cut: %1 of %2 pixels high)").arg(label->height()).arg(label->heightForWidth(label->width()));
             QTest::keyClick(dialog->line(), Qt::Key_Escape);
         }
     });

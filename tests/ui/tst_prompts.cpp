@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -32,6 +34,7 @@ private slots:
     void fileDialogs();
     void fileDialogsSpeakChinese_data();
     void fileDialogsSpeakChinese();
+    void fileDialogListsKindsInChinese();
 };
 
 namespace {
@@ -281,6 +284,29 @@ void TestPrompts::fileDialogsSpeakChinese()
     QCOMPARE(seenTitle, title);
     QCOMPARE(labels, (QStringList{"查找范围：", "文件名称(&N)：", "文件类型："}));
     QCOMPARE(seen, buttons);
+}
+
+// The kinds of the entries the dialog lists ("Folder" in the Chinese
+// window was Qt's English).
+void TestPrompts::fileDialogListsKindsInChinese()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    QWidget window;
+    QtPrompts prompts(&window);
+    QFileDialog *dialog = prompts.openDialog();
+    prompts.setFileDialogFolder(folder.path());
+    QString kind;
+    QTimer::singleShot(0, [&] {
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        const QModelIndex sub = model->index(folder.filePath(QStringLiteral("sub")));
+        QTRY_VERIFY(sub.isValid() && !model->data(sub.siblingAtColumn(2)).toString().isEmpty());
+        kind = model->data(sub.siblingAtColumn(2)).toString();
+        dialog->reject();
+    });
+    QCOMPARE(prompts.fileToOpen(), std::optional<QString>());
+    QCOMPARE(kind, QStringLiteral("文件夹"));
 }
 
 QTEST_MAIN(TestPrompts)
