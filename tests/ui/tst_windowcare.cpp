@@ -16,6 +16,7 @@
 #include "ui/grid/FindDialog.h"
 #include "ui/grid/GridEditor.h"
 #include "ui/grid/HexGridModel.h"
+#include "ui/system/RecoveryFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -125,6 +126,8 @@ private slots:
     void findSelectsTheWholeMatch_data();
     void findSelectsTheWholeMatch();
     void portThatDoesNotOpenIsNotInUse();
+    void keptChangesAreOfferedAtStart_data();
+    void keptChangesAreOfferedAtStart();
 };
 
 void TestWindowCare::initTestCase()
@@ -438,6 +441,45 @@ void TestWindowCare::portThatDoesNotOpenIsNotInUse()
     QCOMPARE(enabledCommands(window),
              (QStringList{QStringLiteral("readChip"), QStringLiteral("programChip"), QStringLiteral("verifyChip"),
                           QStringLiteral("blankCheck")}));
+}
+
+void TestWindowCare::keptChangesAreOfferedAtStart_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("Enter takes them back") << "Return" << true;
+    QTest::newRow("No leaves the buffer blank") << "alt+n" << false;
+    QTest::newRow("Escape leaves the buffer blank") << "Escape" << false;
+}
+
+void TestWindowCare::keptChangesAreOfferedAtStart()
+{
+    // What a signal left beside the settings when it ended the program: the
+    // next start offers it, and it goes once answered.
+    QFETCH(QString, answer);
+    QFETCH(bool, taken);
+    Desk desk;
+    QByteArray kept(128, '\xFF');
+    kept[3] = char(0x12);
+    kept[100] = char(0x34);
+    QVERIFY(keepForRecovery(kept));
+    QVERIFY(showWithoutWaiting(desk, QStringLiteral("COM1")));
+
+    Steps steps;
+    QString offer;
+    QMessageBox::StandardButton preset = QMessageBox::NoButton;
+    desk.answerBox(steps, &offer, answer, &preset);
+    steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); });
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+
+    QCOMPARE(offer, Text(WindowText::RecoveryOffer).arg(recoveryFilePath()));
+    QCOMPARE(preset, QMessageBox::Yes);
+    QVERIFY(!QFile::exists(recoveryFilePath()));
+    QCOMPARE(imageHead(desk, 128), taken ? kept : QByteArray(128, '\xFF'));
+    // Taken back, they are changes not saved anywhere: closing asks.
+    QCOMPARE(desk.window->editor()->holdsUnkeptEdits(), taken);
+    HexGridModel *model = desk.window->grid()->gridModel();
+    QCOMPARE(model->data(model->index(0, 3), Qt::BackgroundRole).isValid(), taken);
 }
 
 QTEST_MAIN(TestWindowCare)
