@@ -14,6 +14,7 @@
 #include "ui/dialogs/HelpWindow.h"
 #include "ui/dialogs/OperationDialog.h"
 #include "ui/grid/FindDialog.h"
+#include "ui/grid/GoToDialog.h"
 #include "ui/grid/GridEditor.h"
 #include "ui/grid/HexGridModel.h"
 #include "ui/system/RecoveryFile.h"
@@ -21,6 +22,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -126,6 +129,8 @@ private slots:
     void findSelectsTheWholeMatch_data();
     void findSelectsTheWholeMatch();
     void portThatDoesNotOpenIsNotInUse();
+    void goToSaysWhyWhole_data();
+    void goToSaysWhyWhole();
     void keptChangesAreOfferedAtStart_data();
     void keptChangesAreOfferedAtStart();
 };
@@ -441,6 +446,49 @@ void TestWindowCare::portThatDoesNotOpenIsNotInUse()
     QCOMPARE(enabledCommands(window),
              (QStringList{QStringLiteral("readChip"), QStringLiteral("programChip"), QStringLiteral("verifyChip"),
                           QStringLiteral("blankCheck")}));
+}
+
+void TestWindowCare::goToSaysWhyWhole_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("past the chip") << false << "80";
+    QTest::newRow("not hex") << false << "1G";
+    QTest::newRow("past the chip, in English") << true << "80";
+}
+
+void TestWindowCare::goToSaysWhyWhole()
+{
+    // The reason under the line, all of its lines inside the dialog.
+    QFETCH(bool, english);
+    QFETCH(QString, typed);
+    qputenv("LANG", english ? "en_US.UTF-8" : "C.UTF-8");
+    const auto restore = qScopeGuard([] { qputenv("LANG", "C.UTF-8"); });
+    Desk desk;
+    QVERIFY(desk.start(QStringLiteral("COM1")));
+    GoToDialog *dialog = nullptr;
+    QLabel *problem = nullptr;
+    Steps steps;
+    steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
+               [] { person::key(QStringLiteral("ctrl+g")); })
+        .when(QStringLiteral("the go-to dialog with its line"),
+              [&] {
+                  dialog = person::active<GoToDialog>();
+                  return dialog && dialog->line()->hasFocus();
+              },
+              [&] { person::type(typed); })
+        .when(QStringLiteral("the address typed"), [&] { return dialog->line()->text() == typed; },
+              [] { person::key(QStringLiteral("Return")); })
+        .when(QStringLiteral("the reason shown whole"), [&] {
+            problem = dialog->findChild<QLabel *>(QStringLiteral("inputProblem"));
+            return problem->isVisible() && problem->height() >= problem->heightForWidth(problem->width())
+                   && dialog->rect().contains(problem->geometry());
+        }, [] { person::key(QStringLiteral("Escape")); })
+        .when(QStringLiteral("the dialog closed"), [&] { return desk.windowHasKeyboard(); });
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor() + QStringLiteral(": the reason %1 of %2 pixels high")
+                                         .arg(problem ? problem->height() : 0)
+                                         .arg(problem ? problem->heightForWidth(problem->width()) : 0)));
+    QVERIFY(!problem->text().isEmpty());
 }
 
 void TestWindowCare::keptChangesAreOfferedAtStart_data()
