@@ -6,11 +6,14 @@
 # does: the settings file gets what a close writes, and no question holds it
 # up. The changed byte is kept beside the settings, and the next start offers
 # it; Enter takes it back into the buffer, as a save of the image shows.
-#   signal_keeps_changes.sh <zazovod executable> <signal>
+#   signal_keeps_changes.sh <zazovod executable> <signal> [asking]
+# With "asking" the signal comes while the window's question about the
+# changed byte is open.
 # Run it under with_x_session.sh (CTest does).
 set -euo pipefail
 program=$1
 signal=$2
+asking=${3:-}
 work=$(mktemp -d)
 app=
 cleanup() {
@@ -49,8 +52,10 @@ xdotool type --delay 0 "A5"
 # the change kept.
 xdotool key F11
 within titled '^确认$' || fail "F11 after a typed byte asked nothing"
-xdotool key Escape
-within not titled '^确认$' || fail "Escape did not close the question"
+if [ -z "$asking" ]; then
+    xdotool key Escape
+    within not titled '^确认$' || fail "Escape did not close the question"
+fi
 
 kill "-$signal" "$app"
 within gone || fail "SIG$signal did not end the window (a question may hold it up)"

@@ -46,6 +46,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::unique_ptr<Prompts> prompts,
                      PortDescriber describer)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -310,7 +312,11 @@ void MainWindow::showTextsInShownLanguage()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_closingWithoutQuestion && m_startedUp && !m_work->mayGo()) {
+    if (m_closingWithoutQuestion) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    if (m_startedUp && !m_work->mayGo()) {
         event->ignore();
         giveFocusBack();
         return;
@@ -321,9 +327,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::closeWithoutQuestion()
 {
-    m_closingWithoutQuestion = true;
+    if (std::exchange(m_closingWithoutQuestion, true))
+        return;
+    // Stored at once: the window may be in the middle of a close whose
+    // question is open, and then closes no second time.
     if (m_startedUp)
         m_work->keepForNextStart();
+    shutDown();
     close();
 }
 
