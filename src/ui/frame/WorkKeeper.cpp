@@ -56,6 +56,10 @@ void WorkKeeper::offerKeptChanges()
             m_prompts.error(Text(WindowText::RecoveryUnreadable).arg(error));
         return;
     }
+    if (kept->isEmpty()) {
+        forgetRecovery();
+        return;
+    }
     if (m_prompts.offerRecovery(Text(WindowText::RecoveryOffer).arg(QDir::toNativeSeparators(recoveryFilePath())))) {
         Image recovered = m_image;
         std::copy_n(kept->constData(), std::min<qsizetype>(kept->size(), kImageSize), recovered.begin());
