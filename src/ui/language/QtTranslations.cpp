@@ -70,9 +70,9 @@ bool useQtTranslations(Language language)
         QCoreApplication::removeTranslator(missingChinese());
         if (chinese)
             QCoreApplication::removeTranslator(chinese);
-        // Dates, sizes and the kinds of file in Qt's dialogs as the system
-        // words them.
-        QLocale::setDefault(QLocale::system());
+        // Dates, sizes and the kinds of file in Qt's dialogs in English too,
+        // as the system's country writes them.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::system().territory()));
         return true;
     }
     // Dates, sizes and the kinds of file in Qt's dialogs in Chinese too.
