@@ -8,6 +8,8 @@
 // with_x_session.sh.
 #include "PersonAtTheDesk.h"
 
+#include "support/DeferringClock.h"
+
 #include "image/HexText.h"
 #include "image/ImageBuffer.h"
 #include "texts/WindowTexts.h"
@@ -28,6 +30,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -129,6 +132,7 @@ private slots:
     void findSelectsTheWholeMatch_data();
     void findSelectsTheWholeMatch();
     void portThatDoesNotOpenIsNotInUse();
+    void connectingIsSaidBesideThePanels();
     void goToSaysWhyWhole_data();
     void goToSaysWhyWhole();
     void keptChangesAreOfferedAtStart_data();
@@ -446,6 +450,56 @@ void TestWindowCare::portThatDoesNotOpenIsNotInUse()
     QCOMPARE(enabledCommands(window),
              (QStringList{QStringLiteral("readChip"), QStringLiteral("programChip"), QStringLiteral("verifyChip"),
                           QStringLiteral("blankCheck")}));
+}
+
+void TestWindowCare::connectingIsSaidBesideThePanels()
+{
+    // While the box settles, a 24C08 chosen with the mouse: "正在连接编程器…"
+    // stands beside "缓冲区大小:1K" and the checksum, over none of them.
+    Desk desk;
+    QVERIFY(desk.plugInBox());
+    IsolatedSettings::storePort(QStringLiteral("COM1"));
+    auto clock = std::make_unique<DeferringClock>();
+    DeferringClock *settling = clock.get();
+    desk.window = std::make_unique<MainWindow>(desk.port, std::move(clock));
+    desk.window->show();
+    MainWindow &window = *desk.window;
+    QTRY_VERIFY(window.startedUp() && window.isActiveWindow());
+    QCOMPARE(window.portState(), Text(WindowText::ConnectingToBox));
+
+    QAction *settings = window.item(QStringLiteral("settingsMenu"));
+    QAction *chips = window.item(QStringLiteral("chipTypeMenu"));
+    QAction *i2c = window.item(QStringLiteral("I2C"));
+    QAction *chip = window.item(QStringLiteral("A24C08"));
+    QVERIFY(settings && chips && i2c && chip);
+    Steps steps;
+    steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
+               [&] { person::click(middleOf(window.menuBar(), window.menuBar()->actionGeometry(settings))); })
+        .when(QStringLiteral("the settings menu open"), [&] { return settings->menu()->isVisible(); },
+              [&] { person::click(middleOf(settings->menu(), settings->menu()->actionGeometry(chips))); })
+        .when(QStringLiteral("the chip menu open"), [&] { return chips->menu()->isVisible(); },
+              [&] { person::click(middleOf(chips->menu(), chips->menu()->actionGeometry(i2c))); })
+        .when(QStringLiteral("the I2C menu open"), [&] { return i2c->menu()->isVisible(); },
+              [&] { person::click(middleOf(i2c->menu(), i2c->menu()->actionGeometry(chip))); })
+        .when(QStringLiteral("the 24C08 chosen"),
+              [&] { return window.statusText(StatusPanel::BufferSize).endsWith(QStringLiteral("1K")) && desk.windowHasKeyboard(); });
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+
+    QStatusBar *bar = window.statusBar();
+    QWidget *said = bar->findChild<QWidget *>(QStringLiteral("PortState"));
+    QCOMPARE(window.portState(), Text(WindowText::ConnectingToBox));
+    QVERIFY(said->isVisible() && bar->rect().contains(said->geometry()));
+    for (const char *name : {"Panel0", "Panel1", "Panel2", "Panel3"}) {
+        QWidget *panel = bar->findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(panel->isVisible() && !panel->geometry().intersects(said->geometry()), name);
+    }
+    // Nothing is drawn over the panels as a passing message either.
+    QCOMPARE(bar->currentMessage(), QString());
+
+    settling->passAll();
+    QTRY_VERIFY(window.item(QStringLiteral("readChip"))->isEnabled());
+    QCOMPARE(window.portState(), QString());
+    QVERIFY(!said->isVisible());
 }
 
 void TestWindowCare::goToSaysWhyWhole_data()
