@@ -40,6 +40,7 @@ int ImageEdits::undo(int size)
     if (step.whole) {
         m_image = step.whole->before;
         m_kept = step.whole->keptBefore;
+        m_wholeShown = step.whole->shownBefore;
         return kWholeImage;
     }
     m_image[std::size_t(step.address)] = step.before;
@@ -56,25 +57,26 @@ int ImageEdits::redo(int size)
     if (step.whole) {
         m_image = step.whole->after;
         m_kept = step.whole->keptAfter;
+        m_wholeShown.clear();
         return kWholeImage;
     }
     m_image[std::size_t(step.address)] = step.after;
     return step.address;
 }
 
-void ImageEdits::replaceWhole(const Image &with)
+void ImageEdits::replaceWhole(const Image &with, const QString &shownBefore)
 {
-    pushWhole(with, with);
+    pushWhole(with, with, shownBefore);
 }
 
 void ImageEdits::replaceWholeUnkept(const Image &with)
 {
-    pushWhole(with, m_kept);
+    pushWhole(with, m_kept, {});
 }
 
-void ImageEdits::pushWhole(const Image &with, const Image &keptAfter)
+void ImageEdits::pushWhole(const Image &with, const Image &keptAfter, const QString &shownBefore)
 {
-    auto change = std::make_shared<WholeChange>(WholeChange{m_image, m_kept, with, keptAfter});
+    auto change = std::make_shared<WholeChange>(WholeChange{m_image, m_kept, with, keptAfter, shownBefore});
     m_image = change->after;
     m_kept = change->keptAfter;
     m_done.push_back({kWholeImage, 0, 0, std::move(change)});

@@ -3,6 +3,8 @@
 
 #include "image/Image.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,11 +34,16 @@ public:
     int redo(int size);
     // Replaces the whole image with `with` as one step: nothing counts as
     // edited afterwards, and undoing the step brings back the image and its
-    // edited bytes as they were before.
-    void replaceWhole(const Image &with);
+    // edited bytes as they were before. `shownBefore` is what the front end
+    // showed of the image (the file it came from), given back by
+    // wholeShown() once the step is undone.
+    void replaceWhole(const Image &with, const QString &shownBefore = {});
     // The same for bytes that are nowhere else (recovered after the program
     // was ended): they count as edited.
     void replaceWholeUnkept(const Image &with);
+    // After an undo or redo of a whole step: what the front end showed of
+    // the image it brought back (empty after a redo).
+    QString wholeShown() const { return m_wholeShown; }
     bool canUndo() const { return !m_done.empty(); }
     bool canRedo() const { return !m_undone.empty(); }
     // The address the next undo or redo would change, -1 for none.
@@ -59,6 +66,7 @@ private:
         Image keptBefore;
         Image after;
         Image keptAfter;
+        QString shownBefore;
     };
     struct Step {
         int address;
@@ -67,10 +75,11 @@ private:
         std::shared_ptr<const WholeChange> whole; // set for a change of the whole image
     };
     bool canStep(const Step &step, int size) const;
-    void pushWhole(const Image &with, const Image &keptAfter);
+    void pushWhole(const Image &with, const Image &keptAfter, const QString &shownBefore);
 
     Image &m_image;
     Image m_kept; // the image as it was last kept or replaced
+    QString m_wholeShown;
     std::vector<Step> m_done;
     std::vector<Step> m_undone;
 };

@@ -263,6 +263,9 @@ void TestWindowCare::clearedBufferComesBackWithCtrlZ()
     QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
 
     QCOMPARE(question.text, Text(WindowText::UnsavedEdits));
+    // The image is the file's again, with the byte changed since.
+    QCOMPARE(window.statusText(StatusPanel::FileName), u'[' + path + u']');
+    QCOMPARE(window.statusHint(), Text(WindowText::FileNameHint) + u'[' + path + u']');
     HexGridModel *model = window.grid()->gridModel();
     QVERIFY(model->data(model->index(0, 0), Qt::BackgroundRole).isValid());
     QVERIFY(!model->data(model->index(0, 1), Qt::BackgroundRole).isValid());
@@ -275,6 +278,7 @@ void TestWindowCare::clearedBufferComesBackWithCtrlZ()
         .when(QStringLiteral("cleared again"), [&] { return imageHead(desk, 256) == QByteArray(256, '\xFF'); });
     QVERIFY2(again.run(), qPrintable(again.waitingFor()));
     QVERIFY(!window.editor()->holdsUnkeptEdits());
+    QCOMPARE(window.statusText(StatusPanel::FileName), Text(TextKey::SFileName));
 }
 
 void TestWindowCare::notARegularFileIsRefusedAtOnce_data()

@@ -81,6 +81,8 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
         runCommand(command);
         giveFocusBack();
     });
+    // 清空缓冲区 taken back: the image is the file's again.
+    editor()->onWholeStep([this](const QString &file) { showFileOfImage(file); });
     m_work = std::make_unique<WorkKeeper>(
         m_programmer->image().BinCode, *editor(), *m_prompts,
         [this] { runCommand([this] { m_files->saveToChosenFile(); }); },
@@ -173,8 +175,19 @@ void MainWindow::runCommand(const std::function<void()> &command)
 
 void MainWindow::clearBuffer()
 {
-    editor()->clearImage();
+    const QString file = statusText(StatusPanel::FileName);
+    editor()->clearImage(file == Text(TextKey::SFileName) ? QString() : file);
     forgetFileName(*m_services);
+}
+
+void MainWindow::showFileOfImage(const QString &file)
+{
+    if (file.isEmpty()) {
+        forgetFileName(*m_services);
+        return;
+    }
+    m_services->setStatusText(StatusPanel::FileName, file);
+    m_services->setStatusHint(Text(WindowText::FileNameHint) + file);
 }
 
 WindowServices &MainWindow::services()

@@ -113,6 +113,9 @@ private:
     void runCommand(const std::function<void()> &command);
     // 清空缓冲区, as a step that undo takes back.
     void clearBuffer();
+    // The status bar names the file the image is from (as the file-name
+    // panel shows it), or none.
+    void showFileOfImage(const QString &file);
 
     std::unique_ptr<LinkClock> m_clock;
     std::unique_ptr<Prompts> m_prompts;

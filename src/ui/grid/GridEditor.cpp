@@ -54,12 +54,12 @@ void GridEditor::changedWhole()
         m_historyChanged(m_edits.canUndo(), m_edits.canRedo());
 }
 
-void GridEditor::clearImage()
+void GridEditor::clearImage(const QString &fileShown)
 {
     m_grid.finishTyping();
     Image blank;
     blank.fill(kFillValue);
-    m_edits.replaceWhole(blank);
+    m_edits.replaceWhole(blank, fileShown);
     changedWhole();
 }
 
@@ -92,6 +92,8 @@ void GridEditor::stepThroughHistory(int (ImageEdits::*next)() const, int (ImageE
     }
     if (address == ImageEdits::kWholeImage) {
         changedWhole();
+        if (m_wholeStepped)
+            m_wholeStepped(m_edits.wholeShown());
         return;
     }
     changedAt(address);

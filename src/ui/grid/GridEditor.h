@@ -38,8 +38,13 @@ public:
     void findNext();
 
     // 清空缓冲区: the whole image to 0xFF as one step of the history, so
-    // that undo brings the bytes and their edits back.
-    void clearImage();
+    // that undo brings the bytes and their edits back; `fileShown` is the
+    // file the image came from, as the status bar names it (empty for
+    // none), handed to onWholeStep when the clear is undone.
+    void clearImage(const QString &fileShown);
+    // Runs after a whole-image step was undone or redone, with the file
+    // the image is now from (empty for none).
+    void onWholeStep(std::function<void(const QString &fileShown)> stepped) { m_wholeStepped = std::move(stepped); }
     // Whether the image holds bytes changed by hand that were not saved or
     // programmed since.
     bool holdsUnkeptEdits() const { return m_edits.anyEdited(); }
@@ -72,6 +77,7 @@ private:
     std::function<void(const QString &)> m_say;
     std::function<void()> m_changed;
     std::function<void(bool, bool)> m_historyChanged;
+    std::function<void(const QString &)> m_wholeStepped;
     QByteArray m_sought;
     LetterCase m_soughtLetters = LetterCase::Matched;
     QString m_soughtName;
