@@ -181,11 +181,12 @@ void TestWindowCare::changedBytesAskBeforeTheyGo()
     const QString path = desk.write(QStringLiteral("other.bin"), file);
     const QString saved = desk.files.filePath(QStringLiteral("kept.bin"));
 
+    QAction *fileMenu = window.item(QStringLiteral("fileMenu"));
+    QAction *exit = window.item(QStringLiteral("exit"));
+
     Steps steps;
     typeFirstByte(desk, steps, QStringLiteral("A5"));
     if (command == QLatin1String("exit")) {
-        QAction *fileMenu = window.item(QStringLiteral("fileMenu"));
-        QAction *exit = window.item(QStringLiteral("exit"));
         steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
                    [&] { person::click(middleOf(window.menuBar(), window.menuBar()->actionGeometry(fileMenu))); })
             .when(QStringLiteral("the file menu open"), [&] { return fileMenu->menu()->isVisible(); },
