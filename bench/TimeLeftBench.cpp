@@ -36,6 +36,8 @@ public:
     void setFileDialogFolder(const QString &) override {}
     std::optional<QString> fileToOpen() override { return std::nullopt; }
     std::optional<QString> fileToSave() override { return std::nullopt; }
+    UnsavedWork askAboutUnsavedWork(const QString &) override { return UnsavedWork::Cancel; }
+    bool offerRecovery(const QString &) override { return false; }
 };
 
 [[noreturn]] void fail(const char *why)

@@ -8,8 +8,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 int g_signalWriter = -1;
+
+std::function<void()> &firstOnSignal()
+{
+    static std::function<void()> first;
+    return first;
+}
 
 void noteSignal(int signal)
 {
@@ -17,6 +25,11 @@ void noteSignal(int signal)
     [[maybe_unused]] const ssize_t written = ::write(g_signalWriter, &byte, 1);
 }
 } // namespace
+
+void beforeQuittingOnSignal(std::function<void()> first)
+{
+    firstOnSignal() = std::move(first);
+}
 
 void quitOnStopSignals(QCoreApplication &app)
 {
@@ -28,8 +41,11 @@ void quitOnStopSignals(QCoreApplication &app)
     auto *notifier = new QSocketNotifier(reader, QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [reader, &app] {
         unsigned char signal = 0;
-        if (::read(reader, &signal, 1) == 1)
-            app.exit(128 + signal);
+        if (::read(reader, &signal, 1) != 1)
+            return;
+        if (const std::function<void()> first = std::exchange(firstOnSignal(), {}))
+            first();
+        app.exit(128 + signal);
     });
     struct sigaction action {};
     action.sa_handler = noteSignal;

@@ -62,6 +62,8 @@ int main(int argc, char *argv[])
     };
 
     MainWindow window(port, nullptr, nullptr, std::move(describer));
+    // A logout or a launcher's end closes the window as a close does.
+    beforeQuittingOnSignal([&window] { window.closeWithoutQuestion(); });
     // The desktop may pass several files; the image holds one.
     if (const QStringList files = parser.positionalArguments(); !files.isEmpty())
         window.openAfterStartUp(files.constFirst());

@@ -61,7 +61,19 @@ std::optional<QByteArray> textBytes(const QString &typed)
     return bytes;
 }
 
-std::optional<Found> findBytes(const Image &image, int size, const QByteArray &bytes, int from)
+namespace {
+
+// A byte as a letter of the other case would be, lower case: every byte is
+// its own character of Latin-1, as the grid shows them.
+std::uint8_t lowerCase(std::uint8_t byte)
+{
+    const char16_t lower = QChar(char16_t(byte)).toLower().unicode();
+    return lower <= 0xFF ? std::uint8_t(lower) : byte;
+}
+
+} // namespace
+
+std::optional<Found> findBytes(const Image &image, int size, const QByteArray &bytes, int from, LetterCase letters)
 {
     const int end = std::clamp(size, 0, kImageSize);
     const int length = int(bytes.size());
@@ -69,6 +81,10 @@ std::optional<Found> findBytes(const Image &image, int size, const QByteArray &b
         return std::nullopt;
     const auto first = image.begin();
     const auto matchesAt = [&](int address) {
+        if (letters == LetterCase::Ignored) {
+            return std::equal(bytes.begin(), bytes.end(), first + address,
+                              [](char a, std::uint8_t b) { return lowerCase(std::uint8_t(a)) == lowerCase(b); });
+        }
         return std::equal(bytes.begin(), bytes.end(), first + address,
                           [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
     };

@@ -28,7 +28,12 @@ struct Found {
     bool wrapped; // found only after going round from the start of the chip
 };
 
+// How bytes are compared: exactly, or with the letters of a text in either
+// case (A-Z, and the Latin-1 letters À-Þ beside à-þ).
+enum class LetterCase { Matched, Ignored };
+
 // The first place at or after `from` where `bytes` lie wholly within the
 // first `size` bytes of the image; from the start of the chip again when
 // none follows (once round). Nothing when they are nowhere.
-std::optional<Found> findBytes(const Image &image, int size, const QByteArray &bytes, int from);
+std::optional<Found> findBytes(const Image &image, int size, const QByteArray &bytes, int from,
+                               LetterCase letters = LetterCase::Matched);

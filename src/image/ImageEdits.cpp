@@ -18,33 +18,69 @@ bool ImageEdits::change(int address, std::uint8_t value, int size)
         return false;
     std::uint8_t &byte = m_image[std::size_t(address)];
     if (byte != value) {
-        m_done.push_back({address, byte, value});
+        m_done.push_back({address, byte, value, nullptr});
         m_undone.clear();
         byte = value;
     }
     return true;
 }
 
+bool ImageEdits::canStep(const Step &step, int size) const
+{
+    return step.whole || insideChip(step.address, size);
+}
+
 int ImageEdits::undo(int size)
 {
-    if (m_done.empty() || !insideChip(m_done.back().address, size))
+    if (m_done.empty() || !canStep(m_done.back(), size))
         return -1;
     const Step step = m_done.back();
     m_done.pop_back();
-    m_image[std::size_t(step.address)] = step.before;
     m_undone.push_back(step);
+    if (step.whole) {
+        m_image = step.whole->before;
+        m_kept = step.whole->keptBefore;
+        m_wholeShown = step.whole->shownBefore;
+        return kWholeImage;
+    }
+    m_image[std::size_t(step.address)] = step.before;
     return step.address;
 }
 
 int ImageEdits::redo(int size)
 {
-    if (m_undone.empty() || !insideChip(m_undone.back().address, size))
+    if (m_undone.empty() || !canStep(m_undone.back(), size))
         return -1;
     const Step step = m_undone.back();
     m_undone.pop_back();
-    m_image[std::size_t(step.address)] = step.after;
     m_done.push_back(step);
+    if (step.whole) {
+        m_image = step.whole->after;
+        m_kept = step.whole->keptAfter;
+        m_wholeShown.clear();
+        return kWholeImage;
+    }
+    m_image[std::size_t(step.address)] = step.after;
     return step.address;
+}
+
+void ImageEdits::replaceWhole(const Image &with, const QString &shownBefore)
+{
+    pushWhole(with, with, shownBefore);
+}
+
+void ImageEdits::replaceWholeUnkept(const Image &with)
+{
+    pushWhole(with, m_kept, {});
+}
+
+void ImageEdits::pushWhole(const Image &with, const Image &keptAfter, const QString &shownBefore)
+{
+    auto change = std::make_shared<WholeChange>(WholeChange{m_image, m_kept, with, keptAfter, shownBefore});
+    m_image = change->after;
+    m_kept = change->keptAfter;
+    m_done.push_back({kWholeImage, 0, 0, std::move(change)});
+    m_undone.clear();
 }
 
 bool ImageEdits::isEdited(int address) const

@@ -3,15 +3,22 @@
 
 #include "image/Image.h"
 
+#include <QString>
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The bytes the user changed by hand in the image: every change can be taken
 // back and repeated, and a byte counts as edited while it differs from what
 // it was when the image was last loaded, read, cleared, saved or programmed.
-// No change ever reaches past the chip's size.
+// No change of a byte ever reaches past the chip's size. A change of the
+// whole image (the buffer cleared) is a step of the history too.
 class ImageEdits {
 public:
+    // What undo and redo return for a step that changed the whole image.
+    static constexpr int kWholeImage = kImageSize;
+
     explicit ImageEdits(Image &image);
 
     // Sets the byte at `address` to `value`; false (and nothing changed)
@@ -25,6 +32,18 @@ public:
     // leaves everything as it was.
     int undo(int size);
     int redo(int size);
+    // Replaces the whole image with `with` as one step: nothing counts as
+    // edited afterwards, and undoing the step brings back the image and its
+    // edited bytes as they were before. `shownBefore` is what the front end
+    // showed of the image (the file it came from), given back by
+    // wholeShown() once the step is undone.
+    void replaceWhole(const Image &with, const QString &shownBefore = {});
+    // The same for bytes that are nowhere else (recovered after the program
+    // was ended): they count as edited.
+    void replaceWholeUnkept(const Image &with);
+    // After an undo or redo of a whole step: what the front end showed of
+    // the image it brought back (empty after a redo).
+    QString wholeShown() const { return m_wholeShown; }
     bool canUndo() const { return !m_done.empty(); }
     bool canRedo() const { return !m_undone.empty(); }
     // The address the next undo or redo would change, -1 for none.
@@ -41,14 +60,26 @@ public:
     void forget();
 
 private:
+    // The image and what it was kept as, on either side of a whole change.
+    struct WholeChange {
+        Image before;
+        Image keptBefore;
+        Image after;
+        Image keptAfter;
+        QString shownBefore;
+    };
     struct Step {
         int address;
         std::uint8_t before;
         std::uint8_t after;
+        std::shared_ptr<const WholeChange> whole; // set for a change of the whole image
     };
+    bool canStep(const Step &step, int size) const;
+    void pushWhole(const Image &with, const Image &keptAfter, const QString &shownBefore);
 
     Image &m_image;
     Image m_kept; // the image as it was last kept or replaced
+    QString m_wholeShown;
     std::vector<Step> m_done;
     std::vector<Step> m_undone;
 };

@@ -3,11 +3,13 @@
 
 #include "chips/ChipCatalogue.h"
 #include "image/ImageLoader.h"
+#include "texts/WindowTexts.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -213,25 +215,38 @@ void TestBinFile::longerFileAsks()
 void TestBinFile::openError_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("isFolder");
-    QTest::newRow("missing .hex") << "missing.hex" << false;
-    QTest::newRow("missing .bin") << "missing.bin" << false;
-    QTest::newRow("folder .hex") << "folder.hex" << true;
-    QTest::newRow("folder .bin") << "folder.bin" << true;
+    QTest::addColumn<QString>("kind"); // what the path is instead of a file
+    QTest::newRow("missing .hex") << "missing.hex" << QString();
+    QTest::newRow("missing .bin") << "missing.bin" << QString();
+    // Refused by their kind before anything reads them.
+    QTest::newRow("folder .hex") << "folder.hex" << "folder";
+    QTest::newRow("folder .bin") << "folder.bin" << "folder";
+    // A pipe nobody writes to would block the read for good.
+    QTest::newRow("named pipe .hex") << "pipe.hex" << "pipe";
+    QTest::newRow("named pipe .bin") << "pipe.bin" << "pipe";
 }
 
 void TestBinFile::openError()
 {
     QFETCH(QString, name);
-    QFETCH(bool, isFolder);
+    QFETCH(QString, kind);
     FileFixture f(128);
+    const Image shadowBefore = f.image->ShadowCode;
     const QString path = f.dir.filePath(name);
-    if (isFolder)
+    if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(path));
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     f.files.openFile(path);
-    QCOMPARE(f.windows.log, openErrorLog(path));
+    if (kind.isEmpty()) {
+        QCOMPARE(f.windows.log, openErrorLog(path));
+    } else {
+        const WindowText named = kind == QLatin1String("folder") ? WindowText::KindFolder : WindowText::KindNamedPipe;
+        QCOMPARE(f.windows.log, QStringList{"error " + path + "\r" + Text(WindowText::NotRegularFile).arg(Text(named))});
+    }
     QVERIFY(f.image->BinCode == f.before);
-    QVERIFY(f.image->ShadowCode == f.before);
+    // A refused path never got as far as the backup.
+    QVERIFY(f.image->ShadowCode == (kind.isEmpty() ? f.before : shadowBefore));
 }
 
 using Loader = void (FileCommands::*)(const QString &);

@@ -20,6 +20,10 @@ public:
     QStringList questions;
     std::deque<bool> answers; // for confirm(); No when empty
     QStringList applicationErrors;
+    QStringList unsavedWorkQuestions;
+    std::deque<UnsavedWork> unsavedWorkAnswers; // Cancel when empty
+    QStringList recoveryOffers;
+    bool takeRecovery = false;
     QString folder;
     std::optional<QString> openPath;
     std::optional<QString> savePath;
@@ -34,6 +38,20 @@ public:
         const bool answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+    UnsavedWork askAboutUnsavedWork(const QString &text) override
+    {
+        unsavedWorkQuestions << text;
+        if (unsavedWorkAnswers.empty())
+            return UnsavedWork::Cancel;
+        const UnsavedWork answer = unsavedWorkAnswers.front();
+        unsavedWorkAnswers.pop_front();
+        return answer;
+    }
+    bool offerRecovery(const QString &text) override
+    {
+        recoveryOffers << text;
+        return takeRecovery;
     }
     void applicationError(const QString &text) override { applicationErrors << text; }
     void setFileDialogFolder(const QString &path) override { folder = path; }

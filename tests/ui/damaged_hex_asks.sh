@@ -66,9 +66,9 @@ image_is() {
 }
 answer() {
     local key=$1
-    within titled '^Confirm$' || fail "opening damaged.hex brought no question"
+    within titled '^确认$' || fail "opening damaged.hex brought no question"
     xdotool key "$key"
-    within not titled '^Confirm$' || fail "$key did not close the question"
+    within not titled '^确认$' || fail "$key did not close the question"
 }
 
 passed=0

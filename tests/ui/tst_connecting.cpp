@@ -47,7 +47,8 @@ struct SettlingWindow : MainFormFixture {
         form->activateWindow();
         QTRY_VERIFY(QApplication::activeWindow() == form.get());
     }
-    QString statusMessage() { return form->statusBar()->currentMessage(); }
+    // What the status bar says of the port.
+    QString statusMessage() { return form->portState(); }
     // F5 as the user presses it; the name of the dialog it opened, if any.
     QString pressF5()
     {
@@ -73,6 +74,15 @@ void TestConnecting::windowAnswersWhileTheBoxSettles()
     QVERIFY(f.port.isOpen);
     QVERIFY(!f.settling->pending.empty());
     QCOMPARE(f.statusMessage(), Text(WindowText::ConnectingToBox));
+    // Said beside the panels, none drawn over another: the buffer size and
+    // the checksum still show.
+    QWidget *said = f.form->statusBar()->findChild<QWidget *>(QStringLiteral("PortState"));
+    QVERIFY(said && said->isVisible());
+    for (const char *name : {"Panel0", "Panel1", "Panel2", "Panel3"}) {
+        QWidget *panel = f.form->statusBar()->findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(panel->isVisible() && !panel->geometry().intersects(said->geometry()), name);
+    }
+    QVERIFY(f.form->statusBar()->rect().contains(said->geometry()));
     // The start-up has not ended: the caption comes once the box is ready.
     QVERIFY(f.form->windowTitle() != Text(TextKey::SMainCaption));
     QCOMPARE(enabledCommands(*f.form), QStringList());
@@ -110,10 +120,10 @@ void TestConnecting::commandsAfterAnotherPortIsChosen_data()
     // An SPI chip (with a status register, without Erase) chosen while it
     // settles.
     QTest::newRow("chip chosen meanwhile") << "chip" << kSpiCommands << QString();
-    // COM2 does not open: the commands stay as they were before the choice.
-    QTest::newRow("port refused") << "refused" << kI2cCommands << Text(TextKey::SErrPortBusy);
-    // The adapter is pulled while the box settles.
-    QTest::newRow("line lost while settling") << "lost" << kI2cCommands << Text(TextKey::SErrNoProgrammer);
+    // COM2 does not open, or the adapter is pulled while the box settles:
+    // nothing runs until a port opens, and the status bar says why.
+    QTest::newRow("port refused") << "refused" << QStringList() << Text(TextKey::SErrPortBusy);
+    QTest::newRow("line lost while settling") << "lost" << QStringList() << Text(TextKey::SErrNoProgrammer);
 }
 
 void TestConnecting::commandsAfterAnotherPortIsChosen()
@@ -130,8 +140,8 @@ void TestConnecting::commandsAfterAnotherPortIsChosen()
     if (happens == QLatin1String("refused"))
         f.port.unavailable.insert(QStringLiteral("COM2"));
     f.form->item(QStringLiteral("COM2"))->trigger();
-    QVERIFY(f.form->item(QStringLiteral("COM2"))->isChecked());
     if (happens != QLatin1String("refused")) {
+        QVERIFY(f.form->item(QStringLiteral("COM2"))->isChecked());
         QCOMPARE(f.statusMessage(), Text(WindowText::ConnectingToBox));
         QCOMPARE(enabledCommands(*f.form), QStringList());
         QCOMPARE(f.pressF5(), QString());
@@ -143,7 +153,8 @@ void TestConnecting::commandsAfterAnotherPortIsChosen()
     f.settling->passAll();
 
     QCOMPARE(enabledCommands(*f.form), offered);
-    QCOMPARE(f.statusMessage(), QString());
+    QCOMPARE(f.form->item(QStringLiteral("COM2"))->isChecked(), message.isEmpty());
+    QCOMPARE(f.statusMessage(), message.isEmpty() ? QString() : QStringLiteral("COM2：") + message);
     if (message.isEmpty())
         QVERIFY(f.prompts->messages.empty());
     else

@@ -14,7 +14,9 @@
 #include "ui/grid/HexGridModel.h"
 #include "ui/grid/HexGridView.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -88,7 +90,7 @@ int rowsInView(HexGridView *grid)
 // Answers the next go-to or find dialog once it is open: types `typed` and
 // presses Enter; keeps the problem the dialog shows when it stays open, then
 // presses Escape. The answer waits as long as the returned timer lives.
-std::unique_ptr<QTimer> answerDialog(const QString &typed, QString *problem, bool asText = false)
+std::unique_ptr<QTimer> answerDialog(const QString &typed, QString *problem, bool asText = false, bool matchCase = false)
 {
     auto poll = std::make_unique<QTimer>();
     poll->setInterval(10);
@@ -102,11 +104,24 @@ std::unique_ptr<QTimer> answerDialog(const QString &typed, QString *problem, boo
             // On the round button, where a person clicks.
             QRadioButton *choice = asText ? find->textChoice() : find->hexChoice();
             QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+            if (matchCase) {
+                QCheckBox *box = find->matchCaseChoice();
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            }
         }
         typeInto(dialog->line(), typed);
         QTest::keyClick(dialog->line(), Qt::Key_Return);
         if (dialog->isVisible()) {
             *problem = dialog->problem();
+            // Shown whole: as high as its lines need once the dialog has
+            // laid itself out again, and inside the dialog.
+            auto *label = dialog->findChild<QLabel *>(QStringLiteral("inputProblem"));
+            const bool whole = QTest::qWaitFor([&] {
+                return label->height() >= label->heightForWidth(label->width())
+                       && dialog->rect().contains(label->geometry());
+            });
+            if (!whole)
+                *problem += QStringLiteral(" (cut: %1 of %2 pixels high)").arg(label->height()).arg(label->heightForWidth(label->width()));
             QTest::keyClick(dialog->line(), Qt::Key_Escape);
         }
     });
@@ -230,19 +245,27 @@ void TestGridEditing::marksGoWhenTheImageIsSavedOrReplaced()
     QCOMPARE(f.programmer().image().BinCode[0], std::uint8_t(0xFF));
     QVERIFY(model.data(first, Qt::BackgroundRole).isValid());
 
-    // Cleared: no mark and nothing to undo.
+    // Cleared (no question: the byte is as saved): no mark, and undo
+    // brings the byte back as it was.
+    f.prompts->unsavedWorkAnswers = {UnsavedWork::Discard};
     press(*f.form, {"<Ctrl+Y>", "<F11>"});
+    QVERIFY(f.prompts->unsavedWorkQuestions.isEmpty());
+    QCOMPARE(f.programmer().image().BinCode[0], std::uint8_t(0xFF));
     QVERIFY(!model.data(first, Qt::BackgroundRole).isValid());
-    QVERIFY(!undo->isEnabled());
+    QVERIFY(undo->isEnabled());
     QVERIFY(!f.form->item(QStringLiteral("redo"))->isEnabled());
     press(*f.form, {"<Ctrl+Z>"});
-    QCOMPARE(f.programmer().image().BinCode[0], std::uint8_t(0xFF));
+    QCOMPARE(f.programmer().image().BinCode[0], std::uint8_t(0xA5));
+    QVERIFY(!model.data(first, Qt::BackgroundRole).isValid());
 
     // Loaded: the same, and a verify's marks still come over an edited byte.
     f.form->grid()->selectCell(2, 1);
     press(*f.form, {"3C"});
     f.prompts->openPath = *f.prompts->savePath;
     press(*f.form, {"<Ctrl+O>"});
+    // The typed byte is not saved: the open asks first, and goes on once
+    // the user let it go.
+    QCOMPARE(f.prompts->unsavedWorkQuestions.size(), 1);
     QCOMPARE(f.programmer().image().BinCode[0], std::uint8_t(0xA5));
     QCOMPARE(f.programmer().image().BinCode[1], std::uint8_t(0xFF));
     QVERIFY(!f.form->editor()->edits().anyEdited());
@@ -336,25 +359,29 @@ void TestGridEditing::find_data()
     QTest::addColumn<int>("found");     // selected afterwards
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("problem"); // the find dialog refuses
+    QTest::addColumn<bool>("matchCase");  // 区分大小写 ticked
+    QTest::addColumn<int>("selected");    // byte cells selected afterwards
 
     const QString none;
     const QString notFound = Text(WindowText::FindNotFound).arg("128");
-    QTest::newRow("hex bytes") << "DE AD BE EF" << false << 0 << 0 << 0x20 << none << none;
-    QTest::newRow("hex without spaces, lower case") << "deadbeef" << false << 0 << 0 << 0x20 << none << none;
-    QTest::newRow("from the byte after the selected one") << "DE AD BE EF" << false << 0x20 << 0 << 0x60 << none << none;
-    QTest::newRow("F3 finds the next") << "DE AD BE EF" << false << 0 << 1 << 0x60 << none << none;
-    QTest::newRow("F3 goes round once and says so") << "DE AD BE EF" << false << 0 << 2 << 0x20 << Text(WindowText::FindWrapped).arg("0020") << none;
-    QTest::newRow("text") << "Hello" << true << 0 << 0 << 0x40 << none << none;
-    QTest::newRow("text is exact about case") << "hello" << true << 0 << 0 << 0 << notFound.arg(QStringLiteral("“hello”")) << none;
-    QTest::newRow("the same text as hex") << "48 65 6C 6C 6F" << false << 0x50 << 0 << 0x40 << Text(WindowText::FindWrapped).arg("0040") << none;
-    QTest::newRow("not found") << "12 34" << false << 0x33 << 0 << 0x33 << notFound.arg("12 34") << none;
-    QTest::newRow("not found again with F3") << "12 34" << false << 0x33 << 1 << 0x33 << notFound.arg("12 34") << none;
-    QTest::newRow("bytes across the chip's end are not in it") << "CA FE" << false << 0 << 0 << 0 << notFound.arg("CA FE") << none;
-    QTest::newRow("bytes past the chip are not in it") << "12 34 56" << false << 0 << 0 << 0 << notFound.arg("12 34 56") << none;
-    QTest::newRow("a digit short") << "DE A" << false << 0 << 0 << 0 << none << Text(WindowText::FindNotHex).arg("DE A");
-    QTest::newRow("no hex") << "DX" << false << 0 << 0 << 0 << none << Text(WindowText::FindNotHex).arg("DX");
-    QTest::newRow("no text") << "" << true << 0 << 0 << 0 << none << Text(WindowText::FindNotText);
-    QTest::newRow("a character of two bytes") << "中" << true << 0 << 0 << 0 << none << Text(WindowText::FindNotText);
+    QTest::newRow("hex bytes") << "DE AD BE EF" << false << 0 << 0 << 0x20 << none << none << false << 4;
+    QTest::newRow("hex without spaces, lower case") << "deadbeef" << false << 0 << 0 << 0x20 << none << none << false << 4;
+    QTest::newRow("from the byte after the selected one") << "DE AD BE EF" << false << 0x20 << 0 << 0x60 << none << none << false << 4;
+    QTest::newRow("F3 finds the next") << "DE AD BE EF" << false << 0 << 1 << 0x60 << none << none << false << 4;
+    QTest::newRow("F3 goes round once and says so") << "DE AD BE EF" << false << 0 << 2 << 0x20 << Text(WindowText::FindWrapped).arg("0020") << none << false << 4;
+    QTest::newRow("text") << "Hello" << true << 0 << 0 << 0x40 << none << none << false << 5;
+    QTest::newRow("text in another case by default") << "hELLO" << true << 0 << 0 << 0x40 << none << none << false << 5;
+    QTest::newRow("text in its case when asked") << "hello" << true << 0 << 0 << 0 << notFound.arg(QStringLiteral("“hello”")) << none << true << 1;
+    QTest::newRow("text in its case, typed so") << "Hello" << true << 0 << 0 << 0x40 << none << none << true << 5;
+    QTest::newRow("the same text as hex") << "48 65 6C 6C 6F" << false << 0x50 << 0 << 0x40 << Text(WindowText::FindWrapped).arg("0040") << none << false << 5;
+    QTest::newRow("not found") << "12 34" << false << 0x33 << 0 << 0x33 << notFound.arg("12 34") << none << false << 1;
+    QTest::newRow("not found again with F3") << "12 34" << false << 0x33 << 1 << 0x33 << notFound.arg("12 34") << none << false << 1;
+    QTest::newRow("bytes across the chip's end are not in it") << "CA FE" << false << 0 << 0 << 0 << notFound.arg("CA FE") << none << false << 1;
+    QTest::newRow("bytes past the chip are not in it") << "12 34 56" << false << 0 << 0 << 0 << notFound.arg("12 34 56") << none << false << 1;
+    QTest::newRow("a digit short") << "DE A" << false << 0 << 0 << 0 << none << Text(WindowText::FindNotHex).arg("DE A") << false << 1;
+    QTest::newRow("no hex") << "DX" << false << 0 << 0 << 0 << none << Text(WindowText::FindNotHex).arg("DX") << false << 1;
+    QTest::newRow("no text") << "" << true << 0 << 0 << 0 << none << Text(WindowText::FindNotText) << false << 1;
+    QTest::newRow("a character of two bytes") << "中" << true << 0 << 0 << 0 << none << Text(WindowText::FindNotText) << false << 1;
 }
 
 void TestGridEditing::find()
@@ -366,6 +393,8 @@ void TestGridEditing::find()
     QFETCH(int, found);
     QFETCH(QString, message);
     QFETCH(QString, problem);
+    QFETCH(bool, matchCase);
+    QFETCH(int, selected);
 
     MainFormFixture f;
     QVERIFY(startActive(f, "A24C01"));
@@ -382,13 +411,15 @@ void TestGridEditing::find()
     f.form->grid()->selectAddress(from);
 
     QString shown;
-    const auto answer = answerDialog(typed, &shown, asText);
+    const auto answer = answerDialog(typed, &shown, asText, matchCase);
     press(*f.form, {"<Ctrl+F>"});
     for (int n = 0; n < nexts; ++n)
         press(*f.form, {"<F3>"});
 
     QCOMPARE(shown, problem);
     QCOMPARE(f.form->grid()->currentAddress(), found);
+    // The whole match is selected, its first byte current.
+    QCOMPARE(f.form->grid()->selectionModel()->selectedIndexes().size(), selected);
     QCOMPARE(f.form->statusMessage(), message);
     QVERIFY(!QApplication::activeModalWidget());
 }

@@ -163,7 +163,9 @@ void TestMainForm::portThatCannotOpenIsReportedAndStartUpGoesOn()
     QCOMPARE(f.prompts->messages.size(), std::size_t(1));
     QCOMPARE(f.prompts->messages[0].first, QStringLiteral("错误"));
     QCOMPARE(f.prompts->messages[0].second, QStringLiteral("串口被占用或没有此串口"));
-    QCOMPARE(markedPort(*f.form), 2);
+    // Not marked as the port in use; the status bar says why.
+    QCOMPARE(markedPort(*f.form), 0);
+    QCOMPARE(f.form->portState(), QStringLiteral("COM2：串口被占用或没有此串口"));
     QVERIFY(enabledCommands(*f.form).isEmpty());
     QCOMPARE(f.form->chipLabelText(), QStringLiteral("当前芯片：24C01---128"));
     QCOMPARE(f.form->statusText(StatusPanel::BufferSize), QStringLiteral("　缓冲区大小: 128"));
@@ -248,6 +250,8 @@ void TestMainForm::clearBufferWorksWithCommandsDisabled()
     Image &image = f.programmer().image().BinCode;
     std::fill(image.begin(), image.end(), 0x00);
     image[0x1234] = 0x12;
+    // As a load or a read puts bytes into the image: none changed by hand.
+    f.form->services().imageReplaced();
 
     QTest::keyClick(f.form.get(), Qt::Key_F11);
 

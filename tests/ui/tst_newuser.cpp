@@ -235,18 +235,18 @@ void TestNewUser::windowIsDrawnAndSaysItConnectsWhileThePortSettles()
         seen << QStringLiteral("%1 %2 %3 %4")
                     .arg(milliseconds)
                     .arg(f.form->windowHandle() && f.form->windowHandle()->isExposed() ? "on screen" : "hidden")
-                    .arg(f.form->statusBar()->currentMessage())
+                    .arg(f.form->portState())
                     .arg(f.form->item("fileMenu")->text());
     };
     f.start();
     const QStringList connecting{"1000 on screen 正在连接编程器… 文件", "3000 on screen 正在连接编程器… 文件"};
     QCOMPARE(seen, connecting);
-    QCOMPARE(f.form->statusBar()->currentMessage(), QString());
+    QCOMPARE(f.form->portState(), QString());
 
     seen.clear();
     f.form->item("COM3")->trigger();
     QCOMPARE(seen, connecting);
-    QCOMPARE(f.form->statusBar()->currentMessage(), QString());
+    QCOMPARE(f.form->portState(), QString());
 }
 
 void TestNewUser::startFolder_data()

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/system/QtPrompts.h"
+#include "texts/WindowTexts.h"
 #include "ui/language/QtTranslations.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -22,10 +26,15 @@ private slots:
     void boxes();
     void confirmAnswers_data();
     void confirmAnswers();
+    void unsavedWorkAnswers_data();
+    void unsavedWorkAnswers();
+    void boxesSpeakTheWindowsLanguage_data();
+    void boxesSpeakTheWindowsLanguage();
     void eventsFlowWhileAMessageIsOpen();
     void fileDialogs();
     void fileDialogsSpeakChinese_data();
     void fileDialogsSpeakChinese();
+    void fileDialogListsKindsInChinese();
 };
 
 namespace {
@@ -58,16 +67,20 @@ void TestPrompts::boxes_data()
     QTest::addColumn<QStringList>("buttons");
 
     QTest::newRow("message") << Builder([](const QString &text) { return QtPrompts::messageBox("信　息", text); })
-                             << "信　息" << int(QMessageBox::NoIcon) << QStringList{"OK"};
+                             << "信　息" << int(QMessageBox::NoIcon) << QStringList{"确定"};
     QTest::newRow("verify mismatch")
         << Builder([](const QString &) { return QtPrompts::messageBox("数据校验错误", "共有错误字节 5 个"); })
-        << "数据校验错误" << int(QMessageBox::NoIcon) << QStringList{"OK"};
-    QTest::newRow("error") << Builder(&QtPrompts::errorBox) << "Error" << int(QMessageBox::Critical)
-                           << QStringList{"OK"};
-    QTest::newRow("confirm") << Builder(&QtPrompts::confirmBox) << "Confirm" << int(QMessageBox::Question)
-                             << QStringList{"&No", "&Yes"};
+        << "数据校验错误" << int(QMessageBox::NoIcon) << QStringList{"确定"};
+    QTest::newRow("error") << Builder(&QtPrompts::errorBox) << "错误" << int(QMessageBox::Critical)
+                           << QStringList{"确定"};
+    QTest::newRow("confirm") << Builder(&QtPrompts::confirmBox) << "确认" << int(QMessageBox::Question)
+                             << QStringList{"否(&N)", "是(&Y)"};
+    QTest::newRow("unsaved changes") << Builder(&QtPrompts::unsavedWorkBox) << "确认" << int(QMessageBox::Warning)
+                                     << QStringList{"不保存(&D)", "保存(&S)", "取消"};
+    QTest::newRow("recovery") << Builder(&QtPrompts::recoveryBox) << "确认" << int(QMessageBox::Question)
+                              << QStringList{"否(&N)", "是(&Y)"};
     QTest::newRow("general error") << Builder(&QtPrompts::applicationErrorBox) << "Zazovod1.0"
-                                   << int(QMessageBox::Critical) << QStringList{"OK"};
+                                   << int(QMessageBox::Critical) << QStringList{"确定"};
 }
 
 void TestPrompts::boxes()
@@ -123,6 +136,61 @@ void TestPrompts::confirmAnswers()
             box->close();
     });
     QCOMPARE(prompts.confirm(QStringLiteral("非Hex文件或文件损坏,以Bin格式打开？")), answer);
+}
+
+void TestPrompts::unsavedWorkAnswers_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Enter takes the default Cancel") << int(Qt::Key_Return) << int(UnsavedWork::Cancel);
+    QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << int(UnsavedWork::Cancel);
+    QTest::newRow("closing the box cancels") << 0 << int(UnsavedWork::Cancel);
+    QTest::newRow("S, the mark of Save") << int(Qt::Key_S) << int(UnsavedWork::Save);
+    QTest::newRow("D, the mark of Discard") << int(Qt::Key_D) << int(UnsavedWork::Discard);
+}
+
+void TestPrompts::unsavedWorkAnswers()
+{
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QtPrompts prompts(nullptr);
+    QTimer::singleShot(0, [key] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!qobject_cast<QMessageBox *>(box))
+            return;
+        if (key)
+            QTest::keyClick(box, Qt::Key(key));
+        else
+            box->close();
+    });
+    QCOMPARE(int(prompts.askAboutUnsavedWork(Text(WindowText::UnsavedEdits))), answer);
+}
+
+void TestPrompts::boxesSpeakTheWindowsLanguage_data()
+{
+    QTest::addColumn<Builder>("build");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("message") << Builder([](const QString &text) { return QtPrompts::messageBox("Information", text); })
+                             << "Information" << QStringList{"OK"};
+    QTest::newRow("error") << Builder(&QtPrompts::errorBox) << "Error" << QStringList{"OK"};
+    QTest::newRow("confirm") << Builder(&QtPrompts::confirmBox) << "Confirm" << QStringList{"&No", "&Yes"};
+    QTest::newRow("unsaved changes") << Builder(&QtPrompts::unsavedWorkBox) << "Confirm"
+                                     << QStringList{"&Discard", "&Save", "Cancel"};
+}
+
+void TestPrompts::boxesSpeakTheWindowsLanguage()
+{
+    // The English window: no Chinese left on the boxes, whatever Qt's
+    // translations say.
+    QFETCH(Builder, build);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, buttons);
+    setShownLanguage(Language::English);
+    const auto chinese = qScopeGuard([] { setShownLanguage(Language::Chinese); });
+    const auto box = build(QStringLiteral("text"));
+    QCOMPARE(box->windowTitle(), caption);
+    QCOMPARE(buttonTexts(*box), buttons);
 }
 
 void TestPrompts::eventsFlowWhileAMessageIsOpen()
@@ -216,6 +284,29 @@ void TestPrompts::fileDialogsSpeakChinese()
     QCOMPARE(seenTitle, title);
     QCOMPARE(labels, (QStringList{"查找范围：", "文件名称(&N)：", "文件类型："}));
     QCOMPARE(seen, buttons);
+}
+
+// The kinds of the entries the dialog lists ("Folder" in the Chinese
+// window was Qt's English).
+void TestPrompts::fileDialogListsKindsInChinese()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    QWidget window;
+    QtPrompts prompts(&window);
+    QFileDialog *dialog = prompts.openDialog();
+    prompts.setFileDialogFolder(folder.path());
+    QString kind;
+    QTimer::singleShot(0, [&] {
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        const QModelIndex sub = model->index(folder.filePath(QStringLiteral("sub")));
+        QTRY_VERIFY(sub.isValid() && !model->data(sub.siblingAtColumn(2)).toString().isEmpty());
+        kind = model->data(sub.siblingAtColumn(2)).toString();
+        dialog->reject();
+    });
+    QCOMPARE(prompts.fileToOpen(), std::optional<QString>());
+    QCOMPARE(kind, QStringLiteral("文件夹"));
 }
 
 QTEST_MAIN(TestPrompts)

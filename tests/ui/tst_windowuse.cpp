@@ -210,18 +210,19 @@ void TestWindowUse::boxGoneWhileIdleIsOpenedAgain()
     desk.sim->stop();
     QVERIFY(desk.plugInBox());
 
+    // The adapter has closed the port that went away: the next F5 opens
+    // it again before its dialog shows, and the read goes through at once
+    // rather than failing after the reply timeout.
+    QTRY_VERIFY(!desk.window->programmer().state().PortOpen);
     Steps steps;
-    QString failed;
     QString read;
-    desk.runOperation(steps, QStringLiteral("F5"), QStringLiteral("readDialog"));
-    desk.answerBox(steps, &failed, QStringLiteral("Return"));
     desk.runOperation(steps, QStringLiteral("F5"), QStringLiteral("readDialog"));
     desk.answerBox(steps, &read, QStringLiteral("Return"));
     QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
 
-    QVERIFY2(failed.endsWith(QStringLiteral("\n下次操作前将重新打开串口 COM1。")), qPrintable(failed));
     // The chip is blank: the read asks whether the type is wrong.
     QCOMPARE(read, shown(Text(TextKey::SReadDone) + u'\r' + Text(FindingText::SizeAllErased)));
+    QVERIFY(desk.window->programmer().state().PortOpen);
 }
 
 void TestWindowUse::failedVerifyMarksWhere()

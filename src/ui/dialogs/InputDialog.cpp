@@ -55,6 +55,12 @@ void InputDialog::accept()
     }
     m_problem->setText(wrong);
     m_problem->show();
+    // As high as the problem's lines need at the dialog's width, so that
+    // none of them is cut.
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
     m_line->setFocus();
     m_line->selectAll();
 }

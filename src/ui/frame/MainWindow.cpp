@@ -17,6 +17,7 @@
 #include "ui/frame/WidgetServices.h"
 #include "ui/frame/WindowFrame.h"
 #include "ui/frame/WindowSize.h"
+#include "ui/frame/WorkKeeper.h"
 #include "ui/grid/GridEditor.h"
 #include "ui/grid/GridPanel.h"
 #include "ui/grid/HexGridView.h"
@@ -45,6 +46,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::unique_ptr<Prompts> prompts,
                      PortDescriber describer)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -62,7 +65,7 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
       m_connection(std::make_unique<PortConnection>(
           *m_programmer, *m_services,
           [this](Command command, bool on) { item(QString::fromLatin1(commandItemName(command)))->setEnabled(on); },
-          [this](bool connecting) { m_status->showConnecting(connecting); })),
+          [this](const QString &state) { m_status->showPortState(state); })),
       m_size(std::make_unique<MainWindowSize>(*this))
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -79,6 +82,12 @@ MainWindow::MainWindow(SerialPort &port, std::unique_ptr<LinkClock> clock, std::
         runCommand(command);
         giveFocusBack();
     });
+    // 清空缓冲区 taken back: the image is the file's again.
+    editor()->onWholeStep([this](const QString &file) { showFileOfImage(file); });
+    m_work = std::make_unique<WorkKeeper>(
+        m_programmer->image().BinCode, *editor(), *m_prompts,
+        [this] { runCommand([this] { m_files->saveToChosenFile(); }); },
+        [this] { return m_programmer->chip().BufferSize; });
     m_dialogs = std::make_unique<WindowDialogs>(*m_requests, this);
     m_services->attach({m_menu.get(), m_toolBar, m_status, m_gridPanel, m_dialogs.get(), m_connection.get()});
     for (QDialog *dialog : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
@@ -127,9 +136,17 @@ void MainWindow::connectCommands()
         {"about", [this] { showAbout(); }},
         {"exit", [this] { close(); }},
         {"help", [this] { showHelp(); }},
-        {"openFile", [this] { m_files->openChosenFile(); }},
+        {"openFile",
+         [this] {
+             if (m_work->mayGo())
+                 m_files->openChosenFile();
+         }},
         {"saveFile", [this] { m_files->saveToChosenFile(); }},
-        {"clearBuffer", [this] { clearImage(*m_programmer, *m_services); }},
+        {"clearBuffer",
+         [this] {
+             if (m_work->mayGo())
+                 clearBuffer();
+         }},
     };
     for (const auto &[name, command] : commands)
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this,
@@ -173,6 +190,23 @@ void MainWindow::runCommand(const std::function<void()> &command)
     }
 }
 
+void MainWindow::clearBuffer()
+{
+    const QString file = statusText(StatusPanel::FileName);
+    editor()->clearImage(file == Text(TextKey::SFileName) ? QString() : file);
+    forgetFileName(*m_services);
+}
+
+void MainWindow::showFileOfImage(const QString &file)
+{
+    if (file.isEmpty()) {
+        forgetFileName(*m_services);
+        return;
+    }
+    m_services->setStatusText(StatusPanel::FileName, file);
+    m_services->setStatusHint(Text(WindowText::FileNameHint) + file);
+}
+
 WindowServices &MainWindow::services()
 {
     return *m_services;
@@ -201,6 +235,11 @@ QString MainWindow::statusMessage() const
 QString MainWindow::statusText(StatusPanel panel) const
 {
     return m_status->panelText(panel);
+}
+
+QString MainWindow::portState() const
+{
+    return m_status->portState();
 }
 
 QString MainWindow::statusHint() const
@@ -255,6 +294,7 @@ void MainWindow::startUp()
         setWindowTitle(Text(TextKey::SMainCaption));
     grid()->setFocus();
     m_startedUp = true;
+    m_work->offerKeptChanges();
     if (!m_startFile.isEmpty())
         openFile(std::exchange(m_startFile, QString()));
 }
@@ -297,13 +337,34 @@ void MainWindow::showTextsInShownLanguage()
     m_status->setToolTip(rewordedFrom(from, statusHint(), WindowText::FileNameHint));
     m_toolBar->chipLabel()->setText(rewordedFrom(from, chipLabelText(), WindowText::CurrentChip));
     setWindowTitle(rewordedFrom(from, windowTitle(), TextKey::SMainCaption));
-    m_status->showConnecting(m_connection->connecting());
+    m_connection->showState();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_closingWithoutQuestion) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    if (m_startedUp && !m_work->mayGo()) {
+        event->ignore();
+        giveFocusBack();
+        return;
+    }
     shutDown();
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::closeWithoutQuestion()
+{
+    if (std::exchange(m_closingWithoutQuestion, true))
+        return;
+    // Stored at once: the window may be in the middle of a close whose
+    // question is open, and then closes no second time.
+    if (m_startedUp)
+        m_work->keepForNextStart();
+    shutDown();
+    close();
 }
 
 void MainWindow::shutDown()
@@ -322,7 +383,12 @@ void MainWindow::showModal(Dialog dialog)
     // The box stopped answering in the last operation: the port opens
     // again first, as choosing it from the menu would; the dialog shows
     // only once the box is ready again.
-    if (m_presenter->portToReopen()) {
+    // So does a port that went away while nothing ran (an adapter unplugged,
+    // the box's link ended): the adapter has closed it, and the operation
+    // would otherwise wait for the watchdog.
+    const bool lostWhileIdle = !m_programmer->state().PortOpen && !m_connection->connecting()
+                               && storedPortNumber(m_programmer->state().PortName) != 0;
+    if (m_presenter->portToReopen() || lostWhileIdle) {
         openPort(storedPortNumber(m_programmer->state().PortName), [this, dialog] { showModal(dialog); });
         return;
     }
@@ -364,7 +430,10 @@ void MainWindow::giveFocusBack()
 
 void MainWindow::openFile(const QString &path)
 {
-    runCommand([this, &path] { m_files->openFile(path); });
+    runCommand([this, &path] {
+        if (m_work->mayGo())
+            m_files->openFile(path);
+    });
     giveFocusBack();
 }
 

@@ -29,6 +29,7 @@ class SerialPort;
 class StatusPanels;
 class ToolBar;
 class WidgetServices;
+class WorkKeeper;
 
 // The main window: the menu, the toolbar, the grid's panel and the status
 // bar, the owner of the program's logic (Programmer), of the other windows
@@ -56,6 +57,10 @@ public:
     void openFile(const QString &path);
     // The file to load once the start-up has run.
     void openAfterStartUp(const QString &path) { m_startFile = path; }
+    // The program is being ended (a signal): the window closes as a close
+    // does, without asking about unsaved changes; they are kept for the
+    // next start instead.
+    void closeWithoutQuestion();
 
     // The parts of the window, by their layout names.
     QAction *item(const QString &name) const;
@@ -68,6 +73,9 @@ public:
     QString statusMessage() const;
     QString statusText(StatusPanel panel) const;
     QString statusHint() const;
+    // What the status bar says of the port (connecting, or why it cannot
+    // be used); empty for nothing.
+    QString portState() const;
     QString chipLabelText() const;
 
     // Menu commands of this window.
@@ -105,6 +113,11 @@ private:
     void giveFocusBack();
     // The application's general error handler around every command.
     void runCommand(const std::function<void()> &command);
+    // 清空缓冲区, as a step that undo takes back.
+    void clearBuffer();
+    // The status bar names the file the image is from (as the file-name
+    // panel shows it), or none.
+    void showFileOfImage(const QString &file);
 
     std::unique_ptr<LinkClock> m_clock;
     std::unique_ptr<Prompts> m_prompts;
@@ -121,9 +134,11 @@ private:
     ToolBar *m_toolBar = nullptr;
     StatusPanels *m_status = nullptr;
     GridPanel *m_gridPanel = nullptr;
+    std::unique_ptr<WorkKeeper> m_work;
     std::unique_ptr<WindowDialogs> m_dialogs; // last: closed while the logic lives
     bool m_started = false;
     bool m_startedUp = false;
+    bool m_closingWithoutQuestion = false;
     Language m_textsLanguage = Language::Chinese; // the language of the texts shown now
     QString m_startFile;
 };

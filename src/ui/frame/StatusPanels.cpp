@@ -33,6 +33,15 @@ StatusPanels::StatusPanels(QWidget *parent) : QStatusBar(parent)
         }
         m_panels[i] = label;
     }
+    // On the right, beside the panels rather than over them: the file name
+    // panel gives up the room.
+    m_portState = new QLabel(this);
+    m_portState->setObjectName(QStringLiteral("PortState"));
+    m_portState->setFrameShape(QFrame::Panel);
+    m_portState->setFrameShadow(QFrame::Sunken);
+    m_portState->setTextFormat(Qt::PlainText);
+    addPermanentWidget(m_portState);
+    m_portState->hide();
 }
 
 void StatusPanels::setPanelText(StatusPanel panel, const QString &text)
@@ -53,10 +62,14 @@ void StatusPanels::showPassingMessage(const QString &text)
         showMessage(text, kMessageMs);
 }
 
-void StatusPanels::showConnecting(bool connecting)
+void StatusPanels::showPortState(const QString &text)
 {
-    if (connecting)
-        showMessage(Text(WindowText::ConnectingToBox));
-    else
-        clearMessage();
+    m_portState->setText(text);
+    m_portState->setToolTip(text);
+    m_portState->setVisible(!text.isEmpty());
+}
+
+QString StatusPanels::portState() const
+{
+    return m_portState->text();
 }

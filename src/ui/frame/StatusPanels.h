@@ -23,9 +23,12 @@ public:
     // A passing message over the panels (what a find found), for a few
     // seconds; empty takes it away.
     void showPassingMessage(const QString &text);
-    // The bar says that the window waits for the box, or no longer.
-    void showConnecting(bool connecting);
+    // What the bar says of the port (that the window waits for the box, why
+    // the port cannot be used), beside the panels; empty says nothing.
+    void showPortState(const QString &text);
+    QString portState() const;
 
 private:
     std::array<QLabel *, 4> m_panels{};
+    QLabel *m_portState = nullptr;
 };

@@ -58,8 +58,14 @@ void WidgetServices::enableCommand(Command command, bool on)
 
 void WidgetServices::markPort(int n)
 {
-    if (QAction *port = m_parts.menu->item(QStringLiteral("COM%1").arg(n)))
+    if (QAction *port = m_parts.menu->item(QStringLiteral("COM%1").arg(n))) {
         port->setChecked(true);
+        return;
+    }
+    for (int other = 1; other <= 8; ++other) {
+        if (QAction *port = m_parts.menu->item(QStringLiteral("COM%1").arg(other)))
+            port->setChecked(false);
+    }
 }
 
 void WidgetServices::setChipLabel(const QString &text)

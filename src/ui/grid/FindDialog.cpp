@@ -2,8 +2,7 @@
 #include "ui/grid/FindDialog.h"
 
 #include "texts/WindowTexts.h"
-#include "image/ByteSearch.h"
-
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -15,9 +14,15 @@ FindDialog::FindDialog(QWidget *parent) : InputDialog(QStringLiteral("findDialog
     m_hex->setObjectName(QStringLiteral("findHex"));
     m_text = new QRadioButton(this);
     m_text->setObjectName(QStringLiteral("findText"));
+    m_matchCase = new QCheckBox(this);
+    m_matchCase->setObjectName(QStringLiteral("findMatchCase"));
     m_hex->setChecked(true);
+    // Letters have a case only in a text.
+    m_matchCase->setEnabled(false);
+    connect(m_text, &QRadioButton::toggled, m_matchCase, &QCheckBox::setEnabled);
     body()->addWidget(m_hex);
     body()->addWidget(m_text);
+    body()->addWidget(m_matchCase);
     retranslate();
 }
 
@@ -35,6 +40,7 @@ QString FindDialog::check()
     if (!bytes)
         return m_hex->isChecked() ? Text(WindowText::FindNotHex).arg(typed.trimmed()) : Text(WindowText::FindNotText);
     m_bytes = *bytes;
+    m_letters = m_text->isChecked() && !m_matchCase->isChecked() ? LetterCase::Ignored : LetterCase::Matched;
     m_sought = m_hex->isChecked() ? QString::fromLatin1(bytes->toHex(' ').toUpper())
                                   : u'\u201C' + typed + u'\u201D';
     return {};
@@ -47,4 +53,5 @@ void FindDialog::retranslate()
     prompt()->setText(Text(WindowText::FindPrompt));
     m_hex->setText(Text(WindowText::FindAsHex));
     m_text->setText(Text(WindowText::FindAsText));
+    m_matchCase->setText(Text(WindowText::FindMatchCase));
 }

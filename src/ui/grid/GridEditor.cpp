@@ -45,6 +45,31 @@ void GridEditor::changedAt(int address)
         m_historyChanged(m_edits.canUndo(), m_edits.canRedo());
 }
 
+void GridEditor::changedWhole()
+{
+    m_grid.markDifferences({});
+    m_grid.redrawImage();
+    m_changed();
+    if (m_historyChanged)
+        m_historyChanged(m_edits.canUndo(), m_edits.canRedo());
+}
+
+void GridEditor::clearImage(const QString &fileShown)
+{
+    m_grid.finishTyping();
+    Image blank;
+    blank.fill(kFillValue);
+    m_edits.replaceWhole(blank, fileShown);
+    changedWhole();
+}
+
+void GridEditor::takeRecovered(const Image &bytes)
+{
+    m_grid.finishTyping();
+    m_edits.replaceWholeUnkept(bytes);
+    changedWhole();
+}
+
 void GridEditor::undo()
 {
     stepThroughHistory(&ImageEdits::nextUndo, &ImageEdits::undo);
@@ -63,6 +88,12 @@ void GridEditor::stepThroughHistory(int (ImageEdits::*next)() const, int (ImageE
     if (address < 0) {
         if (pending >= 0)
             m_say(Text(WindowText::UndoPastChip).arg(upperHex(pending, 4)));
+        return;
+    }
+    if (address == ImageEdits::kWholeImage) {
+        changedWhole();
+        if (m_wholeStepped)
+            m_wholeStepped(m_edits.wholeShown());
         return;
     }
     changedAt(address);
@@ -84,6 +115,7 @@ void GridEditor::find()
         return;
     m_sought = *bytes;
     m_soughtName = m_find->sought();
+    m_soughtLetters = m_find->letterCase();
     findFromSelected();
 }
 
@@ -100,12 +132,12 @@ void GridEditor::findNext()
 void GridEditor::findFromSelected()
 {
     const int size = m_grid.gridModel()->chipSize();
-    const auto found = findBytes(m_image, size, m_sought, m_grid.currentAddress() + 1);
+    const auto found = findBytes(m_image, size, m_sought, m_grid.currentAddress() + 1, m_soughtLetters);
     if (!found) {
         m_say(Text(WindowText::FindNotFound).arg(QString::number(size), m_soughtName));
         return;
     }
-    m_grid.selectAddress(found->address);
+    m_grid.selectBytes(found->address, int(m_sought.size()));
     if (found->wrapped)
         m_say(Text(WindowText::FindWrapped).arg(upperHex(found->address, 4)));
     else

@@ -6,6 +6,7 @@
 #include "ui/frame/UiFont.h"
 
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -156,6 +157,20 @@ void HexGridView::selectAddress(int address)
     const QModelIndex cell = m_model->index(row - 1, column - 1);
     selectUnmoved([this, &cell] { setCurrentIndex(cell); }, cell);
     scrollTo(cell, QAbstractItemView::PositionAtCenter);
+}
+
+void HexGridView::selectBytes(int address, int count)
+{
+    selectAddress(address);
+    QItemSelection bytes;
+    for (int first = address; first < address + count;) {
+        // One piece a row: from the byte to the row's end or the match's.
+        const int row = first / 16;
+        const int last = std::min(address + count - 1, row * 16 + 15);
+        bytes.select(m_model->index(row, first % 16), m_model->index(row, last % 16));
+        first = last + 1;
+    }
+    selectionModel()->select(bytes, QItemSelectionModel::ClearAndSelect);
 }
 
 bool HexGridView::typeKey(QKeyEvent *event)

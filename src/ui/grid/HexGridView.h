@@ -60,6 +60,9 @@ public:
     // Selects the byte cell of the address, scrolled into view, as a user's
     // choice of it.
     void selectAddress(int address);
+    // Selects the byte cells of `count` bytes from `address` (a match
+    // found), the first one current.
+    void selectBytes(int address, int count);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -13,6 +13,7 @@
 #include "image/ImageFiles.h"
 #include "image/HexText.h"
 #include "image/ImageLoader.h"
+#include "ui/presenter/RegularFileCheck.h"
 
 #include <QFileInfo>
 
@@ -47,6 +48,8 @@ void FileCommands::rememberFolder(const QString &path)
 
 void FileCommands::openFile(const QString &path)
 {
+    if (!regularFileOrRefused(path, m_windows))
+        return;
     m_image.backUpToShadow();
     QByteArray bytes;
     if (readImageFile(path, &bytes)) {

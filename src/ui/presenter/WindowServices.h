@@ -57,7 +57,8 @@ public:
     virtual void setStatusHint(const QString &text) = 0;
     // 6. Enable or disable an operation command (menu item, shortcut, toolbar button).
     virtual void enableCommand(Command command, bool on) = 0;
-    // 7. Mark port command COMn (1..8) as the checked item of its radio group.
+    // 7. Mark port command COMn (1..8) as the checked item of its radio group;
+    //    0 marks none.
     virtual void markPort(int n) = 0;
     // 8. The current-chip label, and the caption of a chip menu item.
     virtual void setChipLabel(const QString &text) = 0;

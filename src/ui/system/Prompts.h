@@ -5,6 +5,9 @@
 
 #include <optional>
 
+// The answers to the question before unsaved changes would go.
+enum class UnsavedWork { Save, Discard, Cancel };
+
 // The modal exchanges with the user that the main window runs on behalf of
 // the logic: message boxes and file dialogs. The program uses QtPrompts;
 // tests put a scripted double in its place, so that no test waits for a
@@ -20,6 +23,12 @@ public:
     // The standard confirmation: caption "Confirm", Yes and No (default);
     // Escape or closing the box answers No. True for Yes.
     virtual bool confirm(const QString &text) = 0;
+    // The question before changes not saved would be lost: Save, Discard
+    // or Cancel (the default; Escape and closing the box answer it too).
+    virtual UnsavedWork askAboutUnsavedWork(const QString &text) = 0;
+    // The offer to put back changes kept when the program was ended: Yes
+    // (the default) or No.
+    virtual bool offerRecovery(const QString &text) = 0;
     // The application's general error box for a failure no handler caught:
     // the application title as caption, the error icon, OK.
     virtual void applicationError(const QString &text) = 0;

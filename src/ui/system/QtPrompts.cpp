@@ -27,16 +27,16 @@ QString displayText(QString text)
     return text;
 }
 
-// The message boxes' buttons keep these texts in every language, while
-// Qt's own dialogs around them may speak Chinese.
+// The message boxes' buttons in the window's language, whether or not Qt's
+// own translations are installed.
 struct ButtonText {
     QMessageBox::StandardButton button;
-    const char *text;
+    WindowText text;
 };
 constexpr ButtonText kButtonTexts[] = {
-    {QMessageBox::Ok, "OK"},
-    {QMessageBox::Yes, "&Yes"},
-    {QMessageBox::No, "&No"},
+    {QMessageBox::Ok, WindowText::BoxOk},           {QMessageBox::Yes, WindowText::BoxYes},
+    {QMessageBox::No, WindowText::BoxNo},           {QMessageBox::Save, WindowText::BoxSave},
+    {QMessageBox::Discard, WindowText::BoxDiscard}, {QMessageBox::Cancel, WindowText::BoxCancel},
 };
 
 // Room in a title bar besides the caption: the window's icon, the close
@@ -79,7 +79,7 @@ std::unique_ptr<QMessageBox> box(QMessageBox::Icon icon, const QString &caption,
     }
     for (const ButtonText &entry : kButtonTexts) {
         if (QAbstractButton *button = box->button(entry.button))
-            button->setText(QString::fromLatin1(entry.text));
+            button->setText(Text(entry.text));
     }
     return box;
 }
@@ -180,17 +180,36 @@ std::unique_ptr<QMessageBox> QtPrompts::messageBox(const QString &caption, const
 
 std::unique_ptr<QMessageBox> QtPrompts::errorBox(const QString &text)
 {
-    return box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok);
+    return box(QMessageBox::Critical, Text(WindowText::BoxError), text, QMessageBox::Ok);
 }
 
 std::unique_ptr<QMessageBox> QtPrompts::confirmBox(const QString &text)
 {
-    auto confirm = box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No);
+    auto confirm = box(QMessageBox::Question, Text(WindowText::BoxConfirm), text, QMessageBox::Yes | QMessageBox::No);
     // No is the default: a question comes before the image takes what may
     // be wrong data, and an Enter by habit must not say Yes to it.
     confirm->setDefaultButton(QMessageBox::No);
     confirm->setEscapeButton(QMessageBox::No);
     return confirm;
+}
+
+std::unique_ptr<QMessageBox> QtPrompts::unsavedWorkBox(const QString &text)
+{
+    auto question = box(QMessageBox::Warning, Text(WindowText::BoxConfirm), text,
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    // Nothing goes on a habitual Enter or Escape.
+    question->setDefaultButton(QMessageBox::Cancel);
+    question->setEscapeButton(QMessageBox::Cancel);
+    return question;
+}
+
+std::unique_ptr<QMessageBox> QtPrompts::recoveryBox(const QString &text)
+{
+    auto offer = box(QMessageBox::Question, Text(WindowText::BoxConfirm), text, QMessageBox::Yes | QMessageBox::No);
+    // Putting the changes back loses nothing: the buffer is blank at start.
+    offer->setDefaultButton(QMessageBox::Yes);
+    offer->setEscapeButton(QMessageBox::No);
+    return offer;
 }
 
 std::unique_ptr<QMessageBox> QtPrompts::applicationErrorBox(const QString &text)
@@ -211,6 +230,20 @@ void QtPrompts::error(const QString &text)
 bool QtPrompts::confirm(const QString &text)
 {
     return confirmBox(text)->exec() == QMessageBox::Yes;
+}
+
+UnsavedWork QtPrompts::askAboutUnsavedWork(const QString &text)
+{
+    switch (unsavedWorkBox(text)->exec()) {
+    case QMessageBox::Save: return UnsavedWork::Save;
+    case QMessageBox::Discard: return UnsavedWork::Discard;
+    default: return UnsavedWork::Cancel;
+    }
+}
+
+bool QtPrompts::offerRecovery(const QString &text)
+{
+    return recoveryBox(text)->exec() == QMessageBox::Yes;
 }
 
 void QtPrompts::applicationError(const QString &text)

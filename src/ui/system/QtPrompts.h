@@ -22,6 +22,8 @@ public:
     void message(const QString &caption, const QString &text) override;
     void error(const QString &text) override;
     bool confirm(const QString &text) override;
+    UnsavedWork askAboutUnsavedWork(const QString &text) override;
+    bool offerRecovery(const QString &text) override;
     void applicationError(const QString &text) override;
 
     void setFileDialogFolder(const QString &folder) override;
@@ -32,6 +34,8 @@ public:
     static std::unique_ptr<QMessageBox> messageBox(const QString &caption, const QString &text);
     static std::unique_ptr<QMessageBox> errorBox(const QString &text);
     static std::unique_ptr<QMessageBox> confirmBox(const QString &text);
+    static std::unique_ptr<QMessageBox> unsavedWorkBox(const QString &text);
+    static std::unique_ptr<QMessageBox> recoveryBox(const QString &text);
     static std::unique_ptr<QMessageBox> applicationErrorBox(const QString &text);
 
     QFileDialog *openDialog() const { return m_openDialog; }
