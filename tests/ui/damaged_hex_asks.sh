@@ -9,30 +9,10 @@
 # Run it under with_x_session.sh (CTest does).
 set -euo pipefail
 program=$1
-work=$(mktemp -d)
-app=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    # The program may still write its settings as it ends.
-    [ -n "$app" ] && wait "$app" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-# shellcheck source=x_session.sh
-source "$(dirname "$0")/x_session.sh"
+# shellcheck source=window_without_box.sh
+source "$(dirname "$0")/window_without_box.sh"
 
-visible() { xdotool search --onlyvisible --class zazovod 2>/dev/null; }
-shown() { [ "$(visible | wc -l)" -eq "$1" ]; }
-fail() { echo "FAIL: $*"; exit 1; }
-ffs() { head -c "$1" /dev/zero | tr '\0' '\377'; }
-
-# with_x_session.sh runs the window manager.
-managed || { echo "FAIL: no window manager runs"; exit 1; }
-# A port that does not exist: the program starts without a box to talk to.
 # The chip chosen at start-up holds 128 bytes.
-files=$work/files
-mkdir -p "$work/config" "$files"
-printf '[General]\nCOMPort=COM9\n' > "$work/config/Rodozu读写器.ini"
 head -c 128 /dev/zero | tr '\0' 'Z' > "$files/before.bin"
 # The record :0300300002337A1E with one address digit lost, in a CR LF file:
 # it used to load 02 33 7A at address 0.
@@ -41,12 +21,9 @@ printf ':0300300002337A1E\r\n:00000001FF\r\n' > "$files/sound.hex"
 { cat "$files/damaged.hex"; ffs $((128 - $(stat -c %s "$files/damaged.hex"))); } > "$work/damaged-as-bin"
 { ffs 48; printf '\002\063\172'; ffs 77; } > "$work/sound-image"
 
-HOME=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$program" >"$work/log" 2>&1 &
-app=$!
+start_window
 within shown 1 || fail "the main window did not show"
-# The window shows before its start-up has run; the start-up ends by giving
-# the window its caption. Keys sent earlier would race it.
-started_up() { xdotool search --onlyvisible --name "串行EEPROM编程器"; }
+# The window shows before its start-up has run.
 within started_up || fail "the start-up did not finish"
 xdotool windowactivate --sync "$(visible)"
 

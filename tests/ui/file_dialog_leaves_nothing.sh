@@ -8,41 +8,21 @@
 # Run it under with_x_session.sh (CTest does).
 set -euo pipefail
 program=$1
-work=$(mktemp -d)
-app=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    # The program may still write its settings as it ends.
-    [ -n "$app" ] && wait "$app" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-# shellcheck source=x_session.sh
-source "$(dirname "$0")/x_session.sh"
+# shellcheck source=window_without_box.sh
+source "$(dirname "$0")/window_without_box.sh"
 
-visible() { xdotool search --onlyvisible --class zazovod 2>/dev/null; }
-shown() { [ "$(visible | wc -l)" -eq "$1" ]; }
 titles=
 opened() { xdotool search --onlyvisible --name "$titles"; }
 # The dialog has the keyboard: a person types into it once it is active,
 # not as soon as it is drawn.
 focused() { xdotool getwindowfocus getwindowname | grep -Eq "$titles"; }
 
-# with_x_session.sh runs the window manager.
-managed || { echo "FAIL: no window manager runs"; exit 1; }
-# A port that does not exist: the program starts without a box to talk to
-# and without a message about it.
-mkdir -p "$work/config" "$work/files"
-printf '[General]\nCOMPort=COM9\n' > "$work/config/Rodozu读写器.ini"
 head -c 128 /dev/zero | tr '\0' 'Z' > "$work/files/image.bin"
 printf 'other' > "$work/files/image2.bin"
 
-HOME=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$program" >"$work/log" 2>&1 &
-app=$!
+start_window
 within shown 1 || { echo "FAIL: the main window did not show"; exit 1; }
-# The window shows before its start-up has run; the start-up ends by giving
-# the window its caption. Keys sent earlier would race it.
-started_up() { xdotool search --onlyvisible --name "串行EEPROM编程器"; }
+# The window shows before its start-up has run.
 within started_up || { echo "FAIL: the start-up did not finish"; exit 1; }
 main=$(visible)
 xdotool windowactivate --sync "$main"

@@ -14,36 +14,13 @@ set -euo pipefail
 program=$1
 signal=$2
 asking=${3:-}
-work=$(mktemp -d)
-app=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "$app" ] && wait "$app" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-# shellcheck source=x_session.sh
-source "$(dirname "$0")/x_session.sh"
+# shellcheck source=window_without_box.sh
+source "$(dirname "$0")/window_without_box.sh"
 
-visible() { xdotool search --onlyvisible --class zazovod 2>/dev/null; }
-fail() { echo "FAIL: $*"; exit 1; }
-ffs() { head -c "$1" /dev/zero | tr '\0' '\377'; }
-
-managed || fail "no window manager runs"
-files=$work/files
-settings=$work/config/Rodozu读写器.ini
 kept=$work/config/Rodozu读写器.unsaved.bin
-mkdir -p "$work/config" "$files"
-printf '[General]\nCOMPort=COM9\n' > "$settings"
-
-start() {
-    HOME=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$program" >>"$work/log" 2>&1 &
-    app=$!
-}
-started_up() { xdotool search --onlyvisible --name "串行EEPROM编程器"; }
 gone() { ! kill -0 "$app" 2>/dev/null; }
 
-start
+start_window
 within started_up || fail "the start-up did not finish"
 xdotool windowactivate --sync "$(started_up | head -1)"
 # The grid has the keyboard and its first cell: two digits change byte 0.
@@ -67,7 +44,7 @@ grep -q 'Ver 1.0' "$settings" || fail "the close did not store its informational
 [ -s "$kept" ] || fail "the changed byte was not kept beside the settings"
 [ "$(head -c 1 "$kept" | od -An -tx1 | tr -d ' ')" = a5 ] || fail "the kept bytes begin with $(od -An -tx1 "$kept" | head -c 40)"
 
-start
+start_window
 within titled '^确认$' || fail "the next start did not offer the kept changes"
 xdotool key Return
 within not titled '^确认$' || fail "Enter did not close the offer"

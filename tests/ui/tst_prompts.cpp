@@ -24,10 +24,8 @@ private slots:
     void initTestCase();
     void boxes_data();
     void boxes();
-    void confirmAnswers_data();
-    void confirmAnswers();
-    void unsavedWorkAnswers_data();
-    void unsavedWorkAnswers();
+    void answers_data();
+    void answers();
     void boxesSpeakTheWindowsLanguage_data();
     void boxesSpeakTheWindowsLanguage();
     void eventsFlowWhileAMessageIsOpen();
@@ -111,46 +109,27 @@ void TestPrompts::boxes()
     box->hide();
 }
 
-void TestPrompts::confirmAnswers_data()
+void TestPrompts::answers_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("answer");
-    QTest::newRow("Enter takes the default No") << int(Qt::Key_Return) << false;
-    QTest::newRow("Y, the mark of &Yes, answers Yes") << int(Qt::Key_Y) << true;
-    QTest::newRow("Escape answers No") << int(Qt::Key_Escape) << false;
-    QTest::newRow("closing the box answers No") << 0 << false;
+    QTest::addColumn<QString>("question"); // "open as binary" (confirm) or "unsaved work"
+    QTest::addColumn<int>("key");          // pressed in the box; 0: the box closed
+    QTest::addColumn<int>("answer");       // confirm's bool, or the UnsavedWork answer
+    const QString binary = QStringLiteral("open as binary");
+    const QString unsaved = QStringLiteral("unsaved work");
+    QTest::newRow("Enter takes the default No") << binary << int(Qt::Key_Return) << int(false);
+    QTest::newRow("Y, the mark of &Yes, answers Yes") << binary << int(Qt::Key_Y) << int(true);
+    QTest::newRow("Escape answers No") << binary << int(Qt::Key_Escape) << int(false);
+    QTest::newRow("closing the box answers No") << binary << 0 << int(false);
+    QTest::newRow("Enter takes the default Cancel") << unsaved << int(Qt::Key_Return) << int(UnsavedWork::Cancel);
+    QTest::newRow("Escape cancels") << unsaved << int(Qt::Key_Escape) << int(UnsavedWork::Cancel);
+    QTest::newRow("closing the box cancels") << unsaved << 0 << int(UnsavedWork::Cancel);
+    QTest::newRow("S, the mark of Save") << unsaved << int(Qt::Key_S) << int(UnsavedWork::Save);
+    QTest::newRow("D, the mark of Discard") << unsaved << int(Qt::Key_D) << int(UnsavedWork::Discard);
 }
 
-void TestPrompts::confirmAnswers()
+void TestPrompts::answers()
 {
-    QFETCH(int, key);
-    QFETCH(bool, answer);
-    QtPrompts prompts(nullptr);
-    QTimer::singleShot(0, [key] {
-        QWidget *box = QApplication::activeModalWidget();
-        if (!qobject_cast<QMessageBox *>(box))
-            return;
-        if (key)
-            QTest::keyClick(box, Qt::Key(key));
-        else
-            box->close();
-    });
-    QCOMPARE(prompts.confirm(QStringLiteral("非Hex文件或文件损坏,以Bin格式打开？")), answer);
-}
-
-void TestPrompts::unsavedWorkAnswers_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("answer");
-    QTest::newRow("Enter takes the default Cancel") << int(Qt::Key_Return) << int(UnsavedWork::Cancel);
-    QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << int(UnsavedWork::Cancel);
-    QTest::newRow("closing the box cancels") << 0 << int(UnsavedWork::Cancel);
-    QTest::newRow("S, the mark of Save") << int(Qt::Key_S) << int(UnsavedWork::Save);
-    QTest::newRow("D, the mark of Discard") << int(Qt::Key_D) << int(UnsavedWork::Discard);
-}
-
-void TestPrompts::unsavedWorkAnswers()
-{
+    QFETCH(QString, question);
     QFETCH(int, key);
     QFETCH(int, answer);
     QtPrompts prompts(nullptr);
@@ -163,7 +142,10 @@ void TestPrompts::unsavedWorkAnswers()
         else
             box->close();
     });
-    QCOMPARE(int(prompts.askAboutUnsavedWork(Text(WindowText::UnsavedEdits))), answer);
+    if (question == u"open as binary")
+        QCOMPARE(int(prompts.confirm(QStringLiteral("非Hex文件或文件损坏,以Bin格式打开？"))), answer);
+    else
+        QCOMPARE(int(prompts.askAboutUnsavedWork(Text(WindowText::UnsavedEdits))), answer);
 }
 
 void TestPrompts::boxesSpeakTheWindowsLanguage_data()

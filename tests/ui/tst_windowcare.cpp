@@ -7,6 +7,7 @@
 // unless asked; a port that does not open is not shown as in use. Run under
 // with_x_session.sh.
 #include "PersonAtTheDesk.h"
+#include "WindowTestHelpers.h"
 
 #include "support/DeferringClock.h"
 
@@ -36,22 +37,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray imageHead(Desk &desk, int size)
-{
-    const Image &image = desk.window->programmer().image().BinCode;
-    return QByteArray(reinterpret_cast<const char *>(image.data()), size);
-}
-
-QString shown(QString text)
-{
-    return text.replace(u'\r', u'\n');
-}
-
-QPoint middleOf(QWidget *widget, const QRect &rect)
-{
-    return widget->mapToGlobal(rect.center());
-}
 
 // Where a person clicks on a check box or a round button: on its mark.
 QPoint markOf(QAbstractButton *button)
@@ -141,8 +126,7 @@ private slots:
 
 void TestWindowCare::initTestCase()
 {
-    QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"), "run under with_x_session.sh");
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QVERIFY2(onTheXServerWithQtDialogs(), "run under with_x_session.sh");
 }
 
 void TestWindowCare::changedBytesAskBeforeTheyGo_data()

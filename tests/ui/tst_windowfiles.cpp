@@ -6,6 +6,7 @@
 // it, records that overwrite each other are said once, and the dialogs
 // start where the user last was. Run under with_x_session.sh.
 #include "PersonAtTheDesk.h"
+#include "WindowTestHelpers.h"
 
 #include "texts/Texts.h"
 #include "texts/WindowTexts.h"
@@ -16,20 +17,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray pattern(int size, int seed)
-{
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + seed) & 0xFF);
-    return bytes;
-}
-
-QByteArray imageBytes(Desk &desk, int from, int size)
-{
-    const Image &image = desk.window->programmer().image().BinCode;
-    return QByteArray(reinterpret_cast<const char *>(image.data()) + from, size);
-}
 
 // One Intel HEX data record with its checksum, CR LF.
 QByteArray record(int address, const QByteArray &bytes)
@@ -49,12 +36,6 @@ QByteArray record(int address, const QByteArray &bytes)
 
 const QByteArray kEnd = ":00000001FF\r\n";
 
-// Message boxes break their lines at line feeds.
-QString shown(QString text)
-{
-    return text.replace(u'\r', u'\n');
-}
-
 } // namespace
 
 class TestWindowFiles : public QObject {
@@ -72,8 +53,7 @@ private slots:
 
 void TestWindowFiles::initTestCase()
 {
-    QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"), "run under with_x_session.sh");
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QVERIFY2(onTheXServerWithQtDialogs(), "run under with_x_session.sh");
 }
 
 void TestWindowFiles::openedByWhatItHolds_data()

@@ -6,6 +6,7 @@
 // the words follow the language chosen in the menu. Run under
 // with_x_session.sh.
 #include "PersonAtTheDesk.h"
+#include "WindowTestHelpers.h"
 
 #include "texts/FindingTexts.h"
 #include "texts/Texts.h"
@@ -85,11 +86,6 @@ void closeDialog(Steps &steps, Desk &desk)
         .when(QStringLiteral("the main window with the keyboard"), [&desk] { return desk.windowHasKeyboard(); });
 }
 
-QPoint middleOf(QWidget *menu, const QRect &rect)
-{
-    return menu->mapToGlobal(rect.center());
-}
-
 } // namespace
 
 class TestWindowResults : public QObject {
@@ -105,8 +101,7 @@ private slots:
 
 void TestWindowResults::initTestCase()
 {
-    QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"), "run under with_x_session.sh");
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QVERIFY2(onTheXServerWithQtDialogs(), "run under with_x_session.sh");
 }
 
 void TestWindowResults::englishResults_data()

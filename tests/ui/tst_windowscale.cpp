@@ -4,6 +4,7 @@
 // bar on it, and a byte is found by its address and typed over with the keys. Run under
 // with_x_session.sh with QT_SCALE_FACTOR=2 (CMake sets it).
 #include "PersonAtTheDesk.h"
+#include "WindowTestHelpers.h"
 
 #include "texts/Texts.h"
 #include "image/HexText.h"
@@ -25,9 +26,8 @@ private slots:
 
 void TestWindowScale::initTestCase()
 {
-    QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"), "run under with_x_session.sh");
+    QVERIFY2(onTheXServerWithQtDialogs(), "run under with_x_session.sh");
     QCOMPARE(qgetenv("QT_SCALE_FACTOR"), QByteArray("2"));
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 }
 
 void TestWindowScale::smallScreenKeepsTheStatusBar()

@@ -4,6 +4,7 @@
 // that went away, checks that fail, the status fields, and the chip
 // remembered from one start to the next. Run under with_x_session.sh.
 #include "PersonAtTheDesk.h"
+#include "WindowTestHelpers.h"
 
 #include "support/EchoingLine.h"
 
@@ -28,36 +29,6 @@
 #include <QScrollBar>
 #include <QTest>
 
-namespace {
-
-QByteArray pattern(int size, int seed)
-{
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + seed) & 0xFF);
-    return bytes;
-}
-
-QByteArray imageHead(Desk &desk, int size)
-{
-    const Image &image = desk.window->programmer().image().BinCode;
-    return QByteArray(reinterpret_cast<const char *>(image.data()), size);
-}
-
-// Message boxes break their lines at line feeds.
-QString shown(QString text)
-{
-    return text.replace(u'\r', u'\n');
-}
-
-// Where a person clicks to reach a menu item: its middle, on the screen.
-QPoint middleOf(QWidget *menu, const QRect &rect)
-{
-    return menu->mapToGlobal(rect.center());
-}
-
-} // namespace
-
 class TestWindowUse : public QObject {
     Q_OBJECT
 private slots:
@@ -79,8 +50,7 @@ private slots:
 
 void TestWindowUse::initTestCase()
 {
-    QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"), "run under with_x_session.sh");
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QVERIFY2(onTheXServerWithQtDialogs(), "run under with_x_session.sh");
 }
 
 void TestWindowUse::damagedHexIsNotTakenOnEnter()
