@@ -16,18 +16,22 @@
 #include "texts/Texts.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QPushButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 // Input as a person gives it, through the X server.
 namespace person {
@@ -63,6 +67,12 @@ T *active()
 inline QRect globalRect(const QWidget *widget)
 {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// Where a person clicks to reach a menu item: its middle, on the screen.
+inline QPoint middleOf(QWidget *menu, const QRect &rect)
+{
+    return menu->mapToGlobal(rect.center());
 }
 
 } // namespace person
@@ -266,6 +276,29 @@ struct Desk {
                       return window && window->isVisible() && window->objectName() == dialogName;
                   },
                   [] { person::key(QStringLiteral("Tab Return")); });
+    }
+
+    // Clicks through the menus with the mouse once the main window has the
+    // keyboard: `path` begins with an item of the menu bar, each next one is
+    // an item of the menu the one before it opens, and the last is chosen.
+    Steps &clickMenus(Steps &steps, const std::vector<QAction *> &path)
+    {
+        QAction *top = path.front();
+        steps.when(QStringLiteral("the main window with the keyboard"), [this] { return windowHasKeyboard(); },
+                   [this, top] {
+                       QMenuBar *bar = window->menuBar();
+                       person::click(person::middleOf(bar, bar->actionGeometry(top)));
+                   });
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            QAction *opened = path[i - 1];
+            QAction *item = path[i];
+            steps.when(QStringLiteral("the menu ") + opened->objectName() + QStringLiteral(" open"),
+                       [opened] { return opened->menu()->isVisible(); },
+                       [opened, item] {
+                           person::click(person::middleOf(opened->menu(), opened->menu()->actionGeometry(item)));
+                       });
+        }
+        return steps;
     }
 
 private:

@@ -3,17 +3,13 @@
 
 // What the tests of the window at the desk (PersonAtTheDesk.h) share
 // besides the desk: their start on the X server, the bytes of the files they
-// write, the image the window holds, a message box's text as it shows, and
-// where a person clicks on a menu item.
+// write, the image the window holds, and a message box's text as it shows.
 
 #include "PersonAtTheDesk.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
-#include <QPoint>
-#include <QRect>
 #include <QString>
-#include <QWidget>
 
 // For initTestCase: Qt's own dialogs, whose widgets the tests type into and
 // read; true when the tests run on a real X server (with_x_session.sh).
@@ -47,10 +43,4 @@ inline QByteArray imageHead(Desk &desk, int size)
 inline QString shown(QString text)
 {
     return text.replace(u'\r', u'\n');
-}
-
-// Where a person clicks to reach a menu item: its middle, on the screen.
-inline QPoint middleOf(QWidget *menu, const QRect &rect)
-{
-    return menu->mapToGlobal(rect.center());
 }

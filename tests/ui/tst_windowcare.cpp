@@ -171,10 +171,7 @@ void TestWindowCare::changedBytesAskBeforeTheyGo()
     Steps steps;
     typeFirstByte(desk, steps, QStringLiteral("A5"));
     if (command == QLatin1String("exit")) {
-        steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
-                   [&] { person::click(middleOf(window.menuBar(), window.menuBar()->actionGeometry(fileMenu))); })
-            .when(QStringLiteral("the file menu open"), [&] { return fileMenu->menu()->isVisible(); },
-                  [&] { person::click(middleOf(fileMenu->menu(), fileMenu->menu()->actionGeometry(exit))); });
+        desk.clickMenus(steps, {fileMenu, exit});
     } else {
         steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
                    [command] { person::key(command); });
@@ -426,12 +423,7 @@ void TestWindowCare::portThatDoesNotOpenIsNotInUse()
     QVERIFY(!readDialogShown);
 
     Steps choose;
-    choose.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
-                [&] { person::click(middleOf(window.menuBar(), window.menuBar()->actionGeometry(settings))); })
-        .when(QStringLiteral("the settings menu open"), [&] { return settings->menu()->isVisible(); },
-              [&] { person::click(middleOf(settings->menu(), settings->menu()->actionGeometry(ports))); })
-        .when(QStringLiteral("the port menu open"), [&] { return ports->menu()->isVisible(); },
-              [&] { person::click(middleOf(ports->menu(), ports->menu()->actionGeometry(com1))); })
+    desk.clickMenus(choose, {settings, ports, com1})
         .when(QStringLiteral("the box ready"), [&] { return window.item(QStringLiteral("readChip"))->isEnabled(); });
     QVERIFY2(choose.run(), qPrintable(choose.waitingFor()));
     QVERIFY(com1->isChecked());
@@ -462,14 +454,7 @@ void TestWindowCare::connectingIsSaidBesideThePanels()
     QAction *chip = window.item(QStringLiteral("A24C08"));
     QVERIFY(settings && chips && i2c && chip);
     Steps steps;
-    steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
-               [&] { person::click(middleOf(window.menuBar(), window.menuBar()->actionGeometry(settings))); })
-        .when(QStringLiteral("the settings menu open"), [&] { return settings->menu()->isVisible(); },
-              [&] { person::click(middleOf(settings->menu(), settings->menu()->actionGeometry(chips))); })
-        .when(QStringLiteral("the chip menu open"), [&] { return chips->menu()->isVisible(); },
-              [&] { person::click(middleOf(chips->menu(), chips->menu()->actionGeometry(i2c))); })
-        .when(QStringLiteral("the I2C menu open"), [&] { return i2c->menu()->isVisible(); },
-              [&] { person::click(middleOf(i2c->menu(), i2c->menu()->actionGeometry(chip))); })
+    desk.clickMenus(steps, {settings, chips, i2c, chip})
         .when(QStringLiteral("the 24C08 chosen"),
               [&] { return window.statusText(StatusPanel::BufferSize).endsWith(QStringLiteral("1K")) && desk.windowHasKeyboard(); });
     QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));

@@ -210,12 +210,7 @@ void TestWindowResults::resultsFollowTheLanguageChosen()
     Shown chineseBox;
     clickInDialog(steps, desk, QStringLiteral("F8"), QStringLiteral("verifyDialog"), QStringLiteral("Button1"));
     readBox(steps, &english);
-    steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
-               [&] { person::click(middleOf(window.menuBar(), window.menuBar()->actionGeometry(settings))); })
-        .when(QStringLiteral("the settings menu open"), [&] { return settings->menu()->isVisible(); },
-              [&] { person::click(middleOf(settings->menu(), settings->menu()->actionGeometry(languages))); })
-        .when(QStringLiteral("the language menu open"), [&] { return languages->menu()->isVisible(); },
-              [&] { person::click(middleOf(languages->menu(), languages->menu()->actionGeometry(chinese))); })
+    desk.clickMenus(steps, {settings, languages, chinese})
         .when(QStringLiteral("the window in Chinese"),
               [&] { return window.item(QStringLiteral("fileMenu"))->text() == QStringLiteral("文件"); },
               [&] { desk.sim->line().withBox([](SimulatedBox &box) { box.memory()[0x11] = 0x3C; }); });
@@ -277,10 +272,7 @@ void TestWindowResults::programThenVerifyOnRequest()
 
     Steps steps;
     if (verifyAfter) {
-        steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
-                   [&] { person::click(middleOf(window.menuBar(), window.menuBar()->actionGeometry(settings))); })
-            .when(QStringLiteral("the settings menu open"), [&] { return settings->menu()->isVisible(); },
-                  [&] { person::click(middleOf(settings->menu(), settings->menu()->actionGeometry(verify))); })
+        desk.clickMenus(steps, {settings, verify})
             .when(QStringLiteral("verifying after programming chosen"), [&] { return verify->isChecked(); });
     }
     clickInDialog(steps, desk, QStringLiteral("F6"), QStringLiteral("programDialog"), QStringLiteral("Button1"));

@@ -141,12 +141,7 @@ void TestWindowUse::portChosenAgainOffersTheChipsOperations()
     // Verify dialog opens, a 24C02 has no Erase.
     Steps steps;
     QString opened;
-    steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
-               [&] { person::click(middleOf(window.menuBar(), window.menuBar()->actionGeometry(settings))); })
-        .when(QStringLiteral("the settings menu open"), [&] { return settings->menu()->isVisible(); },
-              [&] { person::click(middleOf(settings->menu(), settings->menu()->actionGeometry(ports))); })
-        .when(QStringLiteral("the port menu open"), [&] { return ports->menu()->isVisible(); },
-              [&] { person::click(middleOf(ports->menu(), ports->menu()->actionGeometry(com1))); })
+    desk.clickMenus(steps, {settings, ports, com1})
         .when(QStringLiteral("the port ready"),
               [&] { return window.item(QStringLiteral("readChip"))->isEnabled() && desk.windowHasKeyboard(); },
               [] { person::key(QStringLiteral("F7 F8")); })
@@ -264,10 +259,7 @@ void TestWindowUse::readTwiceCatchesAStaleReply()
     Steps steps;
     QString failed;
     QString read;
-    steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
-               [&] { person::click(middleOf(window.menuBar(), window.menuBar()->actionGeometry(settings))); })
-        .when(QStringLiteral("the settings menu open"), [&] { return settings->menu()->isVisible(); },
-              [&] { person::click(middleOf(settings->menu(), settings->menu()->actionGeometry(readTwice))); })
+    desk.clickMenus(steps, {settings, readTwice})
         .when(QStringLiteral("reading twice chosen"), [&] { return readTwice->isChecked(); }, [&] {
             desk.sim->line().withBox([](SimulatedBox &box) { box.setFault(BoxFault{BoxFault::Kind::StaleReply, 5}); });
         });
@@ -403,12 +395,8 @@ void TestWindowUse::englishLocaleThenChineseFromTheMenu()
               },
               [] { person::key(QStringLiteral("Escape")); })
         .when(QStringLiteral("the help closed, the main window with the keyboard"),
-              [&] { return !window.helpWindow()->isVisible() && desk.windowHasKeyboard(); },
-              [&] { person::click(middleOf(window.menuBar(), window.menuBar()->actionGeometry(settings))); })
-        .when(QStringLiteral("the settings menu open"), [&] { return settings->menu()->isVisible(); },
-              [&] { person::click(middleOf(settings->menu(), settings->menu()->actionGeometry(languages))); })
-        .when(QStringLiteral("the language menu open"), [&] { return languages->menu()->isVisible(); },
-              [&] { person::click(middleOf(languages->menu(), languages->menu()->actionGeometry(chinese))); })
+              [&] { return !window.helpWindow()->isVisible() && desk.windowHasKeyboard(); });
+    desk.clickMenus(steps, {settings, languages, chinese})
         .when(QStringLiteral("the window in Chinese"),
               [&] { return window.item(QStringLiteral("fileMenu"))->text() == QStringLiteral("文件"); });
     QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
