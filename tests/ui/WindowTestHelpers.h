@@ -3,13 +3,17 @@
 
 // What the tests of the window at the desk (PersonAtTheDesk.h) share
 // besides the desk: their start on the X server, the bytes of the files they
-// write, the image the window holds, and a message box's text as it shows.
+// write, the image the window holds, a message box's text as it shows, and
+// what a message box showed.
 
 #include "PersonAtTheDesk.h"
 
+#include <QAbstractButton>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 // For initTestCase: Qt's own dialogs, whose widgets the tests type into and
 // read; true when the tests run on a real X server (with_x_session.sh).
@@ -43,4 +47,33 @@ inline QByteArray imageHead(Desk &desk, int size)
 inline QString shown(QString text)
 {
     return text.replace(u'\r', u'\n');
+}
+
+// What a message box showed: its caption, its text, its buttons in the
+// box's order, and the one Enter presses.
+struct ShownBox {
+    QString caption;
+    QString text;
+    QStringList buttons;
+    QString preset;
+};
+
+// The message box that has the keyboard: what it shows, then the keys that
+// answer it.
+inline void readBox(Steps &steps, ShownBox *shown, const QString &keys)
+{
+    steps.when(QStringLiteral("a message box with the keyboard"),
+               [shown] {
+                   auto *box = person::active<QMessageBox>();
+                   if (!box)
+                       return false;
+                   shown->caption = box->windowTitle();
+                   shown->text = box->text();
+                   for (QAbstractButton *button : box->buttons())
+                       shown->buttons << button->text();
+                   shown->preset = box->defaultButton() ? box->defaultButton()->text() : QString();
+                   return true;
+               },
+               [keys] { person::key(keys); })
+        .when(QStringLiteral("the message box closed"), [] { return !person::active<QMessageBox>(); });
 }

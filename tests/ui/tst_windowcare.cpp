@@ -75,34 +75,6 @@ void typeFirstByte(Desk &desk, Steps &steps, const QString &digits)
     });
 }
 
-// The question about changed bytes: its text, its caption, its buttons and
-// the one Enter presses, then the keys that answer it.
-struct Question {
-    QString text;
-    QString caption;
-    QStringList buttons;
-    QString preset;
-};
-
-void answerQuestion(Steps &steps, Question *seen, const QString &keys)
-{
-    steps.when(QStringLiteral("the question with the keyboard"),
-               [seen] {
-                   auto *box = person::active<QMessageBox>();
-                   if (!box)
-                       return false;
-                   seen->text = box->text();
-                   seen->caption = box->windowTitle();
-                   for (QAbstractButton *button : box->buttons())
-                       seen->buttons << button->text();
-                   seen->buttons.sort();
-                   seen->preset = box->defaultButton() ? box->defaultButton()->text() : QString();
-                   return true;
-               },
-               [keys] { person::key(keys); })
-        .when(QStringLiteral("the question closed"), [] { return !person::active<QMessageBox>(); });
-}
-
 } // namespace
 
 class TestWindowCare : public QObject {
@@ -176,8 +148,8 @@ void TestWindowCare::changedBytesAskBeforeTheyGo()
         steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
                    [command] { person::key(command); });
     }
-    Question question;
-    answerQuestion(steps, &question, answer);
+    ShownBox question;
+    readBox(steps, &question, answer);
     if (then == QLatin1String("saves"))
         desk.enterFileName(steps, saved);
     if (then == QLatin1String("loads"))
@@ -198,6 +170,7 @@ void TestWindowCare::changedBytesAskBeforeTheyGo()
     QStringList buttons{Text(WindowText::BoxSave, language), Text(WindowText::BoxDiscard, language),
                         Text(WindowText::BoxCancel, language)};
     buttons.sort();
+    question.buttons.sort();
     QCOMPARE(question.buttons, buttons);
     QCOMPARE(question.preset, Text(WindowText::BoxCancel, language));
     if (then == QLatin1String("stays")) {
@@ -237,8 +210,8 @@ void TestWindowCare::clearedBufferComesBackWithCtrlZ()
     typeFirstByte(desk, steps, QStringLiteral("5A"));
     steps.when(QStringLiteral("the main window with the keyboard"), [&] { return desk.windowHasKeyboard(); },
                [] { person::key(QStringLiteral("F11")); });
-    Question question;
-    answerQuestion(steps, &question, QStringLiteral("alt+d"));
+    ShownBox question;
+    readBox(steps, &question, QStringLiteral("alt+d"));
     steps.when(QStringLiteral("the buffer cleared"), [&] { return imageHead(desk, 256) == QByteArray(256, '\xFF'); },
                [] { person::key(QStringLiteral("ctrl+z")); });
     steps.when(QStringLiteral("the bytes back"), [&] { return imageHead(desk, 256) == edited; });

@@ -29,31 +29,6 @@ bool hasChinese(const QString &text)
     return text.contains(cjk);
 }
 
-// What a message box showed: its caption, its text and its buttons.
-struct Shown {
-    QString caption;
-    QString text;
-    QStringList buttons;
-};
-
-// The message box that has the keyboard: what it shows, then Enter.
-void readBox(Steps &steps, Shown *shown)
-{
-    steps.when(QStringLiteral("a message box with the keyboard"),
-               [shown] {
-                   auto *box = person::active<QMessageBox>();
-                   if (!box)
-                       return false;
-                   shown->caption = box->windowTitle();
-                   shown->text = box->text();
-                   for (QAbstractButton *button : box->buttons())
-                       shown->buttons << button->text();
-                   return true;
-               },
-               [] { person::key(QStringLiteral("Return")); })
-        .when(QStringLiteral("the message box closed"), [] { return !person::active<QMessageBox>(); });
-}
-
 // A function key in the main window, then a click on one of the dialog's
 // buttons ("Button1": Read, Program, Verify, Blank check, Erase and the
 // register's Write; "Button2": the register's Read).
@@ -178,9 +153,9 @@ void TestWindowResults::englishResults()
         desk.sim->line().withBox([fault](SimulatedBox &box) { box.setFault(BoxFault{BoxFault::Kind(fault), 1}); });
 
     Steps steps;
-    Shown shown;
+    ShownBox shown;
     clickInDialog(steps, desk, key, dialog, button);
-    readBox(steps, &shown);
+    readBox(steps, &shown, QStringLiteral("Return"));
     if (dialog == u"registerDialog" && fault != int(BoxFault::Kind::Unplug))
         closeDialog(steps, desk);
     QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
@@ -206,16 +181,16 @@ void TestWindowResults::resultsFollowTheLanguageChosen()
     QAction *chinese = window.item(QStringLiteral("languageChinese"));
 
     Steps steps;
-    Shown english;
-    Shown chineseBox;
+    ShownBox english;
+    ShownBox chineseBox;
     clickInDialog(steps, desk, QStringLiteral("F8"), QStringLiteral("verifyDialog"), QStringLiteral("Button1"));
-    readBox(steps, &english);
+    readBox(steps, &english, QStringLiteral("Return"));
     desk.clickMenus(steps, {settings, languages, chinese})
         .when(QStringLiteral("the window in Chinese"),
               [&] { return window.item(QStringLiteral("fileMenu"))->text() == QStringLiteral("文件"); },
               [&] { desk.sim->line().withBox([](SimulatedBox &box) { box.memory()[0x11] = 0x3C; }); });
     clickInDialog(steps, desk, QStringLiteral("F8"), QStringLiteral("verifyDialog"), QStringLiteral("Button1"));
-    readBox(steps, &chineseBox);
+    readBox(steps, &chineseBox, QStringLiteral("Return"));
     QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
 
     QCOMPARE(english.caption, QStringLiteral("Information"));
@@ -303,8 +278,8 @@ void TestWindowResults::programThenVerifyOnRequest()
         }
         return person::active<QMessageBox>() != nullptr;
     });
-    Shown shown;
-    readBox(steps, &shown);
+    ShownBox shown;
+    readBox(steps, &shown, QStringLiteral("Return"));
     steps.when(QStringLiteral("the Program dialog closed"), [&] { return desk.windowHasKeyboard(); });
     QVERIFY2(steps.run(120000), qPrintable(steps.waitingFor()));
 
