@@ -6,6 +6,7 @@
 #include "chips/ChipNames.h"
 #include "production/DatabaseLog.h"
 #include "production/FileSerialAllocator.h"
+#include "production/PgSchema.h"
 #include "production/PgSerialSpace.h"
 #include "boxes/Gang.h"
 #include "cli/BoxTexts.h"
@@ -39,8 +40,20 @@ StationBenchResult stationBench(int chips, const QString &databaseUri)
     PgSerialAllocator databaseAllocator(space, field->name, numbering);
     DatabaseLog databaseLog;
     SerialRefusal refusal;
-    const bool opened = databaseUri.isEmpty() ? fileLog.open(folder.filePath(QStringLiteral("run.log")), &error)
-                                              : space.open(&refusal) && databaseLog.open(databaseUri, &error);
+    // With the database, its tables made as db-init makes them, and each
+    // log line kept in a spool first, as a station keeps it.
+    const auto openDatabase = [&] {
+        PgConnection administrator;
+        QString why;
+        if (!administrator.connect(databaseUri, &why)) {
+            error = systemProblem(why);
+            return false;
+        }
+        return createLineSchema(administrator, {}, &error) && space.open(&refusal)
+               && databaseLog.open(databaseUri, {folder.filePath(QStringLiteral("zazovod.spool"))}, &error);
+    };
+    const bool opened =
+        databaseUri.isEmpty() ? fileLog.open(folder.filePath(QStringLiteral("run.log")), &error) : openDatabase();
     if (!opened) {
         std::fprintf(stderr, "zazovod-bench: %s\n",
                      qPrintable(productionText(error.isNone() ? refusal.problem : error)));

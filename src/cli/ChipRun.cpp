@@ -17,6 +17,8 @@
 #include "production/Station.h"
 #include "cli/StationView.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -321,7 +323,14 @@ int ChipRun::report(const std::vector<BoxReport> &reports)
         printNote(m_err, cliText(m_station->rounds() == 1 ? CliText::StationSummaryOneChip : CliText::StationSummary)
                              .arg(m_station->rounds())
                              .arg(tallyText(m_station->tally())));
-    const int status = m_station->exitStatus();
+    int status = m_station->exitStatus();
+    // The lines a database that was away has not got yet: it answers
+    // before the run ends, or they wait in the spool for the next start.
+    ProductionProblem unsent;
+    if (!m_plan.run.logs.finish(&unsent)) {
+        printNote(m_err, productionText(unsent));
+        status = std::max(status, int(ExitStatus::Usage));
+    }
     if (m_options.json)
         printText(m_reportTo, QString::fromUtf8(jsonText(
                                   jsonReport(reports, QString::fromLatin1(m_options.command->name), status,

@@ -127,6 +127,20 @@ QList<QCommandLineOption> optionTable()
                         "line is ended or moved to FILE.torn-TIME), a file that is not a log is refused, "
                         "and no serial number at or below one in the log is issued."),
          QStringLiteral("FILE")},
+        {optionNames(Spool),
+         QStringLiteral("With a --log in a database: keep each line in FILE first (appended and synced before "
+                        "the chip is shown done), so that no chip's line is lost while the database is away; "
+                        "the lines the database has not got go to it when it answers again, and at the next "
+                        "start (default: zazovod.spool beside the job file, or in the current folder)."),
+         QStringLiteral("FILE")},
+        {optionNames(DbWait),
+         QStringLiteral("How long the line's database may be away (a restart, a network cut) before the "
+                        "station stops: it connects again on its own meanwhile (default: 60)."),
+         QStringLiteral("SECONDS")},
+        {optionNames(StationRole),
+         QStringLiteral("With db-init: let the PostgreSQL role ROLE, which the stations connect as, read the "
+                        "line's tables, take numbers and add log lines, and nothing more."),
+         QStringLiteral("ROLE")},
         {optionNames(Operator),
          QStringLiteral("Who runs the line: NAME goes into every line of the --log."),
          QStringLiteral("NAME")},
@@ -175,7 +189,8 @@ QString cliDescription()
         "  job-check JOB    check the job file JOB (see --job) without a box: its\n"
         "                   file and SHA-256, its fields and their numbers left\n"
         "  db-init URI      create the tables of a line's database (postgresql:\n"
-        "                   URI; see --serial-state) when they are missing\n"
+        "                   URI; see --serial-state) when they are missing, and\n"
+        "                   the grants of the stations' --station-role\n"
         "\n"
         "write, dump and check are other names for program, read and verify; a\n"
         "misspelt command gets the nearest names (\"did you mean program?\").\n"

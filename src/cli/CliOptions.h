@@ -41,6 +41,9 @@ struct CliOptions {
     QString jobSha256;             // --job: the job file's SHA-256
     QString fileSha256;            // --job: the SHA-256 FILE must have
     QString log;                   // a JSON line per chip appended here; empty: none
+    QString spool;                 // --spool: a database log's lines are kept here first; empty: the default
+    int databaseWait = 60;         // --db-wait: the seconds the line's database may be away
+    QString stationRole;           // db-init --station-role: the role the stations connect as
     QString operatorName;          // who runs the line, for the log; empty: not said
     bool repeat = false;           // station mode, asking before each next chip
     int repeatCount = 0;           // station mode, this many chips without asking; 0: not

@@ -10,7 +10,8 @@
 namespace {
 // The options that may come with --job: which boxes, how many chips, who.
 const QStringList kWithJob{CliOption::Job, CliOption::Port, QStringLiteral("p"), CliOption::Sim,
-                           CliOption::Repeat, CliOption::RepeatCount, QStringLiteral("operator")};
+                           CliOption::Repeat, CliOption::RepeatCount, QStringLiteral("operator"),
+                           CliOption::DbWait};
 } // namespace
 
 QStringList jobArguments(const JobFile &job)
@@ -29,6 +30,8 @@ QStringList jobArguments(const JobFile &job)
         arguments << QStringLiteral("--serial-warn") << QString::number(*job.warn);
     if (!job.log.isEmpty())
         arguments << QStringLiteral("--log") << job.log;
+    if (!job.spool.isEmpty())
+        arguments << QStringLiteral("--spool") << job.spool;
     return arguments;
 }
 
@@ -63,5 +66,7 @@ std::optional<Refusal> expandJob(const QCommandLineParser &parser, const QString
         *expanded << QStringLiteral("--repeat-count") << parser.value(RepeatCount);
     if (parser.optionNames().contains(QStringLiteral("operator")))
         *expanded << QStringLiteral("--operator") << parser.value(QStringLiteral("operator"));
+    if (parser.isSet(DbWait))
+        *expanded << QStringLiteral("--db-wait") << parser.value(DbWait);
     return std::nullopt;
 }

@@ -16,7 +16,7 @@
 
 namespace {
 // What a job reads: the members it knows, and those of each field.
-const QStringList kMembers{"command", "chip", "file", "file_sha256", "fields", "overwrites", "warn", "log"};
+const QStringList kMembers{"command", "chip", "file", "file_sha256", "fields", "overwrites", "warn", "log", "spool"};
 const QStringList kFieldMembers{"field", "state", "end"};
 
 // Reads the job's members, noting each problem.
@@ -62,6 +62,9 @@ public:
         const QString log = text(QStringLiteral("log"), false);
         if (!log.isEmpty())
             job->log = inFolder(log);
+        const QString spool = text(QStringLiteral("spool"), false);
+        if (!spool.isEmpty())
+            job->spool = inFolder(spool);
     }
 
 private:

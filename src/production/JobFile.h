@@ -41,6 +41,7 @@ struct JobFile {
     bool overwrites = false;      // the fields may be written over the file's data
     std::optional<qint64> warn;   // warn when fewer numbers than this are left
     QString log;           // the run log (a path in the job's folder, or a database); empty: none
+    QString spool;         // a database log's spool (a path in the job's folder); empty: the default
 };
 
 // Reads the job at `path`; nothing, with every problem found in the order

@@ -3,6 +3,8 @@
 
 #include "production/PgSchema.h"
 
+#include <QThread>
+
 #include <algorithm>
 
 namespace {
@@ -65,6 +67,35 @@ std::optional<std::vector<std::uint64_t>> PgSerialSpace::peek(const std::vector<
 std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector<SerialRequest> &requests, bool write,
                                                                SerialRefusal *refusal)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point since = Clock::now();
+    const auto away = [&](const QString &why) -> std::optional<std::vector<SerialRange>> {
+        const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - since);
+        *refusal = {QStringLiteral("serial-state"),
+                    {ProductionProblemKind::DatabaseAwayTaking,
+                     {PgConnection::shownUri(m_uri), QString::number(waited.count())},
+                     systemProblem(why)}};
+        return std::nullopt;
+    };
+    for (;;) {
+        std::optional<std::vector<SerialRange>> ranges = reserveOnce(requests, write, refusal);
+        if (ranges || !m_opened || m_connection.connected())
+            return ranges;
+        // The server went away: a new connection, and the whole take again.
+        QString why = refusal->problem.values.value(1);
+        if (Clock::now() - since >= m_patience)
+            return away(why);
+        while (!m_connection.reconnect(&why)) {
+            if (Clock::now() - since >= m_patience)
+                return away(why);
+            QThread::msleep(250);
+        }
+    }
+}
+
+std::optional<std::vector<SerialRange>> PgSerialSpace::reserveOnce(const std::vector<SerialRequest> &requests,
+                                                                   bool write, SerialRefusal *refusal)
+{
     if (!ready(refusal))
         return std::nullopt;
     QString error;
@@ -89,14 +120,14 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector
     std::vector<SerialRange> ranges;
     for (const SerialRequest &request : requests) {
         const QString start = number(request.numbering.start);
-        if (write && !m_connection.run("INSERT INTO zazovod_counters (field, next) VALUES ($1, $2) "
-                                       "ON CONFLICT (field) DO NOTHING",
+        if (write && !m_connection.run("INSERT INTO zazovod_counters (space, next) VALUES ($1, $2) "
+                                       "ON CONFLICT (space) DO NOTHING",
                                        {request.field, start}, &error))
             return lost();
-        const auto counter = m_connection.run(write ? "SELECT next FROM zazovod_counters WHERE field = $1 FOR UPDATE"
-                                                    : "SELECT next FROM zazovod_counters WHERE field = $1",
+        const auto counter = m_connection.run(write ? "SELECT next FROM zazovod_counters WHERE space = $1 FOR UPDATE"
+                                                    : "SELECT next FROM zazovod_counters WHERE space = $1",
                                               {request.field}, &error);
-        const auto issued = counter ? m_connection.run("SELECT max(last_value) FROM zazovod_issued WHERE field = $1",
+        const auto issued = counter ? m_connection.run("SELECT max(last_value) FROM zazovod_issued WHERE space = $1",
                                                        {request.field}, &error)
                                     : std::nullopt;
         if (!issued)
@@ -133,10 +164,10 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector
                                              number(request.numbering.last)}});
         const SerialRange &range = taken->range;
         if (write
-            && (!m_connection.run("UPDATE zazovod_counters SET next = $2, changed_at = now() WHERE field = $1",
+            && (!m_connection.run("UPDATE zazovod_counters SET next = $2, changed_at = now() WHERE space = $1",
                                   {request.field, number(taken->after)}, &error)
-                || !m_connection.run("INSERT INTO zazovod_issued (field, first_value, last_value, step, host, run) "
-                                     "VALUES ($1, $2, $3, $4, $5, $6)",
+                || !m_connection.run("INSERT INTO zazovod_issued (space, field, first_value, last_value, step, host, run) "
+                                     "VALUES ($1, $1, $2, $3, $4, $5, $6)",
                                      {request.field, number(next), number(range.value(range.count - 1)),
                                       number(request.numbering.step), m_host, m_run},
                                      &error)))

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -19,16 +20,21 @@
 // for its field (a database restored from a backup, a counter set back by
 // hand) is refused, as is one at or below the highest this run has taken.
 //
-// A connection that is lost is not opened again silently: the take that
-// finds it lost is refused, and the station stops before the next chip.
+// A take that loses the server (a restart) is taken again on a new
+// connection, as a new transaction, until the database answers or stays
+// away longer than the patience: the counter's row says what was
+// committed, so a take whose COMMIT went unanswered is spent if it went
+// through (its numbers never reach a chip) and was never issued if not.
 class PgSerialSpace : public SerialStore {
 public:
     using Request = SerialRequest;
 
     explicit PgSerialSpace(QString uri, QString host = {}, QString run = {});
 
-    // Connects and creates the tables when they are missing.
+    // Connects and checks that the line's tables are there.
     bool open(SerialRefusal *refusal);
+    // How long a take waits for a database that went away.
+    void setPatience(std::chrono::milliseconds patience) { m_patience = patience; }
 
     // The first number of each field that take() would give, nothing taken.
     std::optional<std::vector<std::uint64_t>> peek(const std::vector<Request> &requests, SerialRefusal *refusal);
@@ -40,6 +46,8 @@ public:
 private:
     std::optional<std::vector<SerialRange>> reserve(const std::vector<Request> &requests, bool write,
                                                     SerialRefusal *refusal);
+    std::optional<std::vector<SerialRange>> reserveOnce(const std::vector<Request> &requests, bool write,
+                                                        SerialRefusal *refusal);
     bool ready(SerialRefusal *refusal);
 
     QString m_uri;
@@ -47,6 +55,7 @@ private:
     QString m_run;
     PgConnection m_connection;
     bool m_opened = false;
+    std::chrono::milliseconds m_patience = std::chrono::seconds(60);
     std::vector<std::pair<QString, std::uint64_t>> m_highestTaken; // by field, in this run
 };
 

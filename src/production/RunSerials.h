@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ struct RunSerialsRequest {
     // Why a state file cannot be kept (the front end checks the files of a
     // run); none when it can.
     std::function<ProductionProblem(const QString &state)> stateProblem;
+    // How long a database that keeps the numbers may be away before a take is refused.
+    std::chrono::milliseconds databasePatience = std::chrono::seconds(60);
 };
 
 // Per field its allocator (none for a checksum), in the order of the

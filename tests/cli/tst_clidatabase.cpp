@@ -36,6 +36,12 @@ constexpr const char *kMac = "mac@0xF0:02-00-00-00-00-00";
 
 } // namespace
 
+// A server of the test's own, its tables made by the administrator's db-init.
+#define START_LINE_SERVER(server)                                                                                      \
+    START_SERVER(server);                                                                                              \
+    const CliResult tablesMade = runCli({"db-init", (server).uri()}, config());                                       \
+    QVERIFY2(tablesMade.status == 0, qPrintable(tablesMade.err))
+
 class TestCliDatabase : public CliTestCase {
     Q_OBJECT
 private slots:
@@ -58,7 +64,8 @@ private:
                               path(QStringLiteral("chip%1.bin").arg(index)), "--serial", kSerial, "--serial-state", uri};
         if (twoFields)
             arguments << "--serial" << kMac << "--serial-state" << uri;
-        return arguments << "--log" << uri << "--repeat-count" << "25" << "-q";
+        return arguments << "--log" << uri << "--spool" << path(QStringLiteral("station%1.spool").arg(index))
+                         << "--repeat-count" << "25" << "-q";
     }
 };
 
@@ -73,7 +80,7 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
 {
     QFETCH(bool, twoFields);
     PostgresServer server;
-    START_SERVER(server);
+    START_LINE_SERVER(server);
     const TestSeed seed;
     QRandomGenerator random(seed.value());
 
@@ -129,12 +136,11 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
     }
     QVERIFY(killed > 0);
     qInfo("%d stations killed; the runs ended: %s", killed, qPrintable(endings.join(QStringLiteral(" / "))));
-    // Every run ended done, killed, or, having lost the server, saying so;
-    // none saw another PC's take as a counter that went back.
+    // Every run ended done or killed: the restart went by while they
+    // waited for the server; none saw another PC's take as a counter that
+    // went back.
     for (const QString &ending : endings)
-        QVERIFY2(ending.startsWith(QLatin1String("0 ")) || ending.startsWith(QLatin1String("-1 "))
-                     || (ending.startsWith(QLatin1String("2 ")) && ending.contains(QLatin1String("connection"))),
-                 qPrintable(ending));
+        QVERIFY2(ending.startsWith(QLatin1String("0 ")) || ending.startsWith(QLatin1String("-1 ")), qPrintable(ending));
 
     std::map<QByteArray, std::vector<std::pair<quint64, quint64>>> issuedOf;
     for (const char *field : {"serial", "mac"}) {
@@ -154,7 +160,7 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
             if (issued.size() > 1)
                 QVERIFY2(issued.back().first > issued[issued.size() - 2].second, qPrintable(row));
         }
-        const quint64 next = server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE field = '%1'")
+        const quint64 next = server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE space = '%1'")
                                              .arg(QLatin1String(field)))
                                  .toULongLong();
         QVERIFY(next > issued.back().second);
@@ -211,14 +217,15 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
 void TestCliDatabase::databaseSetBackIsRefusedBeforeAnyChip()
 {
     PostgresServer server;
-    START_SERVER(server);
+    START_LINE_SERVER(server);
     const QStringList run{"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory", path("chip.bin"),
-                          "--serial", kSerial, "--serial-state", server.uri(), "--log", server.uri()};
+                          "--serial", kSerial, "--serial-state", server.uri(), "--log", server.uri(),
+                          "--spool", path("line.spool")};
     const CliResult first = runCli(run + QStringList{"--repeat-count", "3", "-q"}, config());
     QVERIFY2(first.status == 0, qPrintable(first.err));
     QCOMPARE(readFile(path("chip.bin")).mid(0x10, 8), QByteArray("00000003"));
     // A backup of the database from before the run, or a hand.
-    QCOMPARE(server.answer(QStringLiteral("UPDATE zazovod_counters SET next = 2 WHERE field = 'serial'")), QString());
+    QCOMPARE(server.answer(QStringLiteral("UPDATE zazovod_counters SET next = 2 WHERE space = 'serial'")), QString());
 
     const QByteArray chipBefore = readFile(path("chip.bin"));
     const CliResult again = runCli(run + QStringList{"--json"}, config());
@@ -241,6 +248,10 @@ void TestCliDatabase::passwordOnlyFromTheEnvironment()
 {
     PostgresServer server(QStringLiteral("line-secret"));
     START_SERVER(server);
+    qputenv("PGPASSWORD", "line-secret");
+    const CliResult tablesMade = runCli({"db-init", server.uri()}, config());
+    qunsetenv("PGPASSWORD");
+    QVERIFY2(tablesMade.status == 0, qPrintable(tablesMade.err));
     const QStringList run{"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory", path("chip.bin"),
                           "--serial", kSerial, "--serial-state"};
     QString withPassword = server.uri();
@@ -267,7 +278,8 @@ void TestCliDatabase::dbInitMakesTheTables()
     QVERIFY(made.text().contains(QStringLiteral("zazovod_issued")));
     QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE "
                                         "tablename LIKE 'zazovod_%'")),
-             QStringLiteral("zazovod_counters,zazovod_issued,zazovod_log"));
+             QStringLiteral("zazovod_counters,zazovod_issued,zazovod_log,zazovod_schema"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT version FROM zazovod_schema")), QStringLiteral("2"));
     // Again: nothing changes, nothing fails.
     QCOMPARE(runCli({"db-init", server.uri()}, config()).status, 0);
     QCOMPARE(runCli({"db-init", path("not-a-database")}, config()).status, 2);
@@ -276,7 +288,7 @@ void TestCliDatabase::dbInitMakesTheTables()
 void TestCliDatabase::jobKeepsItsNumbersInTheDatabase()
 {
     PostgresServer server;
-    START_SERVER(server);
+    START_LINE_SERVER(server);
     const QJsonObject job{
         {"command", "program"},
         {"chip", "24C02"},
