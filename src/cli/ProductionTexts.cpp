@@ -71,6 +71,7 @@ constexpr ProblemText kProblemTexts[] = {
     {Kind::DatabaseLogNotReached, CliText::DatabaseLogNotReached},
     {Kind::DatabaseLost, CliText::DatabaseLost},
     {Kind::DatabaseTwoSpaces, CliText::DatabaseTwoSpaces},
+    {Kind::DatabaseNoConnection, CliText::DatabaseNoConnection},
     {Kind::DatabaseNoTables, CliText::DatabaseNoTables},
     {Kind::DatabaseEarlierTables, CliText::DatabaseEarlierTables},
     {Kind::DatabaseOtherVersion, CliText::DatabaseOtherVersion},

@@ -164,6 +164,7 @@ QString failureInBrief(const BoxReport &report)
         {"interrupted", CliText::ResultInterrupted},
         {"reads-differ", CliText::BriefReadsDiffer},
         {"file-not-written", CliText::BriefBackupNotWritten},
+        {"log-not-kept", CliText::BriefLogNotKept},
     };
     for (const auto &brief : kBriefs) {
         if (reason == QLatin1String(brief.reason))

@@ -133,7 +133,7 @@ bool openLineDatabase(PgConnection &connection, const QString &uri, ProductionPr
         return false;
     QString error;
     if (!connection.connect(uri, &error)) {
-        *reason = systemProblem(error);
+        *reason = {ProductionProblemKind::DatabaseNoConnection, {}, systemProblem(error)};
         return false;
     }
     bool missing = false;

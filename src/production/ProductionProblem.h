@@ -69,6 +69,7 @@ enum class ProductionProblemKind {
     DatabaseLogCannotKeep, // the database; cause: why
     DatabaseLogNotReached, // the database; cause: why
     DatabaseLost,          // the connection went without a word from the server
+    DatabaseNoConnection,  // no connection came about; cause: the words of libpq or the server
     DatabaseNoTables,      // the line's tables are not there: db-init makes them
     DatabaseEarlierTables, // the tables of an earlier layout, without a version
     DatabaseOtherVersion,  // the tables' version, this program's version

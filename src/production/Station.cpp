@@ -171,13 +171,6 @@ bool Station::numbersForAnotherChip()
 void Station::record(std::size_t box, std::vector<BoxReport> &round)
 {
     BoxReport &report = m_boxes.report(box);
-    Tally &tally = m_tally[box];
-    if (report.result == BoxResult::Ok)
-        ++tally.ok;
-    else
-        ++tally.failed;
-    if (m_rounds > 0)
-        ++(report.result == BoxResult::Ok ? m_shift.pass : m_shift.fail);
     if (m_setup.log) {
         ProductionProblem error;
         if (!m_setup.log->append(runLogLine(report, m_setup.logContext), &error)) {
@@ -185,8 +178,21 @@ void Station::record(std::size_t box, std::vector<BoxReport> &round)
             tell(error);
             report.messages << describe(error);
             report.status = std::max(report.status, int(ExitStatus::Usage));
+            // A chip whose line is kept nowhere is not shown done: nothing
+            // would say which chip carries its numbers.
+            if (!m_setup.log->keptAnyway() && report.result == BoxResult::Ok) {
+                report.result = BoxResult::Error;
+                report.reason = QStringLiteral("log-not-kept");
+            }
         }
     }
+    Tally &tally = m_tally[box];
+    if (report.result == BoxResult::Ok)
+        ++tally.ok;
+    else
+        ++tally.failed;
+    if (m_rounds > 0)
+        ++(report.result == BoxResult::Ok ? m_shift.pass : m_shift.fail);
     m_worst = std::max(m_worst, report.status);
     round.push_back(report);
     m_reports.push_back(report);
