@@ -5,7 +5,8 @@
 // them, never issue a number twice (not in the chips, not in the database's
 // log, not in its record of what was issued); a database set back is
 // refused before any chip is touched; the password never travels in the
-// URI; db-init makes the tables.
+// URI; db-init makes the tables; the README's setup gives the stations a
+// role that runs a station but cannot change or delete a log line.
 
 #include "CliProcess.h"
 
@@ -14,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <signal.h>
 #include <QTest>
@@ -32,6 +34,38 @@ int logRows(PostgresServer &server)
 }
 
 constexpr const char *kSerial = "dec8@0x10:1";
+
+// The README's setup of a line: the superuser's SQL (each statement on its
+// own, as CREATE DATABASE needs), and the administrator's db-init, with
+// its role, database and station role.
+struct ReadmeSetup {
+    QStringList statements;
+    QString administrator;
+    QString database;
+    QString stationRole;
+};
+
+ReadmeSetup readmeSetup()
+{
+    const QString readme = QString::fromUtf8(readFile(QStringLiteral(ZAZOVOD_SOURCE_DIR "/README.md")));
+    const qsizetype from = readme.indexOf(QStringLiteral("#### A line of several PCs on PostgreSQL"));
+    const QString section = readme.mid(from, readme.indexOf(QStringLiteral("\n## "), from) - from);
+    ReadmeSetup setup;
+    static const QRegularExpression sql(QStringLiteral("```sql\n(.*?)```"), QRegularExpression::DotMatchesEverythingOption);
+    QString block;
+    for (const QString &line : sql.match(section).captured(1).split(u'\n'))
+        block += line.trimmed() + u'\n';
+    for (const QString &statement : block.split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {
+        if (!statement.trimmed().isEmpty())
+            setup.statements << statement.trimmed();
+    }
+    static const QRegularExpression init(QStringLiteral("db-init 'postgresql://([^@]+)@[^/]+/([^']+)' --station-role (\\S+)"));
+    const QRegularExpressionMatch command = init.match(section);
+    setup.administrator = command.captured(1);
+    setup.database = command.captured(2);
+    setup.stationRole = command.captured(3);
+    return setup;
+}
 constexpr const char *kMac = "mac@0xF0:02-00-00-00-00-00";
 
 } // namespace
@@ -55,6 +89,8 @@ private slots:
     void databaseSetBackIsRefusedBeforeAnyChip();
     void passwordOnlyFromTheEnvironment();
     void dbInitMakesTheTables();
+    void readmeSetupKeepsTheLogFromTheStations_data();
+    void readmeSetupKeepsTheLogFromTheStations();
     void jobKeepsItsNumbersInTheDatabase();
 
 private:
@@ -283,6 +319,62 @@ void TestCliDatabase::dbInitMakesTheTables()
     // Again: nothing changes, nothing fails.
     QCOMPARE(runCli({"db-init", server.uri()}, config()).status, 0);
     QCOMPARE(runCli({"db-init", path("not-a-database")}, config()).status, 2);
+}
+
+void TestCliDatabase::readmeSetupKeepsTheLogFromTheStations_data()
+{
+    QTest::addColumn<bool>("asStation");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("refusal");
+    // The stations' role: the grants keep it from the log and the ranges.
+    QTest::newRow("station deletes a line") << true << "DELETE FROM zazovod_log" << "permission denied";
+    QTest::newRow("station changes a line") << true << "UPDATE zazovod_log SET line = '{}'" << "permission denied";
+    QTest::newRow("station empties the log") << true << "TRUNCATE zazovod_log" << "permission denied";
+    QTest::newRow("station drops the log") << true << "DROP TABLE zazovod_log" << "must be owner";
+    QTest::newRow("station deletes a range") << true << "DELETE FROM zazovod_issued" << "permission denied";
+    QTest::newRow("station makes a table") << true << "CREATE TABLE zazovod_more (x int)" << "permission denied";
+    // The tables' owner: the trigger keeps the log from it too.
+    QTest::newRow("owner deletes a line") << false << "DELETE FROM zazovod_log" << "zazovod_log keeps every line";
+    QTest::newRow("owner changes a line") << false << "UPDATE zazovod_log SET line = '{}'"
+                                          << "zazovod_log keeps every line";
+    QTest::newRow("owner empties the log") << false << "TRUNCATE zazovod_log" << "zazovod_log keeps every line";
+}
+
+void TestCliDatabase::readmeSetupKeepsTheLogFromTheStations()
+{
+    QFETCH(bool, asStation);
+    QFETCH(QString, sql);
+    QFETCH(QString, refusal);
+    PostgresServer server;
+    START_SERVER(server);
+    const ReadmeSetup setup = readmeSetup();
+    QVERIFY2(setup.statements.size() >= 3 && !setup.stationRole.isEmpty(), "the README's setup");
+    QString out;
+    for (const QString &statement : setup.statements)
+        QVERIFY2(server.psql(statement, &out), qPrintable(statement + QStringLiteral(": ") + out));
+    const CliResult made = runCli({"db-init", server.uri(setup.administrator, setup.database), "--station-role",
+                                   setup.stationRole},
+                                  config());
+    QVERIFY2(made.status == 0, qPrintable(made.err));
+    QVERIFY2(made.text().contains(QStringLiteral("the role %1 may read them").arg(setup.stationRole)),
+             qPrintable(made.text()));
+
+    // A station as the stations' role: numbers and log in the database.
+    const QString station = server.uri(setup.stationRole, setup.database);
+    const CliResult ran = runCli({"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory",
+                                  path("chip.bin"), "--serial", kSerial, "--serial-state", station, "--log", station,
+                                  "--spool", path("line.spool"), "--repeat-count", "3", "-q"},
+                                 config());
+    QVERIFY2(ran.status == 0, qPrintable(ran.err));
+    const QString owner = server.uri(setup.administrator, setup.database);
+    const QString count = QStringLiteral("SELECT count(*), string_agg(line->>'serial', ',' ORDER BY id) FROM zazovod_log");
+    QVERIFY2(server.psqlAt(owner, count, &out), qPrintable(out));
+    QCOMPARE(out, QStringLiteral("3|00000001,00000002,00000003"));
+
+    QVERIFY(!server.psqlAt(asStation ? station : owner, sql, &out));
+    QVERIFY2(out.contains(refusal), qPrintable(out));
+    QVERIFY2(server.psqlAt(owner, count, &out), qPrintable(out));
+    QCOMPARE(out, QStringLiteral("3|00000001,00000002,00000003"));
 }
 
 void TestCliDatabase::jobKeepsItsNumbersInTheDatabase()
