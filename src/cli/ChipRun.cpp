@@ -18,6 +18,7 @@
 #include "cli/StationView.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <unistd.h>
 
@@ -326,9 +327,16 @@ int ChipRun::report(const std::vector<BoxReport> &reports)
     int status = m_station->exitStatus();
     // The lines a database that was away has not got yet: it answers
     // before the run ends, or they wait in the spool for the next start.
+    if (const DatabaseLog *database = m_plan.run.logs.database.get(); database && database->waiting() > 0 && !database->stoppedAway())
+        printNote(m_err, productionText({ProductionProblemKind::DatabaseWaitedFor,
+                                         {QString::number(database->waiting()), database->shownUri(),
+                                          QString::number(std::chrono::duration_cast<std::chrono::seconds>(
+                                                              database->patience())
+                                                              .count())}}));
     ProductionProblem unsent;
     if (!m_plan.run.logs.finish(&unsent)) {
-        printNote(m_err, productionText(unsent));
+        if (!unsent.isNone())
+            printNote(m_err, productionText(unsent));
         status = std::max(status, int(ExitStatus::Usage));
     }
     if (m_options.json)

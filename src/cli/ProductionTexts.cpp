@@ -79,6 +79,7 @@ constexpr ProblemText kProblemTexts[] = {
     {Kind::DatabaseAwayTaking, CliText::DatabaseAwayTaking},
     {Kind::DatabaseLinesSent, CliText::DatabaseLinesSent},
     {Kind::DatabaseLinesKept, CliText::DatabaseLinesKept},
+    {Kind::DatabaseWaitedFor, CliText::DatabaseWaitedFor},
     {Kind::SpoolCannotKeep, CliText::SpoolCannotKeep},
     {Kind::SpoolLineWithoutId, CliText::SpoolLineWithoutId},
     {Kind::LogCannotOpen, CliText::LogCannotOpen},

@@ -143,6 +143,7 @@ bool DatabaseLog::append(const QByteArray &line, ProductionProblem *error)
     if (Clock::now() - *m_awaySince < m_settings.patience)
         return true;
     *error = awayProblem(why);
+    m_awayTold = true;
     return false;
 }
 
@@ -158,7 +159,14 @@ bool DatabaseLog::finish(ProductionProblem *error)
             m_awaySince.reset();
             return true;
         }
-        if (sent == Sent::Refused || Clock::now() >= deadline)
+        if (sent == Sent::Refused)
+            break;
+        // The station stopped saying where its lines are: nothing new to say.
+        if (Clock::now() >= deadline && m_awayTold) {
+            *error = {};
+            return false;
+        }
+        if (Clock::now() >= deadline)
             break;
         if (!m_awaySince)
             m_awaySince = Clock::now();

@@ -39,9 +39,15 @@ public:
     bool keptAnyway() const override { return m_keptAnyway; }
 
     // At the end of a run: waits, up to the patience, until the database
-    // has every line; false with how many stay in the spool.
+    // has every line; false with how many stay in the spool (no problem
+    // when append() has said so already).
     bool finish(ProductionProblem *error);
 
+    // The lines the database has not confirmed yet.
+    qsizetype waiting() const { return m_waiting.size(); }
+    // Whether append() has said the database stays away: finish() waits no more.
+    bool stoppedAway() const { return m_awayTold; }
+    std::chrono::milliseconds patience() const { return m_settings.patience; }
     // How many of the spool's lines open() sent (the database lacked them).
     qsizetype sentAtStart() const { return m_sentAtStart; }
     const QString &spoolPath() const { return m_spool.path(); }
@@ -62,4 +68,5 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_awaySince;
     qsizetype m_sentAtStart = 0;
     bool m_keptAnyway = false;
+    bool m_awayTold = false; // append() said the database stays away, and where the lines are
 };

@@ -77,6 +77,7 @@ enum class ProductionProblemKind {
     DatabaseAwayTaking,    // the database, seconds waited; cause: the last words of the server
     DatabaseLinesSent,     // lines, spool, the database: a start sent what the database lacked
     DatabaseLinesKept,     // lines not yet in the database, spool, the database; cause: why
+    DatabaseWaitedFor,     // lines not yet in the database, the database, seconds it may take
     SpoolCannotKeep,       // spool; cause: why
     SpoolLineWithoutId,    // line number, spool
 

@@ -44,6 +44,6 @@ struct RunLogs {
     // spool of `database`. False with the refusal.
     bool open(const QString &where, const DatabaseLogSettings &database, LogRefusal *refusal);
     // At the end of a run: the database has every line, or, when it stays
-    // away, false with how many wait in the spool.
+    // away, false with how many wait in the spool (none when said already).
     bool finish(ProductionProblem *problem) { return !database || database->finish(problem); }
 };

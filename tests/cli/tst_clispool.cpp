@@ -70,6 +70,7 @@ private slots:
     void restartUnderThreeStationsLosesNoLineOfAPass_data();
     void restartUnderThreeStationsLosesNoLineOfAPass();
     void serverThatStaysAwayStopsTheStationWithItsLinesKept();
+    void runThatEndsWhileTheDatabaseIsAwayWaitsForIt();
     void serverAwayAtTheStartIsSaidInWords();
 
 private:
@@ -213,6 +214,10 @@ void TestCliSpool::serverThatStaysAwayStopsTheStationWithItsLinesKept()
     QVERIFY2(said.contains(QStringLiteral("has not answered for 2 s, so the station stops")), qPrintable(said));
     QVERIFY2(said.contains(QStringLiteral("are kept in %1 and go to it at the next start").arg(path("line.spool"))),
              qPrintable(said));
+    // Said once, not again at the end.
+    QCOMPARE(said.count(QStringLiteral("has not answered for")), 1);
+    QVERIFY2(!said.contains(QStringLiteral("did not answer before the run ended")), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("waiting for the database")), qPrintable(said));
     const QString stops = said.section(QStringLiteral("zazovod-cli: the line's database"), 1).section(u'\n', 0, 0);
     QVERIFY2(!stops.contains(QStringLiteral("server closed")) && !stops.contains(QStringLiteral("socket")),
              qPrintable(stops));
@@ -250,6 +255,38 @@ void TestCliSpool::serverThatStaysAwayStopsTheStationWithItsLinesKept()
     QVERIFY2(after.status == 0, qPrintable(after.err));
     QVERIFY2(!after.err.contains(QStringLiteral("were sent to it")), qPrintable(after.err));
     QCOMPARE(logRows(server), all.size() + 1);
+}
+
+void TestCliSpool::runThatEndsWhileTheDatabaseIsAwayWaitsForIt()
+{
+    PostgresServer server;
+    START_LINE_SERVER(server);
+    constexpr int kChips = 300;
+    CliChild child;
+    child.keepsJson = false;
+    child.start(station(server, 0, path("line.spool"), path("serial.state"))
+                    << "--repeat-count" << QString::number(kChips),
+                config());
+    QVERIFY2(QTest::qWaitFor([&] { return logRows(server) >= 5; }, 120000), "the station logged no chips");
+    QString error;
+    QVERIFY2(server.stopFor(QStringLiteral("immediate"), &error), qPrintable(error));
+    // Its last chip done, the station says it waits for the database.
+    QByteArray said;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     said += child.process.readAllStandardError();
+                     return said.contains("waiting for the database") || child.process.state() == QProcess::NotRunning;
+                 },
+                 120000),
+             said.constData());
+    QVERIFY2(said.contains("waiting for the database"), said.constData());
+    QVERIFY2(said.contains("(at most 60 s)"), said.constData());
+    QVERIFY2(server.startAgain(&error), qPrintable(error));
+    const CliResult ended = child.finish();
+    QVERIFY2(ended.status == 0, qPrintable(QString::fromUtf8(said) + ended.err));
+    QCOMPARE(passedSerials(ended.out).size(), kChips);
+    QCOMPARE(logRows(server), kChips);
+    QCOMPARE(server.answer(QStringLiteral("SELECT count(DISTINCT line_id) FROM zazovod_log")), QString::number(kChips));
 }
 
 void TestCliSpool::serverAwayAtTheStartIsSaidInWords()
