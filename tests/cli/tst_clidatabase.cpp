@@ -401,6 +401,24 @@ void TestCliDatabase::jobKeepsItsNumbersInTheDatabase()
              QStringLiteral("00000001 Li Wei,00000002 Li Wei"));
     QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(field || ' ' || first_value, ',' ORDER BY id) FROM zazovod_issued")),
              QStringLiteral("serial 1,mac 2199023255552,serial 2,mac 2199023255553"));
+    // Its lines went through the spool beside the job, in their order.
+    QStringList spooled;
+    for (const QByteArray &line : readFile(path("zazovod.spool")).split('\n')) {
+        if (!line.isEmpty())
+            spooled << QJsonDocument::fromJson(line).object().value(QStringLiteral("id")).toString();
+    }
+    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(line_id, ',' ORDER BY id) FROM zazovod_log")),
+             spooled.join(u','));
+    QCOMPARE(spooled.size(), 2);
+
+    // A job's own "spool", in the job's folder.
+    QJsonObject withSpool = job;
+    withSpool.insert(QStringLiteral("spool"), QStringLiteral("pc7.spool"));
+    QVERIFY(writeFile(path("line.job"), QJsonDocument(withSpool).toJson()));
+    const CliResult again = runCli({"--job", path("line.job"), "--sim", "--repeat-count", "1", "--operator", "Li Wei"}, config());
+    QVERIFY2(again.status == 0, qPrintable(again.err));
+    QCOMPARE(readFile(path("pc7.spool")).count('\n'), 1);
+    QCOMPARE(readFile(path("zazovod.spool")).count('\n'), 2);
 }
 
 QTEST_MAIN(TestCliDatabase)
