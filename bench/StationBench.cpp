@@ -50,7 +50,7 @@ StationBenchResult stationBench(int chips, const QString &databaseUri)
             return false;
         }
         return createLineSchema(administrator, {}, &error) && space.open(&refusal)
-               && databaseLog.open(databaseUri, {folder.filePath(QStringLiteral("zazovod.spool"))}, &error);
+               && databaseLog.open(databaseUri, {folder.filePath(QStringLiteral("zazovod.spool")), {}}, &error);
     };
     const bool opened =
         databaseUri.isEmpty() ? fileLog.open(folder.filePath(QStringLiteral("run.log")), &error) : openDatabase();

@@ -103,7 +103,7 @@ public:
     std::optional<RunPlanProblem> planSerials() const
     {
         const RunSerialsRequest request{m_request.fields, m_run.logs.file.get(), m_request.stateProblem,
-                                        m_request.database.patience};
+                                        m_request.database.wait};
         SerialRefusal refusal;
         if (!m_run.serials.open(request, m_run.logContext, [this] { return newContext(); }, &refusal))
             return serialProblem(refusal);

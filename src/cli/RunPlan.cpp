@@ -4,6 +4,7 @@
 #include "cli/CliPrint.h"
 #include "cli/FileTexts.h"
 #include "cli/ProductionTexts.h"
+#include "cli/SignalCatcher.h"
 #include "production/LogSpool.h"
 
 #include <chrono>
@@ -66,7 +67,7 @@ RunRequest runRequest(const CliOptions &options)
     request.fieldsOverwrite = options.fieldsOverwrite;
     request.log = options.log;
     request.database = {options.spool.isEmpty() ? defaultSpoolPath(options.job) : options.spool,
-                        std::chrono::seconds(options.databaseWait)};
+                        {std::chrono::seconds(options.databaseWait), [] { return SignalCatcher::signalArrived(); }}};
     request.subject = {options.operatorName, options.loadsFile(), options.file, {}, options.job, options.jobSha256};
     request.stateProblem = [](const QString &state) {
         const QString problem = outputProblem(state);

@@ -140,7 +140,8 @@ bool DatabaseLog::append(const QByteArray &line, ProductionProblem *error)
     }
     if (!m_awaySince)
         m_awaySince = Clock::now();
-    if (Clock::now() - *m_awaySince < m_settings.patience)
+    // The line waits in the spool; no one waits for it.
+    if (Clock::now() - *m_awaySince < m_settings.wait.patience)
         return true;
     *error = awayProblem(why);
     m_awayTold = true;
@@ -151,7 +152,7 @@ bool DatabaseLog::finish(ProductionProblem *error)
 {
     if (m_waiting.isEmpty())
         return true;
-    const Clock::time_point deadline = m_awaySince.value_or(Clock::now()) + m_settings.patience;
+    const Clock::time_point since = m_awaySince.value_or(Clock::now());
     QString why;
     for (;;) {
         const Sent sent = sendWaiting(&why);
@@ -162,11 +163,11 @@ bool DatabaseLog::finish(ProductionProblem *error)
         if (sent == Sent::Refused)
             break;
         // The station stopped saying where its lines are: nothing new to say.
-        if (Clock::now() >= deadline && m_awayTold) {
+        if (m_settings.wait.over(since) && m_awayTold) {
             *error = {};
             return false;
         }
-        if (Clock::now() >= deadline)
+        if (m_settings.wait.over(since))
             break;
         if (!m_awaySince)
             m_awaySince = Clock::now();

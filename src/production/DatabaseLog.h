@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "production/DatabaseWait.h"
 #include "production/LogSpool.h"
 #include "production/PgConnection.h"
 #include "production/RunLogSink.h"
@@ -14,7 +15,7 @@
 struct DatabaseLogSettings {
     QString spool; // the spool file on this PC
     // How long the database may stay away before the station stops.
-    std::chrono::milliseconds patience = std::chrono::seconds(60);
+    DatabaseWait wait;
 };
 
 // The run log of a line of several PCs: each line a row of zazovod_log in
@@ -47,7 +48,7 @@ public:
     qsizetype waiting() const { return m_waiting.size(); }
     // Whether append() has said the database stays away: finish() waits no more.
     bool stoppedAway() const { return m_awayTold; }
-    std::chrono::milliseconds patience() const { return m_settings.patience; }
+    std::chrono::milliseconds patience() const { return m_settings.wait.patience; }
     // How many of the spool's lines open() sent (the database lacked them).
     qsizetype sentAtStart() const { return m_sentAtStart; }
     const QString &spoolPath() const { return m_spool.path(); }

@@ -83,10 +83,10 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector
             return ranges;
         // The server went away: a new connection, and the whole take again.
         QString why = refusal->problem.values.value(1);
-        if (Clock::now() - since >= m_patience)
+        if (m_wait.over(since))
             return away(why);
         while (!m_connection.reconnect(&why)) {
-            if (Clock::now() - since >= m_patience)
+            if (m_wait.over(since))
                 return away(why);
             QThread::msleep(250);
         }

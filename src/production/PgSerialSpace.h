@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "production/DatabaseWait.h"
 #include "production/PgConnection.h"
 #include "production/SerialAllocator.h"
 #include "production/SerialStore.h"
 
 #include <QString>
 
-#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -34,7 +34,7 @@ public:
     // Connects and checks that the line's tables are there.
     bool open(SerialRefusal *refusal);
     // How long a take waits for a database that went away.
-    void setPatience(std::chrono::milliseconds patience) { m_patience = patience; }
+    void setWait(DatabaseWait wait) { m_wait = std::move(wait); }
 
     // The first number of each field that take() would give, nothing taken.
     std::optional<std::vector<std::uint64_t>> peek(const std::vector<Request> &requests, SerialRefusal *refusal);
@@ -55,7 +55,7 @@ private:
     QString m_run;
     PgConnection m_connection;
     bool m_opened = false;
-    std::chrono::milliseconds m_patience = std::chrono::seconds(60);
+    DatabaseWait m_wait;
     std::vector<std::pair<QString, std::uint64_t>> m_highestTaken; // by field, in this run
 };
 

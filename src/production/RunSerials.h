@@ -2,6 +2,7 @@
 #pragma once
 
 #include "production/ChipFields.h"
+#include "production/DatabaseWait.h"
 #include "production/PgSerialSpace.h"
 #include "production/RunLog.h"
 #include "production/SerialAllocator.h"
@@ -9,7 +10,6 @@
 
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,7 +24,7 @@ struct RunSerialsRequest {
     // run); none when it can.
     std::function<ProductionProblem(const QString &state)> stateProblem;
     // How long a database that keeps the numbers may be away before a take is refused.
-    std::chrono::milliseconds databasePatience = std::chrono::seconds(60);
+    DatabaseWait databaseWait;
 };
 
 // Per field its allocator (none for a checksum), in the order of the

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <signal.h>
+
 #include <array>
 #include <map>
 #include <set>
@@ -71,6 +73,7 @@ private slots:
     void restartUnderThreeStationsLosesNoLineOfAPass();
     void serverThatStaysAwayStopsTheStationWithItsLinesKept();
     void runThatEndsWhileTheDatabaseIsAwayWaitsForIt();
+    void interruptEndsTheWaitWithTheLinesKept();
     void serverAwayAtTheStartIsSaidInWords();
 
 private:
@@ -287,6 +290,40 @@ void TestCliSpool::runThatEndsWhileTheDatabaseIsAwayWaitsForIt()
     QCOMPARE(passedSerials(ended.out).size(), kChips);
     QCOMPARE(logRows(server), kChips);
     QCOMPARE(server.answer(QStringLiteral("SELECT count(DISTINCT line_id) FROM zazovod_log")), QString::number(kChips));
+}
+
+void TestCliSpool::interruptEndsTheWaitWithTheLinesKept()
+{
+    PostgresServer server;
+    START_LINE_SERVER(server);
+    constexpr int kChips = 300;
+    CliChild child;
+    child.keepsJson = false;
+    // Ten minutes of patience: only the operator's Ctrl-C ends the wait
+    // within the test's time.
+    child.start(station(server, 0, path("line.spool"), path("serial.state"))
+                    << "--repeat-count" << QString::number(kChips) << "--db-wait" << "600",
+                config());
+    QVERIFY2(QTest::qWaitFor([&] { return logRows(server) >= 5; }, 120000), "the station logged no chips");
+    QString error;
+    QVERIFY2(server.stopFor(QStringLiteral("fast"), &error), qPrintable(error));
+    QByteArray said;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     said += child.process.readAllStandardError();
+                     return said.contains("waiting for the database") || child.process.state() == QProcess::NotRunning;
+                 },
+                 120000),
+             said.constData());
+    QVERIFY2(said.contains("(at most 600 s)"), said.constData());
+    ::kill(pid_t(child.process.processId()), SIGINT);
+    const CliResult ended = child.finish();
+    said += ended.err.toUtf8();
+    QCOMPARE(ended.status, 2);
+    QVERIFY2(said.contains("did not answer before the run ended"), said.constData());
+    QVERIFY2(said.contains(QStringLiteral("are kept in %1 and go to it at the next start").arg(path("line.spool")).toUtf8()),
+             said.constData());
+    QCOMPARE(idsIn(path("line.spool")).size(), kChips);
 }
 
 void TestCliSpool::serverAwayAtTheStartIsSaidInWords()

@@ -222,7 +222,7 @@ void TestPgSerial::serverThatStaysAwayRefusesTheTake()
     PostgresServer server;
     START_LINE_SERVER(server);
     PgSerialSpace space(server.uri());
-    space.setPatience(std::chrono::seconds(1));
+    space.setWait({std::chrono::seconds(1), {}});
     SerialRefusal refusal;
     QVERIFY(space.open(&refusal));
     QVERIFY(space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal));
