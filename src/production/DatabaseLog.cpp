@@ -3,6 +3,8 @@
 
 #include "production/PgSchema.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QThread>
 
 namespace {
@@ -21,9 +23,9 @@ constexpr const char *kInsertLines =
     "SELECT l.line ->> 'id', l.line FROM jsonb_array_elements($1::jsonb) WITH ORDINALITY AS l(line, n) "
     "ORDER BY l.n ON CONFLICT (line_id) DO NOTHING";
 
-// Of the ids given (a text array), the places of those zazovod_log lacks.
+// Of the ids given (a JSON array), the places of those zazovod_log lacks.
 constexpr const char *kMissingLines =
-    "SELECT s.n FROM unnest($1::text[]) WITH ORDINALITY AS s(id, n) "
+    "SELECT s.n FROM jsonb_array_elements_text($1::jsonb) WITH ORDINALITY AS s(id, n) "
     "WHERE NOT EXISTS (SELECT 1 FROM zazovod_log l WHERE l.line_id = s.id) ORDER BY s.n";
 
 QString seconds(std::chrono::milliseconds time)
@@ -65,15 +67,12 @@ bool DatabaseLog::open(const QString &uri, const DatabaseLogSettings &settings, 
 
 bool DatabaseLog::collectMissing(const QList<LogSpool::Line> &lines, ProductionProblem *error)
 {
-    QStringList ids;
+    QJsonArray ids;
     for (const LogSpool::Line &line : lines)
-        ids << line.id;
-    // The ids are the spool's own: 32 hex digits, nothing an array's text
-    // would have to quote; one that is anything else is quoted all the same.
-    for (QString &id : ids)
-        id = u'"' + QString(id).replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")) + u'"';
+        ids.append(line.id);
     QString why;
-    const auto missing = m_connection.run(kMissingLines, {u'{' + ids.join(u',') + u'}'}, &why);
+    const auto missing = m_connection.run(
+        kMissingLines, {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))}, &why);
     if (!missing) {
         *error = {ProductionProblemKind::DatabaseLogCannotKeep, {PgConnection::shownUri(m_uri)}, systemProblem(why)};
         return false;
