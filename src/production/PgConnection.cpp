@@ -94,7 +94,14 @@ bool PgConnection::connect(const QString &uri, QString *error)
     m_lost = false;
     if (m_connection)
         PQfinish(m_connection);
-    m_connection = PQconnectdb(uri.toUtf8().constData());
+    // A server that is away over the network (no answer at all, not even
+    // a refusal) ends an attempt after a few seconds, and a statement whose
+    // bytes go unanswered too, so that a station's wait for its database
+    // keeps its own time; the URI's own settings come after these and win.
+    const QByteArray dbname = uri.toUtf8();
+    const char *const keywords[] = {"connect_timeout", "tcp_user_timeout", "dbname", nullptr};
+    const char *const values[] = {"10", "10000", dbname.constData(), nullptr};
+    m_connection = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(m_connection) != CONNECTION_OK) {
         *error = libpqText(PQerrorMessage(m_connection));
         PQfinish(m_connection);
