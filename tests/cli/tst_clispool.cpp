@@ -75,6 +75,8 @@ private slots:
     void runThatEndsWhileTheDatabaseIsAwayWaitsForIt();
     void interruptEndsTheWaitWithTheLinesKept();
     void serverAwayAtTheStartIsSaidInWords();
+    void passOnlyWhenTheLineIsKept_data();
+    void passOnlyWhenTheLineIsKept();
 
 private:
     // A station on the database: its numbers there too unless `state` is
@@ -343,6 +345,46 @@ void TestCliSpool::serverAwayAtTheStartIsSaidInWords()
     // No chip was touched, no number taken.
     QVERIFY(!QFile::exists(path("chip0.bin")) || readFile(path("chip0.bin")).mid(0x10, 8) == QByteArray(8, '\xFF'));
     QVERIFY(!QFile::exists(path("serial.state")));
+}
+
+void TestCliSpool::passOnlyWhenTheLineIsKept_data()
+{
+    QTest::addColumn<bool>("database");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("inDatabase");
+    // A log file that takes no line: the chip's line is kept nowhere.
+    QTest::newRow("a log file that is full") << false << "FAIL COM1  its log line was kept nowhere (not a pass)"
+                                             << "cannot write to the log /dev/full" << 0;
+    // A spool that takes no line, but the database took it: kept there;
+    // the station stops all the same, for the next line could be lost.
+    QTest::newRow("a spool that is full") << true << "PASS COM1  serial 00000001"
+                                          << "the spool /dev/full cannot keep the log's lines" << 1;
+}
+
+void TestCliSpool::passOnlyWhenTheLineIsKept()
+{
+    QFETCH(bool, database);
+    QFETCH(QString, shown);
+    QFETCH(QString, said);
+    QFETCH(int, inDatabase);
+    PostgresServer server;
+    if (database) {
+        START_LINE_SERVER(server);
+    }
+    QStringList run{"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory", path("chip.bin"),
+                    "--serial", kSerial, "--serial-state", path("serial.state"), "--repeat-count", "3"};
+    run << "--log" << (database ? server.uri() : QStringLiteral("/dev/full"));
+    if (database)
+        run << "--spool" << "/dev/full";
+    const CliResult ran = runCli(run, config());
+    QCOMPARE(ran.status, 2);
+    // One chip, shown as what became of its line, and the station stopped.
+    QVERIFY2(ran.text().startsWith(shown), qPrintable(ran.text()));
+    QCOMPARE(ran.text().count(QStringLiteral("COM1  ")), 1);
+    QVERIFY2(ran.err.contains(said), qPrintable(ran.err));
+    if (database)
+        QCOMPARE(logRows(server), inDatabase);
 }
 
 QTEST_MAIN(TestCliSpool)
