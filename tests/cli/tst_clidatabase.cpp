@@ -309,6 +309,12 @@ void TestCliDatabase::dbInitMakesTheTables()
 {
     PostgresServer server;
     START_SERVER(server);
+    // A station role that is not there: refused, and nothing is made.
+    const CliResult noRole = runCli({"db-init", server.uri(), "--station-role", "no_such_role"}, config());
+    QCOMPARE(noRole.status, 2);
+    QVERIFY2(noRole.err.contains(QStringLiteral("role \"no_such_role\" does not exist")), qPrintable(noRole.err));
+    QCOMPARE(server.answer(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename LIKE 'zazovod_%'")),
+             QStringLiteral("0"));
     const CliResult made = runCli({"db-init", server.uri()}, config());
     QVERIFY2(made.status == 0, qPrintable(made.err));
     QVERIFY(made.text().contains(QStringLiteral("zazovod_issued")));
