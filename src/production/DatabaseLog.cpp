@@ -159,8 +159,11 @@ bool DatabaseLog::finish(ProductionProblem *error)
             m_awaySince.reset();
             return true;
         }
-        if (sent == Sent::Refused)
-            break;
+        if (sent == Sent::Refused) {
+            *error = {ProductionProblemKind::DatabaseLogNotReached, {PgConnection::shownUri(m_uri)},
+                      systemProblem(why)};
+            return false;
+        }
         // The station stopped saying where its lines are: nothing new to say.
         if (m_settings.wait.over(since) && m_awayTold) {
             *error = {};
