@@ -55,6 +55,7 @@ private slots:
     void restartedServerIsConnectedToAgain_data();
     void restartedServerIsConnectedToAgain();
     void serverThatStaysAwayRefusesTheTake();
+    void takeWhoseCommitLosesTheServerIsTakenAnew();
     void passwordComesFromTheEnvironmentOnly();
 };
 
@@ -241,6 +242,38 @@ void TestPgSerial::serverThatStaysAwayRefusesTheTake()
     const auto range = space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal);
     QVERIFY2(range, qPrintable(productionText(refusal.problem)));
     QCOMPARE(range->front().first, std::uint64_t{1001});
+}
+
+void TestPgSerial::takeWhoseCommitLosesTheServerIsTakenAnew()
+{
+    PostgresServer server;
+    START_LINE_SERVER(server);
+    PgSerialSpace space(server.uri());
+    SerialRefusal refusal;
+    QVERIFY(space.open(&refusal));
+    QVERIFY(space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal)); // 1000
+    // The next COMMIT of a range ends its own connection: the take never
+    // committed, and its answer never came.
+    QString out;
+    QVERIFY2(server.psql(QStringLiteral(
+                             "CREATE SEQUENCE commit_lost;"
+                             "CREATE FUNCTION lose_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                             "IF nextval('commit_lost') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                             "END IF; RETURN NULL; END $$;"
+                             "CREATE CONSTRAINT TRIGGER lose_commit AFTER INSERT ON zazovod_issued "
+                             "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION lose_commit();"),
+                         &out),
+             qPrintable(out));
+    // Taken again as a new transaction: the number the lost one would
+    // have had, once.
+    const auto range = space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal);
+    QVERIFY2(range, qPrintable(productionText(refusal.problem)));
+    QCOMPARE(range->front().first, std::uint64_t{1001});
+    QCOMPARE(server.answer(QStringLiteral("SELECT nextval('commit_lost')")), QStringLiteral("3"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(first_value::text, ',' ORDER BY id) FROM zazovod_issued")),
+             QStringLiteral("1000,1001"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE space = 'serial'")),
+             QStringLiteral("1002"));
 }
 
 void TestPgSerial::passwordComesFromTheEnvironmentOnly()
