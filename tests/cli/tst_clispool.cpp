@@ -72,6 +72,7 @@ private slots:
     void restartUnderThreeStationsLosesNoLineOfAPass_data();
     void restartUnderThreeStationsLosesNoLineOfAPass();
     void serverThatStaysAwayStopsTheStationWithItsLinesKept();
+    void numbersFromADatabaseThatStaysAwayStopBeforeTheChip();
     void runThatEndsWhileTheDatabaseIsAwayWaitsForIt();
     void interruptEndsTheWaitWithTheLinesKept();
     void serverAwayAtTheStartIsSaidInWords();
@@ -260,6 +261,38 @@ void TestCliSpool::serverThatStaysAwayStopsTheStationWithItsLinesKept()
     QVERIFY2(after.status == 0, qPrintable(after.err));
     QVERIFY2(!after.err.contains(QStringLiteral("were sent to it")), qPrintable(after.err));
     QCOMPARE(logRows(server), all.size() + 1);
+}
+
+void TestCliSpool::numbersFromADatabaseThatStaysAwayStopBeforeTheChip()
+{
+    PostgresServer server;
+    START_LINE_SERVER(server);
+    const QStringList run = station(server, 0, path("line.spool"), {}) << "--db-wait" << "2";
+    CliChild child;
+    child.keepsJson = false;
+    child.start(QStringList(run) << "--repeat-count" << "100000", config());
+    QVERIFY2(QTest::qWaitFor([&] { return logRows(server) >= 5; }, 120000), "the station logged no chips");
+    QString error;
+    QVERIFY2(server.stopFor(QStringLiteral("immediate"), &error), qPrintable(error));
+    const CliResult stopped = child.finish();
+    QCOMPARE(stopped.status, 2);
+    QVERIFY2(stopped.err.contains(QStringLiteral("has not answered for 2 s: no number was taken for the next chip, "
+                                                 "and the station stops")),
+             qPrintable(stopped.err));
+    // No chip went without its number: none shown FAIL, each PASS spooled.
+    QVERIFY2(!stopped.out.contains("FAIL"), stopped.out.constData());
+    const QStringList shown = passedSerials(stopped.out);
+    QCOMPARE(idsIn(path("line.spool")).size(), shown.size());
+
+    // Back again: the next start sends what the database lacks and goes on
+    // after the last number issued.
+    QVERIFY2(server.startAgain(&error), qPrintable(error));
+    const CliResult next = runCli(QStringList(run) << "--repeat-count" << "1", config());
+    QVERIFY2(next.status == 0, qPrintable(next.err));
+    QCOMPARE(logRows(server), shown.size() + 1);
+    QCOMPARE(server.answer(QStringLiteral("SELECT count(DISTINCT line->>'serial') FROM zazovod_log")),
+             QString::number(shown.size() + 1));
+    QVERIFY2(passedSerials(next.out).value(0).toInt() > shown.last().toInt(), next.out.constData());
 }
 
 void TestCliSpool::runThatEndsWhileTheDatabaseIsAwayWaitsForIt()
