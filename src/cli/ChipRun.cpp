@@ -327,12 +327,13 @@ int ChipRun::report(const std::vector<BoxReport> &reports)
     int status = m_station->exitStatus();
     // The lines a database that was away has not got yet: it answers
     // before the run ends, or they wait in the spool for the next start.
-    if (const DatabaseLog *database = m_plan.run.logs.database.get(); database && database->waiting() > 0 && !database->stoppedAway())
+    const DatabaseLog *database = m_plan.run.logs.database.get();
+    if (database && database->waiting() > 0 && !database->stoppedAway()) {
+        const auto patience = std::chrono::duration_cast<std::chrono::seconds>(database->patience());
         printNote(m_err, productionText({ProductionProblemKind::DatabaseWaitedFor,
                                          {QString::number(database->waiting()), database->shownUri(),
-                                          QString::number(std::chrono::duration_cast<std::chrono::seconds>(
-                                                              database->patience())
-                                                              .count())}}));
+                                          QString::number(patience.count())}}));
+    }
     ProductionProblem unsent;
     if (!m_plan.run.logs.finish(&unsent)) {
         if (!unsent.isNone())

@@ -135,7 +135,7 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("FILE")},
         {optionNames(DbWait),
          QStringLiteral("How long the line's database may be away (a restart, a network cut) before the "
-                        "station stops: it connects again on its own meanwhile (default: 60)."),
+                        "station stops: it connects again on its own meanwhile (default: 60; 0: stop at once)."),
          QStringLiteral("SECONDS")},
         {optionNames(StationRole),
          QStringLiteral("With db-init: let the PostgreSQL role ROLE, which the stations connect as, read the "

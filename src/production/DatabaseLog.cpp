@@ -45,21 +45,19 @@ bool DatabaseLog::open(const QString &uri, const DatabaseLogSettings &settings, 
         *error = {ProductionProblemKind::DatabaseLogCannotKeep, {PgConnection::shownUri(uri)}, reason};
         return false;
     }
-    if (!m_spool.readBack(kBatch, [&](const QList<LogSpool::Line> &lines) { return collectMissing(lines, error); },
-                          error))
+    if (!m_spool.readBack(
+            kBatch, [&](const QList<LogSpool::Line> &lines) { return collectMissing(lines, error); }, error))
         return false;
     m_sentAtStart = m_waiting.size();
     QString why;
     switch (sendWaiting(&why)) {
-    case Sent::All:
-        return true;
+    case Sent::All: return true;
     case Sent::Away:
         // Gone again at once: the lines wait in the spool as any others.
         m_awaySince = Clock::now();
         m_sentAtStart = 0;
         return true;
-    case Sent::Refused:
-        break;
+    case Sent::Refused: break;
     }
     *error = {ProductionProblemKind::DatabaseLogCannotKeep, {PgConnection::shownUri(uri)}, systemProblem(why)};
     return false;
@@ -71,8 +69,8 @@ bool DatabaseLog::collectMissing(const QList<LogSpool::Line> &lines, ProductionP
     for (const LogSpool::Line &line : lines)
         ids.append(line.id);
     QString why;
-    const auto missing = m_connection.run(
-        kMissingLines, {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))}, &why);
+    const auto missing =
+        m_connection.run(kMissingLines, {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))}, &why);
     if (!missing) {
         *error = {ProductionProblemKind::DatabaseLogCannotKeep, {PgConnection::shownUri(m_uri)}, systemProblem(why)};
         return false;
@@ -128,14 +126,11 @@ bool DatabaseLog::append(const QByteArray &line, ProductionProblem *error)
     }
     m_keptAnyway = true;
     switch (sent) {
-    case Sent::All:
-        m_awaySince.reset();
-        return true;
+    case Sent::All: m_awaySince.reset(); return true;
     case Sent::Refused:
         *error = {ProductionProblemKind::DatabaseLogNotReached, {PgConnection::shownUri(m_uri)}, systemProblem(why)};
         return false;
-    case Sent::Away:
-        break;
+    case Sent::Away: break;
     }
     if (!m_awaySince)
         m_awaySince = Clock::now();
@@ -160,7 +155,8 @@ bool DatabaseLog::finish(ProductionProblem *error)
             return true;
         }
         if (sent == Sent::Refused) {
-            *error = {ProductionProblemKind::DatabaseLogNotReached, {PgConnection::shownUri(m_uri)},
+            *error = {ProductionProblemKind::DatabaseLogNotReached,
+                      {PgConnection::shownUri(m_uri)},
                       systemProblem(why)};
             return false;
         }

@@ -166,7 +166,8 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserveOnce(const std::ve
         if (write
             && (!m_connection.run("UPDATE zazovod_counters SET next = $2, changed_at = now() WHERE space = $1",
                                   {request.field, number(taken->after)}, &error)
-                || !m_connection.run("INSERT INTO zazovod_issued (space, field, first_value, last_value, step, host, run) "
+                || !m_connection.run("INSERT INTO zazovod_issued "
+                                     "(space, field, first_value, last_value, step, host, run) "
                                      "VALUES ($1, $1, $2, $3, $4, $5, $6)",
                                      {request.field, number(next), number(range.value(range.count - 1)),
                                       number(request.numbering.step), m_host, m_run},

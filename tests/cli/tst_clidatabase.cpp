@@ -51,7 +51,8 @@ ReadmeSetup readmeSetup()
     const qsizetype from = readme.indexOf(QStringLiteral("#### A line of several PCs on PostgreSQL"));
     const QString section = readme.mid(from, readme.indexOf(QStringLiteral("\n## "), from) - from);
     ReadmeSetup setup;
-    static const QRegularExpression sql(QStringLiteral("```sql\n(.*?)```"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression sql(QStringLiteral("```sql\n(.*?)```"),
+                                        QRegularExpression::DotMatchesEverythingOption);
     QString block;
     for (const QString &line : sql.match(section).captured(1).split(u'\n'))
         block += line.trimmed() + u'\n';
@@ -59,7 +60,8 @@ ReadmeSetup readmeSetup()
         if (!statement.trimmed().isEmpty())
             setup.statements << statement.trimmed();
     }
-    static const QRegularExpression init(QStringLiteral("db-init 'postgresql://([^@]+)@[^/]+/([^']+)' --station-role (\\S+)"));
+    static const QRegularExpression init(
+        QStringLiteral("db-init 'postgresql://([^@]+)@[^/]+/([^']+)' --station-role (\\S+)"));
     const QRegularExpressionMatch command = init.match(section);
     setup.administrator = command.captured(1);
     setup.database = command.captured(2);
@@ -373,7 +375,8 @@ void TestCliDatabase::readmeSetupKeepsTheLogFromTheStations()
                                  config());
     QVERIFY2(ran.status == 0, qPrintable(ran.err));
     const QString owner = server.uri(setup.administrator, setup.database);
-    const QString count = QStringLiteral("SELECT count(*), string_agg(line->>'serial', ',' ORDER BY id) FROM zazovod_log");
+    const QString count =
+        QStringLiteral("SELECT count(*), string_agg(line->>'serial', ',' ORDER BY id) FROM zazovod_log");
     QVERIFY2(server.psqlAt(owner, count, &out), qPrintable(out));
     QCOMPARE(out, QStringLiteral("3|00000001,00000002,00000003"));
 
@@ -421,7 +424,8 @@ void TestCliDatabase::jobKeepsItsNumbersInTheDatabase()
     QJsonObject withSpool = job;
     withSpool.insert(QStringLiteral("spool"), QStringLiteral("pc7.spool"));
     QVERIFY(writeFile(path("line.job"), QJsonDocument(withSpool).toJson()));
-    const CliResult again = runCli({"--job", path("line.job"), "--sim", "--repeat-count", "1", "--operator", "Li Wei"}, config());
+    const CliResult again =
+        runCli({"--job", path("line.job"), "--sim", "--repeat-count", "1", "--operator", "Li Wei"}, config());
     QVERIFY2(again.status == 0, qPrintable(again.err));
     QCOMPARE(readFile(path("pc7.spool")).count('\n'), 1);
     QCOMPARE(readFile(path("zazovod.spool")).count('\n'), 2);

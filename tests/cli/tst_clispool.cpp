@@ -56,7 +56,7 @@ QStringList idsIn(const QString &file)
 // A server of the test's own, its tables made by the administrator's db-init.
 #define START_LINE_SERVER(server)                                                                                      \
     START_SERVER(server);                                                                                              \
-    const CliResult tablesMade = runCli({"db-init", (server).uri()}, config());                                       \
+    const CliResult tablesMade = runCli({"db-init", (server).uri()}, config());                                        \
     QVERIFY2(tablesMade.status == 0, qPrintable(tablesMade.err))
 
 class TestCliSpool : public CliTestCase {
@@ -84,9 +84,21 @@ private:
     // a file.
     QStringList station(const PostgresServer &server, int index, const QString &spool, const QString &state) const
     {
-        return {"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory",
-                path(QStringLiteral("chip%1.bin").arg(index)), "--serial", kSerial, "--serial-state",
-                state.isEmpty() ? server.uri() : state, "--log", server.uri(), "--spool", spool};
+        return {"--sim",
+                "--chip",
+                "24C02",
+                "program",
+                path("blank.bin"),
+                "--sim-memory",
+                path(QStringLiteral("chip%1.bin").arg(index)),
+                "--serial",
+                kSerial,
+                "--serial-state",
+                state.isEmpty() ? server.uri() : state,
+                "--log",
+                server.uri(),
+                "--spool",
+                spool};
     }
 };
 
@@ -176,7 +188,8 @@ void TestCliSpool::restartUnderThreeStationsLosesNoLineOfAPass()
     }
     QCOMPARE(int(shownPass.size()), 3 * kChips);
     // Every chip shown PASS is in the log, once; nothing else is.
-    const QStringList logged = server.answer(QStringLiteral("SELECT line->>'serial', count(*) FROM zazovod_log "
+    const QStringList logged = server
+                                   .answer(QStringLiteral("SELECT line->>'serial', count(*) FROM zazovod_log "
                                                           "WHERE line->>'result' = 'ok' GROUP BY 1"))
                                    .split(u'\n', Qt::SkipEmptyParts);
     std::map<QString, QString> countOf;
@@ -205,10 +218,13 @@ void TestCliSpool::serverThatStaysAwayStopsTheStationWithItsLinesKept()
     START_LINE_SERVER(server);
     // The numbers in a file: the chips go on while the database is away,
     // their lines kept in the spool, until the station's patience ends.
-    const QStringList run = station(server, 0, path("line.spool"), path("serial.state")) << "--db-wait" << "2";
+    const QStringList run = station(server, 0, path("line.spool"), path("serial.state")) << "--db-wait"
+                                                                                         << "2";
     CliChild child;
     child.keepsJson = false;
-    child.start(QStringList(run) << "--repeat-count" << "100000", config());
+    child.start(QStringList(run) << "--repeat-count"
+                                 << "100000",
+                config());
     QVERIFY2(QTest::qWaitFor([&] { return logRows(server) >= 5; }, 120000), "the station logged no chips");
     QString error;
     QVERIFY2(server.stopFor(QStringLiteral("fast"), &error), qPrintable(error));
@@ -238,26 +254,29 @@ void TestCliSpool::serverThatStaysAwayStopsTheStationWithItsLinesKept()
     QVERIFY2(before < spooled.size(), qPrintable(QStringLiteral("%1 of %2").arg(before).arg(spooled.size())));
 
     // The next start sends what the database lacks, once, before its chip.
-    const CliResult next = runCli(QStringList(run) << "--repeat-count" << "1", config());
+    const CliResult next = runCli(QStringList(run) << "--repeat-count"
+                                                   << "1",
+                                  config());
     QVERIFY2(next.status == 0, qPrintable(next.err));
-    QVERIFY2(next.err.contains(QStringLiteral("%1 lines of %2 that the database")
-                                   .arg(spooled.size() - before)
-                                   .arg(path("line.spool"))),
-             qPrintable(next.err));
+    QVERIFY2(
+        next.err.contains(
+            QStringLiteral("%1 lines of %2 that the database").arg(spooled.size() - before).arg(path("line.spool"))),
+        qPrintable(next.err));
     const QStringList all = idsIn(path("line.spool"));
     QCOMPARE(all.size(), spooled.size() + 1);
-    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(line_id, ',' ORDER BY line_id) FROM zazovod_log")),
-             [&] {
-                 QStringList sorted = all;
-                 sorted.sort();
-                 return sorted.join(u',');
-             }());
+    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(line_id, ',' ORDER BY line_id) FROM zazovod_log")), [&] {
+        QStringList sorted = all;
+        sorted.sort();
+        return sorted.join(u',');
+    }());
     // Each chip's serial once in the log, the one shown PASS included.
     QCOMPARE(server.answer(QStringLiteral("SELECT count(*) - count(DISTINCT line->>'serial') FROM zazovod_log")),
              QStringLiteral("0"));
 
     // A start after it has nothing to send.
-    const CliResult after = runCli(QStringList(run) << "--repeat-count" << "1", config());
+    const CliResult after = runCli(QStringList(run) << "--repeat-count"
+                                                    << "1",
+                                   config());
     QVERIFY2(after.status == 0, qPrintable(after.err));
     QVERIFY2(!after.err.contains(QStringLiteral("were sent to it")), qPrintable(after.err));
     QCOMPARE(logRows(server), all.size() + 1);
@@ -267,10 +286,13 @@ void TestCliSpool::numbersFromADatabaseThatStaysAwayStopBeforeTheChip()
 {
     PostgresServer server;
     START_LINE_SERVER(server);
-    const QStringList run = station(server, 0, path("line.spool"), {}) << "--db-wait" << "2";
+    const QStringList run = station(server, 0, path("line.spool"), {}) << "--db-wait"
+                                                                       << "2";
     CliChild child;
     child.keepsJson = false;
-    child.start(QStringList(run) << "--repeat-count" << "100000", config());
+    child.start(QStringList(run) << "--repeat-count"
+                                 << "100000",
+                config());
     QVERIFY2(QTest::qWaitFor([&] { return logRows(server) >= 5; }, 120000), "the station logged no chips");
     QString error;
     QVERIFY2(server.stopFor(QStringLiteral("immediate"), &error), qPrintable(error));
@@ -287,7 +309,9 @@ void TestCliSpool::numbersFromADatabaseThatStaysAwayStopBeforeTheChip()
     // Back again: the next start sends what the database lacks and goes on
     // after the last number issued.
     QVERIFY2(server.startAgain(&error), qPrintable(error));
-    const CliResult next = runCli(QStringList(run) << "--repeat-count" << "1", config());
+    const CliResult next = runCli(QStringList(run) << "--repeat-count"
+                                                   << "1",
+                                  config());
     QVERIFY2(next.status == 0, qPrintable(next.err));
     QCOMPARE(logRows(server), shown.size() + 1);
     QCOMPARE(server.answer(QStringLiteral("SELECT count(DISTINCT line->>'serial') FROM zazovod_log")),
@@ -337,7 +361,8 @@ void TestCliSpool::interruptEndsTheWaitWithTheLinesKept()
     // Ten minutes of patience: only the operator's Ctrl-C ends the wait
     // within the test's time.
     child.start(station(server, 0, path("line.spool"), path("serial.state"))
-                    << "--repeat-count" << QString::number(kChips) << "--db-wait" << "600",
+                    << "--repeat-count" << QString::number(kChips) << "--db-wait"
+                    << "600",
                 config());
     QVERIFY2(QTest::qWaitFor([&] { return logRows(server) >= 5; }, 120000), "the station logged no chips");
     QString error;
@@ -356,7 +381,8 @@ void TestCliSpool::interruptEndsTheWaitWithTheLinesKept()
     said += ended.err.toUtf8();
     QCOMPARE(ended.status, 2);
     QVERIFY2(said.contains("did not answer before the run ended"), said.constData());
-    QVERIFY2(said.contains(QStringLiteral("are kept in %1 and go to it at the next start").arg(path("line.spool")).toUtf8()),
+    QVERIFY2(said.contains(
+                 QStringLiteral("are kept in %1 and go to it at the next start").arg(path("line.spool")).toUtf8()),
              said.constData());
     QCOMPARE(idsIn(path("line.spool")).size(), kChips);
 }
@@ -367,8 +393,9 @@ void TestCliSpool::serverAwayAtTheStartIsSaidInWords()
     START_LINE_SERVER(server);
     QString error;
     QVERIFY2(server.stopFor(QStringLiteral("fast"), &error), qPrintable(error));
-    const CliResult refused =
-        runCli(station(server, 0, path("line.spool"), path("serial.state")) << "--repeat-count" << "1", config());
+    const CliResult refused = runCli(station(server, 0, path("line.spool"), path("serial.state")) << "--repeat-count"
+                                                                                                  << "1",
+                                     config());
     QCOMPARE(refused.status, 2);
     const QStringList lines = refused.err.split(u'\n', Qt::SkipEmptyParts);
     QVERIFY2(lines.value(0).contains(QStringLiteral("no connection came about (the server is stopped or starting")),
@@ -405,11 +432,23 @@ void TestCliSpool::passOnlyWhenTheLineIsKept()
     if (database) {
         START_LINE_SERVER(server);
     }
-    QStringList run{"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory", path("chip.bin"),
-                    "--serial", kSerial, "--serial-state", path("serial.state"), "--repeat-count", "3"};
+    QStringList run{"--sim",
+                    "--chip",
+                    "24C02",
+                    "program",
+                    path("blank.bin"),
+                    "--sim-memory",
+                    path("chip.bin"),
+                    "--serial",
+                    kSerial,
+                    "--serial-state",
+                    path("serial.state"),
+                    "--repeat-count",
+                    "3"};
     run << "--log" << (database ? server.uri() : QStringLiteral("/dev/full"));
     if (database)
-        run << "--spool" << "/dev/full";
+        run << "--spool"
+            << "/dev/full";
     const CliResult ran = runCli(run, config());
     QCOMPARE(ran.status, 2);
     // One chip, shown as what became of its line, and the station stopped.

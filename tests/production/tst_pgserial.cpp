@@ -81,7 +81,8 @@ void TestPgSerial::pcsOnOneDatabaseNeverShareANumber()
     std::vector<std::uint64_t> expected(30);
     std::iota(expected.begin(), expected.end(), 1000);
     QCOMPARE(numbers, expected);
-    QCOMPARE(server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE space = 'serial'")), QStringLiteral("1030"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE space = 'serial'")),
+             QStringLiteral("1030"));
     QCOMPARE(server.answer(QStringLiteral("SELECT count(*), min(first_value), max(last_value) FROM zazovod_issued")),
              QStringLiteral("10|1000|1029"));
     QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(DISTINCT host, ',' ORDER BY host) FROM zazovod_issued")),
@@ -105,14 +106,16 @@ void TestPgSerial::aRoundTakesEveryFieldOrNone()
     // One MAC address is left: the round takes nothing, not even serial numbers.
     QVERIFY(!space.takeTogether({Request{QStringLiteral("serial"), kNumbers, 2}, Request{QStringLiteral("mac"), macs, 2}}, &refusal));
     QCOMPARE(refusal.reason, QStringLiteral("serial-used-up"));
-    QCOMPARE(server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE space = 'serial'")), QStringLiteral("1002"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE space = 'serial'")),
+             QStringLiteral("1002"));
     QCOMPARE(server.answer(QStringLiteral("SELECT count(*) FROM zazovod_issued")), QStringLiteral("2"));
 
     // peek takes nothing.
     const auto next = space.peek({Request{QStringLiteral("serial"), kNumbers, 1}}, &refusal);
     QVERIFY(next);
     QCOMPARE(next->front(), std::uint64_t{1002});
-    QCOMPARE(server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE space = 'serial'")), QStringLiteral("1002"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT next FROM zazovod_counters WHERE space = 'serial'")),
+             QStringLiteral("1002"));
 }
 
 void TestPgSerial::counterSetBackIsRefused_data()
