@@ -116,8 +116,8 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("N")},
         {optionNames(Job),
          QStringLiteral("Run the job described in the JSON file FILE (command, chip, file and its SHA-256, "
-                        "fields, log); only --port, --sim, --repeat, --repeat-count and --operator may be "
-                        "given with it. `zazovod-cli job-check FILE` checks a job without a box."),
+                        "fields, log, spool); only --port, --sim, --repeat, --repeat-count, --operator and "
+                        "--db-wait may be given with it. `zazovod-cli job-check FILE` checks a job without a box."),
          QStringLiteral("FILE")},
         {optionNames(Log),
          QStringLiteral("Append one JSON line per chip to FILE: time and start of the run (UTC), host, "
