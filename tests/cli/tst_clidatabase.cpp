@@ -9,6 +9,7 @@
 // role that runs a station but cannot change or delete a log line.
 
 #include "CliProcess.h"
+#include "LineServer.h"
 
 #include "support/PostgresServer.h"
 #include "support/TestSeed.h"
@@ -71,12 +72,6 @@ ReadmeSetup readmeSetup()
 constexpr const char *kMac = "mac@0xF0:02-00-00-00-00-00";
 
 } // namespace
-
-// A server of the test's own, its tables made by the administrator's db-init.
-#define START_LINE_SERVER(server)                                                                                      \
-    START_SERVER(server);                                                                                              \
-    const CliResult tablesMade = runCli({"db-init", (server).uri()}, config());                                       \
-    QVERIFY2(tablesMade.status == 0, qPrintable(tablesMade.err))
 
 class TestCliDatabase : public CliTestCase {
     Q_OBJECT
@@ -373,11 +368,12 @@ void TestCliDatabase::readmeSetupKeepsTheLogFromTheStations()
     QVERIFY2(made.text().contains(QStringLiteral("the role %1 may read them").arg(setup.stationRole)),
              qPrintable(made.text()));
 
-    // A station as the stations' role: numbers and log in the database.
+    // A station as the stations' role: numbers and log in the database
+    // (the simulated box keeps its one chip: it is numbered anew).
     const QString station = server.uri(setup.stationRole, setup.database);
     const CliResult ran = runCli({"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory",
                                   path("chip.bin"), "--serial", kSerial, "--serial-state", station, "--log", station,
-                                  "--spool", path("line.spool"), "--repeat-count", "3", "-q"},
+                                  "--spool", path("line.spool"), "--repeat-count", "3", "-q", "--renumber"},
                                  config());
     QVERIFY2(ran.status == 0, qPrintable(ran.err));
     const QString owner = server.uri(setup.administrator, setup.database);

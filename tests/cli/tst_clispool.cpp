@@ -8,6 +8,7 @@
 // and the next start sends them, once.
 
 #include "CliProcess.h"
+#include "LineServer.h"
 
 #include "support/PostgresServer.h"
 
@@ -53,12 +54,6 @@ QStringList idsIn(const QString &file)
 
 } // namespace
 
-// A server of the test's own, its tables made by the administrator's db-init.
-#define START_LINE_SERVER(server)                                                                                      \
-    START_SERVER(server);                                                                                              \
-    const CliResult tablesMade = runCli({"db-init", (server).uri()}, config());                                        \
-    QVERIFY2(tablesMade.status == 0, qPrintable(tablesMade.err))
-
 class TestCliSpool : public CliTestCase {
     Q_OBJECT
 private slots:
@@ -81,7 +76,8 @@ private slots:
 
 private:
     // A station on the database: its numbers there too unless `state` is
-    // a file.
+    // a file. Its simulated box keeps its one chip: each round numbers it
+    // anew.
     QStringList station(const PostgresServer &server, int index, const QString &spool, const QString &state) const
     {
         return {"--sim",
@@ -98,7 +94,8 @@ private:
                 "--log",
                 server.uri(),
                 "--spool",
-                spool};
+                spool,
+                "--renumber"};
     }
 };
 
@@ -117,10 +114,11 @@ void TestCliSpool::everyLineCarriesItsOwnId()
         START_LINE_SERVER(server);
     }
     const QString log = database ? server.uri() : path("run.log");
-    const CliResult ran = runCli({"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory",
-                                  path("chip.bin"), "--serial", kSerial, "--serial-state", path("serial.state"),
-                                  "--log", log, "--spool", path("line.spool"), "--repeat-count", "3", "-q"},
-                                 config());
+    const CliResult ran =
+        runCli({"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory", path("chip.bin"), "--serial",
+                kSerial, "--serial-state", path("serial.state"), "--log", log, "--spool", path("line.spool"),
+                "--repeat-count", "3", "-q", "--renumber"},
+               config());
     QVERIFY2(ran.status == 0, qPrintable(ran.err));
     const QStringList ids = idsIn(database ? path("line.spool") : path("run.log"));
     QCOMPARE(ids.size(), 3);
