@@ -12,6 +12,7 @@
 #include "cli/ProductionTexts.h"
 #include "production/DatabaseLog.h"
 #include "production/FileSerialAllocator.h"
+#include "production/PgSchema.h"
 #include "production/PgSerialSpace.h"
 #include "production/RunLog.h"
 #include "production/Station.h"
@@ -168,9 +169,20 @@ StationBenchResult stationBench(const StationBenchRun &run)
     PgSerialAllocator databaseAllocator(space, field->name, numbering);
     DatabaseLog databaseLog;
     SerialRefusal refusal;
+    // With the database, its tables made as db-init makes them, and each
+    // log line kept in a spool first, as a station keeps it.
     const bool onDatabase = !run.databaseUri.isEmpty();
-    const bool opened = onDatabase ? space.open(&refusal) && databaseLog.open(run.databaseUri, &error)
-                                   : fileLog.open(folder.filePath(QStringLiteral("run.log")), &error);
+    const auto openDatabase = [&] {
+        PgConnection administrator;
+        QString why;
+        if (!administrator.connect(run.databaseUri, &why)) {
+            error = systemProblem(why);
+            return false;
+        }
+        return createLineSchema(administrator, {}, &error) && space.open(&refusal)
+               && databaseLog.open(run.databaseUri, {folder.filePath(QStringLiteral("zazovod.spool")), {}}, &error);
+    };
+    const bool opened = onDatabase ? openDatabase() : fileLog.open(folder.filePath(QStringLiteral("run.log")), &error);
     if (!opened)
         stationFailed(productionText(error.isNone() ? refusal.problem : error));
     SerialAllocator &allocator = onDatabase ? static_cast<SerialAllocator &>(databaseAllocator) : fileAllocator;

@@ -193,9 +193,19 @@ void BoxRun::peek(std::vector<std::int32_t> blocks, std::function<void(bool)> do
     m_received.assign(static_cast<std::size_t>((m_programmer->chip().BufferSize + kBlockSize - 1) / kBlockSize), false);
     m_chipData.assign(m_received.size() * kBlockSize, kFillValue);
     m_wanted = std::make_unique<Image>(m_programmer->image().BinCode);
+    m_errorReportCode.reset();
     m_peeking = true;
     m_peekDone = std::move(done);
     m_programmer->startReadBlocks(std::move(blocks));
+}
+
+std::optional<int> BoxRun::boxCode(const OperationOutcome &outcome) const
+{
+    if (outcome.kind != OutcomeKind::BoxError || !outcome.code)
+        return std::nullopt;
+    // A block read's: the engine names the reply's first byte, the box's
+    // code is the one its error report ends with.
+    return m_errorReportCode ? m_errorReportCode : std::optional<int>(*outcome.code);
 }
 
 void BoxRun::peekEnded(const OperationOutcome &outcome)
@@ -212,8 +222,7 @@ void BoxRun::peekEnded(const OperationOutcome &outcome)
     const BoxResult result = resultOf(outcome.kind);
     m_report.messages << m_sentences.outcome(outcome);
     m_report.reason = outcomeReason(outcome.kind);
-    m_report.code = outcome.kind == OutcomeKind::BoxError && outcome.code ? std::optional<int>(*outcome.code)
-                                                                          : std::nullopt;
+    m_report.code = boxCode(outcome);
     finish(result, result == BoxResult::Interrupted || result == BoxResult::Error ? ExitStatus::LinkFailed
                                                                                   : ExitStatus::Mismatch);
 }
@@ -363,10 +372,7 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
     const BoxResult result = resultOf(outcome.kind);
     m_report.messages << m_sentences.outcome(outcome);
     m_report.reason = outcomeReason(outcome.kind);
-    m_report.code = outcome.kind == OutcomeKind::BoxError && outcome.code ? std::optional<int>(*outcome.code)
-                                                                          : std::nullopt;
-    if (m_report.code && m_errorReportCode)
-        m_report.code = m_errorReportCode; // a block step's: the engine names the reply's first byte
+    m_report.code = boxCode(outcome);
     if (outcome.registerValue)
         m_report.registerValue = *outcome.registerValue;
     if (m_step == BoxStep::RegWrite && result == BoxResult::Ok)

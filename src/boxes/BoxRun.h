@@ -85,6 +85,8 @@ private:
     void startStep(BoxStep step);
     void stepEnded(const OperationOutcome &outcome);
     void peekEnded(const OperationOutcome &outcome);
+    // The box's code an outcome reports (a box error's), as the log gives it.
+    std::optional<int> boxCode(const OperationOutcome &outcome) const;
     void collectBlock(std::int32_t block, const std::uint8_t *reply, int count);
     void finish(BoxResult result, int status);
     void endBeforeFirstRequest();

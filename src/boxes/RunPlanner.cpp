@@ -93,7 +93,7 @@ public:
             return std::nullopt;
         m_run.logContext = newContext();
         RunPlanProblem problem = problemOf(RunPlanProblem::Log);
-        if (!m_run.logs.open(m_request.log, &problem.log))
+        if (!m_run.logs.open(m_request.log, m_request.database, &problem.log))
             return problem;
         if (m_request.logOpened)
             m_request.logOpened(m_run.logs);
@@ -103,7 +103,7 @@ public:
     std::optional<RunPlanProblem> planSerials() const
     {
         const RunSerialsRequest request{m_request.fields, m_run.logs.file.get(), m_request.stateProblem,
-                                        m_request.subject.product};
+                                        m_request.subject.product, m_request.database.wait};
         SerialRefusal refusal;
         if (!m_run.serials.open(request, m_run.logContext, [this] { return newContext(); }, &refusal))
             return serialProblem(refusal);

@@ -23,6 +23,7 @@ struct RunRequest {
     std::vector<ChipField> fields;
     bool fieldsOverwrite = false; // a field may go over the file's own bytes
     QString log;              // a file or a postgresql: URI; empty: none
+    DatabaseLogSettings database; // a log in a database: its spool, and how long the database may be away
     RunLogSubject subject;    // its file bytes are filled from the input
     // Why a state file cannot be kept; none when it can.
     std::function<ProductionProblem(const QString &state)> stateProblem;

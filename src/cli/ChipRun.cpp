@@ -18,6 +18,9 @@
 #include "production/Station.h"
 #include "cli/StationView.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <unistd.h>
 
 namespace {
@@ -364,7 +367,22 @@ int ChipRun::report(const std::vector<BoxReport> &reports)
         printNote(m_err, cliText(m_station->rounds() == 1 ? CliText::StationSummaryOneChip : CliText::StationSummary)
                              .arg(m_station->rounds())
                              .arg(tallyText(m_station->tally())));
-    const int status = m_station->exitStatus();
+    int status = m_station->exitStatus();
+    // The lines a database that was away has not got yet: it answers
+    // before the run ends, or they wait in the spool for the next start.
+    const DatabaseLog *database = m_plan.run.logs.database.get();
+    if (database && database->waiting() > 0 && !database->stoppedAway()) {
+        const auto patience = std::chrono::duration_cast<std::chrono::seconds>(database->patience());
+        printNote(m_err, productionText({ProductionProblemKind::DatabaseWaitedFor,
+                                         {QString::number(database->waiting()), database->shownUri(),
+                                          QString::number(patience.count())}}));
+    }
+    ProductionProblem unsent;
+    if (!m_plan.run.logs.finish(&unsent)) {
+        if (!unsent.isNone())
+            printNote(m_err, productionText(unsent));
+        status = std::max(status, int(ExitStatus::Usage));
+    }
     if (m_options.json)
         printText(m_reportTo, QString::fromUtf8(jsonText(
                                   jsonReport(reports, QString::fromLatin1(m_options.command->name), status,

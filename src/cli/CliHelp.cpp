@@ -118,8 +118,9 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("N")},
         {optionNames(Job),
          QStringLiteral("Run the job described in the JSON file FILE (command, chip, file and its SHA-256, "
-                        "fields, log); only --port, --sim, --repeat, --repeat-count, --operator and --key may "
-                        "be given with it. `zazovod-cli job-check FILE` checks a job without a box."),
+                        "fields, log, spool); only --port, --sim, --repeat, --repeat-count, --operator, --key, "
+                        "--renumber and --db-wait may be given with it. `zazovod-cli job-check FILE` checks a job "
+                        "without a box."),
          QStringLiteral("FILE")},
         {optionNames(Key),
          QStringLiteral("The supervisor's key a locked job is checked with (--job, job-check) or locked with "
@@ -134,6 +135,22 @@ QList<QCommandLineOption> optionTable()
                         "line is ended or moved to FILE.torn-TIME), a file that is not a log is refused, "
                         "and no serial number at or below one in the log is issued."),
          QStringLiteral("FILE")},
+        {optionNames(Spool),
+         QStringLiteral("With a --log in a database: keep each line in FILE first (appended and synced before "
+                        "the chip is shown done), so that no chip's line is lost while the database is away; "
+                        "the lines the database has not got go to it when it answers again, and at the next "
+                        "start (default: zazovod.spool beside the job file, or in the current folder). With "
+                        "report on a database: list the lines of the spool FILE that have not reached the "
+                        "database yet."),
+         QStringLiteral("FILE")},
+        {optionNames(DbWait),
+         QStringLiteral("How long the line's database may be away (a restart, a network cut) before the "
+                        "station stops: it connects again on its own meanwhile (default: 60; 0: stop at once)."),
+         QStringLiteral("SECONDS")},
+        {optionNames(StationRole),
+         QStringLiteral("With db-init: let the PostgreSQL role ROLE, which the stations connect as, read the "
+                        "line's tables, take numbers and add log lines, and nothing more."),
+         QStringLiteral("ROLE")},
         {optionNames(Operator),
          QStringLiteral("Who runs the line: NAME goes into every line of the --log."),
          QStringLiteral("NAME")},
@@ -170,10 +187,6 @@ QList<QCommandLineOption> optionTable()
                         "numbers, not-logged, spool or chips (a row per chip: when, where, by whom, its result and each "
                         "field as written)."),
          QStringLiteral("NAME")},
-        {optionNames(Spool),
-         QStringLiteral("With report on a database: list the lines of the spool FILE that have not reached "
-                        "the database yet."),
-         QStringLiteral("FILE")},
         {optionNames(Renumber),
          QStringLiteral("Number a chip that already holds a number of the --serial fields anew (without it, "
                         "each chip's fields are read first and such a chip is refused: reason already-numbered).")},
@@ -218,7 +231,8 @@ QString cliDescription()
         "  job-lock JOB     lock the job file JOB with the key of --key: it then\n"
         "                   runs only unchanged, checked with the same key\n"
         "  db-init URI      create the tables of a line's database (postgresql:\n"
-        "                   URI; see --serial-state) when they are missing\n"
+        "                   URI; see --serial-state) when they are missing, and\n"
+        "                   the grants of the stations' --station-role\n"
         "  report           count the chips of a --log (a file or a postgresql: URI)\n"
         "                   or of a --job's log: pass, fail, not run and refused\n"
         "                   per station, operator, shift and job, why chips\n"

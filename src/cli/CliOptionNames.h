@@ -33,6 +33,9 @@ inline const QString Renumber = QStringLiteral("renumber");
 inline const QString Job = QStringLiteral("job");
 inline const QString Key = QStringLiteral("key");
 inline const QString Log = QStringLiteral("log");
+inline const QString Spool = QStringLiteral("spool");
+inline const QString DbWait = QStringLiteral("db-wait");
+inline const QString StationRole = QStringLiteral("station-role");
 inline const QString Operator = QStringLiteral("operator");
 inline const QString Repeat = QStringLiteral("repeat");
 inline const QString RepeatCount = QStringLiteral("repeat-count");
@@ -44,7 +47,6 @@ inline const QString Until = QStringLiteral("until");
 inline const QString ChipHistory = QStringLiteral("chip-history");
 inline const QString Csv = QStringLiteral("csv");
 inline const QString Table = QStringLiteral("table");
-inline const QString Spool = QStringLiteral("spool");
 
 // The options that have a one-letter name too, as users of avrdude and
 // minipro type them (see the README's table of conventions).

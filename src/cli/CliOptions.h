@@ -44,6 +44,10 @@ struct CliOptions {
     QString jobKey;                // --key: job-check's and job-lock's key file; empty: the setting's
     QString product;               // --job: the product it numbers; empty: no job
     QString log;                   // a JSON line per chip appended here; empty: none
+    QString spool;                 // --spool: a database log's lines are kept here first (report: the spool
+                                   // to check); empty: the default
+    int databaseWait = 60;         // --db-wait: the seconds the line's database may be away
+    QString stationRole;           // db-init --station-role: the role the stations connect as
     QString operatorName;          // who runs the line, for the log; empty: not said
     bool repeat = false;           // station mode, asking before each next chip
     int repeatCount = 0;           // station mode, this many chips without asking; 0: not
@@ -56,7 +60,6 @@ struct CliOptions {
         QString chip;               // --chip-history: the chip's serial, MAC or digest; empty: none
         bool csv = false;           // --csv: one table as CSV
         QString table;              // --table: which one; empty: the stations
-        QString spool;              // --spool: the spool to check; empty: the job's, or none
     } report;
 
     // The differences the text report lists per box (0: all).

@@ -17,15 +17,22 @@ int runDatabaseInit(const CliOptions &options, std::FILE *out, std::FILE *err)
     if (!PgConnection::isUri(uri))
         return refuseRun(out, err, options.json, command,
                          usageRefusal(cliText(CliText::DatabaseNotUri).arg(uri)));
+    ProductionProblem problem = PgConnection::uriProblem(uri);
     PgConnection connection;
-    ProductionProblem problem;
-    if (!openLineDatabase(connection, uri, &problem))
+    QString error;
+    if (problem.isNone() && !connection.connect(uri, &error))
+        problem = systemProblem(error);
+    if (problem.isNone())
+        createLineSchema(connection, options.stationRole, &problem);
+    if (!problem.isNone())
         return refuseRun(out, err, options.json, command,
                          {QStringLiteral("database-refused"),
                           cliText(CliText::DatabaseCannotInit).arg(shown, productionText(problem))});
     if (options.json)
         printText(out, QString::fromUtf8(jsonText(jsonOutput(command, ExitStatus::Ok), out)));
-    else
+    else if (options.stationRole.isEmpty())
         printText(out, cliText(CliText::DatabaseReady).arg(shown) + u'\n');
+    else
+        printText(out, cliText(CliText::DatabaseReadyForRole).arg(shown, options.stationRole) + u'\n');
     return ExitStatus::Ok;
 }

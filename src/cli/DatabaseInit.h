@@ -5,7 +5,10 @@
 
 #include <cstdio>
 
-// db-init URI: connects to the line's database and creates its tables when
-// they are missing (the counters, the ranges issued, the log), touching no
-// box; a run that finds them missing creates them too.
+// db-init URI [--station-role ROLE]: connects to the line's database as
+// its administrator and creates its tables when they are missing (the
+// version, the counters, the ranges issued, the log that keeps every line),
+// and lets ROLE, which the stations connect as, read them, take numbers and
+// add log lines; touching no box. A station creates nothing: it refuses a
+// database without them.
 int runDatabaseInit(const CliOptions &options, std::FILE *out, std::FILE *err);

@@ -13,7 +13,7 @@ namespace {
 // The options that may come with --job: which boxes, how many chips, who.
 const QStringList kWithJob{CliOption::Job, CliOption::Port, QStringLiteral("p"), CliOption::Sim,
                            CliOption::Repeat, CliOption::RepeatCount, CliOption::Operator, CliOption::Key,
-                           CliOption::Renumber};
+                           CliOption::Renumber, CliOption::DbWait};
 } // namespace
 
 QStringList jobArguments(const JobFile &job)
@@ -38,6 +38,8 @@ QStringList jobArguments(const JobFile &job)
         arguments << QStringLiteral("--log") << job.log;
     for (const QString &shift : job.shifts)
         arguments << QStringLiteral("--shift") << shift;
+    if (!job.spool.isEmpty())
+        arguments << QStringLiteral("--spool") << job.spool;
     return arguments;
 }
 
@@ -83,5 +85,7 @@ std::optional<Refusal> expandJob(const QCommandLineParser &parser, const QString
         *expanded << QStringLiteral("--repeat-count") << parser.value(RepeatCount);
     if (parser.isSet(Operator))
         *expanded << QStringLiteral("--operator") << parser.value(Operator);
+    if (parser.isSet(DbWait))
+        *expanded << QStringLiteral("--db-wait") << parser.value(DbWait);
     return std::nullopt;
 }

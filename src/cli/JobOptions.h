@@ -18,7 +18,7 @@ QStringList jobArguments(const JobFile &job);
 
 // A command line with --job FILE: the arguments it stands for (the
 // program's name, the job's command line, then the ports, --sim,
-// --repeat, --repeat-count and --operator given with it) in `expanded`.
+// --repeat, --repeat-count, --operator and --db-wait given with it) in `expanded`.
 // Nothing when there is no --job; the refusal when other options or a
 // command are given with it, the job does not read, its lock does not
 // hold with the key of --key or the setting JobKey (JobKeys.h), or it

@@ -14,13 +14,14 @@ namespace {
 // One rule for an option that is given: it goes with these commands only
 // (none listed: with any), it goes with another option only, or it cannot go
 // with another option. `message` says why it is refused; empty: the rule
-// says it itself.
+// says it itself. A rule with `when` holds only for those commands.
 struct OptionRule {
     QString option;
     std::vector<CliCommand> goesWith = {};
     QString needs = {};
     QString contradicts = {};
     QString message = {};
+    std::vector<CliCommand> when = {};
 };
 
 // The commands that run on the boxes but `except`.
@@ -77,9 +78,13 @@ const std::vector<OptionRule> &optionRules()
         {Csv,             {},                      {},          Json},
         {Table,           {report}},
         {Table,           {},                      Csv},
-        {Spool,           {report}},
         {Renumber,        {},                      Serial},
         {Operator,        chipCommands()},
+        {Spool,           logged},
+        // A station's spool keeps the lines of its log; report checks one.
+        {Spool,           {},                      Log,         {},           {},           chipCommands()},
+        {DbWait,          chipCommands()},
+        {StationRole,     {CliCommand::DbInit}},
         {Repeat,          {},                      {},          RepeatCount,
          cliText(CliText::UsageRepeatAndCount)},
         {Repeat,          chipCommands()},
@@ -123,7 +128,7 @@ std::optional<QString> breach(const OptionRule &rule, const QCommandLineParser &
 std::optional<QString> brokenOptionRule(const QCommandLineParser &parser, CliCommand command)
 {
     for (const OptionRule &rule : optionRules()) {
-        if (!parser.isSet(rule.option))
+        if (!parser.isSet(rule.option) || (!rule.when.empty() && std::ranges::find(rule.when, command) == rule.when.end()))
             continue;
         if (const std::optional<QString> broken = breach(rule, parser, command))
             return rule.message.isEmpty() ? *broken : rule.message;

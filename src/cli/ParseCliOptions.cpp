@@ -163,6 +163,8 @@ std::optional<Refusal> readCommandLine(const QCommandLineParser &parser, CliOpti
         readMaxMismatches,
         backupNamed,
         readLog,
+        readSpool,
+        readStationRole,
         readOperator,
         readRepeat,
         checkOptionRules,

@@ -93,6 +93,28 @@ std::optional<Refusal> readLog(const QCommandLineParser &parser, CliOptions &opt
     return std::nullopt;
 }
 
+std::optional<Refusal> readSpool(const QCommandLineParser &parser, CliOptions &options)
+{
+    options.spool = parser.value(CliOption::Spool);
+    if (parser.isSet(CliOption::Spool) && (options.spool.isEmpty() || options.spool == QLatin1String("-")))
+        return usageRefusal(cliText(CliText::SpoolNeedsFile));
+    if (!parser.isSet(CliOption::DbWait))
+        return std::nullopt;
+    bool ok = false;
+    options.databaseWait = parser.value(CliOption::DbWait).toInt(&ok);
+    if (!ok || options.databaseWait < 0)
+        return usageRefusal(cliText(CliText::DbWaitSeconds).arg(parser.value(CliOption::DbWait)));
+    return std::nullopt;
+}
+
+std::optional<Refusal> readStationRole(const QCommandLineParser &parser, CliOptions &options)
+{
+    options.stationRole = parser.value(CliOption::StationRole);
+    if (parser.isSet(CliOption::StationRole) && options.stationRole.trimmed().isEmpty())
+        return usageRefusal(cliText(CliText::StationRoleNeedsName));
+    return std::nullopt;
+}
+
 std::optional<Refusal> readOperator(const QCommandLineParser &parser, CliOptions &options)
 {
     if (!parser.isSet(CliOption::Operator))

@@ -9,22 +9,22 @@
 #include "cli/ReportViews.h"
 #include "production/FieldRules.h"
 #include "production/JobFile.h"
+#include "production/LogSpool.h"
 #include "production/PgConnection.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
 const QString kCommand = QStringLiteral("report");
 
-// The spool beside the job (or in the current folder without one), when
-// there is one and the log is a database.
-QString defaultSpool(const QString &log, const QString &job)
+// The spool a station of this log keeps (the job's "spool", else
+// zazovod.spool beside the job, or in the current folder without one), when
+// the log is a database and the spool is there.
+QString defaultSpool(const QString &log, const QString &job, const QString &jobSpool)
 {
     if (!PgConnection::isUri(log))
         return {};
-    const QString folder = job.isEmpty() ? QDir::currentPath() : QFileInfo(job).absolutePath();
-    const QString spool = QDir(folder).filePath(QStringLiteral("zazovod.spool"));
+    const QString spool = jobSpool.isEmpty() ? defaultSpoolPath(job) : jobSpool;
     return QFileInfo::exists(spool) ? spool : QString();
 }
 
@@ -34,7 +34,8 @@ std::optional<Refusal> reportRequest(const CliOptions &options, ReportRequest *r
     request->shifts = options.shifts;
     request->window = options.report.window;
     request->chip = options.report.chip;
-    request->spool = options.report.spool;
+    request->spool = options.spool;
+    QString jobSpool;
     if (options.job.isEmpty()) {
         if (options.log.isEmpty())
             return usageRefusal(reportText(ReportText::UsageNoLog));
@@ -49,6 +50,7 @@ std::optional<Refusal> reportRequest(const CliOptions &options, ReportRequest *r
         if (job->log.isEmpty())
             return usageRefusal(reportText(ReportText::JobHasNoLog).arg(QFileInfo(job->path).fileName()));
         request->log = job->log;
+        jobSpool = job->spool;
         std::vector<GivenField> given;
         for (const JobField &field : job->fields)
             given.push_back({field.field, field.state, field.end});
@@ -64,7 +66,7 @@ std::optional<Refusal> reportRequest(const CliOptions &options, ReportRequest *r
         }
     }
     if (request->spool.isEmpty())
-        request->spool = defaultSpool(request->log, options.job);
+        request->spool = defaultSpool(request->log, options.job, jobSpool);
     return std::nullopt;
 }
 

@@ -59,8 +59,5 @@ std::optional<Refusal> readReportOptions(const QCommandLineParser &parser, CliOp
     report.table = parser.value(Table);
     if (parser.isSet(Table) && !reportTableNames().contains(report.table))
         return usageRefusal(reportText(ReportText::UsageTable).arg(report.table, reportTableNames().join(u' ')));
-    report.spool = parser.value(Spool);
-    if (parser.isSet(Spool) && report.spool.isEmpty())
-        return usageRefusal(reportText(ReportText::UsageSpool));
     return std::nullopt;
 }

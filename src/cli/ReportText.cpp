@@ -78,6 +78,7 @@ QString reasonText(const QString &reason, const QString &code)
         {"interrupted", ReportText::ReasonInterrupted},
         {"serial-used-up", ReportText::ReasonUsedUp},
         {"already-numbered", ReportText::ReasonAlreadyNumbered},
+        {"log-not-kept", ReportText::ReasonLogNotKept},
     };
     if (reason.isEmpty())
         return reportText(ReportText::NoReason);

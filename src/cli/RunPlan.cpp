@@ -4,6 +4,10 @@
 #include "cli/CliPrint.h"
 #include "cli/FileTexts.h"
 #include "cli/ProductionTexts.h"
+#include "cli/SignalCatcher.h"
+#include "production/LogSpool.h"
+
+#include <chrono>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,6 +66,8 @@ RunRequest runRequest(const CliOptions &options)
     request.fields = options.fields;
     request.fieldsOverwrite = options.fieldsOverwrite;
     request.log = options.log;
+    request.database = {options.spool.isEmpty() ? defaultSpoolPath(options.job) : options.spool,
+                        {std::chrono::seconds(options.databaseWait), [] { return SignalCatcher::signalArrived(); }}};
     request.subject = {options.operatorName, options.loadsFile(), options.file, {}, options.job, options.jobSha256,
                        options.product};
     request.stateProblem = [](const QString &state) {
@@ -93,6 +99,12 @@ std::optional<RunPlan> plan(const CliOptions &options, std::FILE *err, Refusal *
     request.logOpened = [err](const RunLogs &logs) {
         if (logs.file && !logs.file->repair().isNone())
             printNote(err, productionText(logs.file->repair()));
+        if (logs.database && !logs.database->spoolRepair().isNone())
+            printNote(err, productionText(logs.database->spoolRepair()));
+        if (logs.database && logs.database->sentAtStart() > 0)
+            printNote(err, productionText({ProductionProblemKind::DatabaseLinesSent,
+                                           {QString::number(logs.database->sentAtStart()),
+                                            logs.database->spoolPath(), logs.database->shownUri()}}));
     };
     const std::optional<RunPlanProblem> problem = planRun(request, plan.run, err == nullptr);
     if (problem) {

@@ -224,6 +224,7 @@ QString failureInBrief(const BoxReport &report)
         {"reads-differ", CliText::BriefReadsDiffer},
         {"file-not-written", CliText::BriefBackupNotWritten},
         {"serial-used-up", CliText::BriefNotRun},
+        {"log-not-kept", CliText::BriefLogNotKept},
     };
     for (const auto &brief : kBriefs) {
         if (reason == QLatin1String(brief.reason))

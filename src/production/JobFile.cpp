@@ -18,7 +18,7 @@ namespace {
 // What a job reads: the members it knows, and those of each field.
 const QStringList kMembers{"command", "chip", "file", "file_sha256", "fields", "overwrites", "warn", "log",
                            "pad", "operator_required", "lock",
-                           "product", "shifts", "renumber"};
+                           "product", "shifts", "renumber", "spool"};
 const QStringList kFieldMembers{"field", "state", "end"};
 
 // Reads the job's members, noting each problem.
@@ -75,6 +75,9 @@ public:
             for (const QJsonValue &shift : shifts.toArray())
                 job->shifts << shift.toString();
         }
+        const QString spool = text(QStringLiteral("spool"), false);
+        if (!spool.isEmpty())
+            job->spool = inFolder(spool);
     }
 
 private:

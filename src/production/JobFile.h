@@ -50,6 +50,7 @@ struct JobFile {
     QString product;       // what the job numbers: "product", else the job file's name without its extension
     bool productGiven = false; // the job says "product"
     QStringList shifts;    // the shifts' hours ("06-14"), as --shift takes them; empty: none given
+    QString spool;         // a database log's spool (a path in the job's folder); empty: the default
 };
 
 // Reads the job at `path`; nothing, with every problem found in the order

@@ -26,6 +26,21 @@ PQconninfoOption *parsed(const QString &uri, QString *error)
     return options;
 }
 
+// Whether a statement failed because the server is gone (or going), not
+// because it refused the statement: libpq's own errors carry no SQLSTATE,
+// and the server's say a connection exception (class 08) or a shutdown
+// (57P01-57P03).
+bool lostBy(pg_conn *connection, const PGresult *result)
+{
+    if (PQstatus(connection) != CONNECTION_OK || !result)
+        return true;
+    const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    if (!state || !*state)
+        return true;
+    const QByteArray code(state);
+    return code.startsWith("08") || code.startsWith("57P");
+}
+
 } // namespace
 
 PgConnection::PgConnection() = default;
@@ -75,9 +90,18 @@ QString PgConnection::shownUri(const QString &uri)
 
 bool PgConnection::connect(const QString &uri, QString *error)
 {
+    m_uri = uri;
+    m_lost = false;
     if (m_connection)
         PQfinish(m_connection);
-    m_connection = PQconnectdb(uri.toUtf8().constData());
+    // A server that is away over the network (no answer at all, not even
+    // a refusal) ends an attempt after a few seconds, and a statement whose
+    // bytes go unanswered too, so that a station's wait for its database
+    // keeps its own time; the URI's own settings come after these and win.
+    const QByteArray dbname = uri.toUtf8();
+    const char *const keywords[] = {"connect_timeout", "tcp_user_timeout", "dbname", nullptr};
+    const char *const values[] = {"10", "10000", dbname.constData(), nullptr};
+    m_connection = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(m_connection) != CONNECTION_OK) {
         *error = libpqText(PQerrorMessage(m_connection));
         PQfinish(m_connection);
@@ -90,9 +114,25 @@ bool PgConnection::connect(const QString &uri, QString *error)
     return true;
 }
 
+bool PgConnection::reconnect(QString *error)
+{
+    return connect(m_uri, error);
+}
+
+QString PgConnection::identifier(const QString &name) const
+{
+    if (!m_connection)
+        return {};
+    const QByteArray bytes = name.toUtf8();
+    char *quoted = PQescapeIdentifier(m_connection, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const QString text = quoted ? QString::fromUtf8(quoted) : QString();
+    PQfreemem(quoted);
+    return text;
+}
+
 bool PgConnection::connected() const
 {
-    return m_connection && PQstatus(m_connection) == CONNECTION_OK;
+    return m_connection && !m_lost && PQstatus(m_connection) == CONNECTION_OK;
 }
 
 std::optional<PgConnection::Rows> PgConnection::run(const char *sql, const QStringList &values, QString *error)
@@ -115,6 +155,7 @@ std::optional<PgConnection::Rows> PgConnection::run(const char *sql, const QStri
         *error = libpqText(result ? PQresultErrorMessage(result) : PQerrorMessage(m_connection));
         if (error->isEmpty())
             *error = libpqText(PQerrorMessage(m_connection));
+        m_lost = m_lost || lostBy(m_connection, result);
         PQclear(result);
         return std::nullopt;
     }
@@ -137,8 +178,10 @@ bool PgConnection::runScript(const char *sql, QString *error)
     }
     PGresult *result = PQexec(m_connection, sql);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
-    if (!ok)
+    if (!ok) {
         *error = libpqText(result ? PQresultErrorMessage(result) : PQerrorMessage(m_connection));
+        m_lost = m_lost || lostBy(m_connection, result);
+    }
     PQclear(result);
     return ok;
 }

@@ -43,7 +43,15 @@ public:
     // Connects (again, after a lost connection); false with the server's or
     // libpq's reason.
     bool connect(const QString &uri, QString *error);
+    // Connects again to the URI of the last connect(), after the server went
+    // away (a restart, a network cut); false with the reason.
+    bool reconnect(QString *error);
+    // Connected, and no statement has found the server gone since.
     bool connected() const;
+
+    // `name` as an SQL identifier, quoted as the server needs it (a role's
+    // name in a GRANT, which takes no parameter); empty when not connected.
+    QString identifier(const QString &name) const;
 
     // Runs one statement with `values` as $1, $2 ...; nothing on failure,
     // with the reason.
@@ -55,4 +63,6 @@ public:
 
 private:
     pg_conn *m_connection = nullptr;
+    QString m_uri;
+    bool m_lost = false; // a statement found the server gone: connected() is false until connect()
 };

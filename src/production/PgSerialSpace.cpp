@@ -3,6 +3,8 @@
 
 #include "production/PgSchema.h"
 
+#include <QThread>
+
 #include <algorithm>
 
 namespace {
@@ -124,6 +126,35 @@ std::optional<std::vector<IssuedRange>> PgSerialSpace::issuedAhead(const NumberS
 
 std::optional<std::vector<SerialRange>> PgSerialSpace::reserve(const std::vector<SerialRequest> &requests, bool write,
                                                                SerialRefusal *refusal)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point since = Clock::now();
+    const auto away = [&](const QString &why) -> std::optional<std::vector<SerialRange>> {
+        const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - since);
+        *refusal = {QStringLiteral("serial-state"),
+                    {ProductionProblemKind::DatabaseAwayTaking,
+                     {PgConnection::shownUri(m_uri), QString::number(waited.count())},
+                     systemProblem(why)}};
+        return std::nullopt;
+    };
+    for (;;) {
+        std::optional<std::vector<SerialRange>> ranges = reserveOnce(requests, write, refusal);
+        if (ranges || !m_opened || m_connection.connected())
+            return ranges;
+        // The server went away: a new connection, and the whole take again.
+        QString why = refusal->problem.values.value(1);
+        if (m_wait.over(since))
+            return away(why);
+        while (!m_connection.reconnect(&why)) {
+            if (m_wait.over(since))
+                return away(why);
+            QThread::msleep(250);
+        }
+    }
+}
+
+std::optional<std::vector<SerialRange>> PgSerialSpace::reserveOnce(const std::vector<SerialRequest> &requests,
+                                                                   bool write, SerialRefusal *refusal)
 {
     if (!ready(refusal))
         return std::nullopt;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "production/DatabaseWait.h"
 #include "production/PgConnection.h"
 #include "production/SerialAllocator.h"
 #include "production/SerialStore.h"
@@ -25,16 +26,21 @@
 // under a name the job no longer has (a field renamed). Nothing is taken,
 // and the refusal names the range and who took it.
 //
-// A connection that is lost is not opened again silently: the take that
-// finds it lost is refused, and the station stops before the next chip.
+// A take that loses the server (a restart) is taken again on a new
+// connection, as a new transaction, until the database answers or stays
+// away longer than the patience: the counter's row says what was
+// committed, so a take whose COMMIT went unanswered is spent if it went
+// through (its numbers never reach a chip) and was never issued if not.
 class PgSerialSpace : public SerialStore {
 public:
     using Request = SerialRequest;
 
     explicit PgSerialSpace(QString uri, QString host = {}, QString run = {});
 
-    // Connects and creates the tables when they are missing.
+    // Connects and checks that the line's tables are there.
     bool open(SerialRefusal *refusal);
+    // How long a take waits for a database that went away.
+    void setWait(DatabaseWait wait) { m_wait = std::move(wait); }
 
     // The first number of each field that take() would give, nothing taken.
     std::optional<std::vector<std::uint64_t>> peek(const std::vector<Request> &requests, SerialRefusal *refusal);
@@ -50,6 +56,8 @@ public:
 private:
     std::optional<std::vector<SerialRange>> reserve(const std::vector<Request> &requests, bool write,
                                                     SerialRefusal *refusal);
+    std::optional<std::vector<SerialRange>> reserveOnce(const std::vector<Request> &requests, bool write,
+                                                        SerialRefusal *refusal);
     bool ready(SerialRefusal *refusal);
     // The request's counter read (and, for a take, locked) in the open
     // transaction; false when the database fails.
@@ -64,6 +72,7 @@ private:
     QString m_run;
     PgConnection m_connection;
     bool m_opened = false;
+    DatabaseWait m_wait;
     std::vector<std::pair<QString, std::uint64_t>> m_highestTaken; // by counter, in this run
 };
 

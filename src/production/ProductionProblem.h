@@ -78,6 +78,17 @@ enum class ProductionProblemKind {
     DatabaseLogCannotKeep, // the database; cause: why
     DatabaseLogNotReached, // the database; cause: why
     DatabaseLost,          // the connection went without a word from the server
+    DatabaseNoConnection,  // no connection came about; cause: the words of libpq or the server
+    DatabaseNoTables,      // the line's tables are not there: db-init makes them
+    DatabaseEarlierTables, // the tables of an earlier layout, without a version
+    DatabaseOtherVersion,  // the tables' version, this program's version
+    DatabaseAway,          // the database, seconds waited, lines kept, spool; cause: the last words of the server
+    DatabaseAwayTaking,    // the database, seconds waited; cause: the last words of the server
+    DatabaseLinesSent,     // lines, spool, the database: a start sent what the database lacked
+    DatabaseLinesKept,     // lines not yet in the database, spool, the database; cause: why
+    DatabaseWaitedFor,     // lines not yet in the database, the database, seconds it may take
+    SpoolCannotKeep,       // spool; cause: why
+    SpoolLineWithoutId,    // line number, spool
 
     // A run log.
     LogCannotOpen,      // path, system

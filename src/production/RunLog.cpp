@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstring>
@@ -285,6 +286,9 @@ QByteArray runLogLine(const BoxReport &report, const RunLogContext &context)
 {
     const bool readBack = report.chipReadBack && !report.sha256.isEmpty();
     QJsonObject line{
+        // The line's own id: a database keeps one copy of it, however often
+        // it is sent.
+        {QStringLiteral("id"), QUuid::createUuid().toString(QUuid::Id128)},
         {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
         {QStringLiteral("started"), textOrNull(context.started)},
         {QStringLiteral("host"), context.host},

@@ -82,7 +82,7 @@ struct RunLogContext {
 // reader holds exactly; beyond it, its decimal digits as a string.
 QJsonValue serialValueJson(std::uint64_t value);
 
-// The line for one chip: time (UTC, ISO 8601 with milliseconds), started,
+// The line for one chip: id (32 hex digits of its own), time (UTC, ISO 8601 with milliseconds), started,
 // host, run, version, operator, job, product, round, port, device, chip, command,
 // file, file_sha256, serial, serial_value, fields (every field written:
 // name, format, address, text, value), result, reason, code, message,

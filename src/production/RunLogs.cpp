@@ -29,12 +29,12 @@ RunLogContext newRunLogContext(const RunLogSubject &subject)
     return context;
 }
 
-bool RunLogs::open(const QString &where, LogRefusal *refusal)
+bool RunLogs::open(const QString &where, const DatabaseLogSettings &settings, LogRefusal *refusal)
 {
     if (PgConnection::isUri(where)) {
         database = std::make_unique<DatabaseLog>();
         refusal->reason = QStringLiteral("log-not-writable");
-        return database->open(where, &refusal->problem);
+        return database->open(where, settings, &refusal->problem);
     }
     file = std::make_unique<RunLog>();
     return file->open(where, &refusal->problem, &refusal->reason);

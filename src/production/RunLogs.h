@@ -41,6 +41,10 @@ struct RunLogs {
     // Where a run's lines go; none without a log.
     RunLogSink *sink() const { return file ? static_cast<RunLogSink *>(file.get()) : database.get(); }
     // Opens the log at `where`: a file (its torn last line mended, which
-    // file->repair() says) or a postgresql: URI. False with the refusal.
-    bool open(const QString &where, LogRefusal *refusal);
+    // file->repair() says) or a postgresql: URI, whose lines go through the
+    // spool of `database`. False with the refusal.
+    bool open(const QString &where, const DatabaseLogSettings &database, LogRefusal *refusal);
+    // At the end of a run: the database has every line, or, when it stays
+    // away, false with how many wait in the spool (none when said already).
+    bool finish(ProductionProblem *problem) { return !database || database->finish(problem); }
 };

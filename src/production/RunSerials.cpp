@@ -50,6 +50,7 @@ bool RunSerials::openSpace(const RunSerialsRequest &request, RunLogContext &cont
     if (context.run.isEmpty())
         context = newContext();
     space = std::make_unique<PgSerialSpace>(uri, context.host, context.run);
+    space->setWait(request.databaseWait);
     if (!space->open(refusal))
         return false;
     if (allThere)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "production/ChipFields.h"
+#include "production/DatabaseWait.h"
 #include "production/PgSerialSpace.h"
 #include "production/RunLog.h"
 #include "production/SerialAllocator.h"
@@ -23,6 +24,8 @@ struct RunSerialsRequest {
     // run); none when it can.
     std::function<ProductionProblem(const QString &state)> stateProblem;
     QString product; // the job's product; empty: a run without a job
+    // How long a database that keeps the numbers may be away before a take is refused.
+    DatabaseWait databaseWait;
 };
 
 // Per field its allocator (none for a checksum), in the order of the

@@ -297,6 +297,21 @@ bool Station::numbersForAnotherChip()
 void Station::record(std::size_t box, std::vector<BoxReport> &round)
 {
     BoxReport &report = m_boxes.report(box);
+    if (m_setup.log) {
+        ProductionProblem error;
+        if (!m_setup.log->append(runLogLine(report, m_setup.logContext), &error)) {
+            // Nothing more is done that the log would not hold.
+            tell(error);
+            report.messages << describe(error);
+            report.status = std::max(report.status, int(ExitStatus::Usage));
+            // A chip whose line is kept nowhere is not shown done: nothing
+            // would say which chip carries its numbers.
+            if (!m_setup.log->keptAnyway() && report.result == BoxResult::Ok) {
+                report.result = BoxResult::Error;
+                report.reason = QStringLiteral("log-not-kept");
+            }
+        }
+    }
     Tally &tally = m_tally[box];
     // A refused chip is neither a pass nor a failure.
     if (report.result == BoxResult::Refused)
@@ -307,15 +322,6 @@ void Station::record(std::size_t box, std::vector<BoxReport> &round)
         ++tally.failed;
     if (m_rounds > 0)
         m_shift.add(chipOutcome(resultName(report.result), report.reason));
-    if (m_setup.log) {
-        ProductionProblem error;
-        if (!m_setup.log->append(runLogLine(report, m_setup.logContext), &error)) {
-            // Nothing more is done that the log would not hold.
-            tell(error);
-            report.messages << describe(error);
-            report.status = std::max(report.status, int(ExitStatus::Usage));
-        }
-    }
     m_worst = std::max(m_worst, report.status);
     round.push_back(report);
     m_reports.push_back(report);

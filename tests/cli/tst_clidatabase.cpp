@@ -5,15 +5,18 @@
 // them, never issue a number twice (not in the chips, not in the database's
 // log, not in its record of what was issued); a database set back is
 // refused before any chip is touched; the password never travels in the
-// URI; db-init makes the tables.
+// URI; db-init makes the tables; the README's setup gives the stations a
+// role that runs a station but cannot change or delete a log line.
 
 #include "CliProcess.h"
+#include "LineServer.h"
 
 #include "support/PostgresServer.h"
 #include "support/TestSeed.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <signal.h>
 #include <QTest>
@@ -32,6 +35,40 @@ int logRows(PostgresServer &server)
 }
 
 constexpr const char *kSerial = "dec8@0x10:1";
+
+// The README's setup of a line: the superuser's SQL (each statement on its
+// own, as CREATE DATABASE needs), and the administrator's db-init, with
+// its role, database and station role.
+struct ReadmeSetup {
+    QStringList statements;
+    QString administrator;
+    QString database;
+    QString stationRole;
+};
+
+ReadmeSetup readmeSetup()
+{
+    const QString readme = QString::fromUtf8(readFile(QStringLiteral(ZAZOVOD_SOURCE_DIR "/README.md")));
+    const qsizetype from = readme.indexOf(QStringLiteral("#### A line of several PCs on PostgreSQL"));
+    const QString section = readme.mid(from, readme.indexOf(QStringLiteral("\n## "), from) - from);
+    ReadmeSetup setup;
+    static const QRegularExpression sql(QStringLiteral("```sql\n(.*?)```"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    QString block;
+    for (const QString &line : sql.match(section).captured(1).split(u'\n'))
+        block += line.trimmed() + u'\n';
+    for (const QString &statement : block.split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {
+        if (!statement.trimmed().isEmpty())
+            setup.statements << statement.trimmed();
+    }
+    static const QRegularExpression init(
+        QStringLiteral("db-init 'postgresql://([^@]+)@[^/]+/([^']+)' --station-role (\\S+)"));
+    const QRegularExpressionMatch command = init.match(section);
+    setup.administrator = command.captured(1);
+    setup.database = command.captured(2);
+    setup.stationRole = command.captured(3);
+    return setup;
+}
 constexpr const char *kMac = "mac@0xF0:02-00-00-00-00-00";
 
 } // namespace
@@ -49,6 +86,8 @@ private slots:
     void databaseSetBackIsRefusedBeforeAnyChip();
     void passwordOnlyFromTheEnvironment();
     void dbInitMakesTheTables();
+    void readmeSetupKeepsTheLogFromTheStations_data();
+    void readmeSetupKeepsTheLogFromTheStations();
     void jobKeepsItsNumbersInTheDatabase();
 
 private:
@@ -59,7 +98,8 @@ private:
         if (twoFields)
             arguments << "--serial" << kMac << "--serial-state" << uri;
         // Each simulated box keeps its one chip: it is numbered anew.
-        return arguments << "--log" << uri << "--repeat-count" << "25" << "-q" << "--renumber";
+        return arguments << "--log" << uri << "--spool" << path(QStringLiteral("station%1.spool").arg(index))
+                         << "--repeat-count" << "25" << "-q" << "--renumber";
     }
 };
 
@@ -74,7 +114,7 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
 {
     QFETCH(bool, twoFields);
     PostgresServer server;
-    START_SERVER(server);
+    START_LINE_SERVER(server);
     const TestSeed seed;
     QRandomGenerator random(seed.value());
 
@@ -130,12 +170,11 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
     }
     QVERIFY(killed > 0);
     qInfo("%d stations killed; the runs ended: %s", killed, qPrintable(endings.join(QStringLiteral(" / "))));
-    // Every run ended done, killed, or, having lost the server, saying so;
-    // none saw another PC's take as a counter that went back.
+    // Every run ended done or killed: the restart went by while they
+    // waited for the server; none saw another PC's take as a counter that
+    // went back.
     for (const QString &ending : endings)
-        QVERIFY2(ending.startsWith(QLatin1String("0 ")) || ending.startsWith(QLatin1String("-1 "))
-                     || (ending.startsWith(QLatin1String("2 ")) && ending.contains(QLatin1String("connection"))),
-                 qPrintable(ending));
+        QVERIFY2(ending.startsWith(QLatin1String("0 ")) || ending.startsWith(QLatin1String("-1 ")), qPrintable(ending));
 
     std::map<QByteArray, std::vector<std::pair<quint64, quint64>>> issuedOf;
     for (const char *field : {"serial", "mac"}) {
@@ -216,14 +255,16 @@ void TestCliDatabase::stationsKilledAndServerRestartedIssueNoNumberTwice()
 void TestCliDatabase::databaseSetBackIsRefusedBeforeAnyChip()
 {
     PostgresServer server;
-    START_SERVER(server);
+    START_LINE_SERVER(server);
     const QStringList run{"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory", path("chip.bin"),
-                          "--serial", kSerial, "--serial-state", server.uri(), "--log", server.uri()};
+                          "--serial", kSerial, "--serial-state", server.uri(), "--log", server.uri(),
+                          "--spool", path("line.spool")};
     const CliResult first = runCli(run + QStringList{"--repeat-count", "3", "-q", "--renumber"}, config());
     QVERIFY2(first.status == 0, qPrintable(first.err));
     QCOMPARE(readFile(path("chip.bin")).mid(0x10, 8), QByteArray("00000003"));
     // A backup of the database from before the run, or a hand.
-    QCOMPARE(server.answer(QStringLiteral("UPDATE zazovod_counters SET next = 2 WHERE space = 'serial:/serial'")), QString());
+    QCOMPARE(server.answer(QStringLiteral("UPDATE zazovod_counters SET next = 2 WHERE space = 'serial:/serial'")),
+             QString());
 
     const QByteArray chipBefore = readFile(path("chip.bin"));
     const CliResult again = runCli(run + QStringList{"--json"}, config());
@@ -246,6 +287,10 @@ void TestCliDatabase::passwordOnlyFromTheEnvironment()
 {
     PostgresServer server(QStringLiteral("line-secret"));
     START_SERVER(server);
+    qputenv("PGPASSWORD", "line-secret");
+    const CliResult tablesMade = runCli({"db-init", server.uri()}, config());
+    qunsetenv("PGPASSWORD");
+    QVERIFY2(tablesMade.status == 0, qPrintable(tablesMade.err));
     const QStringList run{"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory", path("chip.bin"),
                           "--serial", kSerial, "--serial-state"};
     QString withPassword = server.uri();
@@ -267,21 +312,86 @@ void TestCliDatabase::dbInitMakesTheTables()
 {
     PostgresServer server;
     START_SERVER(server);
+    // A station role that is not there: refused, and nothing is made.
+    const CliResult noRole = runCli({"db-init", server.uri(), "--station-role", "no_such_role"}, config());
+    QCOMPARE(noRole.status, 2);
+    QVERIFY2(noRole.err.contains(QStringLiteral("role \"no_such_role\" does not exist")), qPrintable(noRole.err));
+    QCOMPARE(server.answer(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename LIKE 'zazovod_%'")),
+             QStringLiteral("0"));
     const CliResult made = runCli({"db-init", server.uri()}, config());
     QVERIFY2(made.status == 0, qPrintable(made.err));
     QVERIFY(made.text().contains(QStringLiteral("zazovod_issued")));
     QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE "
                                         "tablename LIKE 'zazovod_%'")),
-             QStringLiteral("zazovod_counters,zazovod_issued,zazovod_log"));
+             QStringLiteral("zazovod_counters,zazovod_issued,zazovod_log,zazovod_schema"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT version FROM zazovod_schema")), QStringLiteral("2"));
     // Again: nothing changes, nothing fails.
     QCOMPARE(runCli({"db-init", server.uri()}, config()).status, 0);
     QCOMPARE(runCli({"db-init", path("not-a-database")}, config()).status, 2);
 }
 
+void TestCliDatabase::readmeSetupKeepsTheLogFromTheStations_data()
+{
+    QTest::addColumn<bool>("asStation");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("refusal");
+    // The stations' role: the grants keep it from the log and the ranges.
+    QTest::newRow("station deletes a line") << true << "DELETE FROM zazovod_log" << "permission denied";
+    QTest::newRow("station changes a line") << true << "UPDATE zazovod_log SET line = '{}'" << "permission denied";
+    QTest::newRow("station empties the log") << true << "TRUNCATE zazovod_log" << "permission denied";
+    QTest::newRow("station drops the log") << true << "DROP TABLE zazovod_log" << "must be owner";
+    QTest::newRow("station deletes a range") << true << "DELETE FROM zazovod_issued" << "permission denied";
+    QTest::newRow("station makes a table") << true << "CREATE TABLE zazovod_more (x int)" << "permission denied";
+    // The tables' owner: the trigger keeps the log from it too.
+    QTest::newRow("owner deletes a line") << false << "DELETE FROM zazovod_log" << "zazovod_log keeps every line";
+    QTest::newRow("owner changes a line") << false << "UPDATE zazovod_log SET line = '{}'"
+                                          << "zazovod_log keeps every line";
+    QTest::newRow("owner empties the log") << false << "TRUNCATE zazovod_log" << "zazovod_log keeps every line";
+}
+
+void TestCliDatabase::readmeSetupKeepsTheLogFromTheStations()
+{
+    QFETCH(bool, asStation);
+    QFETCH(QString, sql);
+    QFETCH(QString, refusal);
+    PostgresServer server;
+    START_SERVER(server);
+    const ReadmeSetup setup = readmeSetup();
+    QVERIFY2(setup.statements.size() >= 3 && !setup.stationRole.isEmpty(), "the README's setup");
+    QString out;
+    for (const QString &statement : setup.statements)
+        QVERIFY2(server.psql(statement, &out), qPrintable(statement + QStringLiteral(": ") + out));
+    const CliResult made = runCli({"db-init", server.uri(setup.administrator, setup.database), "--station-role",
+                                   setup.stationRole},
+                                  config());
+    QVERIFY2(made.status == 0, qPrintable(made.err));
+    QVERIFY2(made.text().contains(QStringLiteral("the role %1 may read them").arg(setup.stationRole)),
+             qPrintable(made.text()));
+
+    // A station as the stations' role: numbers and log in the database
+    // (the simulated box keeps its one chip: it is numbered anew).
+    const QString station = server.uri(setup.stationRole, setup.database);
+    const CliResult ran = runCli({"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory",
+                                  path("chip.bin"), "--serial", kSerial, "--serial-state", station, "--log", station,
+                                  "--spool", path("line.spool"), "--repeat-count", "3", "-q", "--renumber"},
+                                 config());
+    QVERIFY2(ran.status == 0, qPrintable(ran.err));
+    const QString owner = server.uri(setup.administrator, setup.database);
+    const QString count =
+        QStringLiteral("SELECT count(*), string_agg(line->>'serial', ',' ORDER BY id) FROM zazovod_log");
+    QVERIFY2(server.psqlAt(owner, count, &out), qPrintable(out));
+    QCOMPARE(out, QStringLiteral("3|00000001,00000002,00000003"));
+
+    QVERIFY(!server.psqlAt(asStation ? station : owner, sql, &out));
+    QVERIFY2(out.contains(refusal), qPrintable(out));
+    QVERIFY2(server.psqlAt(owner, count, &out), qPrintable(out));
+    QCOMPARE(out, QStringLiteral("3|00000001,00000002,00000003"));
+}
+
 void TestCliDatabase::jobKeepsItsNumbersInTheDatabase()
 {
     PostgresServer server;
-    START_SERVER(server);
+    START_LINE_SERVER(server);
     const QJsonObject job{
         {"command", "program"},
         {"chip", "24C02"},
@@ -311,6 +421,25 @@ void TestCliDatabase::jobKeepsItsNumbersInTheDatabase()
              QStringLiteral("mac:020000000000 2199023255554,serial:line/serial 3"));
     QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(DISTINCT space, ',' ORDER BY space) FROM zazovod_issued")),
              QStringLiteral("mac,serial:line/serial"));
+    // Its lines went through the spool beside the job, in their order.
+    QStringList spooled;
+    for (const QByteArray &line : readFile(path("zazovod.spool")).split('\n')) {
+        if (!line.isEmpty())
+            spooled << QJsonDocument::fromJson(line).object().value(QStringLiteral("id")).toString();
+    }
+    QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(line_id, ',' ORDER BY id) FROM zazovod_log")),
+             spooled.join(u','));
+    QCOMPARE(spooled.size(), 2);
+
+    // A job's own "spool", in the job's folder.
+    QJsonObject withSpool = job;
+    withSpool.insert(QStringLiteral("spool"), QStringLiteral("pc7.spool"));
+    QVERIFY(writeFile(path("line.job"), QJsonDocument(withSpool).toJson()));
+    const CliResult again =
+        runCli({"--job", path("line.job"), "--sim", "--repeat-count", "1", "--operator", "Li Wei"}, config());
+    QVERIFY2(again.status == 0, qPrintable(again.err));
+    QCOMPARE(readFile(path("pc7.spool")).count('\n'), 1);
+    QCOMPARE(readFile(path("zazovod.spool")).count('\n'), 2);
 }
 
 QTEST_MAIN(TestCliDatabase)

@@ -116,10 +116,11 @@ void TestCliJobLock::lockedJobRuns()
     QVERIFY2(check.text().contains(QStringLiteral("locked by %1: it runs only as it is now").arg(keyId)),
              qPrintable(check.text()));
 
+    // The simulated box keeps its one chip: the second round numbers it anew.
     SimProcess box;
     QVERIFY(box.start(path("box"), {"--memory", path("chip.bin")}));
-    const CliResult run =
-        runCli(QStringList{"--job", job(), "--port", box.link, "--repeat-count", "2"} + withKey, config());
+    const CliResult run = runCli(
+        QStringList{"--job", job(), "--port", box.link, "--repeat-count", "2", "--renumber"} + withKey, config());
     QVERIFY2(run.status == 0, qPrintable(run.err));
     box.stop();
     QCOMPARE(readFile(path("line/sn.state")), QByteArray("1002\n"));
@@ -332,6 +333,8 @@ void TestCliJobLock::operatorRequired()
     for (const bool locked : {false, true}) {
         if (locked)
             lockJob();
+        // A new chip each time.
+        QVERIFY(writeFile(path("chip.bin"), kBlankChip));
         SimProcess box;
         QVERIFY(box.start(path("box"), {"--memory", path("chip.bin")}));
         QStringList arguments{"--job", job(), "--port", box.link, "--repeat-count", "1"};

@@ -10,6 +10,7 @@
 // is refused with the fix.
 
 #include "CliProcess.h"
+#include "LineServer.h"
 #include "ProductionLog.h"
 
 #include "support/PostgresServer.h"
@@ -92,15 +93,18 @@ private:
             job["log"] = log;
         QVERIFY(writeFile(path(name), QJsonDocument(job).toJson()));
     }
+    // The job run on `chips` chips; the simulated box keeps its one chip,
+    // numbered anew each round as a new chip would be.
     CliResult runJob(const QString &name, int chips) const
     {
-        return runCli({"--job", path(name), "--sim", "--repeat-count", QString::number(chips)}, config());
+        return runCli({"--job", path(name), "--sim", "--repeat-count", QString::number(chips), "--renumber"}, config());
     }
-    // One chip through --serial, its memory kept in chip.bin.
+    // One chip through --serial, its memory kept in chip.bin (a run after
+    // another numbers it anew, as a new chip).
     CliResult programOne(const QString &state) const
     {
         return runCli({"--sim", "--chip", "24C02", "program", path("blank.bin"), "--sim-memory", path("chip.bin"),
-                       "--serial", kSerial, "--serial-state", state, "--json"},
+                       "--serial", kSerial, "--serial-state", state, "--json", "--renumber"},
                       config());
     }
 };
@@ -280,7 +284,7 @@ void TestCliNumbers::numberNeverComesTwice()
     QFETCH(int, chips);
     PostgresServer server;
     if (database) {
-        START_SERVER(server);
+        START_LINE_SERVER(server);
     }
     const auto state = [&](const QString &name) { return database ? server.uri() : name + QStringLiteral(".state"); };
     const auto stored = [&](QJsonArray fields) {
@@ -332,7 +336,7 @@ void TestCliNumbers::productsCountApart()
     QFETCH(bool, database);
     PostgresServer server;
     if (database) {
-        START_SERVER(server);
+        START_LINE_SERVER(server);
     }
     const auto state = [&](const QString &name) { return database ? server.uri() : name; };
     writeJob(QStringLiteral("board-a.job"), QJsonArray{field(kSerial, state("a.state"))}, {},
@@ -440,7 +444,7 @@ void TestCliNumbers::jobCheckWarnsOfCounters()
     QFETCH(QString, warns);
     PostgresServer server;
     if (database) {
-        START_SERVER(server);
+        START_LINE_SERVER(server);
     }
     const auto state = [&](const QString &name) { return database ? server.uri() : name + QStringLiteral(".state"); };
     writeJob(QStringLiteral("line.job"), QJsonArray{field(kSerial, state("sn")), field(kMac, state("mac"))});
@@ -495,7 +499,7 @@ void TestCliNumbers::twoStationsOnOneFolderNeverShareAMac()
         stations[i].keepsJson = false;
         stations[i].start({"--sim", "--chip", "24C02", "program", path("blank.bin"), "--serial", kMac, "--serial-state",
                            path(QStringLiteral("mac%1.state").arg(i)), "--log",
-                           path(QStringLiteral("run%1.log").arg(i)), "--repeat-count", "5", "-q"},
+                           path(QStringLiteral("run%1.log").arg(i)), "--repeat-count", "5", "-q", "--renumber"},
                           config());
     }
     QStringList statuses;
@@ -522,7 +526,7 @@ void TestCliNumbers::twoStationsOnOneFolderNeverShareAMac()
 void TestCliNumbers::twoProductsAtOnceOnOneDatabase()
 {
     PostgresServer server;
-    START_SERVER(server);
+    START_LINE_SERVER(server);
     QVERIFY(QDir().mkpath(path("a")) && QDir().mkpath(path("b")));
     QVERIFY(QFile::copy(path("blank.bin"), path("a/blank.bin")) && QFile::copy(path("blank.bin"), path("b/blank.bin")));
     writeJob(QStringLiteral("a/line.job"), QJsonArray{field(kSerial, server.uri()), field(kMac, server.uri())},
@@ -530,9 +534,11 @@ void TestCliNumbers::twoProductsAtOnceOnOneDatabase()
     writeJob(QStringLiteral("b/line.job"),
              QJsonArray{field(kSerial, server.uri()), field(QString::fromLatin1(kMac) + ",name=eth0", server.uri())},
              QStringLiteral("board-b"), QStringLiteral("run.log"));
+    // Each simulated box keeps its one chip: it is numbered anew each round.
     std::array<CliChild, 2> stations;
     for (std::size_t i = 0; i < stations.size(); ++i)
-        stations[i].start({"--job", path(i == 0 ? "a/line.job" : "b/line.job"), "--sim", "--repeat-count", "10"},
+        stations[i].start({"--job", path(i == 0 ? "a/line.job" : "b/line.job"), "--sim", "--repeat-count", "10",
+                           "--renumber"},
                           config());
     QStringList macs;
     for (std::size_t i = 0; i < stations.size(); ++i) {

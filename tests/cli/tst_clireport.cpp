@@ -10,6 +10,7 @@
 // database does not hold are listed.
 
 #include "CliProcess.h"
+#include "LineServer.h"
 #include "ProductionLog.h"
 
 #include "support/PostgresServer.h"
@@ -162,7 +163,8 @@ private:
     }
 
     // Two runs of a station of three boxes (a restart between them, another
-    // operator), 15 chips, two of which fail.
+    // operator), 15 chips, two of which fail. Each simulated box keeps its
+    // one chip: each round numbers it anew, as a new chip.
     void runTheLine(SimProcess (&boxes)[3])
     {
         QStringList ports;
@@ -170,13 +172,15 @@ private:
             QVERIFY(boxes[i].start(path(QStringLiteral("box%1").arg(i)), kFaults[i]));
             ports << "--port" << boxes[i].link;
         }
-        const CliResult first =
-            runCli(QStringList{"--job", path("line.job"), "--repeat-count", "3", "--operator", kFirstOperator} + ports,
-                   config());
+        const CliResult first = runCli(QStringList{"--job", path("line.job"), "--repeat-count", "3", "--operator",
+                                                   kFirstOperator, "--renumber"}
+                                           + ports,
+                                       config());
         QCOMPARE(first.status, 4);
-        const CliResult second =
-            runCli(QStringList{"--job", path("line.job"), "--repeat-count", "2", "--operator", kSecondOperator} + ports,
-                   config());
+        const CliResult second = runCli(QStringList{"--job", path("line.job"), "--repeat-count", "2", "--operator",
+                                                    kSecondOperator, "--renumber"}
+                                            + ports,
+                                        config());
         QVERIFY2(second.status == 0, qPrintable(second.err));
     }
 
@@ -199,7 +203,7 @@ void TestCliReport::countsAreThoseOfTheLog()
     std::unique_ptr<PostgresServer> server;
     if (database) {
         server = std::make_unique<PostgresServer>();
-        START_SERVER(*server);
+        START_LINE_SERVER(*server);
     }
     writeJob(server.get());
     SimProcess boxes[3];
@@ -422,14 +426,14 @@ void TestCliReport::numberTakenButNotLoggedAfterAKill()
     std::unique_ptr<PostgresServer> server;
     if (database) {
         server = std::make_unique<PostgresServer>();
-        START_SERVER(*server);
+        START_LINE_SERVER(*server);
     }
     writeJob(server.get());
     // A slow chip: long enough a write that the kill falls inside it.
     SimProcess box;
     QVERIFY(box.start(path("box"), {"--page-write-time", "200"}));
     CliChild station;
-    station.start({"--job", path("line.job"), "--port", box.link, "--repeat-count", "5"}, config());
+    station.start({"--job", path("line.job"), "--port", box.link, "--repeat-count", "5", "--renumber"}, config());
     const auto taken = [&]() -> int {
         if (server)
             return server->answer(QStringLiteral("SELECT count(*) FROM zazovod_issued WHERE field = 'serial'")).toInt();
@@ -481,9 +485,10 @@ void TestCliReport::shiftLineGoesOnFromTheLog()
     std::unique_ptr<PostgresServer> server;
     if (database) {
         server = std::make_unique<PostgresServer>();
-        START_SERVER(*server);
+        START_LINE_SERVER(*server);
     }
     writeJob(server.get(), shifts);
+    // Each simulated box keeps its one chip: each run numbers it anew.
     SimProcess first, second;
     QVERIFY(first.start(path("first")));
     QVERIFY(second.start(path("second")));
@@ -491,13 +496,16 @@ void TestCliReport::shiftLineGoesOnFromTheLog()
         const QStringList lines = run.text().split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("shift: "));
         return lines.isEmpty() ? QString() : lines.last();
     };
-    const CliResult before = runCli({"--job", path("line.job"), "--port", first.link, "--repeat-count", "2"}, config());
+    const CliResult before =
+        runCli({"--job", path("line.job"), "--port", first.link, "--repeat-count", "2", "--renumber"}, config());
     QVERIFY2(before.status == 0, qPrintable(before.err));
     QCOMPARE(lastShiftLine(before), QStringLiteral("shift: 2 pass, 0 fail, yield 100.0 %"));
-    const CliResult again = runCli({"--job", path("line.job"), "--port", first.link, "--repeat-count", "1"}, config());
+    const CliResult again =
+        runCli({"--job", path("line.job"), "--port", first.link, "--repeat-count", "1", "--renumber"}, config());
     QVERIFY2(again.status == 0, qPrintable(again.err));
     QCOMPARE(lastShiftLine(again), QStringLiteral("shift: 3 pass, 0 fail, yield 100.0 %"));
-    const CliResult other = runCli({"--job", path("line.job"), "--port", second.link, "--repeat-count", "1"}, config());
+    const CliResult other =
+        runCli({"--job", path("line.job"), "--port", second.link, "--repeat-count", "1", "--renumber"}, config());
     QVERIFY2(other.status == 0, qPrintable(other.err));
     QCOMPARE(lastShiftLine(other), QStringLiteral("shift: 1 pass, 0 fail, yield 100.0 %"));
 }
@@ -507,9 +515,7 @@ void TestCliReport::shiftLineGoesOnFromTheLog()
 void TestCliReport::spoolLinesNotInTheDatabaseAreListed()
 {
     PostgresServer server;
-    START_SERVER(server);
-    const CliResult init = runCli({"db-init", server.uri()}, config());
-    QVERIFY2(init.status == 0, qPrintable(init.err));
+    START_LINE_SERVER(server);
     const auto spooled = [](const char *id, int serial) {
         return QJsonObject{{"id", id},
                            {"time", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},

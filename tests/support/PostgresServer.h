@@ -83,13 +83,30 @@ public:
 
     // Stops the server at once, as a crash or a power cut would, and starts
     // it again on the same data.
-    bool restartImmediately(QString *error = nullptr)
+    bool restartImmediately(QString *error = nullptr) { return restart(QStringLiteral("immediate"), error); }
+
+    // Stops the server in `mode` ("fast": its connections are told and
+    // closed; "immediate": as a crash) and starts it again on the same data.
+    bool restart(const QString &mode, QString *error = nullptr)
+    {
+        return stopFor(mode, error) && startAgain(error);
+    }
+
+    // Stops the server in `mode` and leaves it stopped, as a server that
+    // stays away; startAgain() brings it back.
+    bool stopFor(const QString &mode, QString *error = nullptr)
     {
         QString output;
-        if (!runAsServer(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dataFolder(), QStringLiteral("-m"),
-                                                    QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},
+        if (!runAsServer(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dataFolder(), QStringLiteral("-m"), mode,
+                                                    QStringLiteral("-w"), QStringLiteral("stop")},
                          &output))
             return fail(error, QStringLiteral("pg_ctl stop failed: ") + output);
+        return true;
+    }
+
+    bool startAgain(QString *error = nullptr)
+    {
+        QString output;
         if (!startServer(&output))
             return fail(error, QStringLiteral("pg_ctl start failed: ") + output);
         return true;
@@ -108,14 +125,18 @@ public:
     QString socketFolder() const { return m_folder.path(); }
     // The connection URI of the test's database, in libpq's form; never
     // with the password, which comes from PGPASSWORD or ~/.pgpass.
-    QString uri() const
+    QString uri() const { return uri(QString::fromLatin1(kUser)); }
+    // The same for another role, or another database.
+    QString uri(const QString &user, const QString &database = QString::fromLatin1(kDatabase)) const
     {
-        return QStringLiteral("postgresql:///%1?host=%2&user=%3")
-            .arg(QString::fromLatin1(kDatabase), socketFolder(), QString::fromLatin1(kUser));
+        return QStringLiteral("postgresql:///%1?host=%2&user=%3").arg(database, socketFolder(), user);
     }
 
     // Runs SQL through psql; the rows unaligned, without headers, one a line.
-    bool psql(const QString &sql, QString *output) const
+    bool psql(const QString &sql, QString *output) const { return psqlAt(uri(), sql, output); }
+
+    // The same, connected to `at` (another role, another database).
+    bool psqlAt(const QString &at, const QString &sql, QString *output) const
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -124,7 +145,7 @@ public:
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
                                                QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                               QStringLiteral("-d"), uri(), QStringLiteral("-c"), sql});
+                                               QStringLiteral("-d"), at, QStringLiteral("-c"), sql});
         const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
                         && process.exitCode() == 0;
         if (output)
