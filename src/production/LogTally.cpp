@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "production/LogTally.h"
 
+#include "production/LoggedValue.h"
+
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -11,18 +13,6 @@ namespace {
 QString textOf(const QJsonObject &line, const char *member)
 {
     return line.value(QLatin1String(member)).toString();
-}
-
-std::optional<std::uint64_t> jsonNumber(const QJsonValue &value)
-{
-    if (value.isString()) {
-        bool ok = false;
-        const std::uint64_t number = value.toString().toULongLong(&ok, 10);
-        return ok ? std::optional<std::uint64_t>(number) : std::nullopt;
-    }
-    if (value.isDouble() && value.toDouble() >= 0)
-        return static_cast<std::uint64_t>(value.toInteger());
-    return std::nullopt;
 }
 
 // The job of a line: its path ({path, sha256}), or the name it was given.
@@ -104,13 +94,13 @@ std::vector<std::pair<QString, std::uint64_t>> lineFieldValues(const QJsonObject
     std::vector<std::pair<QString, std::uint64_t>> values;
     const QJsonValue fields = line.value(QStringLiteral("fields"));
     if (!fields.isArray()) {
-        if (const std::optional<std::uint64_t> value = jsonNumber(line.value(QStringLiteral("serial_value"))))
+        if (const std::optional<std::uint64_t> value = loggedValue(line.value(QStringLiteral("serial_value"))))
             values.emplace_back(QStringLiteral("serial"), *value);
         return values;
     }
     for (const QJsonValue &entry : fields.toArray()) {
         const QJsonObject field = entry.toObject();
-        if (const std::optional<std::uint64_t> value = jsonNumber(field.value(QStringLiteral("value"))))
+        if (const std::optional<std::uint64_t> value = loggedValue(field.value(QStringLiteral("value"))))
             values.emplace_back(field.value(QStringLiteral("name")).toString(), *value);
     }
     return values;

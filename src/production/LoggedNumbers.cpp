@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "production/LoggedNumbers.h"
 
+#include "production/LoggedValue.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -8,19 +10,6 @@
 #include <algorithm>
 
 namespace {
-// The number a log line gives a field, when it has one.
-std::optional<std::uint64_t> loggedValue(const QJsonValue &value)
-{
-    if (value.isString()) {
-        bool ok = false;
-        const std::uint64_t number = value.toString().toULongLong(&ok, 10);
-        return ok ? std::optional<std::uint64_t>(number) : std::nullopt;
-    }
-    if (value.isDouble() && value.toDouble() >= 0)
-        return static_cast<std::uint64_t>(value.toInteger());
-    return std::nullopt;
-}
-
 // The product a line numbered for.
 QString productOf(const QJsonObject &line)
 {

@@ -137,24 +137,22 @@ std::optional<bool> ReportDatabase::hasColumn(const QString &table, const QStrin
 
 bool ReportDatabase::logLines(LoggedLines *lines, ReportProblem *problem)
 {
-    QString why;
-    const auto rows = m_connection.run("SELECT line::text FROM zazovod_log ORDER BY id", {}, &why);
-    if (!rows)
-        return failed(why, problem);
-    QByteArray text;
-    for (const QStringList &row : rows->rows)
-        text += row.value(0).toUtf8() + '\n';
-    splitLines(text, lines);
-    return true;
+    return linesOf("SELECT line::text FROM zazovod_log ORDER BY id", {}, lines, problem);
 }
 
 bool ReportDatabase::logLinesSince(const QString &host, const QDateTime &since, LoggedLines *lines,
                                    ReportProblem *problem)
 {
+    return linesOf("SELECT line::text FROM zazovod_log "
+                   "WHERE line->>'host' = $1 AND line->>'time' >= $2 ORDER BY id",
+                   {host, utcText(since)}, lines, problem);
+}
+
+bool ReportDatabase::linesOf(const char *query, const QStringList &values, LoggedLines *lines,
+                             ReportProblem *problem)
+{
     QString why;
-    const auto rows = m_connection.run("SELECT line::text FROM zazovod_log "
-                                       "WHERE line->>'host' = $1 AND line->>'time' >= $2 ORDER BY id",
-                                       {host, utcText(since)}, &why);
+    const auto rows = m_connection.run(query, values, &why);
     if (!rows)
         return failed(why, problem);
     QByteArray text;

@@ -70,6 +70,8 @@ public:
 
 private:
     bool failed(const QString &why, ReportProblem *problem) const;
+    // The log lines a query gives, one a row.
+    bool linesOf(const char *query, const QStringList &values, LoggedLines *lines, ReportProblem *problem);
     std::optional<bool> hasColumn(const QString &table, const QString &column, ReportProblem *problem);
 
     PgConnection &m_connection;
