@@ -12,10 +12,10 @@
 #include "CliProcess.h"
 #include "LineServer.h"
 #include "ProductionLog.h"
+#include "ProgramJob.h"
 
 #include "support/PostgresServer.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QSet>
 #include <QTest>
@@ -79,14 +79,8 @@ private:
     void writeJob(const QString &name, const QJsonArray &fields, const QString &product = {},
                   const QString &log = {}) const
     {
-        QJsonObject job{
-            {"command", "program"},
-            {"chip", "24C02"},
-            {"file", "blank.bin"},
-            {"file_sha256",
-             QString::fromLatin1(
-                 QCryptographicHash::hash(readFile(path("blank.bin")), QCryptographicHash::Sha256).toHex())},
-            {"fields", fields}};
+        QJsonObject job = programJob(QStringLiteral("blank.bin"), readFile(path("blank.bin")));
+        job["fields"] = fields;
         if (!product.isEmpty())
             job["product"] = product;
         if (!log.isEmpty())

@@ -12,17 +12,16 @@
 #include "CliProcess.h"
 #include "LineServer.h"
 #include "ProductionLog.h"
+#include "ProgramJob.h"
 
 #include "support/PostgresServer.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QTest>
 
 #include <algorithm>
 #include <map>
-#include <memory>
 
 namespace {
 constexpr const char *kSerial = "dec8@0x10:1000";
@@ -145,18 +144,11 @@ private:
     void writeJob(const PostgresServer *server, const QJsonValue &shifts = QJsonValue(QJsonValue::Undefined))
     {
         const QString state = server ? server->uri() : QString();
-        QJsonObject job{
-            {"command", "program"},
-            {"chip", "24C02"},
-            {"file", "blank.bin"},
-            {"file_sha256",
-             QString::fromLatin1(
-                 QCryptographicHash::hash(readFile(path("blank.bin")), QCryptographicHash::Sha256).toHex())},
-            {"fields",
-             QJsonArray{QJsonObject{{"field", kSerial}, {"state", server ? state : "serial.state"}, {"end", "1099"}},
-                        QJsonObject{{"field", kMac}, {"state", server ? state : "mac.state"}}}},
-            {"log", server ? server->uri() : "run.log"},
-        };
+        QJsonObject job = programJob(QStringLiteral("blank.bin"), readFile(path("blank.bin")));
+        job["fields"] =
+            QJsonArray{QJsonObject{{"field", kSerial}, {"state", server ? state : "serial.state"}, {"end", "1099"}},
+                       QJsonObject{{"field", kMac}, {"state", server ? state : "mac.state"}}};
+        job["log"] = server ? server->uri() : "run.log";
         if (shifts.isArray())
             job.insert("shifts", shifts);
         QVERIFY(writeFile(path("line.job"), QJsonDocument(job).toJson()));
@@ -183,15 +175,19 @@ private:
                                         config());
         QVERIFY2(second.status == 0, qPrintable(second.err));
     }
+    // runTheLine, true when both runs went as they should.
+    bool ranTheLine(SimProcess (&boxes)[3])
+    {
+        runTheLine(boxes);
+        return !QTest::currentTestFailed();
+    }
 
     QString logWhere(const PostgresServer *server) const { return server ? server->uri() : path("run.log"); }
 };
 
 void TestCliReport::countsAreThoseOfTheLog_data()
 {
-    QTest::addColumn<bool>("database");
-    QTest::newRow("log file and state files") << false;
-    QTest::newRow("the line's database") << true;
+    addDatabaseRows("log file and state files");
 }
 
 // Per station, operator and job the report's pass and fail are the log's,
@@ -200,15 +196,10 @@ void TestCliReport::countsAreThoseOfTheLog_data()
 void TestCliReport::countsAreThoseOfTheLog()
 {
     QFETCH(bool, database);
-    std::unique_ptr<PostgresServer> server;
-    if (database) {
-        server = std::make_unique<PostgresServer>();
-        START_LINE_SERVER(*server);
-    }
+    START_LINE_SERVER_IF(database, server);
     writeJob(server.get());
     SimProcess boxes[3];
-    runTheLine(boxes);
-    if (QTest::currentTestFailed())
+    if (!ranTheLine(boxes))
         return;
 
     const QList<QJsonObject> lines = logLines(logWhere(server.get()), server.get());
@@ -316,8 +307,7 @@ void TestCliReport::csvOpensAsColumns()
     QFETCH(int, rows);
     writeJob(nullptr);
     SimProcess boxes[3];
-    runTheLine(boxes);
-    if (QTest::currentTestFailed())
+    if (!ranTheLine(boxes))
         return;
     const CliResult run = runCli(QStringList{"report", "--job", path("line.job"), "--csv"} + options, config());
     QVERIFY2(run.status == 0, qPrintable(run.err));
@@ -379,8 +369,7 @@ void TestCliReport::oneChipFoundBySerialMacOrDigest()
     QFETCH(QString, how);
     writeJob(nullptr);
     SimProcess boxes[3];
-    runTheLine(boxes);
-    if (QTest::currentTestFailed())
+    if (!ranTheLine(boxes))
         return;
     QList<QJsonObject> lines;
     QVERIFY(readRunLog(path("run.log"), &lines));
@@ -413,9 +402,7 @@ void TestCliReport::oneChipFoundBySerialMacOrDigest()
 
 void TestCliReport::numberTakenButNotLoggedAfterAKill_data()
 {
-    QTest::addColumn<bool>("database");
-    QTest::newRow("state files") << false;
-    QTest::newRow("the line's database") << true;
+    addDatabaseRows("state files");
 }
 
 // A station killed while a chip is being programmed has taken its numbers
@@ -423,11 +410,7 @@ void TestCliReport::numberTakenButNotLoggedAfterAKill_data()
 void TestCliReport::numberTakenButNotLoggedAfterAKill()
 {
     QFETCH(bool, database);
-    std::unique_ptr<PostgresServer> server;
-    if (database) {
-        server = std::make_unique<PostgresServer>();
-        START_LINE_SERVER(*server);
-    }
+    START_LINE_SERVER_IF(database, server);
     writeJob(server.get());
     // A slow chip: long enough a write that the kill falls inside it.
     SimProcess box;
@@ -482,11 +465,7 @@ void TestCliReport::shiftLineGoesOnFromTheLog()
 {
     QFETCH(bool, database);
     QFETCH(QJsonValue, shifts);
-    std::unique_ptr<PostgresServer> server;
-    if (database) {
-        server = std::make_unique<PostgresServer>();
-        START_LINE_SERVER(*server);
-    }
+    START_LINE_SERVER_IF(database, server);
     writeJob(server.get(), shifts);
     // Each simulated box keeps its one chip: each run numbers it anew.
     SimProcess first, second;

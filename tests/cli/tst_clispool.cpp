@@ -97,13 +97,46 @@ private:
                 spool,
                 "--renumber"};
     }
+    // `run` started as `child`, its output read as text, and `server`
+    // stopped in `mode` (fast, immediate) once it holds five of its lines.
+    void stopTheDatabaseUnder(CliChild &child, const QStringList &run, PostgresServer &server,
+                              const QString &mode) const
+    {
+        child.keepsJson = false;
+        child.start(run, config());
+        QVERIFY2(QTest::qWaitFor([&] { return logRows(server) >= 5; }, 120000), "the station logged no chips");
+        QString error;
+        QVERIFY2(server.stopFor(mode, &error), qPrintable(error));
+    }
+    // `run` on chips without end, its database stopped in `mode` under it:
+    // what the station did by the time it stopped.
+    CliResult stoppedByTheDatabase(const QStringList &run, PostgresServer &server, const QString &mode) const
+    {
+        CliChild child;
+        stopTheDatabaseUnder(child,
+                             QStringList(run) << "--repeat-count"
+                                              << "100000",
+                             server, mode);
+        if (QTest::currentTestFailed())
+            return {};
+        return child.finish();
+    }
+    // What `child` says on its error output, into `said`, until it says it
+    // waits for the database or ends: false when neither came about.
+    static bool waitedForTheWaitOrTheEnd(CliChild &child, QByteArray *said)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                *said += child.process.readAllStandardError();
+                return said->contains("waiting for the database") || child.process.state() == QProcess::NotRunning;
+            },
+            120000);
+    }
 };
 
 void TestCliSpool::everyLineCarriesItsOwnId_data()
 {
-    QTest::addColumn<bool>("database");
-    QTest::newRow("a log file") << false;
-    QTest::newRow("the line's database") << true;
+    addDatabaseRows("a log file");
 }
 
 void TestCliSpool::everyLineCarriesItsOwnId()
@@ -218,15 +251,10 @@ void TestCliSpool::serverThatStaysAwayStopsTheStationWithItsLinesKept()
     // their lines kept in the spool, until the station's patience ends.
     const QStringList run = station(server, 0, path("line.spool"), path("serial.state")) << "--db-wait"
                                                                                          << "2";
-    CliChild child;
-    child.keepsJson = false;
-    child.start(QStringList(run) << "--repeat-count"
-                                 << "100000",
-                config());
-    QVERIFY2(QTest::qWaitFor([&] { return logRows(server) >= 5; }, 120000), "the station logged no chips");
+    const CliResult stopped = stoppedByTheDatabase(run, server, QStringLiteral("fast"));
+    if (QTest::currentTestFailed())
+        return;
     QString error;
-    QVERIFY2(server.stopFor(QStringLiteral("fast"), &error), qPrintable(error));
-    const CliResult stopped = child.finish();
     QCOMPARE(stopped.status, 2);
     // The operator reads what happened and what to do, then the server's
     // own words on a line of their own.
@@ -286,15 +314,10 @@ void TestCliSpool::numbersFromADatabaseThatStaysAwayStopBeforeTheChip()
     START_LINE_SERVER(server);
     const QStringList run = station(server, 0, path("line.spool"), {}) << "--db-wait"
                                                                        << "2";
-    CliChild child;
-    child.keepsJson = false;
-    child.start(QStringList(run) << "--repeat-count"
-                                 << "100000",
-                config());
-    QVERIFY2(QTest::qWaitFor([&] { return logRows(server) >= 5; }, 120000), "the station logged no chips");
+    const CliResult stopped = stoppedByTheDatabase(run, server, QStringLiteral("immediate"));
+    if (QTest::currentTestFailed())
+        return;
     QString error;
-    QVERIFY2(server.stopFor(QStringLiteral("immediate"), &error), qPrintable(error));
-    const CliResult stopped = child.finish();
     QCOMPARE(stopped.status, 2);
     QVERIFY2(stopped.err.contains(QStringLiteral("has not answered for 2 s: no number was taken for the next chip, "
                                                  "and the station stops")),
@@ -323,22 +346,16 @@ void TestCliSpool::runThatEndsWhileTheDatabaseIsAwayWaitsForIt()
     START_LINE_SERVER(server);
     constexpr int kChips = 300;
     CliChild child;
-    child.keepsJson = false;
-    child.start(station(server, 0, path("line.spool"), path("serial.state"))
-                    << "--repeat-count" << QString::number(kChips),
-                config());
-    QVERIFY2(QTest::qWaitFor([&] { return logRows(server) >= 5; }, 120000), "the station logged no chips");
+    stopTheDatabaseUnder(child,
+                         station(server, 0, path("line.spool"), path("serial.state"))
+                             << "--repeat-count" << QString::number(kChips),
+                         server, QStringLiteral("immediate"));
+    if (QTest::currentTestFailed())
+        return;
     QString error;
-    QVERIFY2(server.stopFor(QStringLiteral("immediate"), &error), qPrintable(error));
     // Its last chip done, the station says it waits for the database.
     QByteArray said;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     said += child.process.readAllStandardError();
-                     return said.contains("waiting for the database") || child.process.state() == QProcess::NotRunning;
-                 },
-                 120000),
-             said.constData());
+    QVERIFY2(waitedForTheWaitOrTheEnd(child, &said), said.constData());
     QVERIFY2(said.contains("waiting for the database"), said.constData());
     QVERIFY2(said.contains("(at most 60 s)"), said.constData());
     QVERIFY2(server.startAgain(&error), qPrintable(error));
@@ -355,24 +372,17 @@ void TestCliSpool::interruptEndsTheWaitWithTheLinesKept()
     START_LINE_SERVER(server);
     constexpr int kChips = 300;
     CliChild child;
-    child.keepsJson = false;
     // Ten minutes of patience: only the operator's Ctrl-C ends the wait
     // within the test's time.
-    child.start(station(server, 0, path("line.spool"), path("serial.state"))
-                    << "--repeat-count" << QString::number(kChips) << "--db-wait"
-                    << "600",
-                config());
-    QVERIFY2(QTest::qWaitFor([&] { return logRows(server) >= 5; }, 120000), "the station logged no chips");
-    QString error;
-    QVERIFY2(server.stopFor(QStringLiteral("fast"), &error), qPrintable(error));
+    stopTheDatabaseUnder(child,
+                         station(server, 0, path("line.spool"), path("serial.state"))
+                             << "--repeat-count" << QString::number(kChips) << "--db-wait"
+                             << "600",
+                         server, QStringLiteral("fast"));
+    if (QTest::currentTestFailed())
+        return;
     QByteArray said;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     said += child.process.readAllStandardError();
-                     return said.contains("waiting for the database") || child.process.state() == QProcess::NotRunning;
-                 },
-                 120000),
-             said.constData());
+    QVERIFY2(waitedForTheWaitOrTheEnd(child, &said), said.constData());
     QVERIFY2(said.contains("(at most 600 s)"), said.constData());
     ::kill(pid_t(child.process.processId()), SIGINT);
     const CliResult ended = child.finish();
