@@ -420,7 +420,11 @@ void TestCliReport::numberTakenButNotLoggedAfterAKill()
     const auto taken = [&]() -> int {
         if (server)
             return server->answer(QStringLiteral("SELECT count(*) FROM zazovod_issued WHERE field = 'serial'")).toInt();
-        return readFile(path("serial.state")).trimmed().toInt() - 1000;
+        // Each field's state file is written in turn: the chip has its
+        // numbers once both have moved on.
+        const qint64 serial = readFile(path("serial.state")).trimmed().toLongLong() - 1000;
+        const qint64 mac = readFile(path("mac.state")).trimmed().toLongLong() - 0x020000001000LL;
+        return int(std::min(serial, mac));
     };
     // The first chip is logged and the second has its numbers.
     QVERIFY(QTest::qWaitFor([&] { return logLines(logWhere(server.get()), server.get()).size() == 1 && taken() == 2; },
