@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -136,4 +138,15 @@ void BenchRig::operationEnded(const OperationOutcome &outcome)
 {
     m_outcome = outcome;
     m_loop.quit();
+}
+
+double reportsSpanSeconds(const std::vector<BoxReport> &reports)
+{
+    const auto first = std::min_element(reports.begin(), reports.end(), [](const BoxReport &a, const BoxReport &b) {
+                           return a.started < b.started;
+                       })->started;
+    const auto last = std::max_element(reports.begin(), reports.end(), [](const BoxReport &a, const BoxReport &b) {
+                          return a.ended < b.ended;
+                      })->ended;
+    return std::chrono::duration<double>(last - first).count();
 }

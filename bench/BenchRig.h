@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "programmer/BoxReport.h"
 #include "programmer/Programmer.h"
 #include "link/QtLinkClock.h"
 #include "serial/QSerialPortAdapter.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 enum class BenchOperation { Program, Verify, Read, BlankCheck };
 
@@ -37,6 +39,9 @@ double pagesWireSeconds(int pages, int dataPacks, int pageWriteMs);
 // Starts the simulated box on its pseudo-terminal with `timing`; exits the
 // program when there is no pseudo-terminal to be had.
 void startSimulatedBox(BoxOnPty &sim, LineTiming timing);
+
+// Seconds from the earliest start of the boxes' runs to the latest end.
+double reportsSpanSeconds(const std::vector<BoxReport> &reports);
 
 struct BenchResult {
     double seconds;

@@ -50,13 +50,7 @@ double runGang(int boxes)
             std::exit(1);
         }
     }
-    const auto first = std::min_element(reports.begin(), reports.end(), [](const BoxReport &a, const BoxReport &b) {
-                           return a.started < b.started;
-                       })->started;
-    const auto last = std::max_element(reports.begin(), reports.end(), [](const BoxReport &a, const BoxReport &b) {
-                          return a.ended < b.ended;
-                      })->ended;
-    return std::chrono::duration<double>(last - first).count();
+    return reportsSpanSeconds(reports);
 }
 } // namespace
 

@@ -251,15 +251,9 @@ StationBenchResult stationBench(const StationBenchRun &run)
     if (!threadBoxes.empty() && threadBoxes.front()->box.memory()[0x10 + 7] != '0' + lastOfFirstBox % 10)
         stationFailed(QStringLiteral("the last chip does not hold its serial number"));
 
-    const auto first = std::min_element(reports.begin(), reports.end(), [](const BoxReport &a, const BoxReport &b) {
-                           return a.started < b.started;
-                       })->started;
-    const auto last = std::max_element(reports.begin(), reports.end(), [](const BoxReport &a, const BoxReport &b) {
-                          return a.ended < b.ended;
-                      })->ended;
     StationBenchResult result{};
     result.chips = chips;
-    result.perChip = std::chrono::duration<double>(last - first).count() / run.rounds;
+    result.perChip = reportsSpanSeconds(reports) / run.rounds;
     result.wirePerChip = wireLimitSeconds(BenchOperation::Program, chip->BufferSize, kPacedPageWriteMs)
                          + wireLimitSeconds(BenchOperation::Verify, chip->BufferSize, kPacedPageWriteMs);
     result.cpuPerChip = cpu / chips;
