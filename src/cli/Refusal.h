@@ -12,10 +12,37 @@ struct Refusal {
     QString message;
 };
 
-// A refusal of the command line as given: the key "usage".
+// The keys of a refusal, from the table of every key (JsonKeys.inc): the
+// table's Refusal entries, in its order.
+enum class RefusalReason {
+#define JSON_KEY(place, name, key) JSON_KEY_##place(name)
+#define JSON_KEY_Refusal(name) name,
+#define JSON_KEY_Outcome(name)
+#define JSON_KEY_Port(name)
+#define JSON_KEY_Warning(name)
+#define JSON_KEY_Note(name)
+#include "cli/JsonKeys.inc"
+#undef JSON_KEY_Note
+#undef JSON_KEY_Warning
+#undef JSON_KEY_Port
+#undef JSON_KEY_Outcome
+#undef JSON_KEY_Refusal
+#undef JSON_KEY
+};
+
+// The key as the JSON output carries it ("bad-value").
+QString refusalKey(RefusalReason reason);
+
+// A refusal with its key.
+inline Refusal refusalFor(RefusalReason reason, const QString &message)
+{
+    return {refusalKey(reason), message};
+}
+
+// A command line that names no command: the key "usage".
 inline Refusal usageRefusal(const QString &message)
 {
-    return {QStringLiteral("usage"), message};
+    return refusalFor(RefusalReason::Usage, message);
 }
 
 // A run that does not start: a usage error, an unknown chip, a refused or
