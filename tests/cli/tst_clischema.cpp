@@ -141,6 +141,7 @@ void TestCliSchema::initTestCase()
     keep("reg-write", QStringList{"-p", port, "-c", "25040", "--json", "reg-write", "0x0C"}, 0);
     keep("reg-read", QStringList{"-p", port, "-c", "25040", "--json", "reg-read"}, 0);
     keep("gang", QStringList{"--sim", "-p", "COM1", "-p", "COM2", "-c", "24C02", "--json", "blank"}, 0);
+    keep("station", QStringList{"--sim", "-c", "24C02", "--repeat-count", "2", "--json", "blank"}, 0);
     keep("port-failed", QStringList{"-p", "@nothing", "-c", "24C02", "--json", "blank"}, 3);
     keep("chips", QStringList{"chips", "25*", "--json"}, 0);
     keep("ports", QStringList{"ports", "-p", "@nothing", "-p", port, "--json"}, 3);
@@ -279,6 +280,8 @@ void TestCliSchema::everyProducerBugIsRejected_data()
     // The summary and the boxes.
     row("summary null while boxes ran", "program", [](QJsonObject &o) { o["summary"] = QJsonValue(); });
     row("summary null while a gang ran", "gang", [](QJsonObject &o) { o["summary"] = QJsonValue(); });
+    row("summary null after a station's chips", "station", [](QJsonObject &o) { o["summary"] = QJsonValue(); });
+    row("a station's round 0", "station", [](QJsonObject &o) { setBox(o, "round", 0); });
     row("status 0 with a failure counted", "program",
         [](QJsonObject &o) { o["summary"] = QJsonObject{{"total", 1}, {"ok", 0}, {"failed", 1}}; });
     const QJsonObject programmed = box(m_outputs.value(QStringLiteral("program")));
