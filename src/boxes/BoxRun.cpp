@@ -76,7 +76,7 @@ int errorReportCode(const std::uint8_t *reply, int count)
     return count < kBlockReplySize ? reply[count - 1] : reply[0];
 }
 
-// The SHA-256 of `size` bytes as 64 lower-case hex digits.
+// The SHA-256 of `bytes` as 64 lower-case hex digits.
 QString sha256Text(QByteArrayView bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());

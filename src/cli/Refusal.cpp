@@ -9,25 +9,6 @@
 
 #include <iterator>
 
-namespace {
-// The Refusal entries of the table of keys, in the order of RefusalReason.
-constexpr const char *kRefusalKeys[] = {
-#define JSON_KEY(place, name, key) JSON_KEY_##place(key)
-#define JSON_KEY_Refusal(key) key,
-#define JSON_KEY_Outcome(key)
-#define JSON_KEY_Port(key)
-#define JSON_KEY_Warning(key)
-#define JSON_KEY_Note(key)
-#include "cli/JsonKeys.inc"
-#undef JSON_KEY_Note
-#undef JSON_KEY_Warning
-#undef JSON_KEY_Port
-#undef JSON_KEY_Outcome
-#undef JSON_KEY_Refusal
-#undef JSON_KEY
-};
-} // namespace
-
 QString refusalKey(RefusalReason reason)
 {
     const auto index = static_cast<std::size_t>(reason);
