@@ -460,6 +460,12 @@ void TestCliSchema::patchReportsThePagesItWroteAndReadBack()
     const QByteArray page = readFile(path("after-patch.bin")).mid(0x100, 128);
     QCOMPARE(page.left(4), QByteArray::fromHex("01020304"));
     QCOMPARE(patch["written_sha256"].toString(), sha256(page));
+    // The text report names it too, for the page as it is written now.
+    QVERIFY(writeFile(path("patch-again.hex"), ":0401000005060708E1\n:00000001FF\n"));
+    const CliResult text = runCli({"-p", m_sim.link, "-c", "24C512", "program", path("patch-again.hex")}, config());
+    QVERIFY2(text.status == 0, qPrintable(text.err));
+    const QByteArray changed = QByteArray::fromHex("05060708") + page.mid(4);
+    QVERIFY2(text.text().contains(QStringLiteral("written pages sha256 ") + sha256(changed)), qPrintable(text.text()));
     // A whole program has no such digest: its sha256 is the chip's.
     const QJsonObject whole = box(m_outputs.value(QStringLiteral("program")));
     QVERIFY(whole["written_sha256"].isNull());
