@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QTimer>
 
+#include <algorithm>
 #include <numeric>
 #include <utility>
 
@@ -73,6 +74,12 @@ constexpr int kBlockReplySize = 12;
 int errorReportCode(const std::uint8_t *reply, int count)
 {
     return count < kBlockReplySize ? reply[count - 1] : reply[0];
+}
+
+// The SHA-256 of `bytes` as 64 lower-case hex digits.
+QString sha256Text(QByteArrayView bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 BoxResult resultOf(OutcomeKind kind)
@@ -242,11 +249,12 @@ void BoxRun::close()
     m_programmer->closePort();
 }
 
-void BoxRun::interrupt()
+void BoxRun::interrupt(int signalNumber)
 {
     if (m_interrupted)
         return;
     m_interrupted = true;
+    m_signal = signalNumber;
     if (m_stepRunning || m_peeking) {
         m_programmer->requestStop(); // the step ends after its exchange or page
         return;
@@ -395,8 +403,10 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
     if (wholeChipRead)
         m_chipKnown = m_report.chipReadBack = true;
     // The pages just written, read back over a chip read whole before.
-    if (m_step == BoxStep::VerifyWritten && (result == BoxResult::Ok || result == BoxResult::Mismatch))
+    if (m_step == BoxStep::VerifyWritten && (result == BoxResult::Ok || result == BoxResult::Mismatch)) {
         m_report.chipReadBack = m_chipKnown;
+        m_report.writtenSha256 = writtenPagesDigest();
+    }
     if (traits.verifies && result == BoxResult::Ok)
         m_report.verified = true;
     if (traits.readsBeforeWriting && !keepChipBefore(result))
@@ -531,6 +541,21 @@ void BoxRun::chipProgrammed(const std::vector<std::int32_t> &pages)
     m_chipKnown = m_chipKnown || pages.size() == static_cast<std::size_t>(m_report.pagesTotal);
 }
 
+QString BoxRun::writtenPagesDigest() const
+{
+    std::vector<std::int32_t> pages = m_changedPages;
+    std::sort(pages.begin(), pages.end());
+    const std::size_t size = std::min(m_chipData.size(), static_cast<std::size_t>(m_programmer->chip().BufferSize));
+    QByteArray bytes;
+    for (std::int32_t page : pages) {
+        const std::size_t first = static_cast<std::size_t>(page) * kProgramPageSize;
+        const std::size_t last = std::min(first + kProgramPageSize, size);
+        if (first < last)
+            bytes.append(reinterpret_cast<const char *>(m_chipData.data() + first), static_cast<qsizetype>(last - first));
+    }
+    return sha256Text(bytes);
+}
+
 std::vector<std::int32_t> BoxRun::touchedBlocks() const
 {
     return blocksOfPages(touchedPages(m_job.patch, m_programmer->chip()), m_programmer->chip());
@@ -575,7 +600,7 @@ void BoxRun::finish(BoxResult result, int status)
         return;
     m_done = true;
     m_report.result = result;
-    m_report.status = status;
+    m_report.status = result == BoxResult::Interrupted && m_signal > 0 ? ExitStatus::interruptedBy(m_signal) : status;
     if (m_report.ended == std::chrono::steady_clock::time_point{})
         m_report.ended = std::chrono::steady_clock::now();
     m_report.seconds = std::chrono::duration<double>(m_report.ended - m_report.started).count();
@@ -586,8 +611,7 @@ void BoxRun::finish(BoxResult result, int status)
     if (data && (result == BoxResult::Ok || result == BoxResult::Mismatch || result == BoxResult::NotBlank)) {
         m_report.bytes = size;
         m_report.crc32 = crc32(data, static_cast<std::size_t>(size));
-        m_report.sha256 = QString::fromLatin1(
-            QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha256).toHex());
+        m_report.sha256 = sha256Text(QByteArrayView(data, size));
     }
     if (!m_job.keepPortOpen)
         close();

@@ -60,7 +60,8 @@ public:
     // Asks the box to stop: a running step ends after the exchange (or, for
     // Program, the page) under way, and the box then ends as interrupted;
     // a box still settling ends at once; a box between chips runs no more.
-    void interrupt();
+    // Its status is then the run's: 128 + the signal's number.
+    void interrupt(int signalNumber);
 
     // The port has opened on `device` and the box is given `milliseconds`
     // to settle.
@@ -99,6 +100,8 @@ private:
     bool readsAgree();
     // The blocks of the pages a patch touches.
     std::vector<std::int32_t> touchedBlocks() const;
+    // The SHA-256 of the pages written, as read back, in address order.
+    QString writtenPagesDigest() const;
     std::vector<ByteDifference> differencesInReceived(const std::function<std::uint8_t(std::size_t)> &expected) const;
 
     BoxJob m_job;
@@ -114,6 +117,7 @@ private:
     int m_stepTotal = 0; // what the running step's progress counts up to
     bool m_chipKnown = false; // m_chipData holds the chip's contents (read or programmed)
     bool m_interrupted = false;
+    int m_signal = 0; // the signal that interrupted it
     bool m_opening = false;
     bool m_peeking = false;
     bool m_templateKept = false; // m_template was taken at the first open

@@ -97,7 +97,7 @@ void Gang::interrupt(int signalNumber)
     if (m_signal == 0)
         m_signal = signalNumber;
     for (const std::unique_ptr<BoxRun> &box : m_boxes)
-        box->interrupt();
+        box->interrupt(m_signal);
 }
 
 void Gang::stopAfterChips(int signalNumber)
@@ -106,6 +106,6 @@ void Gang::stopAfterChips(int signalNumber)
         m_signal = signalNumber;
     for (const std::unique_ptr<BoxRun> &box : m_boxes) {
         if (box->isOpening())
-            box->interrupt();
+            box->interrupt(m_signal);
     }
 }

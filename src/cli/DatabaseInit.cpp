@@ -16,7 +16,7 @@ int runDatabaseInit(const CliOptions &options, std::FILE *out, std::FILE *err)
     const QString shown = PgConnection::shownUri(uri);
     if (!PgConnection::isUri(uri))
         return refuseRun(out, err, options.json, command,
-                         usageRefusal(cliText(CliText::DatabaseNotUri).arg(uri)));
+                         refusalFor(RefusalReason::BadValue, cliText(CliText::DatabaseNotUri).arg(uri)));
     ProductionProblem problem = PgConnection::uriProblem(uri);
     PgConnection connection;
     QString error;

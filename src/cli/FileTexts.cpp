@@ -158,7 +158,7 @@ Refusal inputPlanRefusal(const InputPlanProblem &problem, const InputRequest &re
         return refused(text);
     }
     case InputPlanProblem::MergeNeedsHex:
-        return usageRefusal(
+        return refusalFor(RefusalReason::OptionConflict, 
             QStringLiteral("--merge needs an Intel HEX file: a binary file gives every address a byte"));
     case InputPlanProblem::NoDataRecord:
         return refused(

@@ -43,7 +43,7 @@ int runJobLock(const CliOptions &options, std::FILE *out, std::FILE *err)
         return refuseRun(out, err, options.json, command, {QStringLiteral("job-refused"), productionTexts(problems)});
     const QString keyPath = jobKeyPath(options.jobKey);
     if (keyPath.isEmpty())
-        return refuseRun(out, err, options.json, command, usageRefusal(cliText(CliText::JobLockNeedsKey)));
+        return refuseRun(out, err, options.json, command, refusalFor(RefusalReason::MissingArgument, cliText(CliText::JobLockNeedsKey)));
     Refusal refusal;
     const std::optional<JobKey> key = jobKey(keyPath, *job, &refusal);
     if (!key)

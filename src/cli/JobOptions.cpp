@@ -53,13 +53,13 @@ std::optional<Refusal> expandJob(const QCommandLineParser &parser, const QString
     const bool report = parser.positionalArguments().value(0) == QLatin1String("report");
     for (const QString &name : parser.optionNames()) {
         if (!report && !kWithJob.contains(name))
-            return usageRefusal(cliText(CliText::JobOptionRefused).arg(name.size() == 1 ? QStringLiteral("-") + name
+            return refusalFor(RefusalReason::OptionConflict, cliText(CliText::JobOptionRefused).arg(name.size() == 1 ? QStringLiteral("-") + name
                                                                                         : QStringLiteral("--") + name));
     }
     if (parser.values(Job).size() > 1)
-        return usageRefusal(cliText(CliText::JobTwice));
+        return refusalFor(RefusalReason::OptionConflict, cliText(CliText::JobTwice));
     if (!report && !parser.positionalArguments().isEmpty())
-        return usageRefusal(cliText(CliText::JobNoCommand).arg(parser.positionalArguments().constFirst()));
+        return refusalFor(RefusalReason::UnexpectedArgument, cliText(CliText::JobNoCommand).arg(parser.positionalArguments().constFirst()));
     std::vector<ProductionProblem> problems;
     const std::optional<JobFile> read = readJobFile(parser.value(Job), &problems);
     if (!read)

@@ -39,7 +39,7 @@ std::optional<Refusal> readArgument(const QString &argument, CliOptions &options
     case CliCommandInfo::Value: {
         const auto value = registerValue(argument);
         if (!value)
-            return usageRefusal(
+            return refusalFor(RefusalReason::BadValue, 
                 cliText(CliText::UsageNotRegisterValue).arg(argument));
         options.registerValue = *value;
         break;
@@ -66,11 +66,11 @@ std::optional<Refusal> readCommand(const QCommandLineParser &parser, CliOptions 
     const CliCommandInfo::Argument argument = options.command->argument;
     const int wanted = argument == CliCommandInfo::None ? 1 : 2;
     if (positional.size() < wanted && argument != CliCommandInfo::Pattern)
-        return usageRefusal(QStringLiteral("%1 needs %2").arg(positional[0], argument == CliCommandInfo::File
+        return refusalFor(RefusalReason::MissingArgument, QStringLiteral("%1 needs %2").arg(positional[0], argument == CliCommandInfo::File
                                                                                  ? QStringLiteral("a FILE")
                                                                                  : QStringLiteral("a VALUE")));
     if (positional.size() > wanted)
-        return usageRefusal(cliText(CliText::UsageUnexpected).arg(positional[wanted]));
+        return refusalFor(RefusalReason::UnexpectedArgument, cliText(CliText::UsageUnexpected).arg(positional[wanted]));
     return readArgument(positional.value(1), options);
 }
 
@@ -102,7 +102,7 @@ void readFlags(const QCommandLineParser &parser, CliOptions &options)
 std::optional<Refusal> checkOptionRules(const QCommandLineParser &parser, CliOptions &options)
 {
     const std::optional<QString> broken = brokenOptionRule(parser, options.command->command);
-    return broken ? std::optional(usageRefusal(*broken)) : std::nullopt;
+    return broken ? std::optional(refusalFor(RefusalReason::OptionConflict, *broken)) : std::nullopt;
 }
 
 // --format hex|bin.
@@ -112,7 +112,7 @@ std::optional<Refusal> readFormat(const QCommandLineParser &parser, CliOptions &
         return std::nullopt;
     const QString format = parser.value(CliOption::Format).toLower();
     if (format != QLatin1String("hex") && format != QLatin1String("bin"))
-        return usageRefusal(
+        return refusalFor(RefusalReason::BadValue, 
             cliText(CliText::UsageFormat).arg(parser.value(CliOption::Format)));
     options.hexFormat = format == QLatin1String("hex");
     return std::nullopt;
@@ -126,7 +126,7 @@ std::optional<Refusal> readMaxMismatches(const QCommandLineParser &parser, CliOp
     bool ok = false;
     const int count = parser.value(CliOption::MaxMismatches).toInt(&ok);
     if (!ok || count < 0)
-        return usageRefusal(cliText(CliText::UsageMaxMismatches)
+        return refusalFor(RefusalReason::BadValue, cliText(CliText::UsageMaxMismatches)
                                 .arg(parser.value(CliOption::MaxMismatches)));
     options.maxMismatches = count;
     return std::nullopt;
@@ -136,7 +136,7 @@ std::optional<Refusal> readMaxMismatches(const QCommandLineParser &parser, CliOp
 std::optional<Refusal> backupNamed(const QCommandLineParser &parser, CliOptions &options)
 {
     if (parser.isSet(CliOption::Backup) && options.backup.isEmpty())
-        return usageRefusal(cliText(CliText::UsageBackupNeedsFile));
+        return refusalFor(RefusalReason::MissingArgument, cliText(CliText::UsageBackupNeedsFile));
     return std::nullopt;
 }
 
@@ -144,7 +144,7 @@ std::optional<Refusal> backupNamed(const QCommandLineParser &parser, CliOptions 
 std::optional<Refusal> backupNotStandardOutput(const QCommandLineParser &, CliOptions &options)
 {
     if (options.backup == QLatin1String("-"))
-        return usageRefusal(
+        return refusalFor(RefusalReason::BadValue, 
             cliText(CliText::UsageBackupNotStdout));
     return std::nullopt;
 }

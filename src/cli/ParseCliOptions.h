@@ -12,7 +12,7 @@
 // Declares the options on `parser` (with --help and --version) and reads
 // `arguments` (the program name first). Nothing, with a reason, for a
 // command line that cannot run; the caller shows help itself when asked for.
-// `reason` gets a stable key for the refusal: "usage", "unknown-chip" or
+// `reason` gets a stable key for the refusal (JsonKeys.inc): "bad-value", "unknown-chip" or
 // "serial-refused".
 std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStringList &arguments, QString *error,
                                           QString *reason = nullptr);

@@ -14,8 +14,8 @@
 namespace {
 using Kind = ProductionProblemKind;
 
-// A field's problem as the refusal of the command line: "usage" where the
-// options are given wrongly, else "serial-refused".
+// A field's problem as the refusal of the command line: "option-conflict"
+// where the options do not go together, else "serial-refused".
 std::optional<Refusal> fieldRefusal(const ProductionProblem &problem)
 {
     if (problem.isNone())
@@ -23,7 +23,7 @@ std::optional<Refusal> fieldRefusal(const ProductionProblem &problem)
     constexpr Kind kUsage[] = {Kind::FieldChecksumHasNumbers, Kind::FirstFieldNeedsState, Kind::FieldNeedsState,
                                Kind::FieldNameTwice,          Kind::FieldsShareState,     Kind::LogIsSerialState};
     const bool usage = std::find(std::begin(kUsage), std::end(kUsage), problem.kind) != std::end(kUsage);
-    return Refusal{usage ? QStringLiteral("usage") : QStringLiteral("serial-refused"), productionText(problem)};
+    return Refusal{refusalKey(usage ? RefusalReason::OptionConflict : RefusalReason::SerialRefused), productionText(problem)};
 }
 
 // The --serial options in the order given, each with its --serial-state and
@@ -47,10 +47,10 @@ std::optional<Refusal> pairFieldOptions(const QCommandLineParser &parser, std::v
         // With one field the order does not matter.
         const qsizetype owner = serials.size() == 1 ? 0 : serial - 1;
         if (owner < 0)
-            return usageRefusal(cliText(CliText::FieldOptionOrder).arg(name));
+            return refusalFor(RefusalReason::OptionConflict, cliText(CliText::FieldOptionOrder).arg(name));
         QString &slot = isState ? given[static_cast<std::size_t>(owner)].state : given[static_cast<std::size_t>(owner)].end;
         if (!slot.isNull())
-            return usageRefusal(cliText(CliText::FieldOptionTwice).arg(name, given[static_cast<std::size_t>(owner)].text));
+            return refusalFor(RefusalReason::OptionConflict, cliText(CliText::FieldOptionTwice).arg(name, given[static_cast<std::size_t>(owner)].text));
         slot = isState ? states.value(state++) : ends.value(end++);
         if (slot.isNull())
             slot = QLatin1String("");
@@ -66,7 +66,7 @@ std::optional<Refusal> readSerialWarn(const QCommandLineParser &parser, CliOptio
     bool ok = false;
     const qulonglong count = parser.value(CliOption::SerialWarn).toULongLong(&ok);
     if (!ok)
-        return usageRefusal(cliText(CliText::FieldWarnNumber).arg(parser.value(CliOption::SerialWarn)));
+        return refusalFor(RefusalReason::BadValue, cliText(CliText::FieldWarnNumber).arg(parser.value(CliOption::SerialWarn)));
     options.serialWarn = count;
     return std::nullopt;
 }
@@ -89,7 +89,7 @@ std::optional<Refusal> readLog(const QCommandLineParser &parser, CliOptions &opt
 {
     options.log = parser.value(CliOption::Log);
     if (parser.isSet(CliOption::Log) && (options.log.isEmpty() || options.log == QLatin1String("-")))
-        return usageRefusal(cliText(CliText::LogNeedsFile));
+        return refusalFor(RefusalReason::MissingArgument, cliText(CliText::LogNeedsFile));
     return std::nullopt;
 }
 
@@ -97,13 +97,13 @@ std::optional<Refusal> readSpool(const QCommandLineParser &parser, CliOptions &o
 {
     options.spool = parser.value(CliOption::Spool);
     if (parser.isSet(CliOption::Spool) && (options.spool.isEmpty() || options.spool == QLatin1String("-")))
-        return usageRefusal(cliText(CliText::SpoolNeedsFile));
+        return refusalFor(RefusalReason::MissingArgument, cliText(CliText::SpoolNeedsFile));
     if (!parser.isSet(CliOption::DbWait))
         return std::nullopt;
     bool ok = false;
     options.databaseWait = parser.value(CliOption::DbWait).toInt(&ok);
     if (!ok || options.databaseWait < 0)
-        return usageRefusal(cliText(CliText::DbWaitSeconds).arg(parser.value(CliOption::DbWait)));
+        return refusalFor(RefusalReason::BadValue, cliText(CliText::DbWaitSeconds).arg(parser.value(CliOption::DbWait)));
     return std::nullopt;
 }
 
@@ -111,7 +111,7 @@ std::optional<Refusal> readStationRole(const QCommandLineParser &parser, CliOpti
 {
     options.stationRole = parser.value(CliOption::StationRole);
     if (parser.isSet(CliOption::StationRole) && options.stationRole.trimmed().isEmpty())
-        return usageRefusal(cliText(CliText::StationRoleNeedsName));
+        return refusalFor(RefusalReason::MissingArgument, cliText(CliText::StationRoleNeedsName));
     return std::nullopt;
 }
 
@@ -121,7 +121,7 @@ std::optional<Refusal> readOperator(const QCommandLineParser &parser, CliOptions
         return std::nullopt;
     options.operatorName = parser.value(CliOption::Operator).trimmed();
     if (options.operatorName.isEmpty() || options.operatorName.contains(u'\n') || options.operatorName.contains(u'\r'))
-        return usageRefusal(cliText(CliText::OperatorNeedsName));
+        return refusalFor(RefusalReason::MissingArgument, cliText(CliText::OperatorNeedsName));
     return std::nullopt;
 }
 
@@ -138,7 +138,7 @@ std::optional<Refusal> readRepeat(const QCommandLineParser &parser, CliOptions &
     bool ok = false;
     options.repeatCount = parser.value(CliOption::RepeatCount).toInt(&ok);
     if (!ok || options.repeatCount < 1)
-        return usageRefusal(cliText(CliText::RepeatCountNumber));
+        return refusalFor(RefusalReason::BadValue, cliText(CliText::RepeatCountNumber));
     return std::nullopt;
 }
 

@@ -7,6 +7,14 @@
 
 #include <QJsonObject>
 
+#include <iterator>
+
+QString refusalKey(RefusalReason reason)
+{
+    const auto index = static_cast<std::size_t>(reason);
+    return index < std::size(kRefusalKeys) ? QString::fromLatin1(kRefusalKeys[index]) : QString();
+}
+
 void printRefusal(std::FILE *out, std::FILE *err, bool json, const QString &command, const Refusal &refusal,
                   int status)
 {

@@ -38,17 +38,17 @@ std::optional<Refusal> reportRequest(const CliOptions &options, ReportRequest *r
     QString jobSpool;
     if (options.job.isEmpty()) {
         if (options.log.isEmpty())
-            return usageRefusal(reportText(ReportText::UsageNoLog));
+            return refusalFor(RefusalReason::MissingArgument, reportText(ReportText::UsageNoLog));
         request->log = options.log;
     } else {
         if (!options.log.isEmpty())
-            return usageRefusal(reportText(ReportText::UsageLogAndJob));
+            return refusalFor(RefusalReason::OptionConflict, reportText(ReportText::UsageLogAndJob));
         std::vector<ProductionProblem> problems;
         const std::optional<JobFile> job = readJobFile(options.job, &problems);
         if (!job)
             return Refusal{QStringLiteral("job-refused"), productionTexts(problems)};
         if (job->log.isEmpty())
-            return usageRefusal(reportText(ReportText::JobHasNoLog).arg(QFileInfo(job->path).fileName()));
+            return refusalFor(RefusalReason::JobRefused, reportText(ReportText::JobHasNoLog).arg(QFileInfo(job->path).fileName()));
         request->log = job->log;
         jobSpool = job->spool;
         std::vector<GivenField> given;

@@ -34,7 +34,7 @@ std::optional<Refusal> readReportOptions(const QCommandLineParser &parser, CliOp
     for (const QString &text : parser.values(Shift)) {
         const std::optional<ShiftHours> hours = parseShiftHours(text);
         if (!hours)
-            return usageRefusal(reportText(ReportText::UsageShift).arg(text));
+            return refusalFor(RefusalReason::BadValue, reportText(ReportText::UsageShift).arg(text));
         options.shifts.push_back(*hours);
     }
     CliOptions::ReportAsked &report = options.report;
@@ -43,7 +43,7 @@ std::optional<Refusal> readReportOptions(const QCommandLineParser &parser, CliOp
             return std::nullopt;
         *moment = readTime(parser.value(option));
         if (!moment->isValid())
-            return usageRefusal(reportText(ReportText::UsageTime).arg(option, parser.value(option)));
+            return refusalFor(RefusalReason::BadValue, reportText(ReportText::UsageTime).arg(option, parser.value(option)));
         return std::nullopt;
     };
     if (std::optional<Refusal> refusal = readWindowEnd(Since, &report.window.since))
@@ -51,13 +51,13 @@ std::optional<Refusal> readReportOptions(const QCommandLineParser &parser, CliOp
     if (std::optional<Refusal> refusal = readWindowEnd(Until, &report.window.until))
         return refusal;
     if (report.window.since.isValid() && report.window.until.isValid() && report.window.until <= report.window.since)
-        return usageRefusal(reportText(ReportText::UsageWindow).arg(parser.value(Since), parser.value(Until)));
+        return refusalFor(RefusalReason::BadValue, reportText(ReportText::UsageWindow).arg(parser.value(Since), parser.value(Until)));
     report.chip = parser.value(ChipHistory).trimmed();
     if (parser.isSet(ChipHistory) && report.chip.isEmpty())
-        return usageRefusal(reportText(ReportText::UsageChipHistory));
+        return refusalFor(RefusalReason::MissingArgument, reportText(ReportText::UsageChipHistory));
     report.csv = parser.isSet(Csv);
     report.table = parser.value(Table);
     if (parser.isSet(Table) && !reportTableNames().contains(report.table))
-        return usageRefusal(reportText(ReportText::UsageTable).arg(report.table, reportTableNames().join(u' ')));
+        return refusalFor(RefusalReason::BadValue, reportText(ReportText::UsageTable).arg(report.table, reportTableNames().join(u' ')));
     return std::nullopt;
 }

@@ -66,6 +66,8 @@ QStringList reportFields(const BoxReport &r)
         fields << cliText(CliText::ReportFileDefines).arg(*r.fileDefines);
     if (r.programs)
         fields << cliText(CliText::ReportPages).arg(r.pagesWritten).arg(r.pagesTotal);
+    if (!r.writtenSha256.isEmpty())
+        fields << cliText(CliText::ReportWrittenSha).arg(r.writtenSha256);
     if (r.bytesCompared)
         fields << cliText(CliText::ReportCompared).arg(*r.bytesCompared);
     if (r.code)
@@ -137,6 +139,7 @@ QJsonObject boxJson(const BoxReport &r, int listed)
         {QStringLiteral("seconds"), r.seconds},
         {QStringLiteral("crc32"), r.crc32 ? QJsonValue(crcText(r)) : QJsonValue()},
         {QStringLiteral("sha256"), textOrNull(r.sha256)},
+        {QStringLiteral("written_sha256"), textOrNull(r.writtenSha256)},
         {QStringLiteral("pages_written"), r.programs ? QJsonValue(r.pagesWritten) : QJsonValue()},
         {QStringLiteral("pages_total"), r.programs ? QJsonValue(r.pagesTotal) : QJsonValue()},
         {QStringLiteral("register"), optionalJson(r.registerValue)},

@@ -124,7 +124,7 @@ std::optional<RunPlan> planRun(const CliOptions &options, std::FILE *err, Refusa
     // --repeat: a terminal to ask on.
     const int fd = answerDescriptor(planned->run.input.input);
     if (fd < 0) {
-        *refusal = usageRefusal(QStringLiteral("--repeat asks on the terminal, but standard input holds the file and "
+        *refusal = refusalFor(RefusalReason::OptionConflict, QStringLiteral("--repeat asks on the terminal, but standard input holds the file and "
                                                "there is no terminal: give --repeat-count N"));
         return std::nullopt;
     }

@@ -27,9 +27,9 @@ std::optional<Refusal> chipHasCommand(const CliOptions &options)
 {
     const CliCommand command = options.command->command;
     if (command == CliCommand::Erase && !options.chip->erase)
-        return usageRefusal(cliText(CliText::NoEraseCommand).arg(chipName(*options.chip)));
+        return refusalFor(RefusalReason::EraseNotSupported, cliText(CliText::NoEraseCommand).arg(chipName(*options.chip)));
     if ((command == CliCommand::RegRead || command == CliCommand::RegWrite) && !options.chip->reg)
-        return usageRefusal(
+        return refusalFor(RefusalReason::NoRegister, 
             cliText(CliText::UsageNoRegister).arg(chipName(*options.chip)));
     return std::nullopt;
 }
@@ -45,12 +45,12 @@ std::optional<Refusal> readChip(const QCommandLineParser &parser, CliOptions &op
     if (!options.command->onChip)
         return std::nullopt;
     if (!parser.isSet(CliOption::Chip))
-        return usageRefusal(cliText(CliText::UsageNeedsChip)
+        return refusalFor(RefusalReason::MissingArgument, cliText(CliText::UsageNeedsChip)
                                 .arg(QLatin1String(options.command->name)));
     const QString name = parser.value(CliOption::Chip);
     const ChipLookup chip = findChipByName(name);
     if (!chip.row && !chip.candidates.isEmpty())
-        return usageRefusal(QStringLiteral("chip \"%1\" comes in more than one organisation: %2")
+        return refusalFor(RefusalReason::ChipAmbiguous, QStringLiteral("chip \"%1\" comes in more than one organisation: %2")
                                 .arg(name, chip.candidates.join(cliText(CliText::ListComma))));
     if (!chip.row && !chip.largerThan.isEmpty())
         return Refusal{QStringLiteral("unknown-chip"), cliText(CliText::UsageUnknownChipLarger).arg(name, largerThanAnyText(chip.largerThan))};
@@ -68,11 +68,11 @@ std::optional<Refusal> readPorts(const QCommandLineParser &parser, CliOptions &o
     if (options.ports.isEmpty())
         options.ports << (options.sim ? QStringLiteral("COM1") : readStoredPortName());
     if (options.ports.removeDuplicates() > 0)
-        return usageRefusal(cliText(CliText::UsagePortTwice));
+        return refusalFor(RefusalReason::PortTwice, cliText(CliText::UsagePortTwice));
     if (options.command->command == CliCommand::Read && options.file == QLatin1String("-") && options.ports.size() > 1)
-        return usageRefusal(
+        return refusalFor(RefusalReason::OptionConflict, 
             cliText(CliText::UsageReadStdoutOneBox));
     if (!options.simMemory.isEmpty() && options.ports.size() > 1)
-        return usageRefusal(cliText(CliText::UsageSimMemoryOneBox));
+        return refusalFor(RefusalReason::OptionConflict, cliText(CliText::UsageSimMemoryOneBox));
     return std::nullopt;
 }

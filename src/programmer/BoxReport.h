@@ -18,6 +18,11 @@ inline constexpr int Mismatch = 1; // a verify found differences, or a chip is n
 inline constexpr int Usage = 2;    // the command line or a file was refused
 inline constexpr int PortFailed = 3;
 inline constexpr int LinkFailed = 4;
+// Stopped by signal n: 128 + n, the run's status and every box's it interrupted.
+inline constexpr int interruptedBy(int signalNumber)
+{
+    return 128 + signalNumber;
+}
 } // namespace ExitStatus
 
 // Refused: the chip was not run because it already holds a number of the
@@ -67,6 +72,9 @@ struct BoxReport {
     // Of the chip data as read, programmed or verified; none without data.
     std::optional<std::uint32_t> crc32;
     QString sha256;
+    // A program of some pages (a patch, --only-changed): the SHA-256 of
+    // those pages as read back, in address order; empty when none was.
+    QString writtenSha256;
     bool chipReadBack = false; // the data above is what was read back from the chip, every byte of it
     bool verified = false;     // a verify compared the chip with the image and found it equal
     bool listsMismatches = false; // a verify ran: `mismatches` is meaningful

@@ -738,22 +738,22 @@ void TestCliReport::refusedWithTheReason_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no log") << QStringList{"report"} << "usage"
+    QTest::newRow("no log") << QStringList{"report"} << "missing-argument"
                             << "report needs --log FILE|URI or --job JOB";
     QTest::newRow("hours that are no shift")
-        << QStringList{"report", "--log", "@run.log", "--shift", "06-06"} << "usage"
+        << QStringList{"report", "--log", "@run.log", "--shift", "06-06"} << "bad-value"
         << "--shift 06-06: not hours FROM-TO";
     QTest::newRow("a time that is none") << QStringList{"report", "--log", "@run.log", "--since", "yesterday"}
-                                         << "usage"
+                                         << "bad-value"
                                          << "--since yesterday: not a time";
     QTest::newRow("until before since") << QStringList{"report",     "--log",   "@run.log",  "--since",
                                                        "2027-01-04", "--until", "2027-01-03"}
-                                        << "usage"
+                                        << "bad-value"
                                         << "--until 2027-01-03 is not after --since 2027-01-04";
     QTest::newRow("an unknown table") << QStringList{"report", "--log", "@run.log", "--csv", "--table", "colours"}
-                                      << "usage"
+                                      << "bad-value"
                                       << "--table colours: no such table";
-    QTest::newRow("CSV and JSON") << QStringList{"report", "--log", "@run.log", "--csv", "--json"} << "usage"
+    QTest::newRow("CSV and JSON") << QStringList{"report", "--log", "@run.log", "--csv", "--json"} << "option-conflict"
                                   << "--csv and --json contradict each other";
     QTest::newRow("a spool beside a file log")
         << QStringList{"report", "--log", "@run.log", "--spool", "@x.spool"} << "report-unreadable"
@@ -761,7 +761,7 @@ void TestCliReport::refusedWithTheReason_data()
     QTest::newRow("a log that is not there") << QStringList{"report", "--log", "@missing.log"} << "report-unreadable"
                                              << "cannot read the log";
     QTest::newRow("since with a chip command")
-        << QStringList{"blank", "--sim", "--chip", "24C02", "--since", "2027-01-03"} << "usage"
+        << QStringList{"blank", "--sim", "--chip", "24C02", "--since", "2027-01-03"} << "option-conflict"
         << "--since";
 }
 

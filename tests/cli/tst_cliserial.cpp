@@ -30,12 +30,12 @@ void TestCliSerial::options_data()
     QTest::newRow("a FIELD that does not parse") << program + QStringList{"--serial", "dec8", "--serial-state", "s"}
                                                 << "not a serial number's place" << "serial-refused";
     QTest::newRow("no state file") << program + QStringList{"--serial", "dec8@0:1"} << "needs --serial-state"
-                                   << "usage";
+                                   << "option-conflict";
     QTest::newRow("serial with verify") << QStringList{"--chip", "24C02", "verify", "f.bin", "--serial", "dec8@0:1",
                                                        "--serial-state", "s"}
-                                        << "--serial goes with program only" << "usage";
+                                        << "--serial goes with program only" << "option-conflict";
     QTest::newRow("a state without a serial") << program + QStringList{"--serial-state", "s"}
-                                              << "--serial-state goes with --serial only" << "usage";
+                                              << "--serial-state goes with --serial only" << "option-conflict";
     QTest::newRow("an end below the start")
         << program + QStringList{"--serial", "dec8@0:100", "--serial-state", "s", "--serial-end", "99"}
         << "below the start" << "serial-refused";
@@ -45,20 +45,20 @@ void TestCliSerial::options_data()
     QTest::newRow("a MAC end") << program + QStringList{"--serial", "mac@0:00-11-22-00-00-00", "--serial-state", "s",
                                                         "--serial-end", "00-11-22-00-00-FF"}
                                << "" << "usage";
-    QTest::newRow("log to standard output") << program + QStringList{"--log", "-"} << "--log needs a FILE" << "usage";
+    QTest::newRow("log to standard output") << program + QStringList{"--log", "-"} << "--log needs a FILE" << "missing-argument";
     QTest::newRow("an operator without a name") << program + QStringList{"--operator", " "} << "--operator needs a name"
-                                                << "usage";
+                                                << "missing-argument";
     QTest::newRow("log and state one file")
         << program + QStringList{"--serial", "dec8@0:1", "--serial-state", "s", "--log", "s"} << "cannot be one file"
-        << "usage";
+        << "option-conflict";
     QTest::newRow("repeat a read") << QStringList{"--chip", "24C02", "read", "f.bin", "--repeat"}
-                                   << "does not go with read" << "usage";
+                                   << "does not go with read" << "option-conflict";
     QTest::newRow("repeat with a backup") << program + QStringList{"--repeat-count", "2", "--backup", "b.bin"}
-                                          << "does not go with --backup" << "usage";
+                                          << "does not go with --backup" << "option-conflict";
     QTest::newRow("both repeats") << program + QStringList{"--repeat", "--repeat-count", "2"}
-                                  << "give one of them" << "usage";
-    QTest::newRow("no chips") << program + QStringList{"--repeat-count", "0"} << "1 or more" << "usage";
-    QTest::newRow("repeat a listing") << QStringList{"chips", "--repeat"} << "run on a chip" << "usage";
+                                  << "give one of them" << "option-conflict";
+    QTest::newRow("no chips") << program + QStringList{"--repeat-count", "0"} << "1 or more" << "bad-value";
+    QTest::newRow("repeat a listing") << QStringList{"chips", "--repeat"} << "run on a chip" << "option-conflict";
 }
 
 void TestCliSerial::options()
