@@ -356,3 +356,11 @@ void declareCliOptions(QCommandLineParser &parser)
                                  QStringLiteral("COMMAND [ARG]"));
     parser.addOptions(optionTable());
 }
+
+QStringList cliOptionLongNames()
+{
+    QStringList names{QStringLiteral("help"), QStringLiteral("help-all"), QStringLiteral("version")};
+    for (const QCommandLineOption &option : optionTable())
+        names << option.names().constLast();
+    return names;
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ProgressDisplay.h"
 
+#include "cli/CliPrint.h"
+
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
@@ -104,6 +106,15 @@ void ProgressDisplay::clear()
     m_drawn = false;
 }
 
+void ProgressDisplay::note(const QString &message)
+{
+    const bool wasDrawn = m_drawn;
+    clear();
+    printNote(m_out, message);
+    if (wasDrawn)
+        redraw();
+}
+
 ProgressDisplay::BarState ProgressDisplay::stateOf(const Bar &bar) const
 {
     BarState state = bar.state;
@@ -126,7 +137,9 @@ void ProgressDisplay::redraw()
 
 QString ProgressDisplay::terminalLine(const BarState &bar, int width)
 {
-    const int usable = std::max(width - 1, 20);
+    // One column less than the terminal's: a line as wide as the terminal
+    // would put the cursor past its edge on some terminals.
+    const int usable = std::max(width - 1, 1);
     if (bar.maximum <= 0) {
         // No step under way: nothing to measure, the command and its state.
         const QString state = bar.ended < 0 ? QStringLiteral("starting")

@@ -33,6 +33,17 @@ std::optional<Refusal> chipHasCommand(const CliOptions &options)
             cliText(CliText::UsageNoRegister).arg(chipName(*options.chip)));
     return std::nullopt;
 }
+// The refusal of a command without --chip; with avrdude's and minipro's
+// habit of giving the part with -p, that -p is the port here.
+QString chipMissing(const QCommandLineParser &parser, const QString &command)
+{
+    for (const QString &port : parser.values(CliOption::Port)) {
+        const ChipLookup chip = findChipByName(port);
+        if (chip.row || !chip.candidates.isEmpty() || !chip.largerThan.isEmpty())
+            return cliText(CliText::UsageNeedsChipNotPort).arg(command, port);
+    }
+    return cliText(CliText::UsageNeedsChip).arg(command);
+}
 } // namespace
 
 QString largerThanAnyText(const QString &largest)
@@ -45,8 +56,7 @@ std::optional<Refusal> readChip(const QCommandLineParser &parser, CliOptions &op
     if (!options.command->onChip)
         return std::nullopt;
     if (!parser.isSet(CliOption::Chip))
-        return usageRefusal(cliText(CliText::UsageNeedsChip)
-                                .arg(QLatin1String(options.command->name)));
+        return usageRefusal(chipMissing(parser, QLatin1String(options.command->name)));
     const QString name = parser.value(CliOption::Chip);
     const ChipLookup chip = findChipByName(name);
     if (!chip.row && !chip.candidates.isEmpty())

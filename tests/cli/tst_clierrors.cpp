@@ -108,7 +108,7 @@ void TestCliErrors::refusalOnStandardError_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("unknown command") << QStringList{"--chip", "24C02", "burn"} << "usage";
+    QTest::newRow("unknown command") << QStringList{"--chip", "24C02", "burn"} << "unknown-command";
     QTest::newRow("unknown chip") << QStringList{"--sim", "--chip", "24C99", "read", "@x.bin"} << "unknown-chip";
     QTest::newRow("file too large") << QStringList{"--sim", "--chip", "24C01", "program", "@other.bin"}
                                     << "file-refused";
