@@ -44,6 +44,19 @@ QString chipMissing(const QCommandLineParser &parser, const QString &command)
     }
     return cliText(CliText::UsageNeedsChip).arg(command);
 }
+// The port the window chose last, read from the settings file, which
+// anything may have written into: a value no port name or device path can
+// be is refused with its start and length, not echoed in every line.
+std::optional<Refusal> storedPortUnlikely(const QString &stored)
+{
+    constexpr qsizetype kLongestPath = 4096; // PATH_MAX of Linux
+    constexpr qsizetype kShown = 40;
+    if (stored.size() <= kLongestPath)
+        return std::nullopt;
+    return usageRefusal(cliText(CliText::UsageStoredPortTooLong)
+                            .arg(openProgramSettings()->fileName(), stored.left(kShown))
+                            .arg(stored.size()));
+}
 } // namespace
 
 QString largerThanAnyText(const QString &largest)
@@ -75,8 +88,12 @@ std::optional<Refusal> readPorts(const QCommandLineParser &parser, CliOptions &o
     options.ports = parser.values(CliOption::Port);
     if (!options.command->onChip)
         return std::nullopt;
-    if (options.ports.isEmpty())
-        options.ports << (options.sim ? QStringLiteral("COM1") : readStoredPortName());
+    if (options.ports.isEmpty()) {
+        const QString stored = options.sim ? QStringLiteral("COM1") : readStoredPortName();
+        if (std::optional<Refusal> refusal = storedPortUnlikely(stored))
+            return refusal;
+        options.ports << stored;
+    }
     if (options.ports.removeDuplicates() > 0)
         return usageRefusal(cliText(CliText::UsagePortTwice));
     if (options.command->command == CliCommand::Read && options.file == QLatin1String("-") && options.ports.size() > 1)
