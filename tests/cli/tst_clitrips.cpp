@@ -147,10 +147,11 @@ QByteArray drain(int master)
     return all;
 }
 
-// A bar's line: the step, the bar in brackets and the bytes.
+// A bar's line: the port, the step, the bar in brackets and the percentage.
 bool isBar(const QString &line)
 {
-    return line.contains(u'[') && line.contains(QStringLiteral(" B "));
+    static const QRegularExpression bar(QStringLiteral(R"(^COM1 [a-z]+ +\[[#.]+\] +[0-9]+%)"));
+    return bar.match(line).hasMatch();
 }
 } // namespace
 
@@ -236,7 +237,7 @@ void TestCliTrips::noteStaysAboveTheBars()
         screen.show(shown);
         const QStringList lines = screen.lines();
         return std::any_of(lines.begin(), lines.end(), [](const QString &line) {
-            return isBar(line) && !line.contains(QStringLiteral("  0%"));
+            return isBar(line) && !line.contains(QStringLiteral("]   0%"));
         });
     };
     QVERIFY2(QTest::qWaitFor(barRuns, 60000), shown.constData());
@@ -252,7 +253,8 @@ void TestCliTrips::noteStaysAboveTheBars()
     QCOMPARE(result.status, status);
     const qsizetype at = lines.indexOf(QStringLiteral("zazovod-cli: ") + notice);
     QVERIFY2(at >= 0, qPrintable(said));
-    // Below it the bar as the run ended (drawn after the notice came).
+    // Below it the bar as the run ended, drawn after the notice came: how
+    // the box ended stays on it at any width.
     QVERIFY2(at + 1 < lines.size() && isBar(lines[at + 1])
                  && (lines[at + 1].endsWith(QStringLiteral(" ok")) || lines[at + 1].endsWith(QStringLiteral(" failed"))),
              qPrintable(said));
