@@ -170,6 +170,7 @@ private slots:
     void formatSpellings();
     void settingsPortTooLongIsNotEchoed();
     void dataPastTheChipInOneSentence();
+    void macUsedUpInItsForm();
 };
 
 void TestCliTrips::init()
@@ -437,6 +438,21 @@ void TestCliTrips::dataPastTheChipInOneSentence()
                                      QStringLiteral("zh_CN.UTF-8"));
     QCOMPARE(missing.status, 2);
     QVERIFY2(missing.err.contains(QStringLiteral("missing.bin：文件打开错误：没有这个文件")), qPrintable(missing.err));
+}
+
+// A MAC field whose block is used up names its next and last addresses as
+// MAC addresses, as they were given, not as decimal numbers.
+void TestCliTrips::macUsedUpInItsForm()
+{
+    QVERIFY(writeFile(path("blank.bin"), QByteArray(256, char(0xFF))));
+    const CliResult run = runCli({"--sim", "--chip", "24C02", "--serial", "mac@0xFA:00-11-22-00-00-00", "--serial-state",
+                                  path("mac.state"), "--serial-end", "00-11-22-00-00-01", "--repeat-count", "3",
+                                  "--renumber", "program", path("blank.bin")},
+                                 config());
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QStringLiteral(
+                 "no serial number left: the next, 00-11-22-00-00-02, is past the last, 00-11-22-00-00-01")),
+             qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestCliTrips)
