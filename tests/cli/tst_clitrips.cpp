@@ -5,6 +5,7 @@
 // option".
 
 #include "CliProcess.h"
+#include "LineServer.h"
 
 #include "sim/PseudoTerminal.h"
 
@@ -170,7 +171,8 @@ private slots:
     void formatSpellings();
     void settingsPortTooLongIsNotEchoed();
     void dataPastTheChipInOneSentence();
-    void macUsedUpInItsForm();
+    void usedUpNamedAsWritten_data();
+    void usedUpNamedAsWritten();
 };
 
 void TestCliTrips::init()
@@ -440,19 +442,32 @@ void TestCliTrips::dataPastTheChipInOneSentence()
     QVERIFY2(missing.err.contains(QStringLiteral("missing.bin：文件打开错误：没有这个文件")), qPrintable(missing.err));
 }
 
-// A MAC field whose block is used up names its next and last addresses as
-// MAC addresses, as they were given, not as decimal numbers.
-void TestCliTrips::macUsedUpInItsForm()
+void TestCliTrips::usedUpNamedAsWritten_data()
 {
+    addDatabaseRows("state files");
+}
+
+// A MAC field whose block is used up names its next and last addresses as
+// MAC addresses, as they were given, not as decimal numbers; one number
+// short is "no number left", not "fewer than 1 numbers", on files and on
+// the line's database alike.
+void TestCliTrips::usedUpNamedAsWritten()
+{
+    QFETCH(bool, database);
+    START_LINE_SERVER_IF(database, server);
     QVERIFY(writeFile(path("blank.bin"), QByteArray(256, char(0xFF))));
-    const CliResult run = runCli({"--sim", "--chip", "24C02", "--serial", "mac@0xFA:00-11-22-00-00-00", "--serial-state",
-                                  path("mac.state"), "--serial-end", "00-11-22-00-00-01", "--repeat-count", "3",
-                                  "--renumber", "program", path("blank.bin")},
-                                 config());
-    QCOMPARE(run.status, 2);
-    QVERIFY2(run.err.contains(QStringLiteral(
+    const QString state = database ? server->uri() : path("mac.state");
+    QStringList run{"--sim", "--chip", "24C02", "--serial", "mac@0xFA:00-11-22-00-00-00", "--serial-state", state,
+                    "--serial-end", "00-11-22-00-00-01", "--repeat-count", "3", "--renumber", "program",
+                    path("blank.bin")};
+    if (database)
+        run << "--log" << server->uri() << "--spool" << path("line.spool");
+    const CliResult used = runCli(run, config());
+    QCOMPARE(used.status, 2);
+    QVERIFY2(used.err.contains(QStringLiteral(
                  "no serial number left: the next, 00-11-22-00-00-02, is past the last, 00-11-22-00-00-01")),
-             qPrintable(run.err));
+             qPrintable(used.err));
+    QVERIFY2(!used.err.contains(QStringLiteral("fewer than 1 ")), qPrintable(used.err));
 }
 
 QTEST_GUILESS_MAIN(TestCliTrips)
