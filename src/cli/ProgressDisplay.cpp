@@ -125,6 +125,12 @@ ProgressDisplay::BarState ProgressDisplay::stateOf(const Bar &bar) const
 void ProgressDisplay::redraw()
 {
     m_sinceRedraw.start();
+#ifdef Q_OS_UNIX
+    // The terminal may have been made narrower or wider since the last
+    // redraw: the bars follow it.
+    if (::isatty(::fileno(m_out)) == 1)
+        m_width = terminalWidth(::fileno(m_out));
+#endif
     QString text;
     if (m_drawn)
         text += QStringLiteral("\x1b[%1A").arg(m_bars.size()); // back to the first bar

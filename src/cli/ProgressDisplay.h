@@ -12,7 +12,8 @@
 // holds only the report.
 //
 // On a terminal each box has a live bar on a line of its own, fitted to the
-// terminal's width and redrawn at most ten times a second: the port (cut
+// terminal's width (as it is at each redraw) and redrawn at most ten times
+// a second: the port (cut
 // from the left when long), the step, the bar, the bytes done, the time
 // spent on the step and the time left; at the end each line says ok or
 // failed; a box that has not begun a step (its port is opening, or did not

@@ -148,6 +148,36 @@ QByteArray drain(int master)
     return all;
 }
 
+constexpr int kRows = 24;
+
+// The size of the terminal whose master end is `master`.
+bool resize(int master, int columns)
+{
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = kRows;
+    return ::ioctl(master, TIOCSWINSZ, &size) == 0;
+}
+
+// A terminal `columns` wide for a program's standard error, its master end
+// read without blocking, with a terminal's own output handling (a line end
+// goes back to the first column too).
+bool openTerminal(PseudoTerminal &terminal, int columns)
+{
+    QString error;
+    if (!terminal.open(&error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    const int master = terminal.masterFd();
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    termios modes{};
+    if (::tcgetattr(master, &modes) != 0)
+        return false;
+    modes.c_oflag |= OPOST | ONLCR;
+    return ::tcsetattr(master, TCSANOW, &modes) == 0 && resize(master, columns);
+}
+
 // A bar's line: the port, the step, the bar in brackets and the percentage.
 bool isBar(const QString &line)
 {
@@ -162,6 +192,7 @@ private slots:
     void init();
     void noteStaysAboveTheBars_data();
     void noteStaysAboveTheBars();
+    void barsFollowTheTerminalsWidth();
     void portAdviceWorks_data();
     void portAdviceWorks();
     void habitsGetAnAnswer_data();
@@ -214,21 +245,8 @@ void TestCliTrips::noteStaysAboveTheBars()
     QFETCH(int, status);
     QVERIFY(writeFile(path("image.bin"), pattern(65536, 3)));
     PseudoTerminal terminal;
-    QString error;
-    QVERIFY2(terminal.open(&error), qPrintable(error));
+    QVERIFY(openTerminal(terminal, columns));
     const int master = terminal.masterFd();
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    // A terminal's own output handling: a line end goes back to the first
-    // column too.
-    termios modes{};
-    QVERIFY(::tcgetattr(master, &modes) == 0);
-    modes.c_oflag |= OPOST | ONLCR;
-    QVERIFY(::tcsetattr(master, TCSANOW, &modes) == 0);
-    constexpr int kRows = 24;
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = kRows;
-    QVERIFY(::ioctl(master, TIOCSWINSZ, &size) == 0);
 
     CliChild cli;
     cli.process.setStandardErrorFile(terminal.path());
@@ -264,6 +282,36 @@ void TestCliTrips::noteStaysAboveTheBars()
     // No key was pressed for a signal sent by name.
     if (signalNumber != SIGINT)
         QVERIFY2(!said.contains(QStringLiteral("Ctrl-C")), qPrintable(said));
+}
+
+// The terminal is made narrower while the bars run: the bars drawn after
+// it fit the new width, and still say how the box ended.
+void TestCliTrips::barsFollowTheTerminalsWidth()
+{
+    QVERIFY(writeFile(path("image.bin"), pattern(65536, 4)));
+    PseudoTerminal terminal;
+    QVERIFY(openTerminal(terminal, 150));
+    const int master = terminal.masterFd();
+    CliChild cli;
+    cli.process.setStandardErrorFile(terminal.path());
+    cli.start({"--sim", "--chip", "24C512", "program", path("image.bin")}, config());
+    QByteArray shown;
+    const auto wideBar = [&] {
+        shown += drain(master);
+        return shown.contains("/65536 B");
+    };
+    QVERIFY2(QTest::qWaitFor(wideBar, 60000), shown.constData());
+    constexpr int kNarrow = 36;
+    QVERIFY(resize(master, kNarrow));
+    const qsizetype before = shown.size();
+    while (!cli.process.waitForFinished(20))
+        shown += drain(master);
+    QCOMPARE(cli.finish().status, 0);
+    shown += drain(master);
+    // The last drawing of the bar: after the last "erase the line".
+    const QString last = QString::fromUtf8(shown.mid(shown.lastIndexOf("\x1b[2K") + 4)).trimmed();
+    QVERIFY2(shown.lastIndexOf("\x1b[2K") > before, shown.constData());
+    QVERIFY2(isBar(last) && last.size() < kNarrow && last.endsWith(QStringLiteral(" ok")), qPrintable(last));
 }
 
 void TestCliTrips::portAdviceWorks_data()
