@@ -20,8 +20,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <csignal>
+#include <functional>
 
 #include <unistd.h>
 
@@ -48,8 +48,9 @@ QString signalNotice(int signalNumber, bool finishChip, bool finishesChip)
         return cliText(finishChip ? CliText::FinishChipThenStop
                                   : (finishesChip ? CliText::StopAfterExchangeLast : CliText::StopAfterExchange));
     const QString name = signalNumber == SIGHUP ? QStringLiteral("SIGHUP") : QStringLiteral("SIGTERM");
-    return cliText(finishChip ? CliText::SignalFinishChipThenStop
-                              : (finishesChip ? CliText::SignalStopAfterExchangeLast : CliText::SignalStopAfterExchange))
+    return cliText(finishChip
+                       ? CliText::SignalFinishChipThenStop
+                       : (finishesChip ? CliText::SignalStopAfterExchangeLast : CliText::SignalStopAfterExchange))
         .arg(name);
 }
 
@@ -168,7 +169,8 @@ void ChipRun::addBoxes()
         job.steps = m_options.steps(!m_plan.run.input.patch.empty());
         job.registerValue = m_options.registerValue;
         job.backup = m_plan.run.files.backups[i];
-        job.backupWait = pipeReaderWait(job.backup, [this](const QString &message) { note(message); }, m_options.quiet);
+        job.backupWait = pipeReaderWait(
+            job.backup, [this](const QString &message) { note(message); }, m_options.quiet);
         job.keepPortOpen = m_options.station();
         m_gang.add(job);
     }
@@ -267,8 +269,9 @@ void ChipRun::afterChip(std::size_t index, BoxRun &box)
         // What was read may be a part of the chip: nothing is saved.
         box.report().messages << cliText(CliText::NotWrittenInterrupted).arg(path);
     } else if (box.report().result == BoxResult::Ok) {
-        const QString why =
-            saveRead(box, path, m_options.hexFormat, m_out, pipeReaderWait(path, [this](const QString &message) { note(message); }, m_options.quiet));
+        const QString why = saveRead(box, path, m_options.hexFormat, m_out,
+                                     pipeReaderWait(
+                                         path, [this](const QString &message) { note(message); }, m_options.quiet));
         if (!why.isEmpty())
             box.report().messages << cliText(CliText::CannotWrite).arg(path, why);
     }

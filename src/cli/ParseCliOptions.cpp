@@ -62,7 +62,8 @@ std::optional<Refusal> readCommand(const QCommandLineParser &parser, CliOptions 
         const QStringList nearest = nearestCommandNames(positional[0]);
         const QString hint = nearest.isEmpty() ? QString()
                                                : cliText(CliText::UsageDidYouMean).arg(nearest.join(cliText(CliText::ListOr)));
-        return Refusal{QStringLiteral("unknown-command"), cliText(CliText::UsageUnknownCommand).arg(positional[0], hint)};
+        return Refusal{QStringLiteral("unknown-command"),
+                       cliText(CliText::UsageUnknownCommand).arg(positional[0], hint)};
     }
     const CliCommandInfo::Argument argument = options.command->argument;
     const int wanted = argument == CliCommandInfo::None ? 1 : 2;

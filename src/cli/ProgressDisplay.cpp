@@ -158,8 +158,9 @@ QString ProgressDisplay::terminalLine(const BarState &bar, int width)
     // the box ended always; the bytes, the time spent and the time left
     // while the terminal has room for them beside the shortest bar.
     const QString ended = bar.ended < 0 ? QString() : (bar.ended ? QStringLiteral(" ok") : QStringLiteral(" failed"));
-    QStringList extras{QStringLiteral(" %1/%2 B").arg(std::clamp(bar.position, 0, std::max(bar.maximum, 0))).arg(bar.maximum),
-                       QStringLiteral(" ") + minutesAndSeconds(bar.elapsedMs)};
+    QStringList extras{
+        QStringLiteral(" %1/%2 B").arg(std::clamp(bar.position, 0, std::max(bar.maximum, 0))).arg(bar.maximum),
+        QStringLiteral(" ") + minutesAndSeconds(bar.elapsedMs)};
     if (bar.ended < 0 && bar.position > 0 && bar.position < bar.maximum) {
         const qint64 left = bar.elapsedMs * (bar.maximum - bar.position) / bar.position;
         extras << QStringLiteral(" left ") + minutesAndSeconds(left);

@@ -14,9 +14,9 @@ struct ForeignLetter {
     CliText hint;
 };
 constexpr std::array kForeignLetters{
-    ForeignLetter{"r", CliText::HintReadCommand},   ForeignLetter{"w", CliText::HintProgramCommand},
+    ForeignLetter{"r", CliText::HintReadCommand},    ForeignLetter{"w", CliText::HintProgramCommand},
     ForeignLetter{"U", CliText::HintCommandPerStep}, ForeignLetter{"n", CliText::HintNoVerify},
-    ForeignLetter{"E", CliText::HintEraseCommand},  ForeignLetter{"P", CliText::HintPortIsP},
+    ForeignLetter{"E", CliText::HintEraseCommand},   ForeignLetter{"P", CliText::HintPortIsP},
 };
 
 QString dashed(const QString &name)

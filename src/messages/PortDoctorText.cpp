@@ -28,9 +28,10 @@ PortVerdictText findingText(const PortFacts &f, PortFinding finding, Language la
     // a bare name (boxA, /dev/boxA) is told to take one.
     const bool mapped = f.port != f.device;
     static const QRegularExpression comName(QStringLiteral("^COM[1-9][0-9]*$"));
-    const QString mapHint = !mapped                          ? QString()
-                            : comName.match(f.port).hasMatch() ? text(FindingText::DoctorMapHint).arg(f.port, f.settingsFile)
-                                                               : text(FindingText::DoctorComNameHint).arg(f.settingsFile);
+    const QString mapHint = !mapped ? QString()
+                            : comName.match(f.port).hasMatch()
+                                ? text(FindingText::DoctorMapHint).arg(f.port, f.settingsFile)
+                                : text(FindingText::DoctorComNameHint).arg(f.settingsFile);
     const QString holders = f.holders.join(QStringLiteral(", "));
     switch (finding) {
     case PortFinding::NoDevice:

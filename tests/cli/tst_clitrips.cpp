@@ -219,8 +219,8 @@ void TestCliTrips::noteStaysAboveTheBars_data()
     QTest::addColumn<QString>("notice");
     QTest::addColumn<int>("status");
     const QStringList program{"program", "@image.bin"};
-    const QString finish =
-        QStringLiteral("finishing the chip under way, then stopping; a second Ctrl-C stops after the exchange under way");
+    const QString finish = QStringLiteral(
+        "finishing the chip under way, then stopping; a second Ctrl-C stops after the exchange under way");
     QTest::newRow("Ctrl-C, a wide terminal") << 200 << SIGINT << program << finish << 130;
     QTest::newRow("Ctrl-C, the notice wraps") << 40 << SIGINT << program << finish << 130;
     QTest::newRow("SIGTERM, the notice wraps")
@@ -257,9 +257,8 @@ void TestCliTrips::noteStaysAboveTheBars()
         shown += drain(master);
         screen.show(shown);
         const QStringList lines = screen.lines();
-        return std::any_of(lines.begin(), lines.end(), [](const QString &line) {
-            return isBar(line) && !line.contains(QStringLiteral("]   0%"));
-        });
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const QString &line) { return isBar(line) && !line.contains(QStringLiteral("]   0%")); });
     };
     QVERIFY2(QTest::qWaitFor(barRuns, 60000), shown.constData());
     QVERIFY(::kill(static_cast<pid_t>(cli.process.processId()), signalNumber) == 0);
@@ -277,7 +276,8 @@ void TestCliTrips::noteStaysAboveTheBars()
     // Below it the bar as the run ended, drawn after the notice came: how
     // the box ended stays on it at any width.
     QVERIFY2(at + 1 < lines.size() && isBar(lines[at + 1])
-                 && (lines[at + 1].endsWith(QStringLiteral(" ok")) || lines[at + 1].endsWith(QStringLiteral(" failed"))),
+                 && (lines[at + 1].endsWith(QStringLiteral(" ok"))
+                     || lines[at + 1].endsWith(QStringLiteral(" failed"))),
              qPrintable(said));
     // No key was pressed for a signal sent by name.
     if (signalNumber != SIGINT)
@@ -370,18 +370,20 @@ void TestCliTrips::habitsGetAnAnswer_data()
     QTest::newRow("minipro's -E") << QStringList{chip, "24C02", "-E"} << "unknown-option"
                                   << "unknown option -E: here the command erase erases the chip";
     QTest::newRow("avrdude's -P") << QStringList{chip, "24C02", "-P", "/dev/ttyUSB0", "read", "x.bin"}
-                                  << "unknown-option" << "unknown option -P: the port is -p here; the chip is -c";
-    QTest::newRow("a slip in a long option") << QStringList{chip, "24C02", "--no-verfy", "program", "x.bin"}
-                                             << "unknown-option"
-                                             << "unknown option --no-verfy: did you mean --no-verify?";
+                                  << "unknown-option"
+                                  << "unknown option -P: the port is -p here; the chip is -c";
+    QTest::newRow("a slip in a long option")
+        << QStringList{chip, "24C02", "--no-verfy", "program", "x.bin"} << "unknown-option"
+        << "unknown option --no-verfy: did you mean --no-verify?";
     QTest::newRow("two letters swapped") << QStringList{chip, "24C02", "--jsno", "blank"} << "unknown-option"
                                          << "unknown option --jsno: did you mean --json?";
     QTest::newRow("nothing near") << QStringList{chip, "24C02", "--frobnicate", "blank"} << "unknown-option"
                                   << "unknown option --frobnicate\n";
     QTest::newRow("a part as -p") << QStringList{"-p", "24C02", "read", "x.bin"} << "usage"
                                   << "read needs --chip NAME: -p is the port here; the chip is -c (-c 24C02)";
-    QTest::newRow("a maker's part as -p") << QStringList{"-p", "AT24C512", "blank"} << "usage"
-                                          << "blank needs --chip NAME: -p is the port here; the chip is -c (-c AT24C512)";
+    QTest::newRow("a maker's part as -p")
+        << QStringList{"-p", "AT24C512", "blank"} << "usage"
+        << "blank needs --chip NAME: -p is the port here; the chip is -c (-c AT24C512)";
     QTest::newRow("a port as -p") << QStringList{"-p", "COM2", "read", "x.bin"} << "usage"
                                   << "read needs --chip NAME (`zazovod-cli chips` lists them)";
     QTest::newRow("a misspelt command") << QStringList{chip, "24C02", "raed", "x.bin"} << "unknown-command"
@@ -407,7 +409,8 @@ void TestCliTrips::habitsGetAnAnswer()
 // minipro's device names carry the package after an at sign.
 void TestCliTrips::partNameWithPackage()
 {
-    const CliResult run = runCli(inFolder({"--json", "--sim", "--chip", "AT24C512@SOIC8", "read", "@dump.bin"}), config());
+    const CliResult run =
+        runCli(inFolder({"--json", "--sim", "--chip", "AT24C512@SOIC8", "read", "@dump.bin"}), config());
     QCOMPARE(run.status, 0);
     QCOMPARE(run.onlyBox()["chip"].toString(), QStringLiteral("24C512"));
     QCOMPARE(readFile(path("dump.bin")).size(), 65536);
@@ -421,10 +424,14 @@ void TestCliTrips::formatSpellings_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("hex");
-    QTest::newRow("minipro's ihex") << "ihex" << "dump.dat" << true;
-    QTest::newRow("intel") << "intel" << "dump.dat" << true;
-    QTest::newRow("INTEL") << "INTEL" << "dump.bin" << true;
-    QTest::newRow("raw") << "raw" << "dump.hex" << false;
+    QTest::newRow("minipro's ihex") << "ihex"
+                                    << "dump.dat" << true;
+    QTest::newRow("intel") << "intel"
+                           << "dump.dat" << true;
+    QTest::newRow("INTEL") << "INTEL"
+                           << "dump.bin" << true;
+    QTest::newRow("raw") << "raw"
+                         << "dump.hex" << false;
 }
 
 // -f takes the other tools' names of the two formats, for reading and
@@ -505,8 +512,19 @@ void TestCliTrips::usedUpNamedAsWritten()
     START_LINE_SERVER_IF(database, server);
     QVERIFY(writeFile(path("blank.bin"), QByteArray(256, char(0xFF))));
     const QString state = database ? server->uri() : path("mac.state");
-    QStringList run{"--sim", "--chip", "24C02", "--serial", "mac@0xFA:00-11-22-00-00-00", "--serial-state", state,
-                    "--serial-end", "00-11-22-00-00-01", "--repeat-count", "3", "--renumber", "program",
+    QStringList run{"--sim",
+                    "--chip",
+                    "24C02",
+                    "--serial",
+                    "mac@0xFA:00-11-22-00-00-00",
+                    "--serial-state",
+                    state,
+                    "--serial-end",
+                    "00-11-22-00-00-01",
+                    "--repeat-count",
+                    "3",
+                    "--renumber",
+                    "program",
                     path("blank.bin")};
     if (database)
         run << "--log" << server->uri() << "--spool" << path("line.spool");
