@@ -7,17 +7,21 @@
 # broken.
 cmake_minimum_required(VERSION 3.25)
 
+# Terminals of 80 columns, the usual, and of 120.
 set(problems)
 foreach(locale ${LOCALES})
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=${locale} MANWIDTH=80 ${MAN} --warnings -l ${PAGE}
-                    OUTPUT_VARIABLE formatted ERROR_VARIABLE warnings RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-        list(APPEND problems "man under LC_ALL=${locale} ended with ${status}: ${warnings}")
-    elseif(NOT warnings STREQUAL "")
-        list(APPEND problems "man under LC_ALL=${locale} warns:\n${warnings}")
-    elseif(NOT formatted MATCHES "SYNOPSIS")
-        list(APPEND problems "man under LC_ALL=${locale} formatted no page:\n${formatted}")
-    endif()
+    foreach(width 80 120)
+        set(where "under LC_ALL=${locale}, ${width} columns")
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=${locale} MANWIDTH=${width} ${MAN} --warnings -l ${PAGE}
+                        OUTPUT_VARIABLE formatted ERROR_VARIABLE warnings RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            list(APPEND problems "man ${where} ended with ${status}: ${warnings}")
+        elseif(NOT warnings STREQUAL "")
+            list(APPEND problems "man ${where} warns:\n${warnings}")
+        elseif(NOT formatted MATCHES "SYNOPSIS")
+            list(APPEND problems "man ${where} formatted no page:\n${formatted}")
+        endif()
+    endforeach()
 endforeach()
 if(problems)
     list(JOIN problems "\n" text)
