@@ -181,7 +181,7 @@ bool openTerminal(PseudoTerminal &terminal, int columns)
 // A bar's line: the port, the step, the bar in brackets and the percentage.
 bool isBar(const QString &line)
 {
-    static const QRegularExpression bar(QStringLiteral(R"(^COM1 [a-z]+ +\[[#.]+\] +[0-9]+%)"));
+    static const QRegularExpression bar(QStringLiteral(R"(^COM[1-8] [a-z]+ +\[[#.]+\] +[0-9]+%)"));
     return bar.match(line).hasMatch();
 }
 } // namespace
@@ -214,6 +214,7 @@ void TestCliTrips::init()
 void TestCliTrips::noteStaysAboveTheBars_data()
 {
     QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("boxes");
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<QStringList>("run");
     QTest::addColumn<QString>("notice");
@@ -221,15 +222,16 @@ void TestCliTrips::noteStaysAboveTheBars_data()
     const QStringList program{"program", "@image.bin"};
     const QString finish = QStringLiteral(
         "finishing the chip under way, then stopping; a second Ctrl-C stops after the exchange under way");
-    QTest::newRow("Ctrl-C, a wide terminal") << 200 << SIGINT << program << finish << 130;
-    QTest::newRow("Ctrl-C, the notice wraps") << 40 << SIGINT << program << finish << 130;
+    QTest::newRow("Ctrl-C, a wide terminal") << 200 << 1 << SIGINT << program << finish << 130;
+    QTest::newRow("Ctrl-C, the notice wraps") << 40 << 1 << SIGINT << program << finish << 130;
+    QTest::newRow("Ctrl-C, three boxes, the notice wraps") << 40 << 3 << SIGINT << program << finish << 130;
     QTest::newRow("SIGTERM, the notice wraps")
-        << 30 << SIGTERM << program
+        << 30 << 1 << SIGTERM << program
         << "SIGTERM received: finishing the chip under way, then stopping; a second signal stops after the exchange "
            "under way"
         << 143;
     QTest::newRow("Ctrl-C during a read, the notice wraps")
-        << 50 << SIGINT << QStringList{"--verify", "read", "@dump.bin"}
+        << 50 << 1 << SIGINT << QStringList{"--verify", "read", "@dump.bin"}
         << "stopping after the exchange under way; a second Ctrl-C stops now" << 130;
 }
 
@@ -239,6 +241,7 @@ void TestCliTrips::noteStaysAboveTheBars_data()
 void TestCliTrips::noteStaysAboveTheBars()
 {
     QFETCH(int, columns);
+    QFETCH(int, boxes);
     QFETCH(int, signalNumber);
     QFETCH(QStringList, run);
     QFETCH(QString, notice);
@@ -250,7 +253,10 @@ void TestCliTrips::noteStaysAboveTheBars()
 
     CliChild cli;
     cli.process.setStandardErrorFile(terminal.path());
-    cli.start(inFolder(QStringList{"--sim", "--chip", "24C512"} + run), config());
+    QStringList ports;
+    for (int box = 1; box <= boxes; ++box)
+        ports << "--port" << QStringLiteral("COM%1").arg(box);
+    cli.start(inFolder(QStringList{"--sim", "--chip", "24C512"} + ports + run), config());
     Screen screen(columns, kRows);
     QByteArray shown;
     const auto barRuns = [&] {
@@ -273,12 +279,15 @@ void TestCliTrips::noteStaysAboveTheBars()
     QCOMPARE(result.status, status);
     const qsizetype at = lines.indexOf(QStringLiteral("zazovod-cli: ") + notice);
     QVERIFY2(at >= 0, qPrintable(said));
-    // Below it the bar as the run ended, drawn after the notice came: how
-    // the box ended stays on it at any width.
-    QVERIFY2(at + 1 < lines.size() && isBar(lines[at + 1])
-                 && (lines[at + 1].endsWith(QStringLiteral(" ok"))
-                     || lines[at + 1].endsWith(QStringLiteral(" failed"))),
-             qPrintable(said));
+    // Below it the bars as the run ended, a box each, drawn after the notice
+    // came: how each box ended stays on its bar at any width.
+    QVERIFY2(at + boxes < lines.size(), qPrintable(said));
+    for (int box = 1; box <= boxes; ++box) {
+        const QString &bar = lines[at + box];
+        QVERIFY2(isBar(bar) && bar.startsWith(QStringLiteral("COM%1 ").arg(box))
+                     && (bar.endsWith(QStringLiteral(" ok")) || bar.endsWith(QStringLiteral(" failed"))),
+                 qPrintable(said));
+    }
     // No key was pressed for a signal sent by name.
     if (signalNumber != SIGINT)
         QVERIFY2(!said.contains(QStringLiteral("Ctrl-C")), qPrintable(said));
