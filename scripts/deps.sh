@@ -13,6 +13,7 @@ packages=(
     xvfb xauth openbox xdotool x11-utils
     python3-jsonschema
     postgresql
+    man-db
 )
 packages+=("$@")
 

@@ -122,7 +122,9 @@ std::optional<std::pair<QString, bool>> readLetters(const QString &series, const
 
 PartSpelling spellPartName(const QString &typed)
 {
-    const QString trimmed = typed.trimmed();
+    // minipro names a device with its package after an at sign
+    // (AT24C512@SOIC8): the package does not change the chip.
+    const QString trimmed = typed.trimmed().section(u'@', 0, 0);
     // Package, temperature range, voltage and tape follow a dash or a slash:
     // 24LC256-I/P, AT24C02C-SSHM-T, M95256-WMN6TP. (A menu caption, with
     // its run of dashes, is no such name.)

@@ -13,7 +13,8 @@ struct PartSpelling {
 };
 
 // Reads a name as makers print it: [maker's prefix] series [family letters]
-// number [letters after the number] [-package, temperature, voltage ...].
+// number [letters after the number] [-package, temperature, voltage ...]
+// [@package, as minipro writes it].
 // The letters after the number are read by the table in PartNames.cpp:
 // the catalogue's own (24C01A, 93C46x16), revisions and package letters
 // that keep the chip's size, organisation and addressing (AT24C02C,

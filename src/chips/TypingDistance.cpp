@@ -24,3 +24,16 @@ int typingDistance(const QString &a, const QString &b)
     }
     return at(n, m);
 }
+
+QStringList nearestNames(const QString &typed, const QStringList &names)
+{
+    const int allowed = typed.size() > 4 ? 2 : 1;
+    QStringList nearest;
+    for (int distance = 0; distance <= allowed && nearest.isEmpty(); ++distance) {
+        for (const QString &name : names) {
+            if (typingDistance(typed.toLower(), name.toLower()) == distance)
+                nearest << name;
+        }
+    }
+    return nearest;
+}

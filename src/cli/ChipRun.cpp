@@ -20,21 +20,38 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <functional>
 
 #include <unistd.h>
 
 namespace {
 // How the command line waits for a program to read the named pipe `path`:
-// it says so on `err` (unless `quiet`), and a signal ends the wait.
-PipeReaderWait pipeReaderWait(const QString &path, std::FILE *err, bool quiet)
+// it says so through `say` (unless `quiet`), and a signal ends the wait.
+PipeReaderWait pipeReaderWait(const QString &path, const std::function<void(const QString &)> &say, bool quiet)
 {
     PipeReaderWait wait;
-    wait.waiting = [path, err, quiet, seconds = wait.timeoutMs / 1000] {
+    wait.waiting = [path, say, quiet, seconds = wait.timeoutMs / 1000] {
         if (!quiet)
-            printNote(err, cliText(CliText::WaitingForReader).arg(path).arg(seconds));
+            say(cliText(CliText::WaitingForReader).arg(path).arg(seconds));
     };
     wait.stop = [] { return SignalCatcher::signalArrived(); };
     return wait;
+}
+
+// What a signal does, said when it arrives: Ctrl-C by its keys, SIGTERM and
+// SIGHUP by their names (no one pressed a key). `finishChip`: the chips
+// under way are finished first; `lastButOne`: the next signal stops at once.
+QString signalNotice(int signalNumber, bool finishChip, bool finishesChip)
+{
+    if (signalNumber == SIGINT)
+        return cliText(finishChip ? CliText::FinishChipThenStop
+                                  : (finishesChip ? CliText::StopAfterExchangeLast : CliText::StopAfterExchange));
+    const QString name = signalNumber == SIGHUP ? QStringLiteral("SIGHUP") : QStringLiteral("SIGTERM");
+    return cliText(finishChip
+                       ? CliText::SignalFinishChipThenStop
+                       : (finishesChip ? CliText::SignalStopAfterExchangeLast : CliText::SignalStopAfterExchange))
+        .arg(name);
 }
 
 // "COM1 3 ok, 1 failed; COM2 ..." in the command line's language.
@@ -60,6 +77,8 @@ private:
     void describeFile();
     void watchBoxes();
     void signalArrived(int signalNumber);
+    // A line on standard error while the boxes run: above the bars.
+    void note(const QString &message);
     StationSetup stationSetup();
     void afterChip(std::size_t index, BoxRun &box);
     void roundStarts();
@@ -150,7 +169,8 @@ void ChipRun::addBoxes()
         job.steps = m_options.steps(!m_plan.run.input.patch.empty());
         job.registerValue = m_options.registerValue;
         job.backup = m_plan.run.files.backups[i];
-        job.backupWait = pipeReaderWait(job.backup, m_err, m_options.quiet);
+        job.backupWait = pipeReaderWait(
+            job.backup, [this](const QString &message) { note(message); }, m_options.quiet);
         job.keepPortOpen = m_options.station();
         m_gang.add(job);
     }
@@ -177,9 +197,9 @@ void ChipRun::watchBoxes()
         const QString port = box.report().port;
         box.onSettling = [this, port](const QString &device, int milliseconds) {
             if (m_options.verbose)
-                printNote(m_err, cliText(CliText::PortOpensDevice).arg(port, device));
+                note(cliText(CliText::PortOpensDevice).arg(port, device));
             if (milliseconds > 0 && !m_options.quiet)
-                printNote(m_err, cliText(CliText::SettleWait).arg(port, device).arg(milliseconds / 1000.0));
+                note(cliText(CliText::SettleWait).arg(port, device).arg(milliseconds / 1000.0));
         };
         box.onProgress = [this, i](const QString &step, int position, int maximum) {
             if (m_progress)
@@ -194,15 +214,21 @@ void ChipRun::signalArrived(int signalNumber)
     // Said at once: a chip takes seconds to finish, and a box waiting for a
     // silent reply may take up to the watchdog's 10 s to stop.
     if (!m_options.quiet)
-        printNote(m_err, cliText(finishChip ? CliText::FinishChipThenStop
-                                            : (m_finishesChip ? CliText::StopAfterExchangeLast
-                                                              : CliText::StopAfterExchange)));
+        note(signalNotice(signalNumber, finishChip, m_finishesChip));
     if (finishChip)
         m_gang.stopAfterChips(signalNumber);
     else
         m_gang.interrupt(signalNumber);
     if (m_plan.prompt)
         m_plan.prompt->cancel();
+}
+
+void ChipRun::note(const QString &message)
+{
+    if (m_progress)
+        m_progress->note(message);
+    else
+        printNote(m_err, message);
 }
 
 StationSetup ChipRun::stationSetup()
@@ -217,15 +243,15 @@ StationSetup ChipRun::stationSetup()
     if (m_plan.prompt)
         setup.askNext = [this] { return askNext(); };
     setup.refuseNumbered = m_options.command->command == CliCommand::Program && !m_options.renumber;
-    setup.boxLeft = [this](const QString &port) { printNote(m_err, cliText(CliText::BoxLeavesStation).arg(port)); };
-    setup.boxBack = [this](const QString &port) { printNote(m_err, cliText(CliText::BoxBackInStation).arg(port)); };
+    setup.boxLeft = [this](const QString &port) { note(cliText(CliText::BoxLeavesStation).arg(port)); };
+    setup.boxBack = [this](const QString &port) { note(cliText(CliText::BoxBackInStation).arg(port)); };
     setup.fewerNumbersThanBoxes = [this](std::size_t numbered, std::size_t boxes) {
-        printNote(m_err, cliText(CliText::FieldsFewerThanBoxes).arg(numbered).arg(boxes));
+        note(cliText(CliText::FieldsFewerThanBoxes).arg(numbered).arg(boxes));
     };
     setup.numbersLow = [this](std::uint64_t remaining, const QString &field, const QString &last) {
-        printNote(m_err, cliText(CliText::FieldsFewLeft).arg(remaining).arg(field, last));
+        note(cliText(CliText::FieldsFewLeft).arg(remaining).arg(field, last));
     };
-    setup.problem = [this](const ProductionProblem &problem) { printNote(m_err, productionText(problem)); };
+    setup.problem = [this](const ProductionProblem &problem) { note(productionText(problem)); };
     setup.describe = productionText;
     setup.afterChip = [this](std::size_t index) { afterChip(index, *m_gang.boxes()[index]); };
     setup.roundStarts = [this] { roundStarts(); };
@@ -243,8 +269,9 @@ void ChipRun::afterChip(std::size_t index, BoxRun &box)
         // What was read may be a part of the chip: nothing is saved.
         box.report().messages << cliText(CliText::NotWrittenInterrupted).arg(path);
     } else if (box.report().result == BoxResult::Ok) {
-        const QString why =
-            saveRead(box, path, m_options.hexFormat, m_out, pipeReaderWait(path, m_err, m_options.quiet));
+        const QString why = saveRead(box, path, m_options.hexFormat, m_out,
+                                     pipeReaderWait(
+                                         path, [this](const QString &message) { note(message); }, m_options.quiet));
         if (!why.isEmpty())
             box.report().messages << cliText(CliText::CannotWrite).arg(path, why);
     }

@@ -56,13 +56,5 @@ QStringList nearestCommandNames(const QString &typed)
         names << QLatin1String(info.name);
     for (const CliCommandAlias &alias : cliCommandAliases())
         names << QLatin1String(alias.alias);
-    const int allowed = typed.size() > 4 ? 2 : 1;
-    QStringList nearest;
-    for (int distance = 0; distance <= allowed && nearest.isEmpty(); ++distance) {
-        for (const QString &name : names) {
-            if (typingDistance(typed.toLower(), name) == distance)
-                nearest << name;
-        }
-    }
-    return nearest;
+    return nearestNames(typed, names);
 }

@@ -70,7 +70,8 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("Say on standard error which device each port opens, the wait while the box settles, "
                         "and what a failing box answered.")},
         {optionNames(Format),
-         QStringLiteral("Read or write FILE as Intel HEX (hex) or raw binary (bin) whatever its extension."),
+         QStringLiteral("Read or write FILE as Intel HEX (hex; ihex and intel too) or raw binary (bin; raw too) "
+                        "whatever its extension."),
          QStringLiteral("hex|bin")},
         {optionNames(AllowLarger),
          QStringLiteral("With program or verify: accept a raw binary file larger than the chip and use "
@@ -355,4 +356,12 @@ void declareCliOptions(QCommandLineParser &parser)
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("One of the commands above."),
                                  QStringLiteral("COMMAND [ARG]"));
     parser.addOptions(optionTable());
+}
+
+QStringList cliOptionLongNames()
+{
+    QStringList names{QStringLiteral("help"), QStringLiteral("help-all"), QStringLiteral("version")};
+    for (const QCommandLineOption &option : optionTable())
+        names << option.names().constLast();
+    return names;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QCommandLineParser;
 
@@ -11,3 +12,7 @@ QString cliDescription();
 // Declares on `parser` what --help lists: the description, every option
 // with its help text, --help, --version and the command.
 void declareCliOptions(QCommandLineParser &parser);
+
+// The long name of every option the command line takes, --help and
+// --version among them, in the order --help lists them.
+QStringList cliOptionLongNames();

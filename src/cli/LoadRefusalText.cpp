@@ -18,8 +18,7 @@ QString loadRefusalText(const QString &name, const LoadRefusal &refusal, int chi
         return cliText(CliText::HexNotLoaded).arg(hexFaultText(name, refusal.fault));
     case LoadRefusal::BeyondChip:
         return cliText(CliText::HexBeyondWhere)
-            .arg(name, Text(TextKey::SHexAddressBeyondChip, cliLanguage()),
-                 QString::number(refusal.address, 16).toUpper(), QString::number(chipSize - 1, 16).toUpper());
+            .arg(name, QString::number(refusal.address, 16).toUpper(), QString::number(chipSize - 1, 16).toUpper());
     case LoadRefusal::Unreadable:
         break;
     }
@@ -28,5 +27,5 @@ QString loadRefusalText(const QString &name, const LoadRefusal &refusal, int chi
 
 QString unreadableText(const QString &name, const QString &reason)
 {
-    return QStringLiteral("%1: %2 %3").arg(name, Text(TextKey::SFileOpenError, cliLanguage()), reason);
+    return cliText(CliText::InputUnreadable).arg(name, reason);
 }

@@ -11,6 +11,7 @@
 #include "cli/Refusal.h"
 #include "cli/ReportOptions.h"
 #include "cli/TargetOptions.h"
+#include "cli/UnknownOption.h"
 
 #include <algorithm>
 
@@ -39,7 +40,7 @@ std::optional<Refusal> readArgument(const QString &argument, CliOptions &options
     case CliCommandInfo::Value: {
         const auto value = registerValue(argument);
         if (!value)
-            return refusalFor(RefusalReason::BadValue, 
+            return refusalFor(RefusalReason::BadValue,
                 cliText(CliText::UsageNotRegisterValue).arg(argument));
         options.registerValue = *value;
         break;
@@ -61,7 +62,8 @@ std::optional<Refusal> readCommand(const QCommandLineParser &parser, CliOptions 
         const QStringList nearest = nearestCommandNames(positional[0]);
         const QString hint = nearest.isEmpty() ? QString()
                                                : cliText(CliText::UsageDidYouMean).arg(nearest.join(cliText(CliText::ListOr)));
-        return usageRefusal(cliText(CliText::UsageUnknownCommand).arg(positional[0], hint));
+        return Refusal{QStringLiteral("unknown-command"),
+                       cliText(CliText::UsageUnknownCommand).arg(positional[0], hint)};
     }
     const CliCommandInfo::Argument argument = options.command->argument;
     const int wanted = argument == CliCommandInfo::None ? 1 : 2;
@@ -110,11 +112,14 @@ std::optional<Refusal> readFormat(const QCommandLineParser &parser, CliOptions &
 {
     if (!parser.isSet(CliOption::Format))
         return std::nullopt;
+    // minipro's ihex, and intel and raw, as other tools spell them.
+    static const QStringList hexNames{QStringLiteral("hex"), QStringLiteral("ihex"), QStringLiteral("intel")};
+    static const QStringList binaryNames{QStringLiteral("bin"), QStringLiteral("raw")};
     const QString format = parser.value(CliOption::Format).toLower();
-    if (format != QLatin1String("hex") && format != QLatin1String("bin"))
-        return refusalFor(RefusalReason::BadValue, 
+    if (!hexNames.contains(format) && !binaryNames.contains(format))
+        return refusalFor(RefusalReason::BadValue,
             cliText(CliText::UsageFormat).arg(parser.value(CliOption::Format)));
-    options.hexFormat = format == QLatin1String("hex");
+    options.hexFormat = hexNames.contains(format);
     return std::nullopt;
 }
 
@@ -144,7 +149,7 @@ std::optional<Refusal> backupNamed(const QCommandLineParser &parser, CliOptions 
 std::optional<Refusal> backupNotStandardOutput(const QCommandLineParser &, CliOptions &options)
 {
     if (options.backup == QLatin1String("-"))
-        return refusalFor(RefusalReason::BadValue, 
+        return refusalFor(RefusalReason::BadValue,
             cliText(CliText::UsageBackupNotStdout));
     return std::nullopt;
 }
@@ -193,7 +198,11 @@ std::optional<CliOptions> parseCliOptions(QCommandLineParser &parser, const QStr
     *reason = QStringLiteral("usage");
     declareCliOptions(parser);
     if (!parser.parse(arguments)) {
-        *error = parser.errorText();
+        const Refusal refusal = parser.unknownOptionNames().isEmpty()
+                                    ? refusalFor(RefusalReason::MissingArgument, parser.errorText())
+                                    : unknownOptionRefusal(parser.unknownOptionNames().constFirst());
+        *error = refusal.message;
+        *reason = refusal.reason;
         return std::nullopt;
     }
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version")))

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ProgressDisplay.h"
 
+#include "cli/CliPrint.h"
+
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
@@ -104,6 +106,15 @@ void ProgressDisplay::clear()
     m_drawn = false;
 }
 
+void ProgressDisplay::note(const QString &message)
+{
+    const bool wasDrawn = m_drawn;
+    clear();
+    printNote(m_out, message);
+    if (wasDrawn)
+        redraw();
+}
+
 ProgressDisplay::BarState ProgressDisplay::stateOf(const Bar &bar) const
 {
     BarState state = bar.state;
@@ -114,6 +125,12 @@ ProgressDisplay::BarState ProgressDisplay::stateOf(const Bar &bar) const
 void ProgressDisplay::redraw()
 {
     m_sinceRedraw.start();
+#ifdef Q_OS_UNIX
+    // The terminal may have been made narrower or wider since the last
+    // redraw: the bars follow it.
+    if (::isatty(::fileno(m_out)) == 1)
+        m_width = terminalWidth(::fileno(m_out));
+#endif
     QString text;
     if (m_drawn)
         text += QStringLiteral("\x1b[%1A").arg(m_bars.size()); // back to the first bar
@@ -126,7 +143,9 @@ void ProgressDisplay::redraw()
 
 QString ProgressDisplay::terminalLine(const BarState &bar, int width)
 {
-    const int usable = std::max(width - 1, 20);
+    // One column less than the terminal's: a line as wide as the terminal
+    // would put the cursor past its edge on some terminals.
+    const int usable = std::max(width - 1, 1);
     if (bar.maximum <= 0) {
         // No step under way: nothing to measure, the command and its state.
         const QString state = bar.ended < 0 ? QStringLiteral("starting")
@@ -135,17 +154,28 @@ QString ProgressDisplay::terminalLine(const BarState &bar, int width)
         return QStringLiteral("%1 %2 %3").arg(tail(bar.label, labelWidth), bar.step, state).left(usable);
     }
     const int p = percent(bar.position, bar.maximum);
-    QString stats = QStringLiteral("%1% %2/%3 B %4").arg(p, 3).arg(std::clamp(bar.position, 0, std::max(bar.maximum, 0)))
-                        .arg(bar.maximum).arg(minutesAndSeconds(bar.elapsedMs));
-    if (bar.ended >= 0) {
-        stats += bar.ended ? QStringLiteral(" ok") : QStringLiteral(" failed");
-    } else if (bar.position > 0 && bar.position < bar.maximum) {
+    // What stands after the bar, most needed first: the percentage and how
+    // the box ended always; the bytes, the time spent and the time left
+    // while the terminal has room for them beside the shortest bar.
+    const QString ended = bar.ended < 0 ? QString() : (bar.ended ? QStringLiteral(" ok") : QStringLiteral(" failed"));
+    QStringList extras{
+        QStringLiteral(" %1/%2 B").arg(std::clamp(bar.position, 0, std::max(bar.maximum, 0))).arg(bar.maximum),
+        QStringLiteral(" ") + minutesAndSeconds(bar.elapsedMs)};
+    if (bar.ended < 0 && bar.position > 0 && bar.position < bar.maximum) {
         const qint64 left = bar.elapsedMs * (bar.maximum - bar.position) / bar.position;
-        stats += QStringLiteral(" left ") + minutesAndSeconds(left);
+        extras << QStringLiteral(" left ") + minutesAndSeconds(left);
     }
+    const auto fixedWidth = [](const QString &stats) { return kStepWidth + static_cast<int>(stats.size()) + 5; };
+    QString stats = QStringLiteral("%1%").arg(p, 3);
+    for (const QString &extra : extras) {
+        if (fixedWidth(stats + extra + ended) + 4 + kMinBarWidth > usable)
+            break;
+        stats += extra;
+    }
+    stats += ended;
     // The line stays within the terminal (a wrapped line would break the
     // redraw): the label gives way first, then the bar.
-    const int fixed = kStepWidth + static_cast<int>(stats.size()) + 5; // spaces and brackets
+    const int fixed = fixedWidth(stats); // spaces and brackets
     const int labelWidth = std::clamp(usable - fixed - kMinBarWidth, 4, std::max(4, usable / 3));
     const QString label = tail(bar.label, labelWidth);
     const int barWidth = std::max(usable - fixed - static_cast<int>(label.size()), 1);

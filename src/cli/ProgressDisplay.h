@@ -12,11 +12,13 @@
 // holds only the report.
 //
 // On a terminal each box has a live bar on a line of its own, fitted to the
-// terminal's width and redrawn at most ten times a second: the port (cut
+// terminal's width (as it is at each redraw) and redrawn at most ten times
+// a second: the port (cut
 // from the left when long), the step, the bar, the bytes done, the time
 // spent on the step and the time left; at the end each line says ok or
 // failed; a box that has not begun a step (its port is opening, or did not
-// open) shows the command and no bar. Elsewhere (a pipe, a file) a plain
+// open) shows the command and no bar. Notes written while the bars show
+// stand above them. Elsewhere (a pipe, a file) a plain
 // line is printed each time a box passes another tenth of its step.
 class ProgressDisplay {
 public:
@@ -29,6 +31,10 @@ public:
     // Takes the bars off the terminal, for lines that say the same in
     // their place.
     void clear();
+    // A note for the operator ("zazovod-cli: message") during the run. On a
+    // terminal it goes above the bars, which are drawn again below it, so
+    // that no redraw writes over it, however many lines it wraps into.
+    void note(const QString &message);
 
     // The columns of the terminal on `fd`: its window size, else $COLUMNS,
     // else 80.

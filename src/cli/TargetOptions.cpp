@@ -33,6 +33,30 @@ std::optional<Refusal> chipHasCommand(const CliOptions &options)
             cliText(CliText::UsageNoRegister).arg(chipName(*options.chip)));
     return std::nullopt;
 }
+// The refusal of a command without --chip; with avrdude's and minipro's
+// habit of giving the part with -p, that -p is the port here.
+QString chipMissing(const QCommandLineParser &parser, const QString &command)
+{
+    for (const QString &port : parser.values(CliOption::Port)) {
+        const ChipLookup chip = findChipByName(port);
+        if (chip.row || !chip.candidates.isEmpty() || !chip.largerThan.isEmpty())
+            return cliText(CliText::UsageNeedsChipNotPort).arg(command, port);
+    }
+    return cliText(CliText::UsageNeedsChip).arg(command);
+}
+// The port the window chose last, read from the settings file, which
+// anything may have written into: a value no port name or device path can
+// be is refused with its start and length, not echoed in every line.
+std::optional<Refusal> storedPortUnlikely(const QString &stored)
+{
+    constexpr qsizetype kLongestPath = 4096; // PATH_MAX of Linux
+    constexpr qsizetype kShown = 40;
+    if (stored.size() <= kLongestPath)
+        return std::nullopt;
+    return usageRefusal(cliText(CliText::UsageStoredPortTooLong)
+                            .arg(openProgramSettings()->fileName(), stored.left(kShown))
+                            .arg(stored.size()));
+}
 } // namespace
 
 QString largerThanAnyText(const QString &largest)
@@ -45,8 +69,7 @@ std::optional<Refusal> readChip(const QCommandLineParser &parser, CliOptions &op
     if (!options.command->onChip)
         return std::nullopt;
     if (!parser.isSet(CliOption::Chip))
-        return refusalFor(RefusalReason::MissingArgument, cliText(CliText::UsageNeedsChip)
-                                .arg(QLatin1String(options.command->name)));
+        return refusalFor(RefusalReason::MissingArgument, chipMissing(parser, QLatin1String(options.command->name)));
     const QString name = parser.value(CliOption::Chip);
     const ChipLookup chip = findChipByName(name);
     if (!chip.row && !chip.candidates.isEmpty())
@@ -65,8 +88,12 @@ std::optional<Refusal> readPorts(const QCommandLineParser &parser, CliOptions &o
     options.ports = parser.values(CliOption::Port);
     if (!options.command->onChip)
         return std::nullopt;
-    if (options.ports.isEmpty())
-        options.ports << (options.sim ? QStringLiteral("COM1") : readStoredPortName());
+    if (options.ports.isEmpty()) {
+        const QString stored = options.sim ? QStringLiteral("COM1") : readStoredPortName();
+        if (std::optional<Refusal> refusal = storedPortUnlikely(stored))
+            return refusal;
+        options.ports << stored;
+    }
     if (options.ports.removeDuplicates() > 0)
         return refusalFor(RefusalReason::PortTwice, cliText(CliText::UsagePortTwice));
     if (options.command->command == CliCommand::Read && options.file == QLatin1String("-") && options.ports.size() > 1)

@@ -3,6 +3,8 @@
 
 #include "texts/FindingTexts.h"
 
+#include <QRegularExpression>
+
 namespace {
 // What a path that is no serial device is.
 FindingText notSerialText(NotSerial kind)
@@ -22,9 +24,14 @@ PortVerdictText findingText(const PortFacts &f, PortFinding finding, Language la
 {
     const auto text = [language](FindingText key) { return Text(key, language); };
     // A port name that maps to a device (COMn) can be mapped to another one;
-    // a device path is the device.
+    // a device path is the device. The settings file maps COMn names only:
+    // a bare name (boxA, /dev/boxA) is told to take one.
     const bool mapped = f.port != f.device;
-    const QString mapHint = mapped ? text(FindingText::DoctorMapHint).arg(f.port, f.settingsFile) : QString();
+    static const QRegularExpression comName(QStringLiteral("^COM[1-9][0-9]*$"));
+    const QString mapHint = !mapped ? QString()
+                            : comName.match(f.port).hasMatch()
+                                ? text(FindingText::DoctorMapHint).arg(f.port, f.settingsFile)
+                                : text(FindingText::DoctorComNameHint).arg(f.settingsFile);
     const QString holders = f.holders.join(QStringLiteral(", "));
     switch (finding) {
     case PortFinding::NoDevice:

@@ -195,10 +195,10 @@ std::optional<SerialRange> FileSerialAllocator::reserve(int count, bool write, S
     if (!taken)
         return refuse("serial-used-up",
                       count == 1 ? ProductionProblem{ProductionProblemKind::StateNoneLeft,
-                                                   {QString::number(next), QString::number(m_numbering.last)}}
+                                                   {written(next), written(m_numbering.last)}}
                                  : ProductionProblem{ProductionProblemKind::StateFewLeft,
-                                                   {QString::number(count), QString::number(next),
-                                                    QString::number(m_numbering.last)}});
+                                                   {QString::number(count), written(next),
+                                                    written(m_numbering.last)}});
     // The folder's record, locked after the state file (every run locks
     // them in that order), from the look to the record of the take.
     struct Unlock {

@@ -226,9 +226,12 @@ std::optional<std::vector<SerialRange>> PgSerialSpace::reserveOnce(const std::ve
         const std::optional<SerialTake> taken = takeFrom(next, request.count, request.numbering);
         if (!taken)
             return failed("serial-used-up",
-                          ProductionProblem{ProductionProblemKind::DatabaseUsedUp,
-                                            {QString::number(request.count), request.field, request.written(next),
-                                             request.written(request.numbering.last)}});
+                          request.count == 1
+                              ? ProductionProblem{ProductionProblemKind::StateNoneLeft,
+                                                  {request.written(next), request.written(request.numbering.last)}}
+                              : ProductionProblem{ProductionProblemKind::DatabaseUsedUp,
+                                                  {QString::number(request.count), request.field, request.written(next),
+                                                   request.written(request.numbering.last)}});
         // Every number issued is in a range recorded in the same
         // transaction: the numbers to take must meet none of its space.
         const NumberRun taking{next, taken->range.value(taken->range.count - 1), request.numbering.step};

@@ -276,10 +276,11 @@ void TestCli::usageErrors_data()
     QTest::newRow("register value too big") << onPort + QStringList{"--chip", "25040", "reg-write", "256"} << ""
                                             << QByteArray() << "not a register value";
     QTest::newRow("missing file") << onPort + QStringList{"--chip", "24C02", "program", "@missing.bin"} << ""
-                                  << QByteArray() << Text(TextKey::SFileOpenError, Language::English);
+                                  << QByteArray() << "missing.bin: error opening the file: there is no such file";
     QTest::newRow("HEX beyond the chip") << onPort + QStringList{"--chip", "24C02", "verify", "@far.hex"} << "far.hex"
                                          << QByteArray(":0101000000FE\n:00000001FF\n")
-                                         << Text(TextKey::SHexAddressBeyondChip, Language::English);
+                                         << "far.hex: the file's data addresses lie beyond the chip's highest "
+                                            "address (the first at 0x100; the chip's last address is 0xFF)";
     QTest::newRow("not HEX") << onPort + QStringList{"--chip", "24C02", "program", "@bad.Hex"} << "bad.Hex"
                              << QByteArray("hello\n") << "bad.Hex:1: the line starts with 'h', not with the ':' of a record";
     QTest::newRow("verify flag without program") << onPort + QStringList{"--chip", "24C02", "--verify", "blank"} << ""

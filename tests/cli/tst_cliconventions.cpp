@@ -277,7 +277,7 @@ void TestCliConventions::refusalIsJsonWithJson()
     const QJsonObject object = usage.output();
     QCOMPARE(object["schema"].toInt(), 1);
     QVERIFY(object["command"].isNull());
-    QCOMPARE(usage.error()["reason"].toString(), QStringLiteral("usage"));
+    QCOMPARE(usage.error()["reason"].toString(), QStringLiteral("unknown-command"));
     QCOMPARE(object["status"].toInt(), 2);
     QVERIFY(object["summary"].isNull());
     QCOMPARE(object["boxes"].toArray().size(), 0);

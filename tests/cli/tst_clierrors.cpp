@@ -108,7 +108,7 @@ void TestCliErrors::refusalOnStandardError_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("unknown command") << QStringList{"--chip", "24C02", "burn"} << "usage";
+    QTest::newRow("unknown command") << QStringList{"--chip", "24C02", "burn"} << "unknown-command";
     QTest::newRow("unknown chip") << QStringList{"--sim", "--chip", "24C99", "read", "@x.bin"} << "unknown-chip";
     QTest::newRow("file too large") << QStringList{"--sim", "--chip", "24C01", "program", "@other.bin"}
                                     << "file-refused";
@@ -142,18 +142,18 @@ void TestCliErrors::inputFileProblems_data()
     QTest::addColumn<QString>("said"); // a part of the one line on standard error
 
     QTest::newRow("missing") << "24C02" << "@missing.bin"
-                             << "missing.bin: error opening the file. there is no such file (No such file or directory)";
-    QTest::newRow("folder") << "24C02" << "@folder" << "folder: error opening the file. it is a folder, not a file "
+                             << "missing.bin: error opening the file: there is no such file (No such file or directory)";
+    QTest::newRow("folder") << "24C02" << "@folder" << "folder: error opening the file: it is a folder, not a file "
                                                       "(Is a directory)";
     QTest::newRow("below a file") << "24C02" << "@other.bin/x.bin"
-                                  << "x.bin: error opening the file. a part of its path is not a folder (Not a "
+                                  << "x.bin: error opening the file: a part of its path is not a folder (Not a "
                                      "directory)";
     QTest::newRow("no permission") << "24C02" << "@secret.bin"
-                                   << "secret.bin: error opening the file. this user may not read it (Permission "
+                                   << "secret.bin: error opening the file: this user may not read it (Permission "
                                       "denied)";
     QTest::newRow("empty") << "24C02" << "@empty.bin" << "empty.bin is empty: there is nothing to program";
     QTest::newRow("unreadable device") << "24C02" << "/proc/self/mem"
-                                       << "/proc/self/mem: error opening the file. reading it failed (";
+                                       << "/proc/self/mem: error opening the file: reading it failed (";
     QTest::newRow("HEX past a 24C02") << "24C02" << "@far.hex"
                                       << "(the first at 0x100; the chip's last address is 0xFF); its data reaches "
                                          "0x01FF: the smallest I2C chip that holds it is 24C04";

@@ -139,7 +139,7 @@ void TestCliHabits::misspeltCommand()
     const CliResult json = runCli({"-j", "--sim", "--chip", "24C02", typed, path("x.bin")}, config());
     QCOMPARE(json.status, 2);
     const QJsonObject refusal = json.error();
-    QCOMPARE(refusal["reason"].toString(), QStringLiteral("usage"));
+    QCOMPARE(refusal["reason"].toString(), QStringLiteral("unknown-command"));
     QVERIFY2(said.startsWith(refusal["message"].toString()), json.out.constData());
 }
 

@@ -79,7 +79,7 @@ void TestCliJson::oneShapeForEveryCommand_data()
                                              << 1 << "" << "";
     QTest::newRow("chips") << QStringList{"chips", "25*"} << "chips" << 0 << 0 << "" << "chips";
     QTest::newRow("ports") << QStringList{"ports", "-p", "@nothing"} << "ports" << 3 << 0 << "" << "ports";
-    QTest::newRow("unknown command") << QStringList{"burn"} << "" << 2 << 0 << "usage" << "";
+    QTest::newRow("unknown command") << QStringList{"burn"} << "" << 2 << 0 << "unknown-command" << "";
     QTest::newRow("unknown chip") << QStringList{"--sim", "-c", "24C99", "read", "@x.bin"} << "read" << 2 << 0
                                   << "unknown-chip" << "";
     QTest::newRow("file refused") << sim + QStringList{"-c", "24C02", "program", "@missing.bin"} << "program" << 2 << 0

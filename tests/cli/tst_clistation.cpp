@@ -207,7 +207,7 @@ void TestCliStation::stopsAtTheRangeEnd()
     const CliResult run = runCli(serialRun(last + QStringList{"--repeat-count", "5", "--json"}), config());
     QCOMPARE(run.status, 2);
     QCOMPARE(run.json().size(), 2);
-    QVERIFY2(run.err.contains(QStringLiteral("no serial number left: the next, 1004, is past the last, 1003")),
+    QVERIFY2(run.err.contains(QStringLiteral("no serial number left: the next, 00001004, is past the last, 00001003")),
              qPrintable(run.err));
     QCOMPARE(readFile(path("state")), QByteArray("1004\n"));
     QCOMPARE(readFile(path("chip.bin")).mid(0x10, 8), QByteArray("00001003"));

@@ -2,7 +2,9 @@
 # cmake -DPROGRAM=<program> -DPAGE=<man page source> -P ManPageOptions.cmake
 #
 # Fails when the man page and the program's --help disagree on the long
-# options: every option that --help lists must appear in the page, and every
+# options: every option that --help lists must appear in the page, every
+# option it lists at the head of a line must have an item of its own under
+# OPTIONS, every command of its Commands list one under COMMANDS, and every
 # option the page describes (an item of its own) must be one that --help
 # lists.
 cmake_minimum_required(VERSION 3.25)
@@ -20,6 +22,7 @@ endif()
 
 file(READ ${PAGE} page)
 string(REPLACE "\\-" "-" page "${page}")
+set(problems)
 string(REGEX MATCHALL "\n\\.TP\n\\.B[IR]? +--[a-z][a-z-]*" items "${page}")
 set(described)
 foreach(item ${items})
@@ -27,7 +30,72 @@ foreach(item ${items})
     list(APPEND described ${option})
 endforeach()
 
-set(problems)
+# Each option --help lists at the head of a line has a paragraph of its own
+# in the page: a .TP item whose first line names it, in OPTIONS (not run
+# into another option's text, nor under COMMANDS). Each command of the
+# Commands list has one in COMMANDS.
+string(REGEX MATCHALL "\n  (-[A-Za-z], )?--[a-z][a-z-]*" heads "\n${help}")
+set(own)
+foreach(head ${heads})
+    string(REGEX REPLACE ".*(--[a-z-]+)$" "\\1" option "${head}")
+    list(APPEND own ${option})
+endforeach()
+function(section_of name out)
+    string(FIND "${page}" "\n.SH ${name}\n" start)
+    if(start EQUAL -1)
+        set(${out} "" PARENT_SCOPE)
+        return()
+    endif()
+    string(SUBSTRING "${page}" ${start} -1 rest)
+    string(SUBSTRING "${rest}" 1 -1 rest)
+    string(FIND "${rest}" "\n.SH " end)
+    string(SUBSTRING "${rest}" 0 ${end} section)
+    set(${out} "${section}" PARENT_SCOPE)
+endfunction()
+# The first line of every item of a section.
+function(item_heads section out)
+    string(REGEX MATCHALL "\n\\.TP\n[^\n]*" found "${section}")
+    set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+section_of(OPTIONS options_section)
+item_heads("${options_section}" option_heads)
+set(paragraphs)
+foreach(head ${option_heads})
+    string(REGEX MATCHALL "--[a-z][a-z-]*" names "${head}")
+    list(APPEND paragraphs ${names})
+    if(NOT head MATCHES "^\n\\.TP\n\\.B[IR]? +\"?-")
+        string(STRIP "${head}" shown)
+        string(REPLACE "\n" " " shown "${shown}")
+        list(APPEND problems "OPTIONS has an item that is no option: ${shown}")
+    endif()
+endforeach()
+foreach(option ${own})
+    if(NOT option IN_LIST paragraphs)
+        list(APPEND problems "${option} has no paragraph of its own under OPTIONS")
+    endif()
+endforeach()
+string(FIND "${help}" "\nCommands:\n" commands_start)
+if(NOT commands_start EQUAL -1)
+    string(SUBSTRING "${help}" ${commands_start} -1 commands_text)
+    string(FIND "${commands_text}" "\n\n" commands_end)
+    string(SUBSTRING "${commands_text}" 0 ${commands_end} commands_text)
+    string(REGEX MATCHALL "\n  [a-z][a-z-]*" command_heads "${commands_text}")
+    section_of(COMMANDS commands_section)
+    item_heads("${commands_section}" command_items)
+    foreach(head ${command_heads})
+        string(STRIP "${head}" command)
+        set(found FALSE)
+        foreach(item ${command_items})
+            if(item MATCHES "^\n\\.TP\n\\.B[IR]? +\"?${command}[ \"]" OR item MATCHES "^\n\\.TP\n\\.B[IR]? +\"?${command}$")
+                set(found TRUE)
+            endif()
+        endforeach()
+        if(NOT found)
+            list(APPEND problems "the command ${command} has no paragraph of its own under COMMANDS")
+        endif()
+    endforeach()
+endif()
+
 foreach(option ${listed})
     if(NOT page MATCHES "${option}([^a-z-]|$)")
         list(APPEND problems "${option} is missing from the page")
