@@ -477,17 +477,16 @@ void TestLineDashboard::readerOnlyReads()
     QVERIFY2(dashboard.shift(QDateTime::currentDateTime(), {}, &view, &problem), qPrintable(problemText(problem)));
     QCOMPARE(countedShift(view.total), QStringLiteral("2 0 0 0"));
 
-    const QString before = server.answer(QStringLiteral(
+    // Every table as it stands: the lines, the counters, the ranges, the
+    // heartbeats and the version.
+    const QString tables = QStringLiteral(
         "SELECT (SELECT count(*) FROM zazovod_log) || ' ' || (SELECT string_agg(space || next, ',') FROM "
         "zazovod_counters) || ' ' || (SELECT count(*) FROM zazovod_issued) || ' ' || (SELECT count(*) FROM "
-        "zazovod_stations WHERE ended) || ' ' || (SELECT max(version) FROM zazovod_schema)"));
+        "zazovod_stations WHERE ended) || ' ' || (SELECT max(version) FROM zazovod_schema)");
+    const QString before = server.answer(tables);
     QVERIFY(!server.psqlAt(reader, sql, &out));
     QVERIFY2(out.contains(QStringLiteral("permission denied")), qPrintable(out));
-    QCOMPARE(server.answer(QStringLiteral(
-                 "SELECT (SELECT count(*) FROM zazovod_log) || ' ' || (SELECT string_agg(space || next, ',') FROM "
-                 "zazovod_counters) || ' ' || (SELECT count(*) FROM zazovod_issued) || ' ' || (SELECT count(*) FROM "
-                 "zazovod_stations WHERE ended) || ' ' || (SELECT max(version) FROM zazovod_schema)")),
-             before);
+    QCOMPARE(server.answer(tables), before);
 }
 
 // Tables of version 2 with a shift's lines: a station of this version runs
