@@ -169,7 +169,7 @@ std::optional<Refusal> readCommandLine(const QCommandLineParser &parser, CliOpti
         backupNamed,
         readLog,
         readSpool,
-        readStationRole,
+        readRoles,
         readOperator,
         readRepeat,
         checkOptionRules,
