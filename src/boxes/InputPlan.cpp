@@ -101,7 +101,7 @@ std::optional<InputPlanProblem> loadInput(const InputRequest &request, InputPlan
     }
     LoadedImage loaded = std::move(std::get<LoadedImage>(result));
     if (request.strictHex && loaded.overlap) {
-        InputPlanProblem problem = problemOf(InputPlanProblem::OverlapRefused);
+        InputPlanProblem problem = problemOf(InputPlanProblem::Overlapping);
         problem.overlap = *loaded.overlap;
         return problem;
     }

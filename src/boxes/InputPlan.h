@@ -50,7 +50,7 @@ struct InputPlanProblem {
         NoDataRecord,  // a HEX file without data, and nothing said that it is meant
         Empty,         // an empty binary file, the same
         SizeRefused,   // a binary file larger than the chip: `size`
-        OverlapRefused, // HEX records give an address two different bytes (`overlap`), refused as asked
+        Overlapping,   // HEX records give an address two different bytes (`overlap`), and strictHex
     };
     Kind kind = Unreadable;
     InputFault fault;

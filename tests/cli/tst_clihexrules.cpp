@@ -100,10 +100,10 @@ QStringList warningKeys(const QJsonObject &box)
 
 void TestCliHexRules::ownDumpLoadsAgain_data()
 {
-    QTest::addColumn<QString>("name");     // what read saves the chip as
-    QTest::addColumn<bool>("hexText");     // read writes Intel HEX there
-    QTest::addColumn<QString>("command");  // then this command with it
-    QTest::addColumn<bool>("piped");       // on standard input (-)
+    QTest::addColumn<QString>("name");    // what read saves the chip as
+    QTest::addColumn<bool>("hexText");    // read writes Intel HEX there
+    QTest::addColumn<QString>("command"); // then this command with it
+    QTest::addColumn<bool>("piped");      // on standard input (-)
 
     QTest::newRow("dump.bin, verify") << "dump.bin" << false << "verify" << false;
     QTest::newRow("dump.bin, program") << "dump.bin" << false << "program" << false;
@@ -183,7 +183,8 @@ void TestCliHexRules::valueRecordsOfAnotherLength()
     const CliResult run = runCli({"--port", box.link, "--chip", "24C02", "program", path("firmware.hex")}, config());
     QCOMPARE(run.status, 2);
     QVERIFY(run.out.isEmpty());
-    QVERIFY2(run.err.contains(path("firmware.hex") + u':' + message + QStringLiteral("; a damaged HEX file is not loaded")),
+    QVERIFY2(run.err.contains(path("firmware.hex") + u':' + message
+                              + QStringLiteral("; a damaged HEX file is not loaded")),
              qPrintable(run.err));
     const CliResult json =
         runCli({"--port", box.link, "--chip", "24C02", "--json", "verify", path("firmware.hex")}, config());
@@ -200,7 +201,7 @@ void TestCliHexRules::recordsThatContradict_data()
     QTest::addColumn<QByteArray>("lastRecord"); // what line 35 writes at 0x3FFE
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("said"); // on standard error; empty: no warning nor refusal
+    QTest::addColumn<QString>("said");   // on standard error; empty: no warning nor refusal
     QTest::addColumn<QString>("reason"); // JSON: the refusal's reason; empty: the run goes on
 
     const QByteArray over = QByteArray::fromHex("0404");
@@ -218,9 +219,11 @@ void TestCliHexRules::recordsThatContradict_data()
         << over << QStringList{"--strict-hex", "program"} << 2 << refusal << "hex-overlap";
     QTest::newRow("--strict-hex -q verify: refused")
         << over << QStringList{"--strict-hex", "-q", "verify"} << 2 << refusal << "hex-overlap";
-    QTest::newRow("the same bytes again: nothing said") << same << QStringList{"program"} << 0 << "" << "";
+    QTest::newRow("the same bytes again: nothing said") << same << QStringList{"program"} << 0 << ""
+                                                        << "";
     QTest::newRow("the same bytes again, --strict-hex: programmed")
-        << same << QStringList{"--strict-hex", "program"} << 0 << "" << "";
+        << same << QStringList{"--strict-hex", "program"} << 0 << ""
+        << "";
 }
 
 // Records that give an address another byte than an earlier record load as
@@ -278,12 +281,12 @@ void TestCliHexRules::recordsThatContradict()
 
 void TestCliHexRules::verifyReadsDifferingBlocksAgain_data()
 {
-    QTest::addColumn<QByteArray>("file");  // the file verified; the chip holds pattern(256, 7)
+    QTest::addColumn<QByteArray>("file");   // the file verified; the chip holds pattern(256, 7)
     QTest::addColumn<QStringList>("fault"); // the box's
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<int>("mismatches"); // the total; -1: none listed (the chip is not judged)
+    QTest::addColumn<int>("mismatches");   // the total; -1: none listed (the chip is not judged)
     QTest::addColumn<QList<int>>("again"); // the blocks read once more after the verify's pass
 
     const QByteArray equal = pattern(k24C02, 7);
@@ -324,9 +327,11 @@ void TestCliHexRules::verifyReadsDifferingBlocksAgain()
     QVERIFY(writeFile(path("chip.bin"), chipMemory(pattern(k24C02, 7))));
     QVERIFY(writeFile(path("file.bin"), file));
     SimProcess box;
-    QVERIFY(box.start(path("box"), QStringList{"--memory", path("chip.bin"), "--requests", path("requests.log")} + fault));
+    QVERIFY(
+        box.start(path("box"), QStringList{"--memory", path("chip.bin"), "--requests", path("requests.log")} + fault));
 
-    const CliResult run = runCli({"--port", box.link, "--chip", "24C02", "--json", command, path("file.bin")}, config());
+    const CliResult run =
+        runCli({"--port", box.link, "--chip", "24C02", "--json", command, path("file.bin")}, config());
     QCOMPARE(run.status, status);
     const QJsonObject report = run.onlyBox();
     QCOMPARE(report["reason"].toString(), reason);
