@@ -27,7 +27,7 @@ struct ScriptedBox {
     std::map<int, Frame> overrides;
     int requests = 0;
     int blocksRead = 0;
-    std::map<Frame, int> blockOfAddress; // each block request's bytes 0..8 (its address) so far, and the block it got
+    std::map<std::uint64_t, int> blockOfAddress; // each block request's bytes 1..8 (its address) so far, and its block
 
     Frame answer(const Frame &request);
 };
@@ -57,7 +57,9 @@ inline Frame ScriptedBox::answer(const Frame &request)
         // Byte 9 differs from block to block, so that what the next request
         // carries there shows where it came from.
         // The bytes after the chip's mode carry what the last reply left there.
-        const Frame address(request.begin(), request.begin() + std::min<std::size_t>(9, request.size()));
+        std::uint64_t address = 0;
+        for (std::size_t i = 1; i <= 8; ++i)
+            address = address << 8 | request.at(i);
         const auto [asked, first] = blockOfAddress.try_emplace(address, blocksRead);
         if (first)
             ++blocksRead;
