@@ -430,7 +430,9 @@ void BoxRun::stepEnded(const OperationOutcome &outcome)
         m_programmer->keepFirstRead();
     if (m_step == BoxStep::ReadAgain && result == BoxResult::Ok && !readsAgree())
         return;
-    if (traits.verifies) {
+    // A block that read differently the second time leaves the chip unjudged:
+    // no byte is listed as the chip's.
+    if (traits.verifies && outcome.kind != OutcomeKind::LineUnsteady) {
         m_report.listsMismatches = true;
         m_report.mismatches = differencesInReceived([this](std::size_t at) { return m_programmer->image().BinCode[at]; });
     }

@@ -100,6 +100,11 @@ std::optional<InputPlanProblem> loadInput(const InputRequest &request, InputPlan
         return problem;
     }
     LoadedImage loaded = std::move(std::get<LoadedImage>(result));
+    if (request.strictHex && loaded.overlap) {
+        InputPlanProblem problem = problemOf(InputPlanProblem::Overlapping);
+        problem.overlap = *loaded.overlap;
+        return problem;
+    }
     loaded.fileBytes = plan.input.size();
     plan.image = std::make_shared<const LoadedImage>(std::move(loaded));
     return std::nullopt;

@@ -20,6 +20,7 @@ struct InputRequest {
     std::optional<bool> hexFormat; // given: Intel HEX (true) or raw binary (false) whatever the name
     const ChipRow *chip = nullptr;
     bool checkChecksums = true;    // a HEX record's wrong checksum refuses the file
+    bool strictHex = false;        // HEX records that give an address two different bytes refuse the file
     QString fileSha256;            // the SHA-256 the file must have (a job's); empty: any
     bool programs = false;         // program (else verify)
     bool merge = false;            // the file goes over the chip's own bytes where it has none
@@ -49,6 +50,7 @@ struct InputPlanProblem {
         NoDataRecord,  // a HEX file without data, and nothing said that it is meant
         Empty,         // an empty binary file, the same
         SizeRefused,   // a binary file larger than the chip: `size`
+        Overlapping,   // HEX records give an address two different bytes (`overlap`), and strictHex
     };
     Kind kind = Unreadable;
     InputFault fault;
@@ -58,6 +60,7 @@ struct InputPlanProblem {
     LoadRefusal load;
     std::optional<HexReach> reach;
     FileSizeFit size;
+    HexOverlap overlap;
 };
 
 // The steps of planning the input, in the order a run takes them; each gives
@@ -67,7 +70,8 @@ struct InputPlanProblem {
 std::optional<InputPlanProblem> openInput(const InputRequest &request, InputPlan &plan);
 // The file is the one asked for by its SHA-256.
 std::optional<InputPlanProblem> checkInputSha256(const InputRequest &request, const InputPlan &plan);
-// Loads the image, as its format.
+// Loads the image, as its format; with `strictHex`, records that contradict
+// each other refuse it.
 std::optional<InputPlanProblem> loadInput(const InputRequest &request, InputPlan &plan);
 // A HEX file that defines only part of the chip is a patch unless padded;
 // an empty file is refused unless meant.

@@ -9,7 +9,7 @@ struct ReasonRow {
     const char *reason;
 };
 
-constexpr std::array<ReasonRow, 10> kReasons{{
+constexpr std::array<ReasonRow, 11> kReasons{{
     {OutcomeKind::Done, "done"},
     {OutcomeKind::Mismatch, "mismatch"},
     {OutcomeKind::NotBlank, "not-blank"},
@@ -18,6 +18,7 @@ constexpr std::array<ReasonRow, 10> kReasons{{
     {OutcomeKind::NoReply, "no-reply"},
     {OutcomeKind::LineLost, "line-lost"},
     {OutcomeKind::LineEchoes, "line-echoes"},
+    {OutcomeKind::LineUnsteady, "line-unsteady"},
     {OutcomeKind::PortNotOpen, "port-not-open"},
     {OutcomeKind::Interrupted, "interrupted"},
 }};

@@ -73,6 +73,8 @@ void BlockReadEngine::start(const Kind &kind, std::vector<std::int32_t> blocks, 
                             bool wholeChip)
 {
     m_wholeChip = wholeChip;
+    m_differing.clear();
+    m_readingAgain = false;
     m_blocks = std::move(blocks);
     m_compared = std::move(compared);
     m_nextBlock = 0;
@@ -119,7 +121,9 @@ void BlockReadEngine::requestSpiBlock()
 void BlockReadEngine::sendBlockRequest(RequestAddress address)
 {
     fillAddressedRequest(m_state.SendBuf, Request::BlockRead, address, 0, m_chip);
-    m_link.reportProgress(kBlockSize * (m_state.BlockIndex + 1));
+    // The blocks read again were counted in the pass.
+    if (!m_readingAgain)
+        m_link.reportProgress(kBlockSize * (m_state.BlockIndex + 1));
     ++m_state.BlockIndex;
     m_link.sumRequest();
     m_link.sendRequest();
@@ -151,8 +155,28 @@ void BlockReadEngine::blockReplied(Operation op, const std::uint8_t *Buffer, int
         return;
     }
 
-    const std::int32_t base = kBlockSize * (m_state.BlockIndex - 1);
+    const std::int32_t block = m_state.BlockIndex - 1;
+    if (!m_readingAgain) {
+        takeBlock(kind, block);
+    } else if (!readsAsBefore(block)) {
+        end(kind, OutcomeKind::LineUnsteady);
+        return;
+    }
+
+    if (m_nextBlock >= m_blocks.size()) {
+        finish(kind);
+    } else if (m_link.stopRequested()) {
+        end(kind, OutcomeKind::Interrupted);
+    } else {
+        issueNextBlock(kind);
+    }
+}
+
+void BlockReadEngine::takeBlock(const Kind &kind, std::int32_t block)
+{
+    const std::int32_t base = kBlockSize * block;
     OperationProgress &progress = m_link.progress();
+    bool differs = false;
     for (int k = 0; k < kBlockSize; ++k) {
         const std::int32_t offset = base + k;
         if (offset < 0 || offset >= kImageSize)
@@ -165,8 +189,10 @@ void BlockReadEngine::blockReplied(Operation op, const std::uint8_t *Buffer, int
             m_image.ShadowCode[static_cast<std::size_t>(offset)] = byte;
             break;
         case Kind::CompareWithImage:
-            if (m_image.BinCode[static_cast<std::size_t>(offset)] != byte && compares(offset))
+            if (m_image.BinCode[static_cast<std::size_t>(offset)] != byte && compares(offset)) {
                 ++progress.differences;
+                differs = true;
+            }
             break;
         case Kind::CountNotBlank:
             if (byte != kFillValue)
@@ -174,14 +200,30 @@ void BlockReadEngine::blockReplied(Operation op, const std::uint8_t *Buffer, int
             break;
         }
     }
-
-    if (m_nextBlock >= m_blocks.size()) {
-        finish(kind);
-    } else if (m_link.stopRequested()) {
-        end(kind, OutcomeKind::Interrupted);
-    } else {
-        issueNextBlock(kind);
+    if (differs) {
+        FirstReading reading;
+        reading.block = block;
+        std::copy_n(m_state.ReplyBuf.begin() + 1, kBlockSize, reading.bytes.begin());
+        m_differing.push_back(reading);
     }
+}
+
+void BlockReadEngine::readDifferingAgain(const Kind &kind)
+{
+    m_readingAgain = true;
+    m_blocks.clear();
+    for (const FirstReading &reading : m_differing)
+        m_blocks.push_back(reading.block);
+    m_nextBlock = 0;
+    issueNextBlock(kind);
+}
+
+bool BlockReadEngine::readsAsBefore(std::int32_t block) const
+{
+    // The blocks come again in the order they were kept.
+    const FirstReading &first = m_differing[m_nextBlock - 1];
+    return first.block == block
+           && std::equal(first.bytes.begin(), first.bytes.end(), m_state.ReplyBuf.begin() + 1);
 }
 
 bool BlockReadEngine::compares(std::int32_t address) const
@@ -212,7 +254,15 @@ void BlockReadEngine::finish(const Kind &kind)
         end(kind, OutcomeKind::Done);
         break;
     case Kind::CompareWithImage:
-        end(kind, differences == 0 ? OutcomeKind::Done : OutcomeKind::Mismatch);
+        if (differences == 0) {
+            end(kind, OutcomeKind::Done);
+        } else if (m_readingAgain) {
+            end(kind, OutcomeKind::Mismatch); // every block that differed read the same twice
+        } else if (m_link.stopRequested()) {
+            end(kind, OutcomeKind::Interrupted); // not told apart from the line: no mismatch is claimed
+        } else {
+            readDifferingAgain(kind);
+        }
         break;
     case Kind::CountNotBlank:
         end(kind, differences == 0 ? OutcomeKind::Done : OutcomeKind::NotBlank);

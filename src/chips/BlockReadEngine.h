@@ -6,12 +6,21 @@
 #include "image/ImageBuffer.h"
 #include "link/Link.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 // Read, Verify and Blank check: walk the chip from address 0 in blocks of 8
 // bytes, one request and one reply at a time, and differ only in what they
 // do with each block and how they report the end.
+//
+// A verify does not blame the chip for the line: a block reply carries no
+// address, so one late or repeated reply looks like a block that differs.
+// Once every block has come, the blocks that differed are read again: a
+// block that reads differently the second time ends the verify as
+// LineUnsteady, and only blocks that read the same twice and differ make a
+// Mismatch (with the count of the first pass). A verify that finds no
+// difference reads nothing again.
 class BlockReadEngine {
 public:
     BlockReadEngine(Link &link, ChipParams &chip, ImageBuffer &image);
@@ -51,6 +60,13 @@ private:
     void issueNextBlock(const Kind &kind);
     void sendBlockRequest(RequestAddress address);
     void finish(const Kind &kind);
+    // The block's bytes as the reply gave them, each used as the kind says;
+    // a verify keeps the block when it differs.
+    void takeBlock(const Kind &kind, std::int32_t block);
+    // After the pass: the blocks that differed, asked for again.
+    void readDifferingAgain(const Kind &kind);
+    // The block read again gave the bytes it gave the first time.
+    bool readsAsBefore(std::int32_t block) const;
     bool compares(std::int32_t address) const;
     void end(const Kind &kind, OutcomeKind outcome, std::optional<std::uint8_t> code = std::nullopt);
 
@@ -62,4 +78,12 @@ private:
     std::size_t m_nextBlock = 0;
     std::vector<bool> m_compared; // empty: every address
     bool m_wholeChip = true;      // every block is read
+
+    // A block of a verify that differed, as the pass read it.
+    struct FirstReading {
+        std::int32_t block = 0;
+        std::array<std::uint8_t, kBlockSize> bytes{};
+    };
+    std::vector<FirstReading> m_differing; // in the order read
+    bool m_readingAgain = false;           // the blocks asked for are m_differing's
 };

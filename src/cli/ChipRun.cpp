@@ -183,8 +183,8 @@ void ChipRun::describeFile()
         return;
     for (const std::unique_ptr<BoxRun> &box : m_gang.boxes()) {
         describeInput(box->report(), m_options.file, m_plan.run.input);
-        if (!m_plan.sizeWarning.message.isEmpty())
-            box->report().warnings.push_back(m_plan.sizeWarning);
+        for (const ReportRemark &warning : m_plan.fileWarnings)
+            box->report().warnings.push_back(warning);
     }
 }
 

@@ -84,6 +84,10 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("With program or verify: let a wrong checksum in an Intel HEX record pass, for "
                         "files from a tool known to write wrong checksums; digits, record lengths and "
                         "line ends are still checked.")},
+        {optionNames(StrictHex),
+         QStringLiteral("With program or verify: refuse an Intel HEX file whose records give an address two "
+                        "different bytes (reason hex-overlap) instead of loading the later one with a "
+                        "warning.")},
         {optionNames(Serial),
          QStringLiteral("With program: write a serial number into each chip on top of the file, as "
                         "FORMAT@ADDRESS:START[+STEP][,prefix=TEXT][,name=NAME]. FORMAT is decN (N ASCII "
@@ -260,7 +264,10 @@ QString cliDescription()
         "own line, its checksum): a damaged record refuses the file with its line\n"
         "and the reason (--ignore-checksums lets wrong checksums pass), data past\n"
         "the chip with its first address, how far its data reaches and the\n"
-        "smallest chip of the family that holds it. A HEX file that defines\n"
+        "smallest chip of the family that holds it. Records that give an address\n"
+        "a second, different byte load as the later one says, with a warning\n"
+        "(hex-overlap, also with --quiet); --strict-hex refuses such a file.\n"
+        "A HEX file that defines\n"
         "only a part of the chip is a patch: program reads the 128-byte pages it\n"
         "touches, keeps\n"
         "the chip's own bytes where the file has none and writes only the pages\n"

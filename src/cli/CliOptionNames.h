@@ -24,6 +24,7 @@ inline const QString Quiet = QStringLiteral("quiet");
 inline const QString Verbose = QStringLiteral("verbose");
 inline const QString Format = QStringLiteral("format");
 inline const QString IgnoreChecksums = QStringLiteral("ignore-checksums");
+inline const QString StrictHex = QStringLiteral("strict-hex");
 inline const QString Serial = QStringLiteral("serial");
 inline const QString SerialState = QStringLiteral("serial-state");
 inline const QString SerialEnd = QStringLiteral("serial-end");

@@ -30,6 +30,7 @@ struct CliOptions {
     bool allowLargerFile = false;  // program, verify: a binary file larger than the chip gives its first bytes
     bool allowEmpty = false;       // program, verify: an empty file or a HEX file without data is taken
     bool ignoreChecksums = false;  // program, verify: a HEX record's wrong checksum passes
+    bool strictHex = false;        // program, verify: HEX records that give an address two bytes refuse the file
     bool json = false;
     bool progress = false;         // progress on standard error also when it is no terminal
     bool quiet = false;            // nothing on standard error but errors; the text report only of failures

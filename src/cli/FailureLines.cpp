@@ -12,14 +12,31 @@ QString oneLine(QString text)
     text.replace(u'\n', u' ');
     return text.simplified();
 }
+
+// The warnings that --quiet keeps: they say which bytes go to the chip.
+constexpr const char *kKeptWhenQuiet[] = {"hex-overlap"};
+
+bool keptWhenQuiet(const ReportRemark &warning)
+{
+    for (const char *key : kKeptWhenQuiet) {
+        if (warning.key == QLatin1String(key))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 QStringList failureLines(const std::vector<BoxReport> &reports, bool withWarnings)
 {
     QStringList lines;
     for (const BoxReport &r : reports) {
+        QStringList warnings;
+        for (const ReportRemark &warning : r.warnings) {
+            if (withWarnings || keptWhenQuiet(warning))
+                warnings << warning.message;
+        }
         const bool failed = r.result != BoxResult::Ok;
-        const bool warned = withWarnings && !r.warnings.empty();
+        const bool warned = !warnings.isEmpty();
         if (!failed && !warned)
             continue;
         QString line = r.port + QStringLiteral(": ");
@@ -32,9 +49,6 @@ QStringList failureLines(const std::vector<BoxReport> &reports, bool withWarning
                 line += QStringLiteral(": ") + message;
         }
         if (warned) {
-            QStringList warnings;
-            for (const ReportRemark &warning : r.warnings)
-                warnings << warning.message;
             if (failed)
                 line += QStringLiteral("; ");
             line += cliText(CliText::ReportWarning).arg(oneLine(warnings.join(QStringLiteral(" / "))));

@@ -166,6 +166,9 @@ Refusal inputPlanRefusal(const InputPlanProblem &problem, const InputRequest &re
     case InputPlanProblem::Empty:
         return refused(QStringLiteral("%1 is empty: there is nothing to %2 %3").arg(name, command, allowed));
     case InputPlanProblem::SizeRefused: return refused(fileSizeVerdict(name, problem.size).refusal);
+    case InputPlanProblem::Overlapping:
+        return {QStringLiteral("hex-overlap"),
+                cliText(CliText::HexOverlapRefused).arg(name, hexOverlapText(problem.overlap))};
     }
     return {};
 }

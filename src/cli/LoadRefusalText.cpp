@@ -3,6 +3,7 @@
 
 #include "cli/CliTexts.h"
 #include "cli/FileTexts.h"
+#include "image/HexText.h"
 #include "texts/Texts.h"
 #include "messages/HexFaultText.h"
 
@@ -23,6 +24,13 @@ QString loadRefusalText(const QString &name, const LoadRefusal &refusal, int chi
         break;
     }
     return unreadableText(name, inputReadProblem(refusal.reason));
+}
+
+QString hexOverlapText(const HexOverlap &overlap)
+{
+    return cliText(overlap.addresses == 1 ? CliText::HexOverlapOne : CliText::HexOverlapMany)
+        .arg(QString::number(overlap.addresses), upperHex(overlap.address, 4), upperHex(overlap.earlier, 2),
+             QString::number(overlap.earlierLine), upperHex(overlap.later, 2), QString::number(overlap.laterLine));
 }
 
 QString unreadableText(const QString &name, const QString &reason)

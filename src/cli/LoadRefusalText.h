@@ -15,6 +15,11 @@ QString hexFaultText(const QString &name, const HexFault &fault);
 // address beyond the chip.
 QString loadRefusalText(const QString &name, const LoadRefusal &refusal, int chipSize);
 
+// HEX records that give an address two different bytes, in words: how
+// many addresses, the first, its two bytes and their lines ("the file gives
+// 2 addresses two different bytes: the first is 0x3FFE, ...").
+QString hexOverlapText(const HexOverlap &overlap);
+
 // Why the file named `name` could not be read: `reason` in plain words with
 // the system's reason in brackets (see FileTexts.h).
 QString unreadableText(const QString &name, const QString &reason);

@@ -62,6 +62,7 @@ const std::vector<OptionRule> &optionRules()
         {AllowLarger,     {program, verify}},
         {AllowEmpty,      {program, verify}},
         {IgnoreChecksums, {program, verify}},
+        {StrictHex,       {program, verify}},
         {SimMemory,       {},                      Sim},
         {Serial,          {program}},
         {SerialState,     {},                      Serial},

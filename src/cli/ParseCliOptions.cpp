@@ -93,6 +93,7 @@ void readFlags(const QCommandLineParser &parser, CliOptions &options)
     options.allowLargerFile = parser.isSet(AllowLarger);
     options.allowEmpty = parser.isSet(AllowEmpty);
     options.ignoreChecksums = parser.isSet(IgnoreChecksums);
+    options.strictHex = parser.isSet(StrictHex);
     options.progress = parser.isSet(Progress);
     options.quiet = parser.isSet(Quiet);
     options.verbose = parser.isSet(Verbose);

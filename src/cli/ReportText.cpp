@@ -79,6 +79,7 @@ QString reasonText(const QString &reason, const QString &code)
         {"serial-used-up", ReportText::ReasonUsedUp},
         {"already-numbered", ReportText::ReasonAlreadyNumbered},
         {"log-not-kept", ReportText::ReasonLogNotKept},
+        {"line-unsteady", ReportText::ReasonLineUnsteady},
     };
     if (reason.isEmpty())
         return reportText(ReportText::NoReason);

@@ -2,7 +2,9 @@
 #include "cli/RunPlan.h"
 
 #include "cli/CliPrint.h"
+#include "cli/CliTexts.h"
 #include "cli/FileTexts.h"
+#include "cli/LoadRefusalText.h"
 #include "cli/ProductionTexts.h"
 #include "cli/SignalCatcher.h"
 #include "production/LogSpool.h"
@@ -30,6 +32,7 @@ InputRequest inputRequest(const CliOptions &options)
     request.hexFormat = options.hexFormat;
     request.chip = options.chip;
     request.checkChecksums = !options.ignoreChecksums;
+    request.strictHex = options.strictHex;
     request.fileSha256 = options.fileSha256;
     request.programs = options.command->command == CliCommand::Program;
     request.merge = options.merge;
@@ -111,7 +114,13 @@ std::optional<RunPlan> plan(const CliOptions &options, std::FILE *err, Refusal *
         *refusal = planRefusal(*problem, request, plan.run);
         return std::nullopt;
     }
-    plan.sizeWarning = fileSizeVerdict(plan.run.input.input.name(), plan.run.input.size).warning;
+    const ReportRemark sizeWarning = fileSizeVerdict(plan.run.input.input.name(), plan.run.input.size).warning;
+    if (!sizeWarning.message.isEmpty())
+        plan.fileWarnings.push_back(sizeWarning);
+    if (plan.run.input.image && plan.run.input.image->overlap)
+        plan.fileWarnings.push_back({QStringLiteral("hex-overlap"),
+                                     cliText(CliText::HexOverlapLoaded)
+                                         .arg(hexOverlapText(*plan.run.input.image->overlap))});
     return plan;
 }
 } // namespace

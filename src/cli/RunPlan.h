@@ -9,12 +9,15 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // What a command on the chip needs ready before any port opens: everything
 // in it that can be refused has been checked.
 struct RunPlan {
     PlannedRun run;                     // the input, the files, the fields' numbers, the log
-    ReportRemark sizeWarning;           // a raw binary file not as large as the chip
+    // What each box's report warns of the file: a raw binary file not as
+    // large as the chip, HEX records that give an address two bytes.
+    std::vector<ReportRemark> fileWarnings;
     std::unique_ptr<ChipPrompt> prompt; // --repeat: asks for the next chip on `err`
 };
 

@@ -225,6 +225,7 @@ QString failureInBrief(const BoxReport &report)
         {"file-not-written", CliText::BriefBackupNotWritten},
         {"serial-used-up", CliText::BriefNotRun},
         {"log-not-kept", CliText::BriefLogNotKept},
+        {"line-unsteady", CliText::BriefLineUnsteady},
     };
     for (const auto &brief : kBriefs) {
         if (reason == QLatin1String(brief.reason))

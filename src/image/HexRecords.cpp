@@ -9,6 +9,29 @@ constexpr int kShortestRecord = 11;
 constexpr int kEndRecordType = 0x01;
 constexpr int kLastRecordType = 0x05; // start linear address
 
+// The records whose data is one value, and how many bytes it takes.
+struct ValueRecord {
+    int type;
+    int bytes;
+};
+
+constexpr ValueRecord kValueRecords[] = {
+    {0x02, 2}, // extended segment address
+    {0x03, 4}, // start segment address (CS:IP)
+    {0x04, 2}, // extended linear address
+    {0x05, 4}, // start linear address
+};
+
+// The bytes a record of `type` carries; 0 for a record of any length.
+int valueBytes(int type)
+{
+    for (const ValueRecord &record : kValueRecords) {
+        if (record.type == type)
+            return record.bytes;
+    }
+    return 0;
+}
+
 bool isLineEnd(std::uint8_t c)
 {
     return c == '\r' || c == '\n';
@@ -134,6 +157,13 @@ HexRecordReader::Step HexRecordReader::next()
     if (type == kEndRecordType && count != 0) {
         fail(HexFault::EndWithData);
         m_fault.count = count;
+        return Step::Fault;
+    }
+    if (const int wanted = valueBytes(type); wanted != 0 && count != wanted) {
+        fail(HexFault::ValueLength);
+        m_fault.type = type;
+        m_fault.count = count;
+        m_fault.wanted = wanted;
         return Step::Fault;
     }
 

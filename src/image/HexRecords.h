@@ -21,6 +21,7 @@ struct HexFault {
         Checksum,    // the checksum does not match the record's bytes
         UnknownType, // the record type is none of Intel HEX's 00 to 05
         EndWithData, // the end record carries data bytes
+        ValueLength, // an address or start record does not carry its value's bytes (02, 04: 2; 03, 05: 4)
     };
     Kind kind = NoEndRecord;
     int line = 0;               // counted from 1; CR LF, LF and CR each end a line
@@ -30,8 +31,9 @@ struct HexFault {
     int expected = 0;           // the same three: what its byte count makes it, 0 when no count was read
     int checksum = 0;           // Checksum: the record's checksum byte
     int sum = 0;                // Checksum: its other bytes summed modulo 256
-    int type = 0;               // UnknownType: the type found
-    int count = 0;              // EndWithData: the end record's byte count
+    int type = 0;               // UnknownType, ValueLength: the type found
+    int count = 0;              // EndWithData, ValueLength: the record's byte count
+    int wanted = 0;             // ValueLength: the bytes a record of its type carries
 
     bool operator==(const HexFault &) const = default;
 };
@@ -54,8 +56,11 @@ struct HexRecord {
 // skipped before it), hex digits only (either letter case), as many
 // characters as the byte count makes, then the line end (CR LF, LF or CR),
 // and a checksum that brings the record's bytes to 0 modulo 256; then its
-// type, one of 00 to 05, and an end record without data. The end record is
-// checked the same way; what follows its line end is never read.
+// type, one of 00 to 05, an end record without data and an address or
+// start record with as many bytes as its value takes. The end record is
+// checked the same way; what follows its line end is never read. An
+// address record (02, 04) carries two bytes and a start record (03, 05)
+// four, no more and no fewer.
 class HexRecordReader {
 public:
     enum class Step { Record, End, Fault };

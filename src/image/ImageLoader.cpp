@@ -38,15 +38,6 @@ RecordType recordType(int type)
     }
 }
 
-// An address record's value grows with each of its bytes, high byte first.
-// Any value from 0x10000 on puts its base beyond the 64 KiB image, so it is
-// held there rather than allowed to overflow on a long record.
-std::int64_t nextValueByte(std::int64_t value, int byte)
-{
-    constexpr std::int64_t kBeyondImage = 0x10000;
-    return std::min(value * 256 + byte, kBeyondImage);
-}
-
 LoadRefusal refusal(LoadRefusal::Kind kind)
 {
     LoadRefusal refused;
@@ -128,7 +119,7 @@ LoadResult readRecords(HexRecordReader &reader, LoadedImage image)
                 (*image.bytes)[at] = byte;
                 image.defined[at] = true;
             } else {
-                value = nextValueByte(value, byte);
+                value = value * 256 + byte; // two bytes: the record reader holds it to them
             }
         }
         if (type.kind == RecordKind::BaseAddress)

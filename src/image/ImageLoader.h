@@ -73,8 +73,9 @@ using LoadResult = std::variant<LoadedImage, LoadRefusal>;
 // refuses the file as Damaged, a data byte at or past chipSize as
 // BeyondChip with its address, whichever comes first. Segment (02) and
 // linear (04) address records set the base of the data records after them;
-// start addresses (03, 05) are skipped; a record of any other type, and an
-// end record that carries data, are damaged. The end
+// start addresses (03, 05) are skipped; a record of any other type, an
+// end record that carries data, and an address or start record that does
+// not carry 2 (02, 04) or 4 (03, 05) bytes are damaged. The end
 // of the bytes or a 0x1A byte ends the file; nothing after the end record
 // is read.
 LoadResult loadImage(QByteArrayView bytes, std::optional<ImageFormat> format, int chipSize,

@@ -17,6 +17,7 @@ enum class OutcomeKind {
     NoReply,     // no reply came within the watchdog's time
     LineLost,    // the port failed under the program (an adapter unplugged)
     LineEchoes,  // the reply was the request itself: a loopback plug or a half-duplex adapter, no box
+    LineUnsteady, // a verify's block that differed read differently when read again: the line, not the chip
     PortNotOpen, // the request went out while no port was open
     Interrupted, // stopped on request after the exchange under way
 };

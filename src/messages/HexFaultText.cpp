@@ -20,6 +20,7 @@ enum class Reason {
     Checksum,
     UnknownType,
     EndWithData,
+    ValueLength,
     OnLine,
 };
 
@@ -47,6 +48,8 @@ constexpr ReasonText kReasons[] = {
      "记录类型 %1 不是 Intel HEX 的记录类型（00 至 05）"},
     {Reason::EndWithData, "the end record carries %1 data bytes; an end record carries none",
      "结束记录带有 %1 个数据字节；结束记录不应带数据"},
+    {Reason::ValueLength, "a record of type %1 carries %2 data bytes, this one %3",
+     "类型 %1 的记录带 %2 个数据字节，此记录带 %3 个"},
     {Reason::OnLine, "line %1: %2", "第 %1 行：%2"},
 };
 
@@ -109,6 +112,8 @@ QString hexFaultReason(const HexFault &fault, Language language)
         return text(Reason::UnknownType, language).arg(hexByte(fault.type));
     case HexFault::EndWithData:
         return text(Reason::EndWithData, language).arg(fault.count);
+    case HexFault::ValueLength:
+        return text(Reason::ValueLength, language).arg(hexByte(fault.type)).arg(fault.wanted).arg(fault.count);
     }
     return {};
 }

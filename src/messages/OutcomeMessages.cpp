@@ -64,6 +64,8 @@ std::optional<OutcomeMessage> outcomeMessage(const OperationOutcome &outcome, La
         // The watchdog's message, and under it what was found on the line.
         return OutcomeMessage{TextKey::SCaptionError, Text(TextKey::SErrNoProgrammer, language) + u'\n'
                                                           + Text(TextKey::SErrLineEchoes, language)};
+    case OutcomeKind::LineUnsteady:
+        return error(TextKey::SErrLineUnsteady, language);
     case OutcomeKind::Interrupted:
         return std::nullopt;
     case OutcomeKind::BoxError:

@@ -16,7 +16,8 @@ using Frame = FakeSerialPort::Frame;
 
 // A box that answers without looking at addresses: block reads get the next
 // eight bytes of `chip` (in request order) with byte 9 = 0x90 + the block's
-// number, page requests 11, data packs,
+// number, and a block request it was sent before gets the same reply again,
+// as a chip reads the same twice; page requests 11, data packs,
 // erases and register writes 16, register reads 6 and `statusRegister`.
 // `overrides` replaces the answer to the request of that index (0-based;
 // an empty frame is silence); a reply is followed by the end of its burst.
@@ -26,6 +27,7 @@ struct ScriptedBox {
     std::map<int, Frame> overrides;
     int requests = 0;
     int blocksRead = 0;
+    std::map<std::uint64_t, int> blockOfAddress; // each block request's bytes 1..8 (its address) so far, and its block
 
     Frame answer(const Frame &request);
 };
@@ -51,12 +53,20 @@ inline Frame ScriptedBox::answer(const Frame &request)
     const int index = requests++;
     Frame reply;
     switch (request.at(0)) {
-    case 4:
+    case 4: {
         // Byte 9 differs from block to block, so that what the next request
         // carries there shows where it came from.
-        reply = blockReply(&chip[std::size_t(8 * blocksRead) % chip.size()], std::uint8_t(0x90 + blocksRead));
-        ++blocksRead;
+        // The bytes after the chip's mode carry what the last reply left there.
+        std::uint64_t address = 0;
+        for (std::size_t i = 1; i <= 8; ++i)
+            address = address << 8 | request.at(i);
+        const auto [asked, first] = blockOfAddress.try_emplace(address, blocksRead);
+        if (first)
+            ++blocksRead;
+        const int block = asked->second;
+        reply = blockReply(&chip[std::size_t(8 * block) % chip.size()], std::uint8_t(0x90 + block));
         break;
+    }
     case 2: reply = {11}; break;
     case 6: reply = {6, statusRegister}; break;
     case 7: statusRegister = request.at(1); reply = {16}; break;

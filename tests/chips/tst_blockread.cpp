@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgrammerFixture.h"
 
+#include "texts/Texts.h"
+
 #include <QTest>
+
+#include <algorithm>
+#include <numeric>
 
 // Read, Verify and Blank check on the recorded wire bytes and their outcomes.
 class TestBlockRead : public QObject {
@@ -19,6 +24,8 @@ private slots:
     void failedReadLeavesImage_data();
     void failedReadLeavesImage();
     void verifiesOnlyTheGivenBlocks();
+    void verifyReadsDifferingBlocksAgain_data();
+    void verifyReadsDifferingBlocksAgain();
 };
 
 using Frames = std::vector<Frame>;
@@ -223,7 +230,7 @@ void TestBlockRead::failedReadLeavesImage()
 }
 
 // A verify of chosen blocks asks for just those addresses and counts the
-// differences in them alone.
+// differences in them alone; the block that differs is read once more.
 void TestBlockRead::verifiesOnlyTheGivenBlocks()
 {
     ProgrammerFixture f("A24C512");
@@ -240,12 +247,74 @@ void TestBlockRead::verifiesOnlyTheGivenBlocks()
     f.programmer.startVerifyBlocks({2, 3, 8191});
     f.run();
     const Frames reads = f.requestsOf(4);
-    QCOMPARE(int(reads.size()), 3);
+    QCOMPARE(int(reads.size()), 4);
     QCOMPARE((Frame{reads[0][1], reads[0][2]}), (Frame{0, 16}));
     QCOMPARE((Frame{reads[1][1], reads[1][2]}), (Frame{0, 24}));
     QCOMPARE((Frame{reads[2][1], reads[2][2]}), (Frame{0xFF, 0xF8}));
+    QCOMPARE((Frame{reads[3][1], reads[3][2]}), (Frame{0xFF, 0xF8}));
     QCOMPARE(f.windows.lastMessage().text, QStringLiteral("共有错误字节 1 个"));
     QVERIFY(f.idle());
+}
+
+void TestBlockRead::verifyReadsDifferingBlocksAgain_data()
+{
+    QTest::addColumn<std::vector<int>>("chipChanges"); // offset, value pairs on the chip (the image is blank)
+    QTest::addColumn<std::vector<int>>("staleAt");     // requests (from 0) answered with the reply before them again
+    QTest::addColumn<std::vector<int>>("blocks");      // the blocks asked for, in order
+    QTest::addColumn<QString>("message");              // caption|text
+
+    std::vector<int> pass(16);
+    std::iota(pass.begin(), pass.end(), 0);
+    const auto then = [&pass](std::vector<int> again) {
+        std::vector<int> blocks = pass;
+        blocks.insert(blocks.end(), again.begin(), again.end());
+        return blocks;
+    };
+    const QString unsteady = QStringLiteral("错误|") + Text(TextKey::SErrLineUnsteady);
+    QTest::newRow("equal: nothing read again") << std::vector<int>{} << std::vector<int>{} << pass
+                                               << "信\u3000息|数据校验正确";
+    QTest::newRow("two blocks differ, the same twice: a mismatch")
+        << std::vector<int>{20, 0, 21, 0, 100, 0x7F} << std::vector<int>{} << then({2, 12})
+        << "数据校验错误|共有错误字节 3 个";
+    QTest::newRow("a stale reply in the pass: the line")
+        << std::vector<int>{32, 0} << std::vector<int>{5} << then({4, 5}) << unsteady;
+    QTest::newRow("a stale reply when read again: the line")
+        << std::vector<int>{32, 0, 66, 0} << std::vector<int>{17} << then({4, 8}) << unsteady;
+    QTest::newRow("the first block read again differs: no more are asked for")
+        << std::vector<int>{0, 0, 100, 0} << std::vector<int>{16} << then({0}) << unsteady;
+}
+
+// A block that differs is read again before the chip is blamed for it: the
+// same bytes twice make a mismatch, other bytes the second time a line fault.
+void TestBlockRead::verifyReadsDifferingBlocksAgain()
+{
+    QFETCH(std::vector<int>, chipChanges);
+    QFETCH(std::vector<int>, staleAt);
+    QFETCH(std::vector<int>, blocks);
+    QFETCH(QString, message);
+    ProgrammerFixture f("A24C01");
+    for (std::size_t i = 0; i + 1 < chipChanges.size(); i += 2)
+        f.box.chip[std::size_t(chipChanges[i])] = std::uint8_t(chipChanges[i + 1]);
+    Frame last;
+    f.respond = [&f, &last, staleAt](const Frame &request) {
+        const bool stale = std::find(staleAt.begin(), staleAt.end(), f.box.requests) != staleAt.end();
+        Frame reply = f.box.answer(request);
+        if (stale)
+            reply = last;
+        last = reply;
+        return reply;
+    };
+    f.programmer.startVerify();
+    f.run();
+    std::vector<int> asked;
+    for (const Frame &read : f.requestsOf(4))
+        asked.push_back(read.at(2) / 8); // a 24C01's address is its second byte
+    QCOMPARE(asked, blocks);
+    QCOMPARE(f.windows.messages.size(), std::size_t(1));
+    QCOMPARE(f.windows.lastMessage().caption + u'|' + f.windows.lastMessage().text, message);
+    QCOMPARE(f.windows.closed, std::vector<Dialog>{Dialog::Verify});
+    QVERIFY(f.idle());
+    QVERIFY(!f.clock.armed);
 }
 
 QTEST_GUILESS_MAIN(TestBlockRead)

@@ -44,9 +44,12 @@ void TestBlockReplies::listenerSeesEveryBlockInOrder_data()
     QTest::addColumn<Start>("start");
     QTest::addColumn<QByteArray>("chipItem");
     QTest::addColumn<int>("blocks");
-    QTest::newRow("Read 24C02") << Start::Read << QByteArray("A24C02") << 32;
-    QTest::newRow("Verify 93C46x16") << Start::Verify << QByteArray("B93C46B") << 16;
-    QTest::newRow("Blank check 93C06, a last block past the end") << Start::BlankCheck << QByteArray("B93C06A") << 2;
+    QTest::addColumn<int>("readAgain"); // the first blocks, heard again after the pass
+    QTest::newRow("Read 24C02") << Start::Read << QByteArray("A24C02") << 32 << 0;
+    // The blank image differs from every block: each is read again.
+    QTest::newRow("Verify 93C46x16") << Start::Verify << QByteArray("B93C46B") << 16 << 16;
+    QTest::newRow("Blank check 93C06, a last block past the end") << Start::BlankCheck << QByteArray("B93C06A") << 2
+                                                                  << 0;
 }
 
 void TestBlockReplies::listenerSeesEveryBlockInOrder()
@@ -54,6 +57,7 @@ void TestBlockReplies::listenerSeesEveryBlockInOrder()
     QFETCH(Start, start);
     QFETCH(QByteArray, chipItem);
     QFETCH(int, blocks);
+    QFETCH(int, readAgain);
     ProgrammerFixture f(chipItem.constData());
     for (std::size_t i = 0; i < 1024; ++i)
         f.box.chip[i] = std::uint8_t(i * 5 + 1);
@@ -66,11 +70,14 @@ void TestBlockReplies::listenerSeesEveryBlockInOrder()
     }
     f.run();
     QVERIFY(f.idle());
-    std::vector<std::int32_t> expected(static_cast<std::size_t>(blocks));
-    std::iota(expected.begin(), expected.end(), 0);
+    std::vector<std::int32_t> expected(static_cast<std::size_t>(blocks + readAgain));
+    std::iota(expected.begin(), expected.begin() + blocks, 0);
+    std::iota(expected.begin() + blocks, expected.end(), 0);
     QCOMPARE(heard.blocks, expected);
-    QCOMPARE(heard.counts, std::vector<int>(static_cast<std::size_t>(blocks), 12));
-    QVERIFY(std::equal(heard.data.begin(), heard.data.end(), f.box.chip.begin()));
+    QCOMPARE(heard.counts, std::vector<int>(expected.size(), 12));
+    const auto pass = heard.data.begin() + 8 * blocks;
+    QVERIFY(std::equal(heard.data.begin(), pass, f.box.chip.begin()));
+    QVERIFY(std::equal(pass, heard.data.end(), f.box.chip.begin()));
 }
 
 void TestBlockReplies::errorReplyReachesTheListenerAsReceived()

@@ -209,6 +209,21 @@ void TestHexLoader::load_data()
     HexFault endWithData = at(EndWithData, 2);
     endWithData.count = 2;
     damaged("an end record carrying data", kRecord + ":020000011122CA\r\n", endWithData);
+    // An address record carries two bytes, a start record four: a record of
+    // another length is damaged, however intact its sum.
+    const auto valueLength = [](int line, int type, int count, int wanted) {
+        HexFault fault = at(ValueLength, line);
+        fault.type = type;
+        fault.count = count;
+        fault.wanted = wanted;
+        return fault;
+    };
+    damaged("type 04 with 3 bytes", ":03000004000001F8\r\n" + kRecord + kEnd, valueLength(1, 0x04, 3, 2));
+    damaged("type 04 with none", kRecord + ":00000004FC\r\n" + kEnd, valueLength(2, 0x04, 0, 2));
+    damaged("type 02 with 1 byte", ":0100000201FC\r\n" + kRecord + kEnd, valueLength(1, 0x02, 1, 2));
+    damaged("type 03 with 2 bytes", kRecord + ":020000031234B5\r\n" + kEnd, valueLength(2, 0x03, 2, 4));
+    damaged("type 05 with 8 bytes", kRecord + ":080000050000000000001234AD\r\n" + kEnd,
+            valueLength(2, 0x05, 8, 4));
 
     loaded("last address of 128 bytes", ":01007F00116F\r\n" + kEnd, 128, 0x7F, QByteArray::fromHex("11"));
     addressError("0x007F, two bytes, 128 bytes", ":02007F0011224C\r\n" + kEnd, 128);

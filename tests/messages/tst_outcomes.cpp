@@ -96,6 +96,14 @@ void TestOutcomes::outcomeOfEachEnding_data()
     QTest::newRow("verify: three differ") << "A24C01" << Start::Verify << Overrides{} << std::vector<int>{0, 0, 64, 1, 127, 0}
                                           << Ending::Replies << Expected{K::Mismatch, -1, 128, 0, 3, -1}
                                           << "数据校验错误|共有错误字节 3 个";
+    // Block 5 answered with block 4's reply again: both differ in the pass,
+    // and block 5 reads otherwise when read again.
+    std::vector<std::uint8_t> block4(8, 0xFF);
+    block4[0] = 0;
+    QTest::newRow("verify: a stale reply, read again: the line")
+        << "A24C01" << Start::Verify << Overrides{{5, blockReply(block4.data(), 0x94)}} << std::vector<int>{32, 0}
+        << Ending::Replies << Expected{K::LineUnsteady, -1, 128, 0, 2, -1}
+        << QStringLiteral("错误|") + Text(TextKey::SErrLineUnsteady);
     // Only the two differences in the blocks that came are counted.
     QTest::newRow("verify: fails on the line after two differences")
         << "A24C01" << Start::Verify << Overrides{{5, {14}}} << std::vector<int>{0, 0, 9, 0, 100, 0} << Ending::Replies

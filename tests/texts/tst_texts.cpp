@@ -18,7 +18,7 @@ private slots:
 
 void TestTexts::tableIsCompleteAndUnique()
 {
-    QCOMPARE(kTextCount, 78);
+    QCOMPARE(kTextCount, 79);
     QSet<QString> names;
     for (int i = 0; i < kTextCount; ++i) {
         const auto key = TextKey(i);

@@ -21,7 +21,7 @@ constexpr TextKey kResults[] = {
     TextKey::SErrPortBusy,     TextKey::SErrNoProgrammer,    TextKey::SErrFrameFormat,
     TextKey::SErrSentFrameCrc, TextKey::SErrCommandTimeout,  TextKey::SErrComm,
     TextKey::SErrIcWrite,      TextKey::SErrPowerControl,    TextKey::SErrProgrammerUnavailable,
-    TextKey::SErrLineEchoes,   TextKey::SErrReplyFrameCrc,   TextKey::SReadDone,
+    TextKey::SErrLineEchoes,   TextKey::SErrLineUnsteady,    TextKey::SErrReplyFrameCrc,   TextKey::SReadDone,
     TextKey::SWriteDone,       TextKey::SVerifyOk,           TextKey::SVerifyError,
     TextKey::SChipBlank,       TextKey::SChipNotBlank,       TextKey::SEraseOk,
     TextKey::SEraseFailed,     TextKey::SRegReadOk,          TextKey::SRegReadFailed,

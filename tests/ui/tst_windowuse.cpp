@@ -41,6 +41,7 @@ private slots:
     void failedVerifyMarksWhere();
     void echoingLineIsNoBox();
     void readTwiceCatchesAStaleReply();
+    void verifyBlamesTheLineForAStaleReply();
     void statusFieldsFollowTheImage();
     void chipIsRememberedForTheNextStart();
     void englishLocaleThenChineseFromTheMenu();
@@ -276,6 +277,36 @@ void TestWindowUse::readTwiceCatchesAStaleReply()
     QCOMPARE(read.section(u'\n', 0, 0), Text(TextKey::SReadDone));
     QCOMPARE(imageHead(desk, 128), chip);
     QCOMPARE(IsolatedSettings::stored(QStringLiteral("ReadTwice")).toBool(), true);
+}
+
+void TestWindowUse::verifyBlamesTheLineForAStaleReply()
+{
+    // A Read takes the chip into the image; then a Verify during which one
+    // block reply comes again in place of the next: that block differs, is
+    // read again, reads otherwise, and the Verify says the line is unsteady,
+    // with no count of differing bytes and no marks.
+    Desk desk;
+    const QByteArray chip = pattern(128, 2);
+    std::copy(chip.begin(), chip.end(), desk.box.memory().begin());
+    QVERIFY(desk.start(QStringLiteral("COM1")));
+
+    Steps steps;
+    QString read;
+    QString verified;
+    desk.runOperation(steps, QStringLiteral("F5"), QStringLiteral("readDialog"));
+    desk.answerBox(steps, &read, QStringLiteral("Return"));
+    steps.when(QStringLiteral("the chip in the image"), [&] { return imageHead(desk, 128) == chip; }, [&] {
+        desk.sim->line().withBox([](SimulatedBox &box) { box.setFault(BoxFault{BoxFault::Kind::StaleReply, 5}); });
+    });
+    desk.runOperation(steps, QStringLiteral("F8"), QStringLiteral("verifyDialog"));
+    desk.answerBox(steps, &verified, QStringLiteral("Return"));
+    QVERIFY2(steps.run(), qPrintable(steps.waitingFor()));
+
+    QCOMPARE(verified, shown(Text(TextKey::SErrLineUnsteady)));
+    const HexGridModel *model = desk.window->grid()->gridModel();
+    for (int at = 0; at < 128; ++at)
+        QVERIFY2(!model->isMarked(at), qPrintable(QString::number(at)));
+    QCOMPARE(imageHead(desk, 128), chip);
 }
 
 void TestWindowUse::statusFieldsFollowTheImage()
