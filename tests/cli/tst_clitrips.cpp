@@ -388,12 +388,12 @@ void TestCliTrips::habitsGetAnAnswer_data()
                                          << "unknown option --jsno: did you mean --json?";
     QTest::newRow("nothing near") << QStringList{chip, "24C02", "--frobnicate", "blank"} << "unknown-option"
                                   << "unknown option --frobnicate\n";
-    QTest::newRow("a part as -p") << QStringList{"-p", "24C02", "read", "x.bin"} << "usage"
+    QTest::newRow("a part as -p") << QStringList{"-p", "24C02", "read", "x.bin"} << "missing-argument"
                                   << "read needs --chip NAME: -p is the port here; the chip is -c (-c 24C02)";
     QTest::newRow("a maker's part as -p")
-        << QStringList{"-p", "AT24C512", "blank"} << "usage"
+        << QStringList{"-p", "AT24C512", "blank"} << "missing-argument"
         << "blank needs --chip NAME: -p is the port here; the chip is -c (-c AT24C512)";
-    QTest::newRow("a port as -p") << QStringList{"-p", "COM2", "read", "x.bin"} << "usage"
+    QTest::newRow("a port as -p") << QStringList{"-p", "COM2", "read", "x.bin"} << "missing-argument"
                                   << "read needs --chip NAME (`zazovod-cli chips` lists them)";
     QTest::newRow("a misspelt command") << QStringList{chip, "24C02", "raed", "x.bin"} << "unknown-command"
                                         << "unknown command \"raed\": did you mean read?";
