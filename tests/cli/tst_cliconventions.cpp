@@ -7,6 +7,7 @@
 // --merge handle files as asked.
 
 #include "CliProcess.h"
+#include "TerminalOutput.h"
 
 #include "texts/Texts.h"
 #include "image/HexWriter.h"
@@ -43,20 +44,6 @@ private slots:
 
 namespace {
 constexpr int kTerminalColumns = 60;
-
-// Everything the program wrote to the terminal so far.
-QByteArray drain(int master)
-{
-    QByteArray all;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(master, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        all.append(buffer, got);
-    }
-    return all;
-}
 
 // The lines the terminal shows: each redraw's "\r ESC[2K" starts a line
 // afresh, and escape sequences take no room.

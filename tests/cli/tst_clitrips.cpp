@@ -5,6 +5,7 @@
 // option".
 
 #include "CliProcess.h"
+#include "TerminalOutput.h"
 #include "LineServer.h"
 
 #include "sim/PseudoTerminal.h"
@@ -134,19 +135,6 @@ private:
     int m_column = 0;
     bool m_pendingWrap = false; // the last column is written: the next character wraps
 };
-
-QByteArray drain(int master)
-{
-    QByteArray all;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(master, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        all.append(buffer, got);
-    }
-    return all;
-}
 
 constexpr int kRows = 24;
 
