@@ -13,7 +13,9 @@ const QString kRefresh = QStringLiteral("refresh");
 void setUp(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(lineText(LineText::HelpDescription));
-    parser.addHelpOption();
+    // Help of its own, without Qt's --help-all: the program takes no Qt
+    // options.
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, lineText(LineText::HelpHelp)});
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("URI"), lineText(LineText::HelpDatabase), QStringLiteral("[URI]"));
     parser.addOptions({

@@ -55,8 +55,10 @@ int main(int argc, char *argv[])
         say(QStringLiteral("zazovod-line: ") + error);
         return 2;
     }
-    if (options->help)
-        parser.showHelp(0);
+    if (options->help) {
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     if (options->version)
         parser.showVersion();
     hideFromProcessList(argc, argv, options->database);
