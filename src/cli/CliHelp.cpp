@@ -149,8 +149,12 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("SECONDS")},
         {optionNames(StationRole),
          QStringLiteral("With db-init: let the PostgreSQL role ROLE, which the stations connect as, read the "
-                        "line's tables, take numbers and add log lines, and nothing more."),
+                        "line's tables, take numbers, add log lines and write their heartbeats, and nothing more."),
          QStringLiteral("ROLE")},
+        {optionNames(Reader),
+         QStringLiteral("With db-init: let the PostgreSQL role NAME, which the line's dashboard connects as, read "
+                        "the line's tables, and nothing more."),
+         QStringLiteral("NAME")},
         {optionNames(Operator),
          QStringLiteral("Who runs the line: NAME goes into every line of the --log."),
          QStringLiteral("NAME")},
@@ -232,7 +236,8 @@ QString cliDescription()
         "                   runs only unchanged, checked with the same key\n"
         "  db-init URI      create the tables of a line's database (postgresql:\n"
         "                   URI; see --serial-state) when they are missing, and\n"
-        "                   the grants of the stations' --station-role\n"
+        "                   the grants of the stations' --station-role and the\n"
+        "                   dashboard's --reader\n"
         "  report           count the chips of a --log (a file or a postgresql: URI)\n"
         "                   or of a --job's log: pass, fail, not run and refused\n"
         "                   per station, operator, shift and job, why chips\n"

@@ -36,6 +36,7 @@ inline const QString Log = QStringLiteral("log");
 inline const QString Spool = QStringLiteral("spool");
 inline const QString DbWait = QStringLiteral("db-wait");
 inline const QString StationRole = QStringLiteral("station-role");
+inline const QString Reader = QStringLiteral("reader");
 inline const QString Operator = QStringLiteral("operator");
 inline const QString Repeat = QStringLiteral("repeat");
 inline const QString RepeatCount = QStringLiteral("repeat-count");

@@ -48,6 +48,7 @@ struct CliOptions {
                                    // to check); empty: the default
     int databaseWait = 60;         // --db-wait: the seconds the line's database may be away
     QString stationRole;           // db-init --station-role: the role the stations connect as
+    QString reader;                // db-init --reader: the role the dashboard reads as
     QString operatorName;          // who runs the line, for the log; empty: not said
     bool repeat = false;           // station mode, asking before each next chip
     int repeatCount = 0;           // station mode, this many chips without asking; 0: not

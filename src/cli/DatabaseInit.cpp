@@ -23,16 +23,19 @@ int runDatabaseInit(const CliOptions &options, std::FILE *out, std::FILE *err)
     if (problem.isNone() && !connection.connect(uri, &error))
         problem = systemProblem(error);
     if (problem.isNone())
-        createLineSchema(connection, options.stationRole, &problem);
+        createLineSchema(connection, {options.stationRole, options.reader}, &problem);
     if (!problem.isNone())
         return refuseRun(out, err, options.json, command,
                          {QStringLiteral("database-refused"),
                           cliText(CliText::DatabaseCannotInit).arg(shown, productionText(problem))});
     if (options.json)
         printText(out, QString::fromUtf8(jsonText(jsonOutput(command, ExitStatus::Ok), out)));
-    else if (options.stationRole.isEmpty())
-        printText(out, cliText(CliText::DatabaseReady).arg(shown) + u'\n');
     else
-        printText(out, cliText(CliText::DatabaseReadyForRole).arg(shown, options.stationRole) + u'\n');
+        printText(out, (options.stationRole.isEmpty()
+                            ? cliText(CliText::DatabaseReady).arg(shown)
+                            : cliText(CliText::DatabaseReadyForRole).arg(shown, options.stationRole))
+                           + (options.reader.isEmpty() ? QString()
+                                                       : cliText(CliText::DatabaseReaderMayRead).arg(options.reader))
+                           + u'\n');
     return ExitStatus::Ok;
 }

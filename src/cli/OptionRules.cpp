@@ -85,6 +85,7 @@ const std::vector<OptionRule> &optionRules()
         {Spool,           {},                      Log,         {},           {},           chipCommands()},
         {DbWait,          chipCommands()},
         {StationRole,     {CliCommand::DbInit}},
+        {Reader,          {CliCommand::DbInit}},
         {Repeat,          {},                      {},          RepeatCount,
          cliText(CliText::UsageRepeatAndCount)},
         {Repeat,          chipCommands()},

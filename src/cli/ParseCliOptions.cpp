@@ -164,7 +164,7 @@ std::optional<Refusal> readCommandLine(const QCommandLineParser &parser, CliOpti
         backupNamed,
         readLog,
         readSpool,
-        readStationRole,
+        readRoles,
         readOperator,
         readRepeat,
         checkOptionRules,

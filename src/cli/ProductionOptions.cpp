@@ -107,11 +107,21 @@ std::optional<Refusal> readSpool(const QCommandLineParser &parser, CliOptions &o
     return std::nullopt;
 }
 
-std::optional<Refusal> readStationRole(const QCommandLineParser &parser, CliOptions &options)
+std::optional<Refusal> readRoles(const QCommandLineParser &parser, CliOptions &options)
 {
-    options.stationRole = parser.value(CliOption::StationRole);
-    if (parser.isSet(CliOption::StationRole) && options.stationRole.trimmed().isEmpty())
-        return usageRefusal(cliText(CliText::StationRoleNeedsName));
+    const struct {
+        const QString &option;
+        QString CliOptions::*role;
+        CliText needsName;
+    } roles[] = {
+        {CliOption::StationRole, &CliOptions::stationRole, CliText::StationRoleNeedsName},
+        {CliOption::Reader, &CliOptions::reader, CliText::ReaderNeedsName},
+    };
+    for (const auto &role : roles) {
+        options.*role.role = parser.value(role.option);
+        if (parser.isSet(role.option) && (options.*role.role).trimmed().isEmpty())
+            return usageRefusal(cliText(role.needsName));
+    }
     return std::nullopt;
 }
 

@@ -17,8 +17,8 @@ std::optional<Refusal> readSerial(const QCommandLineParser &parser, CliOptions &
 std::optional<Refusal> readLog(const QCommandLineParser &parser, CliOptions &options);
 // --spool FILE: a file, not standard output; --db-wait SECONDS: 0 or more.
 std::optional<Refusal> readSpool(const QCommandLineParser &parser, CliOptions &options);
-// --station-role ROLE: a name.
-std::optional<Refusal> readStationRole(const QCommandLineParser &parser, CliOptions &options);
+// db-init's --station-role ROLE and --reader NAME: each a name.
+std::optional<Refusal> readRoles(const QCommandLineParser &parser, CliOptions &options);
 // --operator NAME: a name on one line.
 std::optional<Refusal> readOperator(const QCommandLineParser &parser, CliOptions &options);
 // --repeat and --repeat-count N.

@@ -42,15 +42,87 @@ CREATE TRIGGER zazovod_log_not_emptied BEFORE TRUNCATE ON zazovod_log
 REVOKE ALL ON zazovod_schema, zazovod_counters, zazovod_issued, zazovod_log FROM PUBLIC;
 )SQL";
 
+// What version 3 adds to version 2: the stations' heartbeats (one row per
+// station, a PC and its ports, which the station writes after every round
+// and while it waits), and the indexes a dashboard reads the log by: the
+// line's time, its host and time, its chip's keys (the serial and every
+// field's text as lineIsOfChip compares them: trimmed, in lower case,
+// without - and :, and a decimal field's number) and its chip's SHA-256.
+// The keys' function never fails on a line of any shape: a line it could
+// not index would be refused.
+constexpr const char *kVersion3 = R"SQL(
+CREATE TABLE zazovod_stations (
+    host text NOT NULL,
+    ports jsonb NOT NULL,
+    operator text,
+    job text,
+    job_sha256 text,
+    boxes_loaded integer NOT NULL DEFAULT 0,
+    boxes_away integer NOT NULL DEFAULT 0,
+    round bigint NOT NULL DEFAULT 0,
+    round_running boolean NOT NULL DEFAULT false,
+    shift_pass integer NOT NULL DEFAULT 0,
+    shift_fail integer NOT NULL DEFAULT 0,
+    shift_not_run integer NOT NULL DEFAULT 0,
+    shift_refused integer NOT NULL DEFAULT 0,
+    last_failure_reason text,
+    last_failure_port text,
+    last_failure_at timestamptz,
+    numbers jsonb NOT NULL DEFAULT '[]',
+    started_at timestamptz NOT NULL DEFAULT now(),
+    seen_at timestamptz NOT NULL DEFAULT now(),
+    last_round_seconds double precision,
+    stopped_after double precision NOT NULL CHECK (stopped_after > 0),
+    ended boolean NOT NULL DEFAULT false,
+    PRIMARY KEY (host, ports)
+);
+REVOKE ALL ON zazovod_stations FROM PUBLIC;
+CREATE FUNCTION zazovod_chip_key(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$ SELECT nullif(lower(translate(btrim($1, E' \t\n\r\f\v'), '-:', '')), '') $$;
+CREATE FUNCTION zazovod_chip_keys(line jsonb) RETURNS text[] LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    WITH fields AS (
+        SELECT field FROM jsonb_array_elements(
+            CASE jsonb_typeof(line->'fields') WHEN 'array' THEN line->'fields' ELSE '[]'::jsonb END) AS field
+        WHERE jsonb_typeof(field) = 'object'
+    ), keys AS (
+        SELECT zazovod_chip_key(line->>'serial') AS key
+        UNION SELECT zazovod_chip_key(field->>'text') FROM fields
+        UNION SELECT (field->>'value') FROM fields
+            WHERE field->>'format' LIKE 'dec%' AND jsonb_typeof(field->'value') = 'number'
+    )
+    SELECT coalesce(array_agg(key ORDER BY key), '{}') FROM keys WHERE key IS NOT NULL
+$$;
+CREATE INDEX zazovod_log_by_time ON zazovod_log ((line->>'time'));
+CREATE INDEX zazovod_log_by_host_time ON zazovod_log ((line->>'host'), (line->>'time'));
+CREATE INDEX zazovod_log_by_chip ON zazovod_log USING gin (zazovod_chip_keys(line));
+CREATE INDEX zazovod_log_by_chip_sha256 ON zazovod_log ((line->>'chip_sha256') text_pattern_ops);
+)SQL";
+
+// The steps from each earlier version to this one, in order: a database
+// of version 2 gets what version 3 adds and keeps every line.
+struct SchemaStep {
+    int from;
+    const char *script;
+};
+constexpr SchemaStep kSteps[] = {
+    {2, kVersion3},
+};
+
 // What a station may do, and no more: read the tables, take numbers (a
-// counter's row is locked FOR UPDATE and moved on) and add log lines. %1:
-// the role, %2: the schema the tables are in.
+// counter's row is locked FOR UPDATE and moved on), add log lines and
+// write its heartbeat. %1: the role, %2: the schema the tables are in.
 constexpr const char *kStationGrants = R"SQL(
 GRANT USAGE ON SCHEMA %2 TO %1;
 GRANT SELECT ON zazovod_schema TO %1;
-GRANT SELECT, INSERT, UPDATE ON zazovod_counters TO %1;
+GRANT SELECT, INSERT, UPDATE ON zazovod_counters, zazovod_stations TO %1;
 GRANT SELECT, INSERT ON zazovod_issued, zazovod_log TO %1;
 GRANT USAGE ON SEQUENCE zazovod_issued_id_seq, zazovod_log_id_seq TO %1;
+)SQL";
+
+// What the dashboard's role may do: read the tables, and nothing more.
+constexpr const char *kReaderGrants = R"SQL(
+GRANT USAGE ON SCHEMA %2 TO %1;
+GRANT SELECT ON zazovod_schema, zazovod_counters, zazovod_issued, zazovod_log, zazovod_stations TO %1;
 )SQL";
 
 // Any number, so that two administrators at once do not both create the
@@ -62,11 +134,13 @@ constexpr const char *kSchemaLock = "SELECT pg_advisory_xact_lock(7301731)";
 constexpr const char *kTablesThere =
     "SELECT to_regclass('zazovod_schema') IS NOT NULL, to_regclass('zazovod_log') IS NOT NULL";
 
-// Whether the tables are there in this program's version: none when they
-// are, else the reason; `missing` when there are none of them at all.
-ProductionProblem checkTables(PgConnection &connection, bool *missing, QString *error)
+// Whether the tables are there in a version this program reads and
+// writes (`version`): none when they are, else the reason; `missing` when
+// there are none of them at all.
+ProductionProblem checkTables(PgConnection &connection, bool *missing, int *version, QString *error)
 {
     *missing = false;
+    *version = 0;
     const auto there = connection.run(kTablesThere, {}, error);
     if (!there)
         return systemProblem(*error);
@@ -76,29 +150,46 @@ ProductionProblem checkTables(PgConnection &connection, bool *missing, QString *
         return *missing ? ProductionProblem{ProductionProblemKind::DatabaseNoTables}
                         : ProductionProblem{ProductionProblemKind::DatabaseEarlierTables};
     }
-    const auto version = connection.run("SELECT max(version) FROM zazovod_schema", {}, error);
-    if (!version)
+    const auto stored = connection.run("SELECT max(version) FROM zazovod_schema", {}, error);
+    if (!stored)
         return systemProblem(*error);
-    const QString found = version->rows.value(0).value(0);
-    if (found != QString::number(kLineSchemaVersion))
+    const QString found = stored->rows.value(0).value(0);
+    bool number = false;
+    *version = found.toInt(&number);
+    if (!number || *version < kOldestLineSchemaVersion || *version > kLineSchemaVersion)
         return {ProductionProblemKind::DatabaseOtherVersion,
                 {found.isEmpty() ? QStringLiteral("?") : found, QString::number(kLineSchemaVersion)}};
     return {};
 }
 
-bool grantStation(PgConnection &connection, const QString &role, QString *error)
+bool grant(PgConnection &connection, const char *grants, const QString &role, QString *error)
 {
+    if (role.isEmpty())
+        return true;
     const auto schema = connection.run("SELECT current_schema()", {}, error);
     if (!schema)
         return false;
-    const QString grants = QString::fromLatin1(kStationGrants)
+    const QString script = QString::fromLatin1(grants)
                                .arg(connection.identifier(role), connection.identifier(schema->rows.value(0).value(0)));
-    return connection.runScript(grants.toUtf8().constData(), error);
+    return connection.runScript(script.toUtf8().constData(), error);
+}
+
+// Takes tables of `version` up to this program's, step by step.
+bool upgrade(PgConnection &connection, int version, QString *error)
+{
+    for (const SchemaStep &step : kSteps) {
+        if (step.from < version)
+            continue;
+        if (!connection.runScript(step.script, error))
+            return false;
+        version = step.from + 1;
+    }
+    return connection.run("UPDATE zazovod_schema SET version = $1", {QString::number(version)}, error).has_value();
 }
 
 } // namespace
 
-bool createLineSchema(PgConnection &connection, const QString &stationRole, ProductionProblem *reason)
+bool createLineSchema(PgConnection &connection, const LineRoles &roles, ProductionProblem *reason)
 {
     QString error;
     const auto failed = [&](ProductionProblem problem) {
@@ -111,22 +202,28 @@ bool createLineSchema(PgConnection &connection, const QString &stationRole, Prod
     if (!connection.run("BEGIN", {}, &error) || !connection.run(kSchemaLock, {}, &error))
         return failed(systemProblem(error));
     bool missing = false;
-    const ProductionProblem found = checkTables(connection, &missing, &error);
+    int version = 0;
+    const ProductionProblem found = checkTables(connection, &missing, &version, &error);
     if (!found.isNone() && !missing)
         return failed(found);
-    if (missing
-        && (!connection.runScript(kTables, &error)
+    if (missing) {
+        if (!connection.runScript(kTables, &error)
             || !connection.run("INSERT INTO zazovod_schema (version) VALUES ($1)",
-                               {QString::number(kLineSchemaVersion)}, &error)))
+                               {QString::number(kOldestLineSchemaVersion)}, &error))
+            return failed(systemProblem(error));
+        version = kOldestLineSchemaVersion;
+    }
+    if (version < kLineSchemaVersion && !upgrade(connection, version, &error))
         return failed(systemProblem(error));
-    if (!stationRole.isEmpty() && !grantStation(connection, stationRole, &error))
+    if (!grant(connection, kStationGrants, roles.station, &error)
+        || !grant(connection, kReaderGrants, roles.reader, &error))
         return failed(systemProblem(error));
     if (!connection.run("COMMIT", {}, &error))
         return failed(systemProblem(error));
     return true;
 }
 
-bool openLineDatabase(PgConnection &connection, const QString &uri, ProductionProblem *reason)
+bool openLineDatabase(PgConnection &connection, const QString &uri, ProductionProblem *reason, int *version)
 {
     *reason = PgConnection::uriProblem(uri);
     if (!reason->isNone())
@@ -137,6 +234,9 @@ bool openLineDatabase(PgConnection &connection, const QString &uri, ProductionPr
         return false;
     }
     bool missing = false;
-    *reason = checkTables(connection, &missing, &error);
+    int found = 0;
+    *reason = checkTables(connection, &missing, &found, &error);
+    if (version)
+        *version = found;
     return reason->isNone();
 }

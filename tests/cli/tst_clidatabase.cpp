@@ -323,8 +323,8 @@ void TestCliDatabase::dbInitMakesTheTables()
     QVERIFY(made.text().contains(QStringLiteral("zazovod_issued")));
     QCOMPARE(server.answer(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE "
                                         "tablename LIKE 'zazovod_%'")),
-             QStringLiteral("zazovod_counters,zazovod_issued,zazovod_log,zazovod_schema"));
-    QCOMPARE(server.answer(QStringLiteral("SELECT version FROM zazovod_schema")), QStringLiteral("2"));
+             QStringLiteral("zazovod_counters,zazovod_issued,zazovod_log,zazovod_schema,zazovod_stations"));
+    QCOMPARE(server.answer(QStringLiteral("SELECT version FROM zazovod_schema")), QStringLiteral("3"));
     // Again: nothing changes, nothing fails.
     QCOMPARE(runCli({"db-init", server.uri()}, config()).status, 0);
     QCOMPARE(runCli({"db-init", path("not-a-database")}, config()).status, 2);

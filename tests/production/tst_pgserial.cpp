@@ -168,7 +168,7 @@ void TestPgSerial::stationRefusesTablesItDoesNotKnow_data()
     QTest::addColumn<QString>("refusal");
     // A station makes no table: it names the administrator's command.
     QTest::newRow("no tables") << QString() << "the administrator makes them once with zazovod-cli db-init";
-    QTest::newRow("another version") << "UPDATE zazovod_schema SET version = 3" << "its tables are of version 3";
+    QTest::newRow("another version") << "UPDATE zazovod_schema SET version = 4" << "its tables are of version 4";
     QTest::newRow("an earlier layout")
         << "DROP TABLE zazovod_schema" << "the tables of an earlier zazovod-cli, without a version";
 }
