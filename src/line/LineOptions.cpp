@@ -46,7 +46,7 @@ std::optional<std::pair<QHostAddress, quint16>> parseListenAddress(const QString
     bool ok = false;
     const uint port = text.mid(colon + 1).toUInt(&ok);
     QHostAddress address;
-    if (!ok || port == 0 || port > 65535 || !address.setAddress(host))
+    if (!ok || port > 65535 || !address.setAddress(host))
         return std::nullopt;
     return std::make_pair(address, static_cast<quint16>(port));
 }

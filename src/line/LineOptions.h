@@ -28,8 +28,8 @@ struct LineOptions {
 // gives none (the service's environment file sets it).
 inline constexpr const char *kDatabaseVariable = "ZAZOVOD_LINE_DATABASE";
 
-// "127.0.0.1:8470", "[::1]:8470", "0.0.0.0:80"; nothing when `text` is not
-// an address and a port.
+// "127.0.0.1:8470", "[::1]:8470", "0.0.0.0:80" (port 0: any free port);
+// nothing when `text` is not an address and a port.
 std::optional<std::pair<QHostAddress, quint16>> parseListenAddress(const QString &text);
 // "ADDRESS:PORT" again, IPv6 in brackets.
 QString listenAddressText(const QHostAddress &address, quint16 port);

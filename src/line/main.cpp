@@ -83,10 +83,11 @@ int main(int argc, char *argv[])
         say(lineText(LineText::DatabaseCannotOpen).arg(problem));
         return 1;
     }
-    if (server.listen(options->address, options->port) == 0) {
-        say(QStringLiteral("zazovod-line: ") + lineText(LineText::CannotListen).arg(where, QStringLiteral("in use or not allowed")));
+    const quint16 port = server.listen(options->address, options->port);
+    if (port == 0) {
+        say(QStringLiteral("zazovod-line: ") + lineText(LineText::CannotListen).arg(where));
         return 1;
     }
-    say(lineText(LineText::Listening).arg(where));
+    say(lineText(LineText::Listening).arg(listenAddressText(options->address, port)));
     return app.exec();
 }
