@@ -212,6 +212,8 @@ StationSetup ChipRun::stationSetup()
     setup.store = m_plan.run.serials.roundStore;
     setup.log = m_plan.run.logs.sink();
     setup.logContext = m_plan.run.logContext;
+    if (m_options.station())
+        setup.heartbeat = m_plan.run.logs.stationHeartbeat();
     setup.station = m_options.station();
     setup.chips = m_options.repeatCount;
     if (m_plan.prompt)

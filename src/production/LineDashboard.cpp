@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -39,6 +40,18 @@ QString hourKey(const QDateTime &moment)
 }
 
 constexpr qint64 kYieldStepSeconds = 15 * 60;
+// Numbers that last longer than a century at the rate: no time is given.
+constexpr double kNeverSeconds = 100.0 * 365 * 24 * 3600;
+
+// A chip's name as the log's chip index keeps it: trimmed, in lower case,
+// without - and : (a MAC address either way, a digest).
+QString chipKey(const QString &value)
+{
+    QString key = value.trimmed().toLower();
+    key.remove(u'-');
+    key.remove(u':');
+    return key;
+}
 } // namespace
 
 bool LineDashboard::failed(const QString &why, ReportProblem *problem) const
@@ -51,8 +64,11 @@ bool LineDashboard::open(const QString &uri, ReportProblem *problem)
 {
     m_shown = PgConnection::shownUri(uri);
     ProductionProblem &reason = m_openProblem;
-    if (openLineDatabase(m_connection, uri, &reason))
+    int version = 0;
+    if (openLineDatabase(m_connection, uri, &reason, &version)) {
+        m_heartbeats = version >= 3;
         return true;
+    }
     if (reason.kind == ProductionProblemKind::DatabasePasswordInUri) {
         *problem = {ReportProblemKind::DatabasePasswordInUri, {m_shown}};
         return false;
@@ -119,11 +135,9 @@ bool LineDashboard::stations(const QDateTime &now, std::vector<StationNow> *out,
     out->clear();
     if (!begin(problem))
         return false;
-    PgConnection::Rows found;
-    if (!rows("SELECT to_regclass('zazovod_stations') IS NOT NULL", {}, &found, problem))
-        return false;
-    if (found.rows.value(0).value(0) != QLatin1String("t"))
+    if (!m_heartbeats)
         return end(problem);
+    PgConnection::Rows found;
     constexpr const char *kStations = R"SQL(
 SELECT host, ports::text, operator, job, job_sha256, boxes_loaded, boxes_away, round, round_running,
        shift_pass, shift_fail, shift_not_run, shift_refused,
@@ -178,13 +192,20 @@ bool LineDashboard::shift(const QDateTime &moment, const std::vector<ShiftHours>
     out->end = worked->end();
     out->shiftName = worked->name();
     std::vector<QJsonObject> lines;
-    if (!begin(problem) || !linesBetween(out->begin, out->end, &lines, problem) || !end(problem))
+    PgConnection::Rows beats;
+    if (!begin(problem) || !linesBetween(out->begin, out->end, &lines, problem)
+        || (m_heartbeats
+            && !rows("SELECT numbers::text FROM zazovod_stations ORDER BY seen_at DESC", {}, &beats, problem))
+        || !end(problem))
         return false;
 
     LogTally tally(shifts);
     std::map<QString, ShiftCount> hosts, hours;
+    std::map<QString, QString> formats;
     for (const QJsonObject &line : lines) {
         tally.add(line);
+        for (const QJsonValue &entry : line.value(QStringLiteral("fields")).toArray())
+            formats.try_emplace(entry[QStringLiteral("name")].toString(), entry[QStringLiteral("format")].toString());
         const ChipOutcome outcome = lineOutcome(line);
         hosts[line.value(QStringLiteral("host")).toString()].add(outcome);
         hours[hourKey(lineTime(line))].add(outcome);
@@ -212,13 +233,33 @@ bool LineDashboard::shift(const QDateTime &moment, const std::vector<ShiftHours>
             break;
     }
 
-    // The numbers programmed per field over the shift so far.
+    // Each field's numbers left as the station heard of last says them,
+    // and the numbers programmed per hour over the shift so far.
+    std::map<QString, FieldLeft> fields;
+    for (const QStringList &row : beats.rows) {
+        for (const QJsonValue &entry : QJsonDocument::fromJson(row.value(0).toUtf8()).array()) {
+            const QJsonObject said = entry.toObject();
+            FieldLeft &field = fields[said.value(QStringLiteral("field")).toString()];
+            if (field.left)
+                continue;
+            bool ok = false;
+            const qulonglong left = said.value(QStringLiteral("left")).toString().toULongLong(&ok);
+            if (ok)
+                field.left = left;
+            field.format = said.value(QStringLiteral("format")).toString();
+        }
+    }
     const double hoursSoFar = std::max<qint64>(out->begin.secsTo(last), 1) / 3600.0;
-    for (const auto &[field, values] : tally.programmed()) {
-        FieldLeft left;
-        left.field = field;
-        left.perHour = double(values.size()) / hoursSoFar;
-        out->numbers.push_back(left);
+    for (const auto &[name, values] : tally.programmed())
+        fields[name].perHour = double(values.size()) / hoursSoFar;
+    for (auto &[name, field] : fields) {
+        field.field = name;
+        if (field.format.isEmpty())
+            field.format = formats[name];
+        const double seconds = field.left && field.perHour > 0 ? double(*field.left) / field.perHour * 3600.0 : -1;
+        if (seconds >= 0 && seconds < kNeverSeconds)
+            field.runsOutAt = last.addSecs(qint64(seconds));
+        out->numbers.push_back(field);
     }
     return true;
 }
@@ -226,8 +267,25 @@ bool LineDashboard::shift(const QDateTime &moment, const std::vector<ShiftHours>
 bool LineDashboard::findChip(const QString &value, std::vector<QJsonObject> *lines, ReportProblem *problem)
 {
     lines->clear();
+    // The index narrows the log down to the lines that may be of the chip:
+    // those with its key (as typed, and a decimal number's value), or whose
+    // SHA-256 starts with it; lineIsOfChip then says which are.
+    const QString key = chipKey(value);
+    if (key.isEmpty())
+        return true;
+    bool isNumber = false;
+    const qulonglong number = value.trimmed().toULongLong(&isNumber, 10);
+    static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{8,64}$"));
+    const QString digestStart = digest.match(key).hasMatch() ? key + u'%' : QString();
+    // Tables of version 2 have no such index: every line is looked at.
+    const char *query = m_heartbeats ? "SELECT line::text FROM zazovod_log WHERE zazovod_chip_keys(line) && "
+                                       "ARRAY[$1, $2]::text[] OR ($3 <> '' AND line->>'chip_sha256' LIKE $3) "
+                                       "ORDER BY id"
+                                     : "SELECT line::text FROM zazovod_log WHERE $1 || $2 || $3 IS NOT NULL "
+                                       "ORDER BY id";
     PgConnection::Rows found;
-    if (!begin(problem) || !rows("SELECT line::text FROM zazovod_log ORDER BY id", {}, &found, problem)
+    if (!begin(problem)
+        || !rows(query, {key, isNumber ? QString::number(number) : key, digestStart}, &found, problem)
         || !end(problem))
         return false;
     for (const QStringList &row : found.rows) {

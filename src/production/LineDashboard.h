@@ -70,7 +70,8 @@ struct YieldPoint {
 
 // A field's numbers left (nothing: no station has said), how many the
 // line programs an hour over the shift so far, and when they run out at
-// that rate (nothing: none are programmed, or none are known left).
+// that rate (nothing: none are programmed, none are known left, or they
+// last beyond a century).
 struct FieldLeft {
     QString field;
     QString format;
@@ -138,5 +139,5 @@ private:
     PgConnection m_connection;
     QString m_shown;
     ProductionProblem m_openProblem;
-    bool m_heartbeats = false; // the database keeps stations' heartbeats (a layout before it does not)
+    bool m_heartbeats = false; // tables of version 3: stations' heartbeats and the log's indexes
 };

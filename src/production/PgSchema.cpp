@@ -48,8 +48,9 @@ REVOKE ALL ON zazovod_schema, zazovod_counters, zazovod_issued, zazovod_log FROM
 // line's time, its host and time, its chip's keys (the serial and every
 // field's text as lineIsOfChip compares them: trimmed, in lower case,
 // without - and :, and a decimal field's number) and its chip's SHA-256.
-// The keys' function never fails on a line of any shape: a line it could
-// not index would be refused.
+// The keys' function never fails on a line of any shape (a line it could
+// not index would be refused), and calls only the server's own functions,
+// which any search path finds (an index is rebuilt under the safest one).
 constexpr const char *kVersion3 = R"SQL(
 CREATE TABLE zazovod_stations (
     host text NOT NULL,
@@ -77,17 +78,17 @@ CREATE TABLE zazovod_stations (
     PRIMARY KEY (host, ports)
 );
 REVOKE ALL ON zazovod_stations FROM PUBLIC;
-CREATE FUNCTION zazovod_chip_key(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE
-    AS $$ SELECT nullif(lower(translate(btrim($1, E' \t\n\r\f\v'), '-:', '')), '') $$;
 CREATE FUNCTION zazovod_chip_keys(line jsonb) RETURNS text[] LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     WITH fields AS (
         SELECT field FROM jsonb_array_elements(
             CASE jsonb_typeof(line->'fields') WHEN 'array' THEN line->'fields' ELSE '[]'::jsonb END) AS field
         WHERE jsonb_typeof(field) = 'object'
+    ), written AS (
+        SELECT line->>'serial' AS text
+        UNION ALL SELECT field->>'text' FROM fields
     ), keys AS (
-        SELECT zazovod_chip_key(line->>'serial') AS key
-        UNION SELECT zazovod_chip_key(field->>'text') FROM fields
-        UNION SELECT (field->>'value') FROM fields
+        SELECT nullif(lower(translate(btrim(text, E' \t\n\r\f\v'), '-:', '')), '') AS key FROM written
+        UNION SELECT field->>'value' FROM fields
             WHERE field->>'format' LIKE 'dec%' AND jsonb_typeof(field->'value') = 'number'
     )
     SELECT coalesce(array_agg(key ORDER BY key), '{}') FROM keys WHERE key IS NOT NULL

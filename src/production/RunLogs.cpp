@@ -32,10 +32,22 @@ RunLogContext newRunLogContext(const RunLogSubject &subject)
 bool RunLogs::open(const QString &where, const DatabaseLogSettings &settings, LogRefusal *refusal)
 {
     if (PgConnection::isUri(where)) {
+        m_databaseUri = where;
         database = std::make_unique<DatabaseLog>();
         refusal->reason = QStringLiteral("log-not-writable");
         return database->open(where, settings, &refusal->problem);
     }
     file = std::make_unique<RunLog>();
     return file->open(where, &refusal->problem, &refusal->reason);
+}
+
+StationHeartbeat *RunLogs::stationHeartbeat()
+{
+    if (!m_heartbeatTried && database) {
+        m_heartbeatTried = true;
+        heartbeat = std::make_unique<StationHeartbeat>();
+        if (!heartbeat->open(m_databaseUri))
+            heartbeat.reset();
+    }
+    return heartbeat.get();
 }

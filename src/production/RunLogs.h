@@ -4,6 +4,7 @@
 #include "production/DatabaseLog.h"
 #include "production/ProductionProblem.h"
 #include "production/RunLog.h"
+#include "production/StationHeartbeat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,6 +38,7 @@ struct LogRefusal {
 struct RunLogs {
     std::unique_ptr<RunLog> file;
     std::unique_ptr<DatabaseLog> database;
+    std::unique_ptr<StationHeartbeat> heartbeat;
 
     // Where a run's lines go; none without a log.
     RunLogSink *sink() const { return file ? static_cast<RunLogSink *>(file.get()) : database.get(); }
@@ -47,4 +49,12 @@ struct RunLogs {
     // At the end of a run: the database has every line, or, when it stays
     // away, false with how many wait in the spool (none when said already).
     bool finish(ProductionProblem *problem) { return !database || database->finish(problem); }
+    // A station's heartbeat beside the database log, connected on first
+    // use; none with a log file, without a log, or when the database keeps
+    // no heartbeats (then the station runs on without).
+    StationHeartbeat *stationHeartbeat();
+
+private:
+    QString m_databaseUri;
+    bool m_heartbeatTried = false;
 };

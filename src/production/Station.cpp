@@ -11,6 +11,40 @@ Station::Station(StationBoxes &boxes, StationSetup setup) : m_boxes(boxes), m_se
         m_tally.push_back({m_boxes.report(i).port, 0, 0, 0});
     m_warned.assign(m_setup.fields.size(), false);
     m_away.resize(m_boxes.count());
+    if (!m_setup.station)
+        m_setup.heartbeat = nullptr;
+    const RunLogContext &context = m_setup.logContext;
+    m_beat.host = context.host;
+    for (std::size_t i = 0; i < m_boxes.count(); ++i)
+        m_beat.ports << m_boxes.report(i).port;
+    m_beat.operatorName = context.operatorName;
+    m_beat.job = context.jobPath.isEmpty() ? context.job : context.jobPath;
+    m_beat.jobSha256 = context.jobSha256;
+    m_beat.startedAt = QDateTime::fromString(context.started, Qt::ISODateWithMs);
+}
+
+void Station::beat(bool roundRunning)
+{
+    if (!m_setup.heartbeat)
+        return;
+    m_beat.boxesLoaded = static_cast<int>(m_open.size());
+    m_beat.boxesAway = static_cast<int>(std::count_if(m_away.begin(), m_away.end(),
+                                                      [](const std::optional<BoxReport> &away) { return bool(away); }));
+    m_beat.round = roundRunning ? m_rounds + 1 : m_rounds;
+    m_beat.roundRunning = roundRunning;
+    m_beat.shift = m_shift;
+    m_setup.heartbeat->beat(m_beat);
+}
+
+void Station::noteNumbersLeft(const FieldsLeft &left, std::uint64_t taken)
+{
+    m_beat.numbers.clear();
+    for (std::size_t i = 0; i < m_setup.fields.size() && i < left.perField.size(); ++i) {
+        const StationField &field = m_setup.fields[i];
+        if (field.allocator)
+            m_beat.numbers.push_back({field.field.name, field.field.formatName(),
+                                      left.perField[i] >= taken ? left.perField[i] - taken : 0});
+    }
 }
 
 std::vector<BoxReport> Station::run()
@@ -31,6 +65,7 @@ std::vector<BoxReport> Station::run()
     }
     if (!round.empty() && m_setup.roundDone && (m_setup.station || m_open.empty()))
         m_setup.roundDone(round);
+    beat(false);
 
     // Without a box to wait for, a station ends; one that asks waits for a
     // box that went away to come back.
@@ -43,15 +78,23 @@ std::vector<BoxReport> Station::run()
             if (m_open.empty() && !asks)
                 break;
         }
+        beat(false); // the boxes as they are now, while the operator is asked
         if (asks && !anotherChip())
             break;
         if (m_open.empty())
             continue; // asked with every box away: the next question tries them again
         if (m_setup.roundStarts && (asks || m_rounds > 0))
             m_setup.roundStarts();
+        beat(true);
+        m_roundStarted = std::chrono::steady_clock::now();
         runRound();
+        beat(false);
     }
     m_boxes.closeAll();
+    if (m_setup.heartbeat) {
+        beat(false);
+        m_setup.heartbeat->finish(m_beat);
+    }
     if (m_setup.station)
         return m_reports;
     // One report per box, in the order of the ports, for a single chip.
@@ -88,6 +131,8 @@ void Station::runRound()
     }
     ++m_rounds;
     m_boxes.runChips(chips);
+    m_beat.lastRoundSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_roundStarted).count();
     const auto in = [](const std::vector<std::size_t> &list, std::size_t box) {
         return std::find(list.begin(), list.end(), box) != list.end();
     };
@@ -258,6 +303,7 @@ bool Station::giveNumbers(std::vector<std::size_t> &boxes, std::vector<std::size
                               placeFields(m_setup.fields, *ranges, static_cast<int>(i), m_boxes.image(boxes[i])));
     if (m_setup.station && waiting.empty())
         warnOfFewNumbers(left, numbered);
+    noteNumbersLeft(left, numbered);
     return true;
 }
 
@@ -320,8 +366,15 @@ void Station::record(std::size_t box, std::vector<BoxReport> &round)
         ++tally.ok;
     else
         ++tally.failed;
-    if (m_rounds > 0)
-        m_shift.add(chipOutcome(resultName(report.result), report.reason));
+    if (m_rounds > 0) {
+        const ChipOutcome outcome = chipOutcome(resultName(report.result), report.reason);
+        m_shift.add(outcome);
+        if (outcome == ChipOutcome::Fail || outcome == ChipOutcome::NotRun) {
+            m_beat.lastFailureReason = report.reason;
+            m_beat.lastFailurePort = report.port;
+            m_beat.lastFailureAt = QDateTime::currentDateTimeUtc();
+        }
+    }
     m_worst = std::max(m_worst, report.status);
     round.push_back(report);
     m_reports.push_back(report);

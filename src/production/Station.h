@@ -10,6 +10,7 @@
 #include "production/SerialStore.h"
 #include "production/ShiftCount.h"
 #include "production/StationBoxes.h"
+#include "production/StationHeartbeat.h"
 
 #include <functional>
 #include <optional>
@@ -21,6 +22,10 @@ struct StationSetup {
     SerialStore *store = nullptr;      // when set, a round takes every field's numbers from it at once
     RunLogSink *log = nullptr;             // a line per chip
     RunLogContext logContext;
+    // In station mode, told how the station stands: at its start, when a
+    // round starts and when it is done, while it waits for the operator,
+    // and when it ends. None: no heartbeat.
+    StationHeartbeat *heartbeat = nullptr;
     bool station = false;              // chip after chip on the open ports
     int chips = 0;                     // in station mode: this many, without asking; 0: ask
     // In station mode without `chips`: another chip? Asked before every
@@ -119,6 +124,9 @@ private:
     void tell(const ProductionProblem &problem) const;
     QString describe(const ProductionProblem &problem) const;
     bool anotherChip();
+    // How the station stands now, for its heartbeat.
+    void beat(bool roundRunning);
+    void noteNumbersLeft(const FieldsLeft &left, std::uint64_t taken);
 
     StationBoxes &m_boxes;
     StationSetup m_setup;
@@ -132,4 +140,8 @@ private:
     int m_rounds = 0;
     int m_worst = 0;
     std::vector<bool> m_warned; // per field: the operator was told that few numbers are left
+    // For the heartbeat: the last chip that did not pass, the last round's
+    // time, and each numbered field's numbers left after the last take.
+    StationBeat m_beat;
+    std::chrono::steady_clock::time_point m_roundStarted;
 };
