@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "line/Pages.h"
 
+#include <QFileInfo>
+
 namespace {
 QString stateCell(const StationNow &station, Language language)
 {
@@ -24,8 +26,14 @@ QString lastFailureCell(const StationNow &station, Language language)
 QString lastSeenCell(const StationNow &station, const QDateTime &now, Language language)
 {
     const qint64 ago = std::max<qint64>(0, station.seenAt.secsTo(now));
-    return html(pageTime(station.seenAt)) + QStringLiteral("<br>")
-           + html(lineText(LineText::SecondsAgo, language).arg(ago));
+    return QStringLiteral("<span title=\"%1\">%2</span>")
+        .arg(html(pageTime(station.seenAt)), html(lineText(LineText::SecondsAgo, language).arg(ago)));
+}
+
+// The job by its file's name, its whole path where the pointer rests.
+QString jobCell(const StationNow &station)
+{
+    return QStringLiteral("<span title=\"%1\">%2</span>").arg(html(station.job), html(QFileInfo(station.job).fileName()));
 }
 
 QString stationClass(const StationNow &station)
@@ -49,7 +57,7 @@ QByteArray linePage(const PageFrame &frame, const std::vector<StationNow> &stati
             html(station.host),
             html(station.ports.join(QStringLiteral(", "))),
             html(operatorName),
-            html(station.job),
+            jobCell(station),
             QStringLiteral("%1 / %2").arg(station.boxesLoaded).arg(station.boxesAway),
             html(lineText(round, language).arg(station.round)),
             html(lineText(LineText::ChipCounts, language)

@@ -79,10 +79,10 @@ std::optional<QList<QStringList>> csvRows(const QByteArray &csv)
     return rows;
 }
 
-// "pass N · fail N · not run N" of a report's count row.
+// "pass / fail / not run" as the Line now page counts a station's chips.
 QString chipCounts(int pass, int fail, int notRun)
 {
-    return QStringLiteral("pass %1 · fail %2 · not run %3").arg(pass).arg(fail).arg(notRun);
+    return QStringLiteral("%1 / %2 / %3").arg(pass).arg(fail).arg(notRun);
 }
 
 // The report's rows of `member` by the text of `key`.
@@ -400,12 +400,12 @@ void TestLineDashboard::browserAskingForChineseGetsChinese()
     for (const auto &[language, name] : {std::pair{"en", "line-en.png"}, std::pair{"zh-CN", "line-zh.png"}}) {
         const QString file = QDir(pictures).filePath(QString::fromLatin1(name));
         QString error;
-        QVERIFY2(HeadlessBrowser(QString::fromLatin1(language)).screenshot(m_dashboard.base + "/", file, 1280, 420, &error),
+        QVERIFY2(HeadlessBrowser(QString::fromLatin1(language)).screenshot(m_dashboard.base + "/", file, 1400, 480, &error),
                  qPrintable(error));
         const QByteArray png = readFile(file);
         QVERIFY2(png.startsWith("\x89PNG\r\n\x1a\n") && png.mid(12, 4) == "IHDR", qPrintable(file));
-        QCOMPARE(qFromBigEndian<quint32>(png.constData() + 16), 1280u);
-        QCOMPARE(qFromBigEndian<quint32>(png.constData() + 20), 420u);
+        QCOMPARE(qFromBigEndian<quint32>(png.constData() + 16), 1400u);
+        QCOMPARE(qFromBigEndian<quint32>(png.constData() + 20), 480u);
     }
 }
 
