@@ -40,6 +40,8 @@ QString hourKey(const QDateTime &moment)
 }
 
 constexpr qint64 kYieldStepSeconds = 15 * 60;
+// The rate of a shift is taken over a minute at least.
+constexpr qint64 kShortestRateSeconds = 60;
 // Numbers that last longer than a century at the rate: no time is given.
 constexpr double kNeverSeconds = 100.0 * 365 * 24 * 3600;
 
@@ -51,6 +53,63 @@ QString chipKey(const QString &value)
     key.remove(u'-');
     key.remove(u':');
     return key;
+}
+
+// The yield, cumulative, at the end of each quarter hour from `begin` up to
+// `last`, over chips in the order of time.
+std::vector<YieldPoint> yieldOver(const std::vector<std::pair<QDateTime, ChipOutcome>> &timeline,
+                                  const QDateTime &begin, const QDateTime &last)
+{
+    std::vector<YieldPoint> points;
+    auto chip = timeline.begin();
+    ShiftCount sofar;
+    for (QDateTime at = begin.addSecs(kYieldStepSeconds);; at = at.addSecs(kYieldStepSeconds)) {
+        const QDateTime point = std::min(at, last);
+        for (; chip != timeline.end() && chip->first < point; ++chip)
+            sofar.add(chip->second);
+        points.push_back({point, sofar.pass, sofar.pass + sofar.fail});
+        if (point >= last)
+            break;
+    }
+    return points;
+}
+
+// Each field's numbers left as the station heard of last says them (its
+// heartbeats' numbers, the latest first), the numbers programmed per hour
+// from `firstChip` to `last`, and when they run out at that rate.
+std::vector<FieldLeft> numbersLeft(const PgConnection::Rows &beats,
+                                   const std::map<QString, std::set<std::uint64_t>> &programmed,
+                                   const std::map<QString, QString> &formats, const QDateTime &firstChip,
+                                   const QDateTime &last)
+{
+    std::map<QString, FieldLeft> fields;
+    for (const QStringList &row : beats.rows) {
+        for (const QJsonValue &entry : QJsonDocument::fromJson(row.value(0).toUtf8()).array()) {
+            const QJsonObject said = entry.toObject();
+            FieldLeft &field = fields[said.value(QStringLiteral("field")).toString()];
+            if (field.left)
+                continue;
+            bool ok = false;
+            const qulonglong left = said.value(QStringLiteral("left")).toString().toULongLong(&ok);
+            if (ok)
+                field.left = left;
+            field.format = said.value(QStringLiteral("format")).toString();
+        }
+    }
+    const double hours = std::max<qint64>(firstChip.secsTo(last), kShortestRateSeconds) / 3600.0;
+    for (const auto &[name, values] : programmed)
+        fields[name].perHour = double(values.size()) / hours;
+    std::vector<FieldLeft> numbers;
+    for (auto &[name, field] : fields) {
+        field.field = name;
+        if (const auto format = formats.find(name); field.format.isEmpty() && format != formats.end())
+            field.format = format->second;
+        const double seconds = field.left && field.perHour > 0 ? double(*field.left) / field.perHour * 3600.0 : -1;
+        if (seconds >= 0 && seconds < kNeverSeconds)
+            field.runsOutAt = last.addSecs(qint64(seconds));
+        numbers.push_back(field);
+    }
+    return numbers;
 }
 } // namespace
 
@@ -199,6 +258,9 @@ bool LineDashboard::shift(const QDateTime &moment, const std::vector<ShiftHours>
         || !end(problem))
         return false;
 
+    // Each chip's time and outcome, in the order of time (a spool sends
+    // a station's lines late).
+    std::vector<std::pair<QDateTime, ChipOutcome>> timeline;
     LogTally tally(shifts);
     std::map<QString, ShiftCount> hosts, hours;
     std::map<QString, QString> formats;
@@ -207,9 +269,13 @@ bool LineDashboard::shift(const QDateTime &moment, const std::vector<ShiftHours>
         for (const QJsonValue &entry : line.value(QStringLiteral("fields")).toArray())
             formats.try_emplace(entry[QStringLiteral("name")].toString(), entry[QStringLiteral("format")].toString());
         const ChipOutcome outcome = lineOutcome(line);
+        const QDateTime at = lineTime(line);
+        timeline.emplace_back(at, outcome);
         hosts[line.value(QStringLiteral("host")).toString()].add(outcome);
-        hours[hourKey(lineTime(line))].add(outcome);
+        hours[hourKey(at)].add(outcome);
     }
+    std::stable_sort(timeline.begin(), timeline.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
     out->total = tally.total();
     out->byStation = rowsOf(hosts);
     out->byHour = rowsOf(hours);
@@ -220,47 +286,12 @@ bool LineDashboard::shift(const QDateTime &moment, const std::vector<ShiftHours>
     for (const auto &[key, count] : tally.reasonsByCount())
         out->reasons.push_back({key.value(1), count, key.value(0), key.value(2)});
 
-    // The yield, cumulative, at the end of each quarter hour up to the moment.
     const QDateTime last = std::min(moment, out->end);
-    auto line = lines.begin();
-    ShiftCount sofar;
-    for (QDateTime at = out->begin.addSecs(kYieldStepSeconds);; at = at.addSecs(kYieldStepSeconds)) {
-        const QDateTime point = std::min(at, last);
-        for (; line != lines.end() && lineTime(*line) < point; ++line)
-            sofar.add(lineOutcome(*line));
-        out->yield.push_back({point, sofar.pass, sofar.pass + sofar.fail});
-        if (point >= last)
-            break;
-    }
-
-    // Each field's numbers left as the station heard of last says them,
-    // and the numbers programmed per hour over the shift so far.
-    std::map<QString, FieldLeft> fields;
-    for (const QStringList &row : beats.rows) {
-        for (const QJsonValue &entry : QJsonDocument::fromJson(row.value(0).toUtf8()).array()) {
-            const QJsonObject said = entry.toObject();
-            FieldLeft &field = fields[said.value(QStringLiteral("field")).toString()];
-            if (field.left)
-                continue;
-            bool ok = false;
-            const qulonglong left = said.value(QStringLiteral("left")).toString().toULongLong(&ok);
-            if (ok)
-                field.left = left;
-            field.format = said.value(QStringLiteral("format")).toString();
-        }
-    }
-    const double hoursSoFar = std::max<qint64>(out->begin.secsTo(last), 1) / 3600.0;
-    for (const auto &[name, values] : tally.programmed())
-        fields[name].perHour = double(values.size()) / hoursSoFar;
-    for (auto &[name, field] : fields) {
-        field.field = name;
-        if (field.format.isEmpty())
-            field.format = formats[name];
-        const double seconds = field.left && field.perHour > 0 ? double(*field.left) / field.perHour * 3600.0 : -1;
-        if (seconds >= 0 && seconds < kNeverSeconds)
-            field.runsOutAt = last.addSecs(qint64(seconds));
-        out->numbers.push_back(field);
-    }
+    out->yield = yieldOver(timeline, out->begin, last);
+    // The rate since the shift's first chip: a line that started late in
+    // its shift is not taken for a slow one.
+    const QDateTime firstChip = timeline.empty() ? last : std::max(out->begin, timeline.front().first);
+    out->numbers = numbersLeft(beats, tally.programmed(), formats, firstChip, last);
     return true;
 }
 

@@ -69,8 +69,8 @@ struct YieldPoint {
 };
 
 // A field's numbers left (nothing: no station has said), how many the
-// line programs an hour over the shift so far, and when they run out at
-// that rate (nothing: none are programmed, none are known left, or they
+// line programs an hour (chips that passed, since the shift's first chip,
+// over a minute at least), and when they run out at that rate (nothing: none are programmed, none are known left, or they
 // last beyond a century).
 struct FieldLeft {
     QString field;
