@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "line/HtmlPage.h"
 
-#include <iterator>
-
 namespace {
 const char kStyle[] = "body{font-family:sans-serif;margin:1em 2em;color:#222}"
                       "nav a{margin-right:1.2em}nav .lang{float:right}"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 // A language tag as the dashboard speaks it: nothing for one it does not.

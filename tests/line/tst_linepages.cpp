@@ -102,7 +102,7 @@ QStringList countCells(const QJsonObject &row)
 }
 } // namespace
 
-class TestLineDashboard : public CliTestCase {
+class TestLinePages : public CliTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -150,7 +150,7 @@ private:
     QStringList m_portsOf[3];
 };
 
-void TestLineDashboard::initTestCase()
+void TestLinePages::initTestCase()
 {
     renewFolder();
     QVERIFY(QFile::exists(QString::fromLatin1(HeadlessBrowser::kProgram)));
@@ -227,7 +227,7 @@ void TestLineDashboard::initTestCase()
 // A row per station: who runs it, its boxes (the one away counted), the
 // chips of its shift as the report counts them on its ports, and whether
 // it runs, waits or has ended.
-void TestLineDashboard::lineNowShowsEveryStation()
+void TestLinePages::lineNowShowsEveryStation()
 {
     const QString dom = page(QStringLiteral("/"));
     QCOMPARE(tableRows(dom, QStringLiteral("stations")).size(), 3);
@@ -268,7 +268,7 @@ void TestLineDashboard::lineNowShowsEveryStation()
 
 // Per station, operator and hour, and per reason, the shift page's numbers
 // are the report's over the same database.
-void TestLineDashboard::shiftCountsAreTheReports()
+void TestLinePages::shiftCountsAreTheReports()
 {
     const QString dom = page(QStringLiteral("/shift"));
     const QJsonObject counted = report();
@@ -309,7 +309,7 @@ void TestLineDashboard::shiftCountsAreTheReports()
 
 // A name typed with markup is shown as typed and runs nothing: the
 // document holds it as text and no script element.
-void TestLineDashboard::operatorWithMarkupShowsAsText()
+void TestLinePages::operatorWithMarkupShowsAsText()
 {
     for (const QString &path : {QStringLiteral("/"), QStringLiteral("/shift")}) {
         const QString dom = page(path);
@@ -321,7 +321,7 @@ void TestLineDashboard::operatorWithMarkupShowsAsText()
 
 // A chip's MAC address, as a label shows it, finds every line of it: the
 // lines the report's history of it holds, with its serial number.
-void TestLineDashboard::chipFoundByItsMac()
+void TestLinePages::chipFoundByItsMac()
 {
     QString lines;
     QVERIFY(m_server.psql(QStringLiteral("SELECT line::text FROM zazovod_log WHERE line->>'result' = 'ok' ORDER BY id "
@@ -354,7 +354,7 @@ void TestLineDashboard::chipFoundByItsMac()
     QVERIFY2(none.contains(QStringLiteral("the log holds no chip 02-00-00-FF-FF-FF")), qPrintable(none));
 }
 
-void TestLineDashboard::exportReadsAsTheReportsColumns_data()
+void TestLinePages::exportReadsAsTheReportsColumns_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("report");
@@ -364,7 +364,7 @@ void TestLineDashboard::exportReadsAsTheReportsColumns_data()
 
 // The export opens as columns; the shift's lines are the report's lines of
 // chips, column for column.
-void TestLineDashboard::exportReadsAsTheReportsColumns()
+void TestLinePages::exportReadsAsTheReportsColumns()
 {
     QFETCH(QString, file);
     QFETCH(QStringList, report);
@@ -386,7 +386,7 @@ void TestLineDashboard::exportReadsAsTheReportsColumns()
 }
 
 // The browser's language chooses the page's, and the switch the other.
-void TestLineDashboard::browserAskingForChineseGetsChinese()
+void TestLinePages::browserAskingForChineseGetsChinese()
 {
     const QString chinese = page(QStringLiteral("/"), QStringLiteral("zh-CN"));
     QVERIFY2(chinese.contains(QStringLiteral("<h1>生产线现状</h1>")), qPrintable(chinese.left(2000)));
@@ -413,7 +413,7 @@ void TestLineDashboard::browserAskingForChineseGetsChinese()
 // been heard of for the time it promised its next heartbeat in (longer
 // than a round takes), and not before; the one that waits for its
 // operator is not.
-void TestLineDashboard::killedStationShowsAsStoppedInItsTime()
+void TestLinePages::killedStationShowsAsStoppedInItsTime()
 {
     QCOMPARE(stationRow(page(QStringLiteral("/")), kKilledOperator).value(9), QStringLiteral("waiting"));
     QString promised;
@@ -442,7 +442,7 @@ void TestLineDashboard::killedStationShowsAsStoppedInItsTime()
     QCOMPARE(stationRow(page(QStringLiteral("/")), kMarkupOperator).value(9), QStringLiteral("waiting"));
 }
 
-void TestLineDashboard::cleanupTestCase()
+void TestLinePages::cleanupTestCase()
 {
     for (StationOperator *station : {&m_waiting, &m_killed}) {
         if (station->cli.process.state() != QProcess::NotRunning) {
@@ -452,5 +452,5 @@ void TestLineDashboard::cleanupTestCase()
     }
 }
 
-QTEST_GUILESS_MAIN(TestLineDashboard)
-#include "tst_linedashboard.moc"
+QTEST_GUILESS_MAIN(TestLinePages)
+#include "tst_linepages.moc"
