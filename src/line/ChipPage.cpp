@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "line/Pages.h"
 
+#include "line/PageLanguage.h"
+
 #include "production/LinesCsv.h"
 
 #include <QJsonArray>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "line/HtmlPage.h"
 
+#include "line/PageLanguage.h"
+
 namespace {
 const char kStyle[] = "body{font-family:sans-serif;margin:1em 2em;color:#222}"
                       "nav a{margin-right:1.2em}nav .lang{float:right}"
