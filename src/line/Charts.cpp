@@ -87,15 +87,19 @@ QString yieldLine(const std::vector<YieldPoint> &points, const QDateTime &begin,
                .arg(kLeft + kWidth)
                .arg(html(end.toLocalTime().toString(QStringLiteral("HH:mm"))));
     QStringList line;
+    QString dots;
     for (const YieldPoint &point : points) {
         if (point.total == 0)
             continue;
         const double x = kLeft + kWidth * std::clamp(begin.secsTo(point.at) / span, 0.0, 1.0);
         const double y = 10 + kHeight * (1.0 - double(point.pass) / double(point.total));
         line << QStringLiteral("%1,%2").arg(x, 0, 'f', 1).arg(y, 0, 'f', 1);
+        // A dot for each point, so that a shift's first quarter hour shows.
+        dots += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"3\" fill=\"#36c\"/>").arg(x, 0, 'f', 1).arg(y, 0, 'f', 1);
     }
-    if (!line.isEmpty())
+    if (line.size() > 1)
         svg += QStringLiteral("<polyline fill=\"none\" stroke=\"#36c\" stroke-width=\"2\" points=\"%1\"/>")
                    .arg(line.join(u' '));
+    svg += dots;
     return svg + QStringLiteral("</svg>\n");
 }

@@ -18,7 +18,8 @@ QPair<QByteArray, QByteArray> header(const QByteArray &name, const QByteArray &v
 }
 
 // The headers of every answer: nothing kept by a cache between stations'
-// changes, no script run even if a value slipped through unescaped.
+// changes (and the page's language is the browser's), no script run even
+// if a value slipped through unescaped.
 QList<QPair<QByteArray, QByteArray>> commonHeaders(const QByteArray &type)
 {
     return {{"Content-Type", type},
@@ -26,7 +27,8 @@ QList<QPair<QByteArray, QByteArray>> commonHeaders(const QByteArray &type)
             {"X-Content-Type-Options", "nosniff"},
             {"Content-Security-Policy",
              "default-src 'none'; style-src 'unsafe-inline'; img-src 'self' data:; form-action 'self'"},
-            {"Referrer-Policy", "no-referrer"}};
+            {"Referrer-Policy", "no-referrer"},
+            {"Vary", "Accept-Language"}};
 }
 
 LineAnswer answer(int status, const QByteArray &type, QByteArray body)

@@ -304,7 +304,15 @@ void TestLinePages::shiftCountsAreTheReports()
     std::sort(reasons.begin(), reasons.end());
     std::sort(shownReasons.begin(), shownReasons.end());
     QCOMPARE(shownReasons, reasons);
-    QVERIFY2(dom.contains(QStringLiteral("<polyline")), "no yield line");
+    // The yield over the shift ends at the shift's yield so far: its last
+    // point stands that high on the chart's 200 points from 100 % down to 0.
+    static const QRegularExpression kPoint(QStringLiteral("<circle cx=\"[0-9.]+\" cy=\"([0-9.]+)\""));
+    QString lastHeight;
+    for (const QRegularExpressionMatch &point : kPoint.globalMatch(dom))
+        lastHeight = point.captured(1);
+    const double yield = total[0].toDouble() / (total[0].toDouble() + total[1].toDouble());
+    QVERIFY2(!lastHeight.isEmpty(), "no point of the yield");
+    QCOMPARE(lastHeight, QString::number(10 + 200 * (1 - yield), 'f', 1));
 }
 
 // A name typed with markup is shown as typed and runs nothing: the
