@@ -4,7 +4,19 @@
 #include "line/Charts.h"
 #include "line/ShiftTables.h"
 
+#include <QDateTime>
+
 namespace {
+// A table's value as the page shows it: a time (an hour's start, when
+// numbers run out) in local time to the minute, nothing as a dash.
+QString shownValue(const QString &value)
+{
+    if (value.isEmpty())
+        return QStringLiteral("–");
+    const QDateTime time = value.contains(u'T') ? QDateTime::fromString(value, Qt::ISODate) : QDateTime();
+    return html(time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : value);
+}
+
 QString countTable(const ShiftTable &table, const ShiftView &shift, Language language)
 {
     QStringList header;
@@ -14,7 +26,7 @@ QString countTable(const ShiftTable &table, const ShiftView &shift, Language lan
     for (const QStringList &row : table.rows(shift)) {
         QStringList cells;
         for (const QString &cell : row)
-            cells << (cell.isEmpty() ? QStringLiteral("–") : html(cell));
+            cells << shownValue(cell);
         rows << cells;
     }
     return htmlTable(header, rows);
