@@ -6,6 +6,7 @@
 
 #include "BenchRig.h"
 #include "ChangedBench.h"
+#include "DashboardBench.h"
 #include "GangBench.h"
 #include "GridBench.h"
 #include "PatchBench.h"
@@ -103,6 +104,10 @@ constexpr double kMostTimeLeftError = 0.20;
 // How many times each paced operation and the floor run; the best counts.
 constexpr int kShortRuns = 20; // the 24C02 rows, a tenth of a second each
 constexpr int kLongRuns = 3;  // the 24C512 rows and the floor, half a minute each
+// The dashboard's log, and the time a page's call may take at most.
+constexpr qint64 kDashboardLines = 1000000;
+constexpr double kMostDashboardSeconds = 0.200;
+constexpr int kDashboardRuns = 5;
 
 int main(int argc, char *argv[])
 {
@@ -112,7 +117,7 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--help"))) {
         std::printf("zazovod-bench [--paced-only] [--no-64k] [--gang] [--changed] [--station] [--patch] "
-                    "[--read-twice]\n"
+                    "[--read-twice] [--time-left] [--dashboard]\n"
                     "  --paced-only  only the paced operations and the bare pty floor, each the best\n"
                     "                of several runs (about eight minutes)\n"
                     "  --no-64k      leave out the 24C512 rows (the floor then takes 2048 reads)\n"
@@ -140,11 +145,16 @@ int main(int argc, char *argv[])
                     "  --time-left   only the time-left row: the time left the window's Read dialog\n"
                     "                shows half-way through a paced 24C512, against the rest's real\n"
                     "                time (about forty seconds)\n"
+                    "  --dashboard   only the dashboard rows: a PostgreSQL server of its own filled\n"
+                    "                with %lld log lines of a month, and each call of the line's\n"
+                    "                dashboard timed, the best and the worst of %d (about two minutes)\n"
                     "Exits with 1 when a paced ratio is more than %.2f times the floor's, the\n"
                     "patch's more than %.2f times its wire time, the time left is off by more\n"
-                    "than %.0f%%, or a station ratio held above is exceeded.\n",
+                    "than %.0f%%, a station ratio held above is exceeded, or a dashboard\n"
+                    "call's best takes more than %.0f ms.\n",
                     kMostAboveStationWire, kStationBoxes, kStationBoxes, kMostAboveStationWire, kShortRuns,
-                    kShortRuns, kMostAboveFloor, kMostAbovePatchWire, kMostTimeLeftError * 100);
+                    kShortRuns, static_cast<long long>(kDashboardLines), kDashboardRuns, kMostAboveFloor,
+                    kMostAbovePatchWire, kMostTimeLeftError * 100, kMostDashboardSeconds * 1000);
         return 0;
     }
     const bool pacedOnly = arguments.contains(QStringLiteral("--paced-only"));
@@ -155,7 +165,9 @@ int main(int argc, char *argv[])
     const bool patchOnly = arguments.contains(QStringLiteral("--patch"));
     const bool readTwiceOnly = arguments.contains(QStringLiteral("--read-twice"));
     const bool timeLeftOnly = arguments.contains(QStringLiteral("--time-left"));
-    const bool oneSection = gangOnly || changedOnly || stationOnly || patchOnly || readTwiceOnly || timeLeftOnly;
+    const bool dashboardOnly = arguments.contains(QStringLiteral("--dashboard"));
+    const bool oneSection =
+        gangOnly || changedOnly || stationOnly || patchOnly || readTwiceOnly || timeLeftOnly || dashboardOnly;
     // Whether a section of its own runs: asked for alone, or with no
     // section asked for (and not only the paced rows).
     const auto sectionRuns = [&](bool asked) { return !pacedOnly && (asked || !oneSection); };
@@ -394,7 +406,33 @@ int main(int argc, char *argv[])
         std::printf("the Read dialog half-way: %s\n", qPrintable(left.line));
     }
 
-    // 10. Each paced ratio against the floor of this run. The bare loop's
+    // 10. The line's dashboard over a log of a million chips: each call a
+    // page makes, the best of several against the time a page may take.
+    std::optional<double> slowestDashboardCall;
+    if (sectionRuns(dashboardOnly)) {
+        const DashboardBenchResult dashboard = dashboardBench(kDashboardLines, kDashboardRuns);
+        if (dashboard.ran) {
+            rows.push_back({QStringLiteral("dashboard: %1 log lines inserted (indexes kept)").arg(dashboard.lines),
+                            seconds(dashboard.fillSeconds), QString(), 0});
+            slowestDashboardCall = 0;
+            for (const DashboardCall &call : dashboard.calls) {
+                rows.push_back({QStringLiteral("dashboard %1, %2 found, best of %3")
+                                    .arg(call.name)
+                                    .arg(call.found)
+                                    .arg(kDashboardRuns),
+                                seconds(call.best), seconds(kMostDashboardSeconds) + QStringLiteral(" target"),
+                                call.best / kMostDashboardSeconds});
+                rows.push_back({QStringLiteral("  worst of the %1 runs").arg(kDashboardRuns), seconds(call.worst),
+                                seconds(kMostDashboardSeconds) + QStringLiteral(" target"),
+                                call.worst / kMostDashboardSeconds});
+                slowestDashboardCall = std::max(*slowestDashboardCall, call.best);
+            }
+        } else {
+            std::fprintf(stderr, "zazovod-bench: no dashboard rows: %s\n", qPrintable(dashboard.why));
+        }
+    }
+
+    // 11. Each paced ratio against the floor of this run. The bare loop's
     // cost beyond the wire is a cost per exchange (the pseudo-terminal and
     // the wake-ups on both sides); an operation's floor is its wire time
     // plus that cost for each of its exchanges. For the block reads that is
@@ -415,7 +453,9 @@ int main(int argc, char *argv[])
     const bool stationRowsKept = std::all_of(stationKept.begin(), stationKept.end(), [](const KeptRatio &k) {
         return k.ratio <= kMostAboveStationWire;
     });
-    const bool kept = worstAboveFloor <= kMostAboveFloor && patchKept && timeLeftKept && stationRowsKept;
+    const bool dashboardKept = !slowestDashboardCall || *slowestDashboardCall <= kMostDashboardSeconds;
+    const bool kept =
+        worstAboveFloor <= kMostAboveFloor && patchKept && timeLeftKept && stationRowsKept && dashboardKept;
     if (!oneSection) {
         std::printf("(unpaced rows: the program's own time as a share of the paced wire time)\n");
         std::printf("worst paced ratio: %.3f\n", worstPaced);
@@ -437,5 +477,8 @@ int main(int argc, char *argv[])
     if (timeLeftRatio)
         std::printf("time left shown half-way to the real time: %.3f (within %.0f%%): %s\n", *timeLeftRatio,
                     kMostTimeLeftError * 100, timeLeftKept ? "kept" : "EXCEEDED");
+    if (slowestDashboardCall)
+        std::printf("dashboard, slowest call's best: %.1f ms (at most %.0f ms): %s\n", *slowestDashboardCall * 1000,
+                    kMostDashboardSeconds * 1000, dashboardKept ? "kept" : "EXCEEDED");
     return kept ? 0 : 1;
 }

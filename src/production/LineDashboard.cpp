@@ -32,12 +32,27 @@ std::vector<CountRow> rowsOf(const std::map<QString, ShiftCount> &counts)
     return rows;
 }
 
-// The start of the hour `moment` falls in, local time, as the hour's key.
-QString hourKey(const QDateTime &moment)
-{
-    const QDateTime local = moment.toLocalTime();
-    return QDateTime(local.date(), QTime(local.time().hour(), 0)).toString(QStringLiteral("yyyy-MM-ddTHH:00"));
-}
+// The start of the hour a moment falls in, local time, as the hour's key.
+// Every zone's offset is a whole number of quarter hours: the key is
+// worked out once per quarter hour of UTC, not once per chip.
+class HourKeys {
+public:
+    const QString &of(const QDateTime &moment)
+    {
+        const qint64 quarter = moment.toMSecsSinceEpoch() / kQuarterMs;
+        auto [key, added] = m_keys.try_emplace(quarter);
+        if (added) {
+            const QDateTime local = QDateTime::fromMSecsSinceEpoch(quarter * kQuarterMs).toLocalTime();
+            key->second =
+                QDateTime(local.date(), QTime(local.time().hour(), 0)).toString(QStringLiteral("yyyy-MM-ddTHH:00"));
+        }
+        return key->second;
+    }
+
+private:
+    static constexpr qint64 kQuarterMs = 15 * 60 * 1000;
+    std::map<qint64, QString> m_keys;
+};
 
 constexpr qint64 kYieldStepSeconds = 15 * 60;
 // The rate of a shift is taken over a minute at least.
@@ -171,7 +186,7 @@ bool LineDashboard::rows(const char *sql, const QStringList &values, PgConnectio
 }
 
 bool LineDashboard::linesBetween(const QDateTime &since, const QDateTime &until, std::vector<QJsonObject> *lines,
-                                 ReportProblem *problem)
+                                 ReportProblem *problem, std::vector<QDateTime> *times)
 {
     // The index compares the times as text; a second's margin on each side
     // takes in a time written without milliseconds, and the window is then
@@ -183,8 +198,12 @@ bool LineDashboard::linesBetween(const QDateTime &since, const QDateTime &until,
     const LineWindow window{since, until};
     for (const QStringList &row : found.rows) {
         const QJsonObject line = QJsonDocument::fromJson(row.value(0).toUtf8()).object();
-        if (window.holds(lineTime(line)))
-            lines->push_back(line);
+        const QDateTime at = lineTime(line);
+        if (!window.holds(at))
+            continue;
+        lines->push_back(line);
+        if (times)
+            times->push_back(at);
     }
     return true;
 }
@@ -251,8 +270,9 @@ bool LineDashboard::shift(const QDateTime &moment, const std::vector<ShiftHours>
     out->end = worked->end();
     out->shiftName = worked->name();
     std::vector<QJsonObject> lines;
+    std::vector<QDateTime> times;
     PgConnection::Rows beats;
-    if (!begin(problem) || !linesBetween(out->begin, out->end, &lines, problem)
+    if (!begin(problem) || !linesBetween(out->begin, out->end, &lines, problem, &times)
         || (m_heartbeats
             && !rows("SELECT numbers::text FROM zazovod_stations ORDER BY seen_at DESC", {}, &beats, problem))
         || !end(problem))
@@ -264,15 +284,16 @@ bool LineDashboard::shift(const QDateTime &moment, const std::vector<ShiftHours>
     LogTally tally(shifts);
     std::map<QString, ShiftCount> hosts, hours;
     std::map<QString, QString> formats;
-    for (const QJsonObject &line : lines) {
+    HourKeys hourKeys;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const QJsonObject &line = lines[i];
         tally.add(line);
         for (const QJsonValue &entry : line.value(QStringLiteral("fields")).toArray())
             formats.try_emplace(entry[QStringLiteral("name")].toString(), entry[QStringLiteral("format")].toString());
         const ChipOutcome outcome = lineOutcome(line);
-        const QDateTime at = lineTime(line);
-        timeline.emplace_back(at, outcome);
+        timeline.emplace_back(times[i], outcome);
         hosts[line.value(QStringLiteral("host")).toString()].add(outcome);
-        hours[hourKey(at)].add(outcome);
+        hours[hourKeys.of(times[i])].add(outcome);
     }
     std::stable_sort(timeline.begin(), timeline.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });

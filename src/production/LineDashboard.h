@@ -131,9 +131,10 @@ private:
     bool failed(const QString &why, ReportProblem *problem) const;
     bool begin(ReportProblem *problem);
     bool end(ReportProblem *problem);
-    // The log lines from `since` (included) to `until` (not included).
+    // The log lines from `since` (included) to `until` (not included),
+    // and their times when `times` is given.
     bool linesBetween(const QDateTime &since, const QDateTime &until, std::vector<QJsonObject> *lines,
-                      ReportProblem *problem);
+                      ReportProblem *problem, std::vector<QDateTime> *times = nullptr);
     bool rows(const char *sql, const QStringList &values, PgConnection::Rows *out, ReportProblem *problem);
 
     PgConnection m_connection;
