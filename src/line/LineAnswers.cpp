@@ -166,7 +166,7 @@ LineAnswer unauthorizedAnswer(const QByteArray &acceptLanguage)
     frame.refreshSeconds = 0;
     LineAnswer reply =
         answer(401, kHtml, problemPage(frame, LineText::Unauthorized, lineText(LineText::Unauthorized, frame.language)));
-    reply.headers.append(header("WWW-Authenticate", "Basic realm=\"zazovod-line\", charset=\"UTF-8\""));
+    reply.headers.append(header("WWW-Authenticate", R"(Basic realm="zazovod-line", charset="UTF-8")"));
     return reply;
 }
 
