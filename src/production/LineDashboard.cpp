@@ -185,17 +185,28 @@ bool LineDashboard::rows(const char *sql, const QStringList &values, PgConnectio
     return true;
 }
 
-bool LineDashboard::linesBetween(const QDateTime &since, const QDateTime &until, std::vector<QJsonObject> *lines,
-                                 ReportProblem *problem, std::vector<QDateTime> *times)
+bool LineDashboard::linesBetween(const QDateTime &since, const QDateTime &until, LineParts parts,
+                                 std::vector<QJsonObject> *lines, ReportProblem *problem, std::vector<QDateTime> *times)
 {
     // The index compares the times as text; a second's margin on each side
     // takes in a time written without milliseconds, and the window is then
-    // held to exactly.
+    // held to exactly. To be counted a line needs only the members that
+    // LogTally and the shift's view read: a third of its bytes to send and
+    // to parse.
+    const char *query =
+        parts == LineParts::Whole
+            ? "SELECT line::text FROM zazovod_log WHERE line->>'time' >= $1 AND line->>'time' < $2 ORDER BY id"
+            : "SELECT jsonb_build_object('time', line->'time', 'host', line->'host', 'port', line->'port', "
+              "'operator', line->'operator', 'job', line->'job', 'result', line->'result', 'reason', "
+              "line->'reason', 'code', line->'code', 'fields', line->'fields', 'serial_value', "
+              "line->'serial_value')::text "
+              "FROM zazovod_log WHERE line->>'time' >= $1 AND line->>'time' < $2 ORDER BY id";
     PgConnection::Rows found;
-    if (!rows("SELECT line::text FROM zazovod_log WHERE line->>'time' >= $1 AND line->>'time' < $2 ORDER BY id",
-              {indexedTime(since.addSecs(-1)), indexedTime(until.addSecs(1))}, &found, problem))
+    if (!rows(query, {indexedTime(since.addSecs(-1)), indexedTime(until.addSecs(1))}, &found, problem))
         return false;
-    const LineWindow window{since, until};
+    // In UTC, as the lines' times are: a comparison with a local time
+    // would ask the system for the zone's offset every time.
+    const LineWindow window{since.toUTC(), until.toUTC()};
     for (const QStringList &row : found.rows) {
         const QJsonObject line = QJsonDocument::fromJson(row.value(0).toUtf8()).object();
         const QDateTime at = lineTime(line);
@@ -272,7 +283,7 @@ bool LineDashboard::shift(const QDateTime &moment, const std::vector<ShiftHours>
     std::vector<QJsonObject> lines;
     std::vector<QDateTime> times;
     PgConnection::Rows beats;
-    if (!begin(problem) || !linesBetween(out->begin, out->end, &lines, problem, &times)
+    if (!begin(problem) || !linesBetween(out->begin, out->end, LineParts::Counted, &lines, problem, &times)
         || (m_heartbeats
             && !rows("SELECT numbers::text FROM zazovod_stations ORDER BY seen_at DESC", {}, &beats, problem))
         || !end(problem))
@@ -307,8 +318,8 @@ bool LineDashboard::shift(const QDateTime &moment, const std::vector<ShiftHours>
     for (const auto &[key, count] : tally.reasonsByCount())
         out->reasons.push_back({key.value(1), count, key.value(0), key.value(2)});
 
-    const QDateTime last = std::min(moment, out->end);
-    out->yield = yieldOver(timeline, out->begin, last);
+    const QDateTime last = std::min(moment.toUTC(), out->end.toUTC());
+    out->yield = yieldOver(timeline, out->begin.toUTC(), last);
     // The rate since the shift's first chip: a line that started late in
     // its shift is not taken for a slow one.
     const QDateTime firstChip = timeline.empty() ? last : std::max(out->begin, timeline.front().first);
@@ -355,5 +366,6 @@ bool LineDashboard::shiftLines(const QDateTime &moment, const std::vector<ShiftH
     const std::optional<ShiftWorked> worked = shiftAt(moment, shifts);
     if (!worked)
         return true;
-    return begin(problem) && linesBetween(worked->start(), worked->end(), lines, problem) && end(problem);
+    return begin(problem) && linesBetween(worked->start(), worked->end(), LineParts::Whole, lines, problem)
+           && end(problem);
 }

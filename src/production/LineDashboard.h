@@ -132,8 +132,10 @@ private:
     bool begin(ReportProblem *problem);
     bool end(ReportProblem *problem);
     // The log lines from `since` (included) to `until` (not included),
-    // and their times when `times` is given.
-    bool linesBetween(const QDateTime &since, const QDateTime &until, std::vector<QJsonObject> *lines,
+    // whole or only the members they are counted by, and their times when
+    // `times` is given.
+    enum class LineParts { Whole, Counted };
+    bool linesBetween(const QDateTime &since, const QDateTime &until, LineParts parts, std::vector<QJsonObject> *lines,
                       ReportProblem *problem, std::vector<QDateTime> *times = nullptr);
     bool rows(const char *sql, const QStringList &values, PgConnection::Rows *out, ReportProblem *problem);
 
