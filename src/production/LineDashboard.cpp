@@ -89,12 +89,26 @@ std::vector<YieldPoint> yieldOver(const std::vector<std::pair<QDateTime, ChipOut
     return points;
 }
 
+// The format the first of `lines` with the field `name` gives it; empty:
+// none does.
+QString formatInLines(const std::vector<QJsonObject> &lines, const QString &name)
+{
+    for (const QJsonObject &line : lines) {
+        for (const QJsonValue &entry : line.value(QStringLiteral("fields")).toArray()) {
+            if (entry[QStringLiteral("name")].toString() == name)
+                return entry[QStringLiteral("format")].toString();
+        }
+    }
+    return {};
+}
+
 // Each field's numbers left as the station heard of last says them (its
-// heartbeats' numbers, the latest first), the numbers programmed per hour
-// from `firstChip` to `last`, and when they run out at that rate.
+// heartbeats' numbers, the latest first; its format, where none says it,
+// that of the lines), the numbers programmed per hour from `firstChip` to
+// `last`, and when they run out at that rate.
 std::vector<FieldLeft> numbersLeft(const PgConnection::Rows &beats,
                                    const std::map<QString, std::set<std::uint64_t>> &programmed,
-                                   const std::map<QString, QString> &formats, const QDateTime &firstChip,
+                                   const std::vector<QJsonObject> &lines, const QDateTime &firstChip,
                                    const QDateTime &last)
 {
     std::map<QString, FieldLeft> fields;
@@ -117,8 +131,8 @@ std::vector<FieldLeft> numbersLeft(const PgConnection::Rows &beats,
     std::vector<FieldLeft> numbers;
     for (auto &[name, field] : fields) {
         field.field = name;
-        if (const auto format = formats.find(name); field.format.isEmpty() && format != formats.end())
-            field.format = format->second;
+        if (field.format.isEmpty())
+            field.format = formatInLines(lines, name);
         const double seconds = field.left && field.perHour > 0 ? double(*field.left) / field.perHour * 3600.0 : -1;
         if (seconds >= 0 && seconds < kNeverSeconds)
             field.runsOutAt = last.addSecs(qint64(seconds));
@@ -293,18 +307,22 @@ bool LineDashboard::shift(const QDateTime &moment, const std::vector<ShiftHours>
     // a station's lines late).
     std::vector<std::pair<QDateTime, ChipOutcome>> timeline;
     LogTally tally(shifts);
-    std::map<QString, ShiftCount> hosts, hours;
-    std::map<QString, QString> formats;
+    std::map<QString, ShiftCount> hours;
     HourKeys hourKeys;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const QJsonObject &line = lines[i];
-        tally.add(line);
-        for (const QJsonValue &entry : line.value(QStringLiteral("fields")).toArray())
-            formats.try_emplace(entry[QStringLiteral("name")].toString(), entry[QStringLiteral("format")].toString());
-        const ChipOutcome outcome = lineOutcome(line);
+        tally.add(lines[i]);
+        const ChipOutcome outcome = lineOutcome(lines[i]);
         timeline.emplace_back(times[i], outcome);
-        hosts[line.value(QStringLiteral("host")).toString()].add(outcome);
         hours[hourKeys.of(times[i])].add(outcome);
+    }
+    // A PC's chips are those of its boxes.
+    std::map<QString, ShiftCount> hosts;
+    for (const auto &[box, count] : tally.stations()) {
+        ShiftCount &host = hosts[box.value(0)];
+        host.pass += count.pass;
+        host.fail += count.fail;
+        host.notRun += count.notRun;
+        host.refused += count.refused;
     }
     std::stable_sort(timeline.begin(), timeline.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -323,7 +341,7 @@ bool LineDashboard::shift(const QDateTime &moment, const std::vector<ShiftHours>
     // The rate since the shift's first chip: a line that started late in
     // its shift is not taken for a slow one.
     const QDateTime firstChip = timeline.empty() ? last : std::max(out->begin, timeline.front().first);
-    out->numbers = numbersLeft(beats, tally.programmed(), formats, firstChip, last);
+    out->numbers = numbersLeft(beats, tally.programmed(), lines, firstChip, last);
     return true;
 }
 

@@ -109,7 +109,9 @@ public:
     bool stations(const QDateTime &now, std::vector<StationNow> *out, ReportProblem *problem);
 
     // The shift among `shifts` (none: the local day) that `moment` falls
-    // in, up to `moment`; an empty view when no shift covers it.
+    // in: its counts over every line of the shift (those the report counts
+    // with --since begin --until end), its yield points and its rate up to
+    // `moment`; an empty view when no shift covers it.
     bool shift(const QDateTime &moment, const std::vector<ShiftHours> &shifts, ShiftView *out,
                ReportProblem *problem);
 

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+#include <pthread.h>
+#include <signal.h>
+
 namespace {
 constexpr const char *kUpsert = R"SQL(
 INSERT INTO zazovod_stations (host, ports, operator, job, job_sha256, boxes_loaded, boxes_away, round, round_running,
@@ -72,7 +75,13 @@ bool StationHeartbeat::open(const QString &uri)
     const auto there = m_connection.run("SELECT to_regclass('zazovod_stations') IS NOT NULL", {}, &why);
     if (!there || there->rows.value(0).value(0) != QLatin1String("t"))
         return false;
+    // The thread takes no signal: a Ctrl-C goes to the station's own
+    // thread, whose wait for the operator it has to cut short.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
     m_worker = std::thread([this] { run(); });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return true;
 }
 

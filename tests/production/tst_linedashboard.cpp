@@ -130,6 +130,7 @@ private slots:
     }
     void countsAreThoseOfTheReport();
     void killedStationShowsStopped();
+    void ctrlCAtTheQuestionEndsTheStation();
     void chipFoundAsTheReportFindsIt_data();
     void chipFoundAsTheReportFindsIt();
     void readerOnlyReads_data();
@@ -332,6 +333,35 @@ void TestLineDashboard::killedStationShowsStopped()
     QVERIFY(!stationOn(stations, boxes[1].link)->stopped);
 }
 
+// Ctrl-C while the station waits for its operator on a terminal ends it at
+// once, though its heartbeat beats on a thread of its own; its row says it
+// ended.
+void TestLineDashboard::ctrlCAtTheQuestionEndsTheStation()
+{
+    PostgresServer server;
+    START_LINE_SERVER(server);
+    writeJob(server);
+    SimProcess box;
+    QVERIFY(box.start(path("box")));
+    StationOperator station;
+    QVERIFY(station.start(this->station(box, kOperators[0], {"--repeat"}), config()));
+    QVERIFY2(station.waitForQuestion(1), qPrintable(station.err));
+    QVERIFY(station.type("\n"));
+    QVERIFY2(station.waitForQuestion(2), qPrintable(station.err));
+    QVERIFY(::kill(static_cast<pid_t>(station.cli.process.processId()), SIGINT) == 0);
+    const CliResult run = station.finish();
+    QCOMPARE(run.status, 128 + SIGINT);
+    LineDashboard dashboard;
+    ReportProblem problem;
+    QVERIFY2(dashboard.open(server.uri(), &problem), qPrintable(problemText(problem)));
+    std::vector<StationNow> stations;
+    QVERIFY(dashboard.stations({}, &stations, &problem));
+    QCOMPARE(stations.size(), std::size_t{1});
+    QVERIFY(stations.front().ended);
+    QCOMPARE(stations.front().round, qint64{1});
+    QCOMPARE(countedShift(stations.front().shift), QStringLiteral("1 0 0 0"));
+}
+
 void TestLineDashboard::chipFoundAsTheReportFindsIt_data()
 {
     QTest::addColumn<QString>("how");
@@ -447,17 +477,16 @@ void TestLineDashboard::readerOnlyReads()
     QVERIFY2(dashboard.shift(QDateTime::currentDateTime(), {}, &view, &problem), qPrintable(problemText(problem)));
     QCOMPARE(countedShift(view.total), QStringLiteral("2 0 0 0"));
 
-    const QString before = server.answer(QStringLiteral(
+    // Every table as it stands: the lines, the counters, the ranges, the
+    // heartbeats and the version.
+    const QString tables = QStringLiteral(
         "SELECT (SELECT count(*) FROM zazovod_log) || ' ' || (SELECT string_agg(space || next, ',') FROM "
         "zazovod_counters) || ' ' || (SELECT count(*) FROM zazovod_issued) || ' ' || (SELECT count(*) FROM "
-        "zazovod_stations WHERE ended) || ' ' || (SELECT max(version) FROM zazovod_schema)"));
+        "zazovod_stations WHERE ended) || ' ' || (SELECT max(version) FROM zazovod_schema)");
+    const QString before = server.answer(tables);
     QVERIFY(!server.psqlAt(reader, sql, &out));
     QVERIFY2(out.contains(QStringLiteral("permission denied")), qPrintable(out));
-    QCOMPARE(server.answer(QStringLiteral(
-                 "SELECT (SELECT count(*) FROM zazovod_log) || ' ' || (SELECT string_agg(space || next, ',') FROM "
-                 "zazovod_counters) || ' ' || (SELECT count(*) FROM zazovod_issued) || ' ' || (SELECT count(*) FROM "
-                 "zazovod_stations WHERE ended) || ' ' || (SELECT max(version) FROM zazovod_schema)")),
-             before);
+    QCOMPARE(server.answer(tables), before);
 }
 
 // Tables of version 2 with a shift's lines: a station of this version runs
