@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DashboardBench.h"
 
+#include "line/LineAnswers.h"
 #include "production/LineDashboard.h"
 #include "production/PgConnection.h"
 #include "production/PgSchema.h"
@@ -127,6 +128,15 @@ DashboardBenchResult dashboardBench(qint64 lines, int runs)
     std::vector<QJsonObject> found;
     const QString macOfOne = QStringLiteral("02:00:00:07:A1:20"), serialOfOne = QStringLiteral("00500000");
     const QString digestStart = QStringLiteral("8d6962a152ae"); // of the same chip
+    const LineSettings settings{shifts, 5};
+    LineAnswer answer;
+    const auto page = [&](const QString &path) {
+        QString why;
+        answer = lineAnswer(dashboard, settings, QUrl(path), "en", &why);
+        unread.values = QStringList{why};
+        return answer.status == 200;
+    };
+    const auto pageBytes = [&] { return qsizetype(answer.body.size()); };
     const struct {
         QString name;
         std::function<bool()> call;
@@ -148,6 +158,14 @@ DashboardBenchResult dashboardBench(qint64 lines, int runs)
          [&] { return dashboard.findChip(serialOfOne, &found, &unread); }, [&] { return qsizetype(found.size()); }},
         {QStringLiteral("Find by a SHA-256 start: findChip()"),
          [&] { return dashboard.findChip(digestStart, &found, &unread); }, [&] { return qsizetype(found.size()); }},
+        // The pages as the server makes them (the call and the page's
+        // making; no socket), what they found counted in bytes.
+        {QStringLiteral("Line now page, bytes: GET /"), [&] { return page(QStringLiteral("/")); }, pageBytes},
+        {QStringLiteral("Shift page, bytes: GET /shift"), [&] { return page(QStringLiteral("/shift")); }, pageBytes},
+        {QStringLiteral("Find a chip page, bytes: GET /chip"), [&] { return page(QStringLiteral("/chip?q=") + macOfOne); },
+         pageBytes},
+        {QStringLiteral("The shift's lines as CSV, bytes: GET /export/lines.csv"),
+         [&] { return page(QStringLiteral("/export/lines.csv")); }, pageBytes},
     };
     for (const auto &call : calls) {
         DashboardCall timed{call.name, 0, 0, 0};

@@ -8,12 +8,14 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-serialport-dev libgl-dev libpq-dev
+    qt6-httpserver-dev qt6-websockets-dev
     clang libclang-rt-14-dev
     fonts-wqy-microhei qt6-translations-l10n
     xvfb xauth openbox xdotool x11-utils
     python3-jsonschema
     postgresql
     man-db
+    chromium
 )
 packages+=("$@")
 

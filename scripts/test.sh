@@ -4,7 +4,8 @@
 # UndefinedBehaviorSanitizer, and runs every test through CTest: first the
 # tests of the real window beside two busy processes, so that a test that
 # waits for a fixed time instead of for what a person sees shows, then the
-# others.
+# others (those labelled "browser", which read the line's dashboard in
+# Chromium, among them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

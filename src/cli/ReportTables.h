@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/ReportTexts.h"
+#include "production/LinesCsv.h"
 #include "production/LogTally.h"
 
 #include <QJsonObject>
@@ -32,16 +33,3 @@ inline const std::array<CountTable, 4> &countTables()
 
 // The columns of a count, after its key.
 inline const std::array<const char *, 5> kCountColumns{"pass", "fail", "not_run", "refused", "yield_percent"};
-
-// A number in decimal.
-inline QString decimalText(std::uint64_t value)
-{
-    return QString::number(static_cast<qulonglong>(value));
-}
-
-// A log line's member as text: a number in decimal, null as empty.
-inline QString lineMember(const QJsonObject &line, const char *name)
-{
-    const QJsonValue value = line.value(QLatin1String(name));
-    return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
-}
