@@ -14,6 +14,7 @@
 #include "ProductionLog.h"
 #include "ProgramJob.h"
 
+#include "support/CsvRows.h"
 #include "support/PostgresServer.h"
 
 #include <QDateTime>
@@ -56,31 +57,6 @@ std::map<QString, QJsonObject> rowsBy(const QJsonObject &report, const QString &
     std::map<QString, QJsonObject> rows;
     for (const QJsonValue &row : report[member].toArray())
         rows[row[key].toString()] = row.toObject();
-    return rows;
-}
-
-// The rows of a CSV text as Python's csv module reads them (strictly: a
-// stray quote is an error); nothing when it cannot read them.
-std::optional<QList<QStringList>> csvRows(const QByteArray &csv)
-{
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {"-c", "import csv, io, json, sys\n"
-                        "text = sys.stdin.buffer.read().decode('utf-8')\n"
-                        "print(json.dumps(list(csv.reader(io.StringIO(text, newline=''), strict=True))))\n"});
-    if (!python.waitForStarted())
-        return std::nullopt;
-    python.write(csv);
-    python.closeWriteChannel();
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        return std::nullopt;
-    QList<QStringList> rows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
-        QStringList fields;
-        for (const QJsonValue &field : row.toArray())
-            fields << field.toString();
-        rows << fields;
-    }
     return rows;
 }
 

@@ -18,6 +18,7 @@
 #include "../cli/ProgramJob.h"
 #include "../cli/StationOperator.h"
 
+#include "support/CsvRows.h"
 #include "support/PostgresServer.h"
 
 #include <QEventLoop>
@@ -52,31 +53,6 @@ QByteArray fetched(const QString &url, int *status = nullptr)
     const QByteArray body = reply->readAll();
     reply->deleteLater();
     return body;
-}
-
-// The rows of a CSV text as Python's csv module reads them (strictly);
-// nothing when it cannot.
-std::optional<QList<QStringList>> csvRows(const QByteArray &csv)
-{
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {"-c", "import csv, io, json, sys\n"
-                        "text = sys.stdin.buffer.read().decode('utf-8')\n"
-                        "print(json.dumps(list(csv.reader(io.StringIO(text, newline=''), strict=True))))\n"});
-    if (!python.waitForStarted())
-        return std::nullopt;
-    python.write(csv);
-    python.closeWriteChannel();
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        return std::nullopt;
-    QList<QStringList> rows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
-        QStringList fields;
-        for (const QJsonValue &field : row.toArray())
-            fields << field.toString();
-        rows << fields;
-    }
-    return rows;
 }
 
 // "pass / fail / not run" as the Line now page counts a station's chips.
