@@ -117,7 +117,7 @@ unidentified=$(handlers application/octet-stream)
 
 mapfile -t programs < <(dpkg -L zazovod zazovod-cli | grep '^/usr/bin/')
 unfortified=()
-[ "${#programs[@]}" -eq 3 ] || fail "not the three programs installed: ${programs[*]}"
+[ "${#programs[@]}" -eq 4 ] || fail "not the four programs installed: ${programs[*]}"
 for program in "${programs[@]}"; do
     name=$(basename "$program")
     package=$(dpkg -S "$program" | cut -d: -f1)
