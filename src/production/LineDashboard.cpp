@@ -27,6 +27,7 @@ QDateTime databaseTime(const QString &text)
 std::vector<CountRow> rowsOf(const std::map<QString, ShiftCount> &counts)
 {
     std::vector<CountRow> rows;
+    rows.reserve(counts.size());
     for (const auto &[key, count] : counts)
         rows.push_back({key, count.pass, count.fail, count.notRun, count.refused});
     return rows;
