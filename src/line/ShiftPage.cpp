@@ -36,6 +36,16 @@ QString section(LineText heading, const QString &body, Language language)
 {
     return QStringLiteral("<h2>%1</h2>\n").arg(html(lineText(heading, language))) + body;
 }
+
+// One of the shift's tables under its heading, or the note of what it
+// would show when it is empty.
+QString tableSection(const ShiftTable &table, bool empty, LineText emptyNote, const QString &content,
+                     Language language)
+{
+    const QString part = empty ? QStringLiteral("<p>%1</p>").arg(html(lineText(emptyNote, language))) : content;
+    return section(table.heading,
+                   QStringLiteral("<div id=\"%1\">%2</div>\n").arg(QLatin1String(table.name), part), language);
+}
 } // namespace
 
 QByteArray shiftPage(const PageFrame &frame, const ShiftView &shift)
@@ -48,28 +58,18 @@ QByteArray shiftPage(const PageFrame &frame, const ShiftView &shift)
         if (!table.counts)
             continue;
         const std::vector<CountRow> &rows = shift.*table.counts;
-        QString part = QStringLiteral("<div id=\"%1\">").arg(QLatin1String(table.name));
-        part += rows.empty() ? QStringLiteral("<p>%1</p>").arg(html(lineText(LineText::NoChips, language)))
-                             : countTable(table, shift, language) + countBars(rows);
-        body += section(table.heading, part + QStringLiteral("</div>\n"), language);
+        body += tableSection(table, rows.empty(), LineText::NoChips,
+                             rows.empty() ? QString() : countTable(table, shift, language) + countBars(rows), language);
     }
     const ShiftTable &reasons = shiftTable("reasons");
-    body += section(reasons.heading,
-                    QStringLiteral("<div id=\"reasons\">%1</div>\n")
-                        .arg(shift.reasons.empty()
-                                 ? QStringLiteral("<p>%1</p>").arg(html(lineText(LineText::NoFailures, language)))
-                                 : countTable(reasons, shift, language)),
-                    language);
+    body += tableSection(reasons, shift.reasons.empty(), LineText::NoFailures,
+                         shift.reasons.empty() ? QString() : countTable(reasons, shift, language), language);
     body += section(LineText::YieldOverShift,
                     shift.yield.empty() ? QStringLiteral("<p>%1</p>\n").arg(html(lineText(LineText::NoChips, language)))
                                         : yieldLine(shift.yield, shift.begin, shift.end),
                     language);
     const ShiftTable &numbers = shiftTable("numbers");
-    body += section(numbers.heading,
-                    QStringLiteral("<div id=\"numbers\">%1</div>\n")
-                        .arg(shift.numbers.empty()
-                                 ? QStringLiteral("<p>%1</p>").arg(html(lineText(LineText::NoNumbers, language)))
-                                 : countTable(numbers, shift, language)),
-                    language);
+    body += tableSection(numbers, shift.numbers.empty(), LineText::NoNumbers,
+                         shift.numbers.empty() ? QString() : countTable(numbers, shift, language), language);
     return pageBytes(frame, LineText::PageShift, body);
 }
